@@ -1,0 +1,44 @@
+#pragma once
+// The main window's auto-search floor: the hidden button Command1 runs the scan
+// engine over the window's own port object and settle timer, logs every attempt
+// and selects the found port and rate in the connection lists.
+
+#include "ParameterWindow.h"
+
+#include <QByteArray>
+#include <memory>
+
+class QComboBox;
+class QPushButton;
+class cAutoComm;
+
+class AutoSearchWindow : public ParameterWindow
+{
+    Q_OBJECT
+public:
+    explicit AutoSearchWindow(Seams seams, QWidget* parent = nullptr);
+    ~AutoSearchWindow() override;
+
+    // The connection lists the search selects in, and its hidden start button.
+    QComboBox* ComboPort = nullptr;
+    QComboBox* Combt = nullptr;
+    QPushButton* Command1 = nullptr;
+
+    // The engine: one that is never started from the load on, a new one for each search.
+    std::unique_ptr<cAutoComm> oAC;
+    void CreateAutoDetect();
+    void ReleaseAutoDetect();
+
+    void Command1_Click();
+    void oAC_StartDetect(int32_t CurCommPort, int32_t CurBaudrate);
+    void oAC_EndDetect(int32_t CurCommPort, int32_t CurBaudrate, bool isOK);
+    void oAC_RecvData(QByteArray& outData, bool& isContinue);
+    void oAC_AllOK();
+
+    bool SearchRunning() const;
+
+protected:
+    // Disables (or enables again) every control that could put a frame on the
+    // port while the engine holds it. frmMain adds the rest of the connection panel.
+    virtual void LockForSearch(bool locked);
+};

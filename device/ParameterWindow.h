@@ -1,0 +1,97 @@
+#pragma once
+// The main window's parameter floor: the module's fields, the buttons that read
+// and write them, and the decode step that shows a reply in them. What a button
+// sends and what a reply shows are plain functions (RequestCatalogue,
+// ReplyDecoder); the handlers here only wire them to the widgets.
+
+#include "RequestCycleWindow.h"
+
+#include <QList>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class ParameterWindow : public RequestCycleWindow
+{
+    Q_OBJECT
+public:
+    explicit ParameterWindow(Seams seams, QWidget* parent = nullptr);
+    ~ParameterWindow() override;
+
+    // Text boxes.
+    QLineEdit* Slaveaddr = nullptr;
+    QLineEdit* CH1 = nullptr;
+    QLineEdit* CH2 = nullptr;
+    QLineEdit* RES0 = nullptr;
+    QLineEdit* RES1 = nullptr;
+    QLineEdit* NtcTemp = nullptr;
+    QLineEdit* random_ID = nullptr;
+    QLineEdit* fhGPRSaddr = nullptr;
+    QLineEdit* just1 = nullptr;
+    QLineEdit* just2 = nullptr;
+    QLineEdit* Array_type_CH1 = nullptr;
+    QLineEdit* Array_type_CH2 = nullptr;
+    // Lists whose index is the module's code.
+    QComboBox* bt = nullptr;
+    QComboBox* usart_stop = nullptr;
+    QComboBox* usart_PS = nullptr;
+    QCheckBox* temp_High = nullptr;
+
+    // Buttons, by frame.
+    QPushButton *Command8 = nullptr, *Command9 = nullptr, *Command12 = nullptr;           // 实时温度
+    QPushButton *Command70 = nullptr, *Command69 = nullptr, *Command66 = nullptr;         // NTC阻值
+    QPushButton *Command25 = nullptr;                                                     // 模块温度
+    QPushButton *Command58 = nullptr;                                                     // ID
+    QPushButton *Command20 = nullptr, *Command21 = nullptr;                               // 站地址设置
+    QPushButton *Command7 = nullptr, *Command6 = nullptr;                                 // 波特率
+    QPushButton *Command65 = nullptr, *Command64 = nullptr;                               // 停止位
+    QPushButton *Command57 = nullptr, *Command60 = nullptr;                               // 校验
+    QPushButton *Command2 = nullptr, *Command14 = nullptr, *Command22 = nullptr,          // 偏移值设置
+                *Command3 = nullptr, *Command13 = nullptr, *Command19 = nullptr, *Command24 = nullptr;
+    QPushButton *Command27 = nullptr, *Command40 = nullptr, *Command54 = nullptr,         // 传感器B值设置
+                *Command26 = nullptr, *Command41 = nullptr, *Command55 = nullptr, *Command56 = nullptr;
+
+    // Every button of this floor (the request and Reset buttons).
+    QList<QPushButton*> RequestButtons() const;
+
+    void Command8_Click();
+    void Command9_Click();
+    void Command12_Click();
+    void Command70_Click();
+    void Command69_Click();
+    void Command66_Click();
+    void Command25_Click();
+    void Command58_Click();
+    void Command20_Click();
+    void Command21_Click();
+    void Command7_Click();
+    void Command6_Click();
+    void Command65_Click();
+    void Command64_Click();
+    void Command57_Click();
+    void Command60_Click();
+    void Command2_Click();
+    void Command14_Click();
+    void Command22_Click();
+    void Command3_Click();
+    void Command13_Click();
+    void Command19_Click();
+    void Command24_Click();
+    void Command27_Click();
+    void Command40_Click();
+    void Command54_Click();
+    void Command26_Click();
+    void Command41_Click();
+    void Command55_Click();
+    void Command56_Click();
+
+    // The selection guard of bt: index 8 ("43000") becomes index 5 ("9600").
+    void bt_Click();
+    void bt_Change();
+    void bt_Validate();
+
+protected:
+    void DecodeReply() override;
+};

@@ -1,0 +1,138 @@
+#include "MemorySerialBackend.h"
+
+#include "Global.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace PComm;
+
+MemorySerialBackend::Port& MemorySerialBackend::AddPort(int number) { return ports[number]; }
+
+MemorySerialBackend::Port* MemorySerialBackend::Find(int number)
+{
+    const auto it = ports.find(number);
+    return it == ports.end() ? nullptr : &it->second;
+}
+
+QByteArray MemorySerialBackend::AllWritten() const { return allWritten; }
+
+MemorySerialBackend::Port* MemorySerialBackend::openPort(int number)
+{
+    Port* p = Find(number);
+    return p && p->isOpen ? p : nullptr;
+}
+
+int MemorySerialBackend::Open(int port)
+{
+    Port* p = Find(port);
+    if (!p)
+        return SIO_BADPORT;
+    ++p->openCalls;
+    if (!p->opens || p->isOpen)
+        return SIO_OPENFAIL;
+    p->isOpen = true;
+    return SIO_OK;
+}
+
+int MemorySerialBackend::Close(int port)
+{
+    Port* p = Find(port);
+    if (!p)
+        return SIO_BADPORT;
+    ++p->closeCalls;
+    p->isOpen = false;
+    return SIO_OK;
+}
+
+int MemorySerialBackend::Ioctl(int port, int baudCode, int mode)
+{
+    Port* p = openPort(port);
+    if (!p)
+        return SIO_BADPORT;
+    if (p->refusesSettings || Global::BaudRateOfCode(baudCode) <= 0)
+        return SIO_BADPARM;
+    p->baudCode = baudCode;
+    p->mode = mode;
+    return SIO_OK;
+}
+
+int MemorySerialBackend::FlowCtrl(int port, int mode)
+{
+    Port* p = openPort(port);
+    if (!p)
+        return SIO_BADPORT;
+    p->flow = mode;
+    return SIO_OK;
+}
+
+int MemorySerialBackend::DTR(int port, int mode)
+{
+    Port* p = openPort(port);
+    if (!p)
+        return SIO_BADPORT;
+    p->dtr = mode;
+    return SIO_OK;
+}
+
+int MemorySerialBackend::RTS(int port, int mode)
+{
+    Port* p = openPort(port);
+    if (!p)
+        return SIO_BADPORT;
+    p->rts = mode;
+    return SIO_OK;
+}
+
+long MemorySerialBackend::GetBaud(int port)
+{
+    Port* p = openPort(port);
+    if (!p)
+        return SIO_BADPORT;
+    return p->reportedBaud >= 0 ? p->reportedBaud : Global::BaudRateOfCode(p->baudCode);
+}
+
+int MemorySerialBackend::GetWriteTimeouts(int port, uint32_t& totalMs)
+{
+    Port* p = openPort(port);
+    if (!p)
+        return SIO_BADPORT;
+    totalMs = p->writeTimeoutMs;
+    return SIO_OK;
+}
+
+int MemorySerialBackend::SetWriteTimeouts(int port, uint32_t totalMs)
+{
+    Port* p = openPort(port);
+    if (!p)
+        return SIO_BADPORT;
+    p->writeTimeoutMs = totalMs;
+    p->writeTimeoutsSet.append(totalMs);
+    return SIO_OK;
+}
+
+int MemorySerialBackend::Read(int port, char* buf, int len)
+{
+    Port* p = openPort(port);
+    if (!p)
+        return SIO_BADPORT;
+    const int n = static_cast<int>(std::min<qsizetype>(len, p->incoming.size()));
+    if (n > 0) {
+        std::memcpy(buf, p->incoming.constData(), static_cast<size_t>(n));
+        p->incoming.remove(0, n);
+    }
+    return n;
+}
+
+int MemorySerialBackend::Write(int port, const char* buf, int len)
+{
+    Port* p = openPort(port);
+    if (!p)
+        return SIO_BADPORT;
+    const QByteArray data(buf, len);
+    p->written += data;
+    allWritten += data;
+    if (p->onWrite)
+        p->onWrite(*p, data);
+    return len;
+}

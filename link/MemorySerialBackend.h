@@ -1,0 +1,58 @@
+#pragma once
+// A serial library in memory, for tests: ports that exist only when a test adds
+// them, a record of everything the port object did to them, and a scripted peer
+// that answers what is written.
+
+#include "PComm.h"
+
+#include <QByteArray>
+#include <QList>
+#include <functional>
+#include <map>
+
+class MemorySerialBackend final : public PComm::Backend
+{
+public:
+    struct Port
+    {
+        // What the test sets.
+        bool opens = true;              // false: the device exists but is busy
+        bool refusesSettings = false;   // sio_ioctl fails
+        long reportedBaud = -1;         // sio_getbaud answer; -1 = the rate set by sio_ioctl
+        std::function<void(Port&, const QByteArray&)> onWrite; // the peer's answer to a write
+
+        // What the port object did.
+        bool isOpen = false;
+        int openCalls = 0, closeCalls = 0;
+        int baudCode = -1, mode = -1, flow = -1, dtr = -1, rts = -1;
+        uint32_t writeTimeoutMs = 0;
+        QList<uint32_t> writeTimeoutsSet;
+        QByteArray written;     // every byte written since the port was added
+        QByteArray incoming;    // bytes waiting to be read
+
+        void Feed(const QByteArray& bytes) { incoming += bytes; }
+    };
+
+    // Adds a port (or returns the one with that number).
+    Port& AddPort(int number);
+    Port* Find(int number);
+    // Bytes written to any port, in order.
+    QByteArray AllWritten() const;
+
+    int Open(int port) override;
+    int Close(int port) override;
+    int Ioctl(int port, int baudCode, int mode) override;
+    int FlowCtrl(int port, int mode) override;
+    int DTR(int port, int mode) override;
+    int RTS(int port, int mode) override;
+    long GetBaud(int port) override;
+    int GetWriteTimeouts(int port, uint32_t& totalMs) override;
+    int SetWriteTimeouts(int port, uint32_t totalMs) override;
+    int Read(int port, char* buf, int len) override;
+    int Write(int port, const char* buf, int len) override;
+
+private:
+    Port* openPort(int number);
+    std::map<int, Port> ports;
+    QByteArray allWritten;
+};

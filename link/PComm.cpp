@@ -1,0 +1,45 @@
+#include "PComm.h"
+
+#include "QtSerialBackend.h"
+
+namespace PComm {
+
+namespace {
+std::shared_ptr<Backend>& current()
+{
+    static std::shared_ptr<Backend> backend;
+    return backend;
+}
+} // namespace
+
+void UseBackend(std::shared_ptr<Backend> backend) { current() = std::move(backend); }
+
+Backend& CurrentBackend()
+{
+    if (!current())
+        current() = std::make_shared<QtSerialBackend>();
+    return *current();
+}
+
+} // namespace PComm
+
+using PComm::CurrentBackend;
+
+int sio_open(int port) { return CurrentBackend().Open(port); }
+int sio_close(int port) { return CurrentBackend().Close(port); }
+int sio_ioctl(int port, int baud, int mode) { return CurrentBackend().Ioctl(port, baud, mode); }
+int sio_flowctrl(int port, int mode) { return CurrentBackend().FlowCtrl(port, mode); }
+int sio_DTR(int port, int mode) { return CurrentBackend().DTR(port, mode); }
+int sio_RTS(int port, int mode) { return CurrentBackend().RTS(port, mode); }
+long sio_getbaud(int port) { return CurrentBackend().GetBaud(port); }
+int sio_GetWriteTimeouts(int port, uint32_t* totalMs)
+{
+    uint32_t value = 0;
+    const int r = CurrentBackend().GetWriteTimeouts(port, value);
+    if (totalMs)
+        *totalMs = value;
+    return r;
+}
+int sio_SetWriteTimeouts(int port, uint32_t totalMs) { return CurrentBackend().SetWriteTimeouts(port, totalMs); }
+int sio_read(int port, char* buf, int len) { return CurrentBackend().Read(port, buf, len); }
+int sio_write(int port, const char* buf, int len) { return CurrentBackend().Write(port, buf, len); }

@@ -1,0 +1,109 @@
+#include "PortMap.h"
+
+#include <QCollator>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <QtGlobal>
+#include <algorithm>
+
+namespace PortMap {
+
+namespace {
+
+int comNumber(QStringView name)
+{
+    if (!name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+        return 0;
+    bool ok = false;
+    const int n = name.sliced(3).toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+bool isAdapter(const QString& name)
+{
+    return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
+}
+
+QMap<int, QString> fromSettingsGroup()
+{
+    QMap<int, QString> map;
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("Ports"));
+    for (const QString& key : settings.childKeys()) {
+        const int n = comNumber(key);
+        const QString path = settings.value(key).toString().trimmed();
+        if (n > 0 && !path.isEmpty())
+            map.insert(n, path);
+    }
+    return map;
+}
+
+} // namespace
+
+QMap<int, QString> ParseList(const QString& text)
+{
+    QMap<int, QString> map;
+    for (QStringView item : QStringView(text).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const int n = comNumber(item.first(eq).trimmed());
+        const QString path = item.sliced(eq + 1).trimmed().toString();
+        if (n > 0 && !path.isEmpty())
+            map.insert(n, path);
+    }
+    return map;
+}
+
+QStringList DefaultOrder(QStringList names)
+{
+    QCollator natural;
+    natural.setNumericMode(true);
+    std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        if (isAdapter(a) != isAdapter(b))
+            return isAdapter(a);
+        return natural.compare(a, b) < 0;
+    });
+    return names;
+}
+
+QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
+                         const QMap<int, QString>& fromSettings,
+                         const QStringList& systemDevices)
+{
+    QMap<int, QString> map = fromSettings;
+    map.insert(fromEnvironment);
+    const QList<QString> taken = map.values();
+    int next = 1;
+    for (const QString& device : systemDevices) {
+        if (taken.contains(device))
+            continue;
+        while (map.contains(next))
+            ++next;
+        map.insert(next, device);
+    }
+    return map;
+}
+
+QMap<int, QString> Current()
+{
+    QMap<int, QString> map;
+#ifdef Q_OS_WIN
+    for (int n = 1; n <= 100; ++n)
+        map.insert(n, QStringLiteral("COM%1").arg(n));
+#else
+    QStringList names;
+    QMap<QString, QString> pathOf;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        names.append(info.portName());
+        pathOf.insert(info.portName(), info.systemLocation());
+    }
+    QStringList devices;
+    for (const QString& name : DefaultOrder(names))
+        devices.append(pathOf.value(name));
+    map = Build(ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(), devices);
+#endif
+    return map;
+}
+
+} // namespace PortMap

@@ -1,0 +1,33 @@
+#pragma once
+// Which device a COM number stands for.
+//
+// On Windows port n is "COMn". Elsewhere the numbers come, in this order of
+// precedence, from the environment variable ZRV7716_PORTS ("COM1=/dev/ttyUSB0,
+// COM3=/tmp/zrv/ttyA"), from the settings group "Ports" (keys "COM1", "COM2" ...
+// holding a device path), and last from a default numbering of the serial devices
+// that the system reports: USB and ACM adapters first, then built-in ports, each
+// group in name order. The default numbering skips numbers and devices that the
+// two explicit sources already give.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace PortMap {
+
+// Parses "COM1=/dev/ttyUSB0,COM3=/tmp/x"; malformed items are skipped.
+QMap<int, QString> ParseList(const QString& text);
+
+// Orders system device names (ttyS0, ttyUSB1 ...) into the default numbering.
+QStringList DefaultOrder(QStringList systemNames);
+
+// Builds the whole map from the explicit sources and the system's devices
+// (full paths, already in default order).
+QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
+                         const QMap<int, QString>& fromSettings,
+                         const QStringList& systemDevices);
+
+// The map of this machine now.
+QMap<int, QString> Current();
+
+} // namespace PortMap

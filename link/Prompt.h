@@ -1,0 +1,34 @@
+#pragma once
+// Every message to the operator goes through here: a message box with an OK
+// button in the program, a recorder in tests.
+
+#include <QList>
+#include <QString>
+
+// The application title, which a message box without a title of its own carries.
+inline const QString kAppTitle = QStringLiteral("温度测试仪数据读");
+
+enum class PromptIcon { None, Information, Warning };
+
+class Prompt
+{
+public:
+    virtual ~Prompt() = default;
+    virtual void Show(const QString& text, const QString& title, PromptIcon icon) = 0;
+};
+
+// Records the messages instead of showing them.
+class RecordingPrompt final : public Prompt
+{
+public:
+    struct Message
+    {
+        QString text, title;
+        PromptIcon icon;
+    };
+    void Show(const QString& text, const QString& title, PromptIcon icon) override
+    {
+        messages.append({text, title, icon});
+    }
+    QList<Message> messages;
+};

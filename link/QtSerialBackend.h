@@ -1,0 +1,44 @@
+#pragma once
+// The serial library over Qt Serial Port. Port numbers go to devices through the
+// port map, read once when the backend is first asked for a port.
+
+#include "PComm.h"
+
+#include <QMap>
+#include <QString>
+#include <map>
+#include <memory>
+
+class QSerialPort;
+
+class QtSerialBackend final : public PComm::Backend
+{
+public:
+    QtSerialBackend();
+    explicit QtSerialBackend(QMap<int, QString> portMap);
+    ~QtSerialBackend() override;
+
+    // The device a port number stands for, empty when none.
+    QString DevicePath(int port);
+
+    int Open(int port) override;
+    int Close(int port) override;
+    int Ioctl(int port, int baudCode, int mode) override;
+    int FlowCtrl(int port, int mode) override;
+    int DTR(int port, int mode) override;
+    int RTS(int port, int mode) override;
+    long GetBaud(int port) override;
+    int GetWriteTimeouts(int port, uint32_t& totalMs) override;
+    int SetWriteTimeouts(int port, uint32_t totalMs) override;
+    int Read(int port, char* buf, int len) override;
+    int Write(int port, const char* buf, int len) override;
+
+private:
+    struct Line;
+    Line* find(int port);
+    const QMap<int, QString>& portMap();
+
+    bool mapReady = false;
+    QMap<int, QString> map;
+    std::map<int, std::unique_ptr<Line>> lines;
+};
