@@ -136,3 +136,8 @@ int MemorySerialBackend::Write(int port, const char* buf, int len)
         p->onWrite(*p, data);
     return len;
 }
+
+QString MemorySerialBackend::DeviceName(int port)
+{
+    return Find(port) ? QStringLiteral("memory:%1").arg(port) : QString();
+}

@@ -50,6 +50,7 @@ public:
     int SetWriteTimeouts(int port, uint32_t totalMs) override;
     int Read(int port, char* buf, int len) override;
     int Write(int port, const char* buf, int len) override;
+    QString DeviceName(int port) override;
 
 private:
     Port* openPort(int number);

@@ -3,6 +3,7 @@
 // forwards to the backend chosen at start-up (Qt Serial Port in the program, a
 // scripted memory peer in tests). Ports are numbered from 1 (COM1); 0 is success.
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 
@@ -43,6 +44,8 @@ public:
     virtual int Read(int port, char* buf, int len) = 0;
     // Returns when the bytes are written or the write time-out has passed.
     virtual int Write(int port, const char* buf, int len) = 0;
+    // What the port number stands for (a device path), for the operator; empty when nothing.
+    virtual QString DeviceName(int port) = 0;
 };
 
 // Chooses the backend; without a choice the Qt Serial Port backend is made on first use.

@@ -2,6 +2,8 @@
 
 #include <QCollator>
 #include <QSerialPortInfo>
+#include "SettingsStore.h"
+
 #include <QSettings>
 #include <QtGlobal>
 #include <algorithm>
@@ -27,11 +29,11 @@ bool isAdapter(const QString& name)
 QMap<int, QString> fromSettingsGroup()
 {
     QMap<int, QString> map;
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("Ports"));
-    for (const QString& key : settings.childKeys()) {
+    const auto settings = OpenSettingsStore();
+    settings->beginGroup(QStringLiteral("Ports"));
+    for (const QString& key : settings->childKeys()) {
         const int n = comNumber(key);
-        const QString path = settings.value(key).toString().trimmed();
+        const QString path = settings->value(key).toString().trimmed();
         if (n > 0 && !path.isEmpty())
             map.insert(n, path);
     }

@@ -28,7 +28,7 @@ const QMap<int, QString>& QtSerialBackend::portMap()
     return map;
 }
 
-QString QtSerialBackend::DevicePath(int port) { return portMap().value(port); }
+QString QtSerialBackend::DeviceName(int port) { return portMap().value(port); }
 
 QtSerialBackend::Line* QtSerialBackend::find(int port)
 {
@@ -38,7 +38,7 @@ QtSerialBackend::Line* QtSerialBackend::find(int port)
 
 int QtSerialBackend::Open(int port)
 {
-    const QString path = DevicePath(port);
+    const QString path = DeviceName(port);
     if (path.isEmpty())
         return SIO_BADPORT;
     if (find(port))

@@ -18,8 +18,6 @@ public:
     explicit QtSerialBackend(QMap<int, QString> portMap);
     ~QtSerialBackend() override;
 
-    // The device a port number stands for, empty when none.
-    QString DevicePath(int port);
 
     int Open(int port) override;
     int Close(int port) override;
@@ -32,6 +30,7 @@ public:
     int SetWriteTimeouts(int port, uint32_t totalMs) override;
     int Read(int port, char* buf, int len) override;
     int Write(int port, const char* buf, int len) override;
+    QString DeviceName(int port) override;
 
 private:
     struct Line;
