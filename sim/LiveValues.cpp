@@ -1,0 +1,62 @@
+#include "LiveValues.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kKelvinAt0C = 273.15;
+constexpr double kDriftSecondsPerRadian = 20.0;
+constexpr double kChannelPhase = 0.7;  // radians between channel 1 and 2
+
+int16_t clampToInt16(double value)
+{
+    return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L));
+}
+
+} // namespace
+
+LiveReadings liveReadingsAt(double secondsSinceStart, const LiveConfig& config)
+{
+    LiveReadings readings;
+    for (std::size_t ch = 0; ch < readings.channel.size(); ++ch) {
+        ChannelReading& reading = readings.channel[ch];
+        reading.open = config.open[ch];
+        if (config.fixedCelsius) {
+            reading.celsius = *config.fixedCelsius;
+        } else {
+            const double angle = secondsSinceStart / kDriftSecondsPerRadian;
+            reading.celsius = 25.0 + 0.04 * std::sin(angle + kChannelPhase * static_cast<double>(ch));
+        }
+    }
+    readings.moduleCelsius = config.fixedCelsius ? 30.0 : 30.0 + 0.2 * std::sin(secondsSinceStart / 90.0);
+    return readings;
+}
+
+double ntcResistanceOhms(double celsius, double bValue)
+{
+    const double kelvin = celsius + kKelvinAt0C;
+    return kR25Ohms * std::exp(bValue * (1.0 / kelvin - 1.0 / (25.0 + kKelvinAt0C)));
+}
+
+int16_t temperatureRegister(const ChannelReading& reading, int16_t offsetHundredths, int scale)
+{
+    if (reading.open)
+        return kOpenChannelTemperature;
+    return clampToInt16((reading.celsius + offsetHundredths / 100.0) * scale);
+}
+
+uint16_t resistanceRegister(const ChannelReading& reading, uint16_t bValue)
+{
+    if (reading.open)
+        return 65535;
+    const double ohms = ntcResistanceOhms(reading.celsius, bValue);
+    if (!std::isfinite(ohms) || ohms >= 65535.0)
+        return 65535;
+    return static_cast<uint16_t>(std::lround(std::max(ohms, 0.0)));
+}
+
+int16_t moduleTemperatureRegister(const LiveReadings& readings)
+{
+    return clampToInt16(readings.moduleCelsius * 10);
+}

@@ -1,0 +1,80 @@
+#include "ModuleRegisters.h"
+
+namespace {
+
+uint16_t bits(int16_t value)
+{
+    return static_cast<uint16_t>(value);
+}
+
+} // namespace
+
+bool answersAt(const ModuleState& state, uint8_t stationByte)
+{
+    return stationByte == 0 || stationByte == state.station;
+}
+
+std::optional<uint16_t> readRegister(const ModuleState& state, const LiveReadings& live, uint16_t address)
+{
+    const auto& ch = live.channel;
+    switch (address) {
+    case Reg::Model: return kModelNumber;
+    case Reg::Station: return state.station;
+    case Reg::Reserved2:
+    case Reg::Reserved4: return 0;
+    case Reg::BaudCode: return baudCode(state.line.baud);
+    case Reg::StopCode: return static_cast<uint16_t>(state.line.stopBits);
+    case Reg::ParityCode: return static_cast<uint16_t>(state.line.parity);
+    case Reg::ModuleTemperature: return bits(moduleTemperatureRegister(live));
+    case Reg::HardwareId: return state.hardwareId;
+    case Reg::TemperatureTenths1: return bits(temperatureRegister(ch[0], state.offsetHundredths[0], 10));
+    case Reg::TemperatureTenths2: return bits(temperatureRegister(ch[1], state.offsetHundredths[1], 10));
+    case Reg::TemperatureHundredths1: return bits(temperatureRegister(ch[0], state.offsetHundredths[0], 100));
+    case Reg::TemperatureHundredths2: return bits(temperatureRegister(ch[1], state.offsetHundredths[1], 100));
+    case Reg::Resistance1: return resistanceRegister(ch[0], state.bValue[0]);
+    case Reg::Resistance2: return resistanceRegister(ch[1], state.bValue[1]);
+    case Reg::Offset1: return bits(state.offsetHundredths[0]);
+    case Reg::Offset2: return bits(state.offsetHundredths[1]);
+    case Reg::BValue1: return state.bValue[0];
+    case Reg::BValue2: return state.bValue[1];
+    default: return std::nullopt;
+    }
+}
+
+std::optional<WriteError> writeRegister(ModuleState& state, uint16_t address, uint16_t value)
+{
+    switch (address) {
+    case Reg::Station:
+        state.station = value;
+        return std::nullopt;
+    case Reg::BaudCode: {
+        // Code 0 stands for a rate the module does not support, so it cannot be chosen.
+        const auto baud = baudForCode(value);
+        if (!baud)
+            return WriteError::IllegalValue;
+        state.line.baud = *baud;
+        return std::nullopt;
+    }
+    case Reg::StopCode:
+        if (value > static_cast<uint16_t>(StopBits::Two))
+            return WriteError::IllegalValue;
+        state.line.stopBits = static_cast<StopBits>(value);
+        return std::nullopt;
+    case Reg::ParityCode:
+        if (value > static_cast<uint16_t>(Parity::Even))
+            return WriteError::IllegalValue;
+        state.line.parity = static_cast<Parity>(value);
+        return std::nullopt;
+    case Reg::Offset1:
+    case Reg::Offset2:
+        state.offsetHundredths[address - Reg::Offset1] = static_cast<int16_t>(value);
+        return std::nullopt;
+    case Reg::BValue1:
+    case Reg::BValue2:
+        state.bValue[address - Reg::BValue1] = value;
+        return std::nullopt;
+    default:
+        // Unknown, reserved and live (read-only) registers alike.
+        return WriteError::IllegalAddress;
+    }
+}

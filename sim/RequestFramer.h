@@ -1,0 +1,34 @@
+#pragma once
+// Cuts the received byte stream into request frames. A frame ends as soon as the
+// bytes form a complete request by length with a good CRC, or else when the line
+// has been quiet for the inter-frame gap. Time is passed in, so this is pure.
+
+#include "LineSettings.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <optional>
+
+// 3.5 character times, but never under 5 ms: a pseudo-terminal delivers bytes in
+// bursts at the scheduler's whim, so the nominal gap at high rates is too tight.
+qint64 frameGapMs(const LineSettings& line);
+
+class RequestFramer {
+public:
+    explicit RequestFramer(qint64 gapMs = 5) : m_gapMs(gapMs) {}
+
+    void setGapMs(qint64 gapMs) { m_gapMs = gapMs; }
+    void append(const QByteArray& bytes, qint64 nowMs);
+    std::optional<QByteArray> take(qint64 nowMs);
+    // Hands over whatever has been gathered, complete or not.
+    QByteArray flush();
+
+    bool isEmpty() const { return m_buffer.isEmpty(); }
+    // When the gathered bytes will count as a frame if nothing more arrives.
+    std::optional<qint64> gapEndsAt() const;
+
+private:
+    QByteArray m_buffer;
+    qint64 m_lastByteMs = 0;
+    qint64 m_gapMs;
+};

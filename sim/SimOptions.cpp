@@ -1,0 +1,162 @@
+#include "SimOptions.h"
+
+#include "ModuleRegisters.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+
+namespace {
+
+std::optional<long long> parseInteger(const std::string& text, long long low, long long high)
+{
+    if (text.empty())
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 0);  // 0x... accepted
+    if (errno != 0 || *end != '\0' || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseNumber(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+using ValueSetter = std::function<bool(SimOptions&, const std::string&)>;
+using FlagSetter = std::function<void(SimOptions&)>;
+
+const std::map<std::string, ValueSetter>& valueOptions()
+{
+    static const std::map<std::string, ValueSetter> options = {
+        {"--link", [](SimOptions& o, const std::string& v) { o.linkPath = v; return !v.empty(); }},
+        {"--baud", [](SimOptions& o, const std::string& v) {
+             const auto baud = parseInteger(v, 1, 4000000);
+             if (baud) o.line.baud = static_cast<uint32_t>(*baud);
+             return baud.has_value(); }},
+        {"--parity", [](SimOptions& o, const std::string& v) {
+             static const std::map<std::string, Parity> names = {
+                 {"none", Parity::None}, {"odd", Parity::Odd}, {"even", Parity::Even}};
+             const auto it = names.find(v);
+             if (it != names.end()) o.line.parity = it->second;
+             return it != names.end(); }},
+        {"--stop", [](SimOptions& o, const std::string& v) {
+             static const std::map<std::string, StopBits> names = {
+                 {"1", StopBits::One}, {"1.5", StopBits::OneAndHalf}, {"2", StopBits::Two}};
+             const auto it = names.find(v);
+             if (it != names.end()) o.line.stopBits = it->second;
+             return it != names.end(); }},
+        {"--station", [](SimOptions& o, const std::string& v) {
+             const auto n = parseInteger(v, 0, 65535);
+             if (n) o.station = static_cast<uint16_t>(*n);
+             return n.has_value(); }},
+        {"--id", [](SimOptions& o, const std::string& v) {
+             const auto n = parseInteger(v, 0, 65535);
+             if (n) o.hardwareId = static_cast<uint16_t>(*n);
+             return n.has_value(); }},
+        {"--open", [](SimOptions& o, const std::string& v) {
+             if (v != "CH1" && v != "CH2") return false;
+             o.live.open[v == "CH1" ? 0 : 1] = true;
+             return true; }},
+        {"--fixed-temp", [](SimOptions& o, const std::string& v) {
+             const auto t = parseNumber(v);
+             if (t && (*t < -200 || *t > 300)) return false;
+             o.live.fixedCelsius = t;
+             return t.has_value(); }},
+        {"--reply-delay", [](SimOptions& o, const std::string& v) {
+             const auto n = parseInteger(v, 0, 600000);
+             if (n) o.replyDelayMs = static_cast<int>(*n);
+             return n.has_value(); }},
+        {"--unplug-after", [](SimOptions& o, const std::string& v) {
+             const auto n = parseInteger(v, 1, 1000000000);
+             if (n) o.unplugAfter = static_cast<int>(*n);
+             return n.has_value(); }},
+    };
+    return options;
+}
+
+const std::map<std::string, FlagSetter>& flagOptions()
+{
+    static const std::map<std::string, FlagSetter> options = {
+        {"--silent", [](SimOptions& o) { o.silent = true; }},
+        {"--garbage", [](SimOptions& o) { o.garbage = true; }},
+        {"--help", [](SimOptions& o) { o.help = true; }},
+        {"-h", [](SimOptions& o) { o.help = true; }},
+    };
+    return options;
+}
+
+} // namespace
+
+bool parseSimOptions(int argc, char** argv, SimOptions& options, std::string& error)
+{
+    options.hardwareId = kDefaultHardwareId;
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        if (const auto flag = flagOptions().find(name); flag != flagOptions().end() && !value) {
+            flag->second(options);
+            continue;
+        }
+        const auto option = valueOptions().find(name);
+        if (option == valueOptions().end()) {
+            error = "unknown option " + name;
+            return false;
+        }
+        if (!value) {
+            if (i + 1 >= argc) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!option->second(options, *value)) {
+            error = "bad value for " + name + ": " + *value;
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* simUsage()
+{
+    return "Usage: zrv7716-sim [options]\n"
+           "A virtual ZRV7716 two-channel NTC temperature transmitter: a Modbus RTU slave\n"
+           "on a pseudo-terminal. Prints the link path as its first line, then serves until\n"
+           "SIGINT or SIGTERM, which remove the link.\n"
+           "\n"
+           "  --link PATH          symbolic link to the terminal (default\n"
+           "                       $XDG_RUNTIME_DIR/zrv7716/ttyVIRT, else /tmp/zrv7716-$UID/ttyVIRT);\n"
+           "                       an existing symbolic link is replaced, anything else refused\n"
+           "  --baud N             line rate in bit/s (default 9600)\n"
+           "  --parity none|odd|even  (default none)\n"
+           "  --stop 1|1.5|2       stop bits (default 1)\n"
+           "  --station N          station address, register 0x0001 (default 1);\n"
+           "                       station 0 is always answered as well\n"
+           "  --id N               hardware ID, register 0x0021 (default 0x3A7F)\n"
+           "  --open CH1|CH2       that channel's sensor is open (may be repeated)\n"
+           "  --fixed-temp T       both channels at exactly T degC, module at 30.0 degC\n"
+           "  --reply-delay MS     wait MS milliseconds before each reply\n"
+           "  --silent             never reply\n"
+           "  --garbage            answer every request with noise that fails the CRC\n"
+           "  --unplug-after N     after N replies, close the line and exit 0\n"
+           "  --help               this text\n"
+           "\n"
+           "Requests are answered only while the terminal's rate, stop bits and (as far\n"
+           "as a pty shows it) parity are the module's own.\n";
+}

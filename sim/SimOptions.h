@@ -1,0 +1,26 @@
+#pragma once
+// The virtual module's command line.
+
+#include "LineSettings.h"
+#include "LiveValues.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct SimOptions {
+    std::string linkPath;  // empty: the default under the runtime folder
+    LineSettings line;
+    uint16_t station = 1;
+    uint16_t hardwareId;
+    LiveConfig live;
+    int replyDelayMs = 0;
+    bool silent = false;
+    bool garbage = false;
+    int unplugAfter = 0;  // 0: never
+    bool help = false;
+};
+
+// Fills options from argv; on a bad argument returns false with a message.
+bool parseSimOptions(int argc, char** argv, SimOptions& options, std::string& error);
+const char* simUsage();
