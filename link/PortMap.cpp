@@ -1,6 +1,5 @@
 #include "PortMap.h"
 
-#include <QCollator>
 #include <QSerialPortInfo>
 #include "SettingsStore.h"
 
@@ -19,6 +18,18 @@ int comNumber(QStringView name)
     bool ok = false;
     const int n = name.sliced(3).toInt(&ok);
     return ok && n > 0 ? n : 0;
+}
+
+// "ttyUSB10" after "ttyUSB2": names compare by their text, then by their trailing number.
+bool naturalLess(const QString& a, const QString& b)
+{
+    auto split = [](const QString& s) {
+        qsizetype i = s.size();
+        while (i > 0 && s[i - 1].isDigit())
+            --i;
+        return std::pair{s.first(i), s.sliced(i).toULongLong()};
+    };
+    return split(a) < split(b);
 }
 
 bool isAdapter(const QString& name)
@@ -59,12 +70,10 @@ QMap<int, QString> ParseList(const QString& text)
 
 QStringList DefaultOrder(QStringList names)
 {
-    QCollator natural;
-    natural.setNumericMode(true);
-    std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         if (isAdapter(a) != isAdapter(b))
             return isAdapter(a);
-        return natural.compare(a, b) < 0;
+        return naturalLess(a, b);
     });
     return names;
 }

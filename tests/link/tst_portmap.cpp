@@ -1,0 +1,75 @@
+#include "PortMap.h"
+#include "QtSerialBackend.h"
+#include "SettingsStore.h"
+
+#include <QTest>
+
+using Map = QMap<int, QString>;
+
+class tst_portmap : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parseList_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Map>("map");
+        QTest::newRow("two") << QStringLiteral("COM1=/dev/ttyUSB0,COM3=/tmp/zrv/ttyA")
+                             << Map{{1, "/dev/ttyUSB0"}, {3, "/tmp/zrv/ttyA"}};
+        QTest::newRow("spaces and case") << QStringLiteral(" com12 = /dev/x ") << Map{{12, "/dev/x"}};
+        QTest::newRow("malformed items skipped")
+            << QStringLiteral("COM0=/a,COMx=/b,=/c,COM2=,COM4,LPT1=/d,COM5=/e") << Map{{5, "/e"}};
+        QTest::newRow("empty") << QString() << Map{};
+    }
+    void parseList()
+    {
+        QFETCH(QString, text);
+        QFETCH(Map, map);
+        QCOMPARE(PortMap::ParseList(text), map);
+    }
+
+    void defaultOrderPutsAdaptersFirstInNameOrder()
+    {
+        const QStringList names{"ttyS1", "ttyUSB10", "ttyACM0", "ttyS0", "ttyUSB2", "ttyS10", "ttyS2"};
+        QCOMPARE(PortMap::DefaultOrder(names),
+                 (QStringList{"ttyACM0", "ttyUSB2", "ttyUSB10", "ttyS0", "ttyS1", "ttyS2", "ttyS10"}));
+    }
+
+    void explicitSourcesTakePrecedence()
+    {
+        const Map env{{1, "/env/a"}, {4, "/dev/ttyUSB1"}};
+        const Map settings{{1, "/settings/a"}, {2, "/settings/b"}};
+        const QStringList system{"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS0"};
+        // Numbers 1, 2 and 4 are given; the system's devices fill 3 and 5, and
+        // ttyUSB1 keeps the number it was given explicitly.
+        QCOMPARE(PortMap::Build(env, settings, system),
+                 (Map{{1, "/env/a"}, {2, "/settings/b"}, {3, "/dev/ttyUSB0"}, {4, "/dev/ttyUSB1"}, {5, "/dev/ttyS0"}}));
+    }
+
+    void currentReadsEnvironmentAndSettings()
+    {
+        {
+            const auto settings = OpenSettingsStore();
+            settings->setValue(QStringLiteral("Ports/COM7"), QStringLiteral("/from/settings"));
+            settings->setValue(QStringLiteral("Ports/COM8"), QStringLiteral("/settings/eight"));
+        }
+        qputenv("ZRV7716_PORTS", "COM7=/from/env");
+        const Map map = PortMap::Current();
+        qunsetenv("ZRV7716_PORTS");
+        QCOMPARE(map.value(7), QStringLiteral("/from/env"));
+        QCOMPARE(map.value(8), QStringLiteral("/settings/eight"));
+    }
+
+    void backendRefusesUnmappedAndMissingDevices()
+    {
+        QtSerialBackend backend(Map{{2, "/nonexistent/zrv7716-tty"}});
+        QCOMPARE(backend.DeviceName(2), QStringLiteral("/nonexistent/zrv7716-tty"));
+        QVERIFY(backend.Open(1) != 0);
+        QVERIFY(backend.Open(2) != 0);
+        char buf[4];
+        QVERIFY(backend.Read(2, buf, 4) <= 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_portmap)
+#include "tst_portmap.moc"
