@@ -1,0 +1,97 @@
+// Cost and heap allocations of one poll tick of the serial port object, with no
+// data waiting and with 1024 bytes waiting, on the memory backend and on a real
+// pseudo-terminal through Qt Serial Port.
+#include "AllocationCounter.h"
+#include "ManualClock.h"
+#include "MemorySerialBackend.h"
+#include "QtSerialBackend.h"
+#include "cComm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+struct Figures { double nsPerTick; double allocationsPerTick; double bytesPerTick; };
+
+// Runs `ticks` poll ticks; before each, `prepare` (not measured) makes data wait.
+template <typename Prepare>
+Figures Measure(ITimer& poll, cComm& comm, int ticks, Prepare prepare)
+{
+    qint64 ns = 0;
+    std::size_t allocations = 0;
+    qint64 bytes = 0;
+    for (int i = 0; i < ticks; ++i) {
+        prepare();
+        if (comm.DataLen() > cComm::RecvBufSize - cComm::ReadBufSize)
+            comm.GetData();
+        const int32_t held = comm.DataLen();
+        QElapsedTimer t;
+        const std::size_t before = AllocationCounter::Now();
+        t.start();
+        emit poll.Timer();
+        ns += t.nsecsElapsed();
+        allocations += AllocationCounter::Now() - before;
+        bytes += comm.DataLen() - held;
+    }
+    return {static_cast<double>(ns) / ticks, static_cast<double>(allocations) / ticks,
+            static_cast<double>(bytes) / ticks};
+}
+
+void Print(const char* what, Figures f)
+{
+    std::printf("| %-44s | %10.0f | %8.3f | %8.0f |\n", what, f.nsPerTick, f.allocationsPerTick, f.bytesPerTick);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    constexpr int ticks = 20000;
+    ManualClock clock;
+    std::printf("| %-44s | %10s | %8s | %8s |\n|---|---:|---:|---:|\n", "poll tick", "ns/tick", "allocs", "bytes");
+
+    {
+        auto backend = std::make_shared<MemorySerialBackend>();
+        auto& port = backend->AddPort(1);
+        PComm::UseBackend(backend);
+        auto poll = clock.NewTimer();
+        cComm comm([&] { return clock.Now(); });
+        comm.InitObject(poll.get());
+        comm.OpenComm(1, 9600, 0, 0);
+        const QByteArray block(cComm::ReadBufSize, 'x');
+        port.incoming.reserve(4 * cComm::ReadBufSize);
+        Print("memory backend, no data", Measure(*poll, comm, ticks, [] {}));
+        Print("memory backend, 1024 bytes waiting", Measure(*poll, comm, ticks, [&] { port.Feed(block); }));
+        comm.CloseComm();
+    }
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return 1;
+        PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{1, QString::fromLocal8Bit(ptsname(master))}}));
+        auto poll = clock.NewTimer();
+        cComm comm([&] { return clock.Now(); });
+        comm.InitObject(poll.get());
+        if (comm.OpenComm(1, 115200, 0, 0) != 0)
+            return 1;
+        const QByteArray block(cComm::ReadBufSize, 'x');
+        Print("Qt Serial Port on a pty, no data", Measure(*poll, comm, ticks, [] {}));
+        // The bytes reach Qt's buffer through the event loop, as in the program.
+        Print("Qt Serial Port on a pty, 1024 bytes waiting", Measure(*poll, comm, 2000, [&] {
+            if (::write(master, block.constData(), block.size()) != block.size())
+                std::abort();
+            for (int i = 0; i < 50; ++i)
+                QCoreApplication::processEvents();
+        }));
+        comm.CloseComm();
+        ::close(master);
+    }
+    PComm::UseBackend(nullptr);
+    return 0;
+}
