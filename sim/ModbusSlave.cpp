@@ -124,7 +124,7 @@ std::optional<qsizetype> expectedRequestLength(const QByteArray& start)
 SlaveOutcome handleRequest(const ModuleState& state, const QByteArray& frame, const LiveReadings& live)
 {
     constexpr qsizetype kShortestRequest = 4;  // station, function, CRC
-    if (frame.size() < kShortestRequest || frame.size() > 256 || !CheckCRC(frame, static_cast<int16_t>(frame.size())))
+    if (frame.size() < kShortestRequest || frame.size() > kLongestRequest || !CheckCRC(frame, static_cast<int16_t>(frame.size())))
         return {std::nullopt, state, std::nullopt};
     if (!answersAt(state, byteAt(frame, 0)))
         return {std::nullopt, state, std::nullopt};

@@ -18,6 +18,8 @@ enum class ModbusException : uint8_t { IllegalFunction = 1, IllegalDataAddress =
 
 inline constexpr int kMaxReadCount = 125;
 inline constexpr int kMaxWriteCount = 123;
+// A write-multiple request with the largest byte count its one byte can give.
+inline constexpr qsizetype kLongestRequest = 9 + 255;
 
 struct SlaveOutcome {
     std::optional<QByteArray> reply;  // none: the module stays silent

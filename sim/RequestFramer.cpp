@@ -6,13 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Longer than any request; a stream that long without a gap is noise.
-constexpr qsizetype kLongestFrame = 256;
-
-} // namespace
-
 qint64 frameGapMs(const LineSettings& line)
 {
     const auto gap = static_cast<qint64>(std::ceil(3.5 * secondsPerCharacter(line) * 1000.0));
@@ -37,8 +30,8 @@ std::optional<QByteArray> RequestFramer::take(qint64 nowMs)
         m_buffer.remove(0, *length);
         return frame;
     }
-    if (nowMs - m_lastByteMs >= m_gapMs || m_buffer.size() > kLongestFrame)
-        return flush();
+    if (nowMs - m_lastByteMs >= m_gapMs || m_buffer.size() > kLongestRequest)
+        return flush();  // also a stream longer than any request: noise
     return std::nullopt;
 }
 
