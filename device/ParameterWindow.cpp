@@ -1,11 +1,42 @@
 #include "ParameterWindow.h"
 
+#include "ModuleLists.h"
+#include "Prompt.h"
+#include "ReplyDecoder.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QEvent>
+#include <QPalette>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
+
+// Runs a handler when its object loses the keyboard focus.
+class FocusLeaveFilter final : public QObject
+{
+public:
+    FocusLeaveFilter(QObject* parent, std::function<void()> onLeave) : QObject(parent), onLeave(std::move(onLeave)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            onLeave();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onLeave;
+};
+
+void FillList(QComboBox* list, const QStringList& entries)
+{
+    list->addItems(entries);
+    list->setCurrentIndex(-1);
+}
 
 template <typename W>
 W* makeChild(QWidget* parent, const char* name)
@@ -35,6 +66,12 @@ ParameterWindow::ParameterWindow(Seams s, QWidget* parent) : RequestCycleWindow(
     usart_stop = makeChild<QComboBox>(this, "usart_stop");
     usart_PS = makeChild<QComboBox>(this, "usart_PS");
     temp_High = makeChild<QCheckBox>(this, "temp_High");
+    FillList(bt, kBaudEntries);
+    FillList(usart_stop, kStopBitEntries);
+    FillList(usart_PS, kParityEntries);
+    connect(bt, &QComboBox::activated, this, &ParameterWindow::bt_Click);
+    connect(bt, &QComboBox::currentIndexChanged, this, &ParameterWindow::bt_Change);
+    bt->installEventFilter(new FocusLeaveFilter(bt, [this] { bt_Validate(); }));
 
     struct ButtonSpec { QPushButton* ParameterWindow::*member; const char* name; void (ParameterWindow::*click)(); };
     static constexpr ButtonSpec buttons[] = {
@@ -83,38 +120,131 @@ QList<QPushButton*> ParameterWindow::RequestButtons() const
     return findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// Handlers: filled by the request catalogue.
-void ParameterWindow::Command8_Click() {}
-void ParameterWindow::Command9_Click() {}
-void ParameterWindow::Command12_Click() {}
-void ParameterWindow::Command70_Click() {}
-void ParameterWindow::Command69_Click() {}
-void ParameterWindow::Command66_Click() {}
-void ParameterWindow::Command25_Click() {}
-void ParameterWindow::Command58_Click() {}
-void ParameterWindow::Command20_Click() {}
-void ParameterWindow::Command21_Click() {}
-void ParameterWindow::Command7_Click() {}
-void ParameterWindow::Command6_Click() {}
-void ParameterWindow::Command65_Click() {}
-void ParameterWindow::Command64_Click() {}
-void ParameterWindow::Command57_Click() {}
-void ParameterWindow::Command60_Click() {}
-void ParameterWindow::Command2_Click() {}
-void ParameterWindow::Command14_Click() {}
-void ParameterWindow::Command22_Click() {}
-void ParameterWindow::Command3_Click() {}
-void ParameterWindow::Command13_Click() {}
-void ParameterWindow::Command19_Click() {}
-void ParameterWindow::Command24_Click() {}
-void ParameterWindow::Command27_Click() {}
-void ParameterWindow::Command40_Click() {}
-void ParameterWindow::Command54_Click() {}
-void ParameterWindow::Command26_Click() {}
-void ParameterWindow::Command41_Click() {}
-void ParameterWindow::Command55_Click() {}
-void ParameterWindow::Command56_Click() {}
-void ParameterWindow::bt_Click() {}
-void ParameterWindow::bt_Change() {}
-void ParameterWindow::bt_Validate() {}
-void ParameterWindow::DecodeReply() {}
+void ParameterWindow::Command8_Click() { Press(RequestButton::Command8); }
+void ParameterWindow::Command9_Click() { Press(RequestButton::Command9); }
+void ParameterWindow::Command12_Click() { Press(RequestButton::Command12); }
+void ParameterWindow::Command70_Click() { Press(RequestButton::Command70); }
+void ParameterWindow::Command69_Click() { Press(RequestButton::Command69); }
+void ParameterWindow::Command66_Click() { Press(RequestButton::Command66); }
+void ParameterWindow::Command25_Click() { Press(RequestButton::Command25); }
+void ParameterWindow::Command58_Click() { Press(RequestButton::Command58); }
+void ParameterWindow::Command20_Click() { Press(RequestButton::Command20); }
+void ParameterWindow::Command21_Click() { Press(RequestButton::Command21); }
+void ParameterWindow::Command7_Click() { Press(RequestButton::Command7); }
+void ParameterWindow::Command6_Click() { Press(RequestButton::Command6); }
+void ParameterWindow::Command65_Click() { Press(RequestButton::Command65); }
+void ParameterWindow::Command64_Click() { Press(RequestButton::Command64); }
+void ParameterWindow::Command57_Click() { Press(RequestButton::Command57); }
+void ParameterWindow::Command60_Click() { Press(RequestButton::Command60); }
+void ParameterWindow::Command2_Click() { Press(RequestButton::Command2); }
+void ParameterWindow::Command14_Click() { Press(RequestButton::Command14); }
+void ParameterWindow::Command22_Click() { Press(RequestButton::Command22); }
+void ParameterWindow::Command3_Click() { Press(RequestButton::Command3); }
+void ParameterWindow::Command13_Click() { Press(RequestButton::Command13); }
+void ParameterWindow::Command19_Click() { Press(RequestButton::Command19); }
+void ParameterWindow::Command24_Click() { Press(RequestButton::Command24); }
+void ParameterWindow::Command27_Click() { Press(RequestButton::Command27); }
+void ParameterWindow::Command40_Click() { Press(RequestButton::Command40); }
+void ParameterWindow::Command54_Click() { Press(RequestButton::Command54); }
+void ParameterWindow::Command26_Click() { Press(RequestButton::Command26); }
+void ParameterWindow::Command41_Click() { Press(RequestButton::Command41); }
+void ParameterWindow::Command55_Click() { Press(RequestButton::Command55); }
+void ParameterWindow::Command56_Click() { Press(RequestButton::Command56); }
+void ParameterWindow::bt_Click() { GuardBaudSelection(); }
+void ParameterWindow::bt_Change() { GuardBaudSelection(); }
+void ParameterWindow::bt_Validate() { GuardBaudSelection(); }
+
+void ParameterWindow::GuardBaudSelection()
+{
+    if (bt->currentIndex() == kUnsupportedBaudIndex)
+        bt->setCurrentIndex(kBaudReplacementIndex);
+}
+
+FieldTexts ParameterWindow::CurrentFieldTexts() const
+{
+    FieldTexts t;
+    t.Slaveaddr = Slaveaddr->text();
+    t.fhGPRSaddr = fhGPRSaddr->text();
+    t.just1 = just1->text();
+    t.just2 = just2->text();
+    t.Array_type_CH1 = Array_type_CH1->text();
+    t.Array_type_CH2 = Array_type_CH2->text();
+    t.bt = bt->currentIndex();
+    t.usart_stop = usart_stop->currentIndex();
+    t.usart_PS = usart_PS->currentIndex();
+    t.temp_High = temp_High->isChecked();
+    return t;
+}
+
+QLineEdit* ParameterWindow::TextBoxFor(Field field) const
+{
+    switch (field) {
+    case Field::Slaveaddr: return Slaveaddr;
+    case Field::CH1: return CH1;
+    case Field::CH2: return CH2;
+    case Field::RES0: return RES0;
+    case Field::RES1: return RES1;
+    case Field::NtcTemp: return NtcTemp;
+    case Field::random_ID: return random_ID;
+    case Field::fhGPRSaddr: return fhGPRSaddr;
+    case Field::just1: return just1;
+    case Field::just2: return just2;
+    case Field::Array_type_CH1: return Array_type_CH1;
+    case Field::Array_type_CH2: return Array_type_CH2;
+    default: return nullptr;
+    }
+}
+
+QComboBox* ParameterWindow::ListFor(Field field) const
+{
+    switch (field) {
+    case Field::bt: return bt;
+    case Field::usart_stop: return usart_stop;
+    case Field::usart_PS: return usart_PS;
+    default: return nullptr;
+    }
+}
+
+void ParameterWindow::Press(RequestButton button)
+{
+    const RequestPlan plan = PlanRequest(button, CurrentFieldTexts());
+    if (plan.message) {
+        seams.prompt->Show(plan.message->text, kAppTitle, plan.message->icon);
+        return;
+    }
+    if (plan.pendingCmd)
+        PendingCmd = *plan.pendingCmd;
+    for (const FieldUpdate& update : plan.fieldUpdates)
+        Apply(update);
+    if (!plan.request.isEmpty())
+        SendCommand(plan.request);
+}
+
+void ParameterWindow::Apply(const FieldUpdate& update)
+{
+    if (const int* index = std::get_if<int>(&update.value)) {
+        if (QComboBox* list = ListFor(update.field)) {
+            // A module that reports 43000 is shown as such: the guard is for the operator's picks.
+            const QSignalBlocker quiet(list);
+            list->setCurrentIndex(*index);
+        }
+        return;
+    }
+    QLineEdit* box = TextBoxFor(update.field);
+    if (!box)
+        return;
+    box->setText(std::get<QString>(update.value));
+    if (update.colour != TextColour::Unchanged) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Text, update.colour == TextColour::Alarm
+                                             ? QColor(255, 0, 0)
+                                             : QApplication::palette().color(QPalette::ButtonText));
+        box->setPalette(palette);
+    }
+}
+
+void ParameterWindow::DecodeReply()
+{
+    for (const FieldUpdate& update : DecodeReplyFields(PendingCmd, ReplyBytes, temp_High->isChecked()))
+        Apply(update);
+}

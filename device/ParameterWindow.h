@@ -4,6 +4,8 @@
 // sends and what a reply shows are plain functions (RequestCatalogue,
 // ReplyDecoder); the handlers here only wire them to the widgets.
 
+#include "FieldUpdate.h"
+#include "RequestCatalogue.h"
 #include "RequestCycleWindow.h"
 
 #include <QList>
@@ -88,10 +90,22 @@ public:
     void Command56_Click();
 
     // The selection guard of bt: index 8 ("43000") becomes index 5 ("9600").
+    // Click runs on the operator's pick, Change on every change of the index,
+    // Validate when the focus leaves the list.
     void bt_Click();
     void bt_Change();
     void bt_Validate();
 
+    // The texts, selections and temp_High state that the buttons read.
+    FieldTexts CurrentFieldTexts() const;
+    QLineEdit* TextBoxFor(Field field) const;   // null for a list
+    QComboBox* ListFor(Field field) const;      // null for a text box
+
 protected:
     void DecodeReply() override;
+
+private:
+    void Press(RequestButton button);
+    void Apply(const FieldUpdate& update);
+    void GuardBaudSelection();
 };

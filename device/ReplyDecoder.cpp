@@ -1,0 +1,134 @@
+#include "ReplyDecoder.h"
+
+#include "ModuleLists.h"
+#include "ScaledText.h"
+
+#include <optional>
+
+namespace {
+
+class Reply
+{
+public:
+    explicit Reply(const QByteArray& bytes) : bytes(bytes) {}
+
+    bool IsException() const { return bytes.size() > 1 && (Byte(1) & 0x80) != 0; }
+
+    // The register whose high byte is at position p, when both bytes lie before the CRC.
+    std::optional<int> Unsigned(qsizetype p) const
+    {
+        if (!DataAt(p) || !DataAt(p + 1))
+            return std::nullopt;
+        return Byte(p) * 256 + Byte(p + 1);
+    }
+    std::optional<int> Signed(qsizetype p) const
+    {
+        const std::optional<int> v = Unsigned(p);
+        if (!v)
+            return std::nullopt;
+        return *v > 32767 ? *v - 65536 : *v;
+    }
+    // The list code: the low byte of the first register.
+    std::optional<int> CodeByte() const
+    {
+        if (!DataAt(4))
+            return std::nullopt;
+        return Byte(4);
+    }
+
+private:
+    bool DataAt(qsizetype p) const { return p < bytes.size() - 2; }
+    int Byte(qsizetype p) const { return static_cast<uint8_t>(bytes[p]); }
+
+    const QByteArray& bytes;
+};
+
+// A decoder step: reads one value and adds the field's update, or nothing.
+class Updates
+{
+public:
+    explicit Updates(const QByteArray& bytes) : reply(bytes) {}
+
+    void UnsignedAt(qsizetype p, Field field)
+    {
+        if (const std::optional<int> v = reply.Unsigned(p))
+            list << FieldUpdate::Text(field, QString::number(*v));
+    }
+
+    void OffsetAt(qsizetype p, Field field)
+    {
+        if (const std::optional<int> v = reply.Signed(p))
+            list << FieldUpdate::Text(field, ScaledText(*v, 100));
+    }
+
+    // A temperature, "错误" for a failed sensor; withColour applies the 0.01 ℃ band rule.
+    void TemperatureAt(qsizetype p, Field field, int divisor, bool withColour = false)
+    {
+        const std::optional<int> v = reply.Signed(p);
+        if (!v)
+            return;
+        if (*v == kTemperatureErrorValue) {
+            list << FieldUpdate::Text(field, kTemperatureErrorText);
+            return;
+        }
+        TextColour colour = TextColour::Unchanged;
+        if (withColour && divisor == 100)
+            colour = *v < 2495 || *v > 2505 ? TextColour::Alarm : TextColour::ButtonText;
+        list << FieldUpdate::Text(field, ScaledText(*v, divisor), colour);
+    }
+
+    void CodeInto(Field field, const QStringList& entries)
+    {
+        const std::optional<int> code = reply.CodeByte();
+        if (code && *code < entries.size())
+            list << FieldUpdate::Selection(field, *code);
+    }
+
+    Reply reply;
+    QList<FieldUpdate> list;
+};
+
+} // namespace
+
+QList<FieldUpdate> DecodeReplyFields(int32_t code, const QByteArray& bytes, bool hundredthsMode)
+{
+    Updates u(bytes);
+    if (u.reply.IsException())
+        return {};
+    const int liveDivisor = hundredthsMode ? 100 : 10;
+
+    switch (code) {
+    case 2: u.TemperatureAt(3, Field::CH1, liveDivisor); break;
+    case 3: u.TemperatureAt(3, Field::CH2, liveDivisor); break;
+    case 6:
+        u.TemperatureAt(3, Field::CH1, liveDivisor, true);
+        u.TemperatureAt(5, Field::CH2, liveDivisor, true);
+        break;
+    case 7: u.UnsignedAt(3, Field::random_ID); break;
+    case 8: u.TemperatureAt(3, Field::NtcTemp, 10); break;
+    case 9: u.UnsignedAt(3, Field::fhGPRSaddr); break;
+    case 10: u.CodeInto(Field::bt, kBaudEntries); break;
+    case 20: u.UnsignedAt(3, Field::Array_type_CH1); break;
+    case 21: u.UnsignedAt(3, Field::Array_type_CH2); break;
+    case 28:
+        u.UnsignedAt(3, Field::Array_type_CH1);
+        u.UnsignedAt(5, Field::Array_type_CH2);
+        break;
+    case 31: u.OffsetAt(3, Field::just1); break;
+    case 32: u.OffsetAt(3, Field::just2); break;
+    case 39:
+        u.OffsetAt(3, Field::just1);
+        u.OffsetAt(5, Field::just2);
+        break;
+    case 40: u.CodeInto(Field::usart_stop, kStopBitEntries); break;
+    case 41: u.CodeInto(Field::usart_PS, kParityEntries); break;
+    case 50: u.UnsignedAt(3, Field::RES0); break;
+    case 51: u.UnsignedAt(3, Field::RES1); break;
+    case 58:
+        u.UnsignedAt(3, Field::RES0);
+        u.UnsignedAt(5, Field::RES1);
+        break;
+    default: break;
+    }
+    return u.list;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// What each parameter button asks of the module: the code it leaves in
+// PendingCmd, the fields it clears (or, for the two Reset buttons, refills) and
+// the request text it hands to SendCommand, worked out from the field texts
+// alone. A field that does not encode gives a message instead, and then
+// nothing at all changes: no code, no cleared field, no frame.
+
+#include "FieldUpdate.h"
+#include "Prompt.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+enum class RequestButton {
+    Command8, Command9, Command12,                          // 实时温度(℃)
+    Command70, Command69, Command66,                        // NTC阻值(Ω)
+    Command25,                                              // 模块温度
+    Command58,                                              // ID
+    Command20, Command21,                                   // 站地址设置
+    Command7, Command6,                                     // 波特率
+    Command65, Command64,                                   // 停止位
+    Command57, Command60,                                   // 校验
+    Command2, Command14, Command22, Command3, Command13, Command19, Command24,  // 偏移值设置
+    Command27, Command40, Command54, Command26, Command41, Command55, Command56, // 传感器B值设置
+};
+
+// What the buttons read from the window at the moment of the click.
+struct FieldTexts
+{
+    QString Slaveaddr, fhGPRSaddr, just1, just2, Array_type_CH1, Array_type_CH2;
+    int bt = -1, usart_stop = -1, usart_PS = -1; // selected index, -1 for none
+    bool temp_High = false;
+};
+
+// A message box shown instead of a request; its title is always kAppTitle.
+struct OperatorMessage
+{
+    QString text;
+    PromptIcon icon = PromptIcon::None;
+    std::optional<Field> field; // the field that did not encode, if that is the cause
+    bool operator==(const OperatorMessage&) const = default;
+};
+
+struct RequestPlan
+{
+    std::optional<int32_t> pendingCmd; // none: PendingCmd keeps its code
+    QList<FieldUpdate> fieldUpdates;   // applied before the request is sent
+    QString request;                   // hex text without CRC; empty: nothing is sent
+    std::optional<OperatorMessage> message;
+};
+
+// The message of a list write without a selection: "请先选择" and a line break,
+// after which the last recorded error text would follow; this program records
+// none there, so it stays empty.
+QString SelectionMessage();
+// The message of a field that does not encode: its frame and the accepted range.
+QString EncodingErrorMessage(Field field);
+
+RequestPlan PlanRequest(RequestButton button, const FieldTexts& texts);

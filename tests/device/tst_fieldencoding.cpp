@@ -1,0 +1,202 @@
+// Reading the operator's numbers, encoding them into register values, and the
+// plain decimal text of a scaled value.
+
+#include "DecimalText.h"
+#include "FieldEncoding.h"
+#include "ScaledText.h"
+
+#include <QTest>
+#include <limits>
+
+namespace {
+
+constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+
+qint64 OrNone(std::optional<int64_t> v) { return v ? *v : kNone; }
+qint64 OrNone(std::optional<int> v) { return v ? *v : kNone; }
+
+} // namespace
+
+class tst_fieldencoding : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scaledDecimal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<qint64>("value");
+
+        const auto row = [](const char* text, int shift, qint64 value) {
+            QTest::newRow(text[0] ? text : "<empty>") << QString::fromUtf8(text) << shift << value;
+        };
+        row("1.25", 2, 125);
+        row("0.125", 2, 12);
+        row("0.135", 2, 14);
+        row("-0.5", 2, -50);
+        row("0.005", 2, 0);
+        row("0.015", 2, 2);  // a double gives 1.4999999999999998 here
+        row("-0.015", 2, -2);
+        row("0.0051", 2, 1);
+        row("0.00500", 2, 0);
+        row(".5", 0, 0);
+        row("1.5", 0, 2);
+        row("2.5", 0, 2);
+        row("3950.5", 0, 3950);
+        row("-3950.5", 0, -3950);
+        row("+3", 0, 3);
+        row("5.", 0, 5);
+        row("007", 0, 7);
+        row("327.675", 2, 32768);
+        row("999999999999999", 0, 999999999999999LL);
+        row("1000000000000000", 0, kNone);
+        row("", 0, kNone);
+        row(" ", 0, kNone);
+        row(" 1", 0, kNone);
+        row("1 ", 0, kNone);
+        row("1 2", 0, kNone);
+        row("abc", 0, kNone);
+        row("1e2", 0, kNone);
+        row("0x10", 0, kNone);
+        row("1,5", 0, kNone);
+        row("1.2.3", 0, kNone);
+        row("--1", 0, kNone);
+        row("-", 0, kNone);
+        row(".", 0, kNone);
+        row("nan", 0, kNone);
+        row("inf", 0, kNone);
+        row("１", 0, kNone); // a full-width digit
+    }
+    void scaledDecimal()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, shift);
+        QFETCH(qint64, value);
+        QCOMPARE(OrNone(ScaledDecimal(text, shift)), value);
+    }
+
+    void registers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("value");
+
+        const auto row = [](const char* kind, const char* text, qint64 value) {
+            QTest::addRow("%s %s", kind, text) << QString::fromLatin1(kind) << QString::fromUtf8(text) << value;
+        };
+        row("offset", "327.67", 32767);
+        row("offset", "327.674", 32767);
+        row("offset", "327.675", kNone);
+        row("offset", "-327.68", -32768);
+        row("offset", "-327.685", -32768); // -32768.5 goes to the even -32768
+        row("offset", "-327.69", kNone);
+        row("B", "32767", 32767);
+        row("B", "32767.5", kNone);
+        row("B", "-32768.5", -32768);
+        row("B", "-32769", kNone);
+        row("station", "0", 0);
+        row("station", "65535", 65535);
+        row("station", "65536", kNone);
+        row("station", "-1", kNone);
+        row("station", "300.0", 300);
+        row("station", "300.5", kNone);
+    }
+    void registers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(qint64, value);
+        const std::optional<int> encoded = kind == u"offset" ? OffsetRegister(text)
+                                           : kind == u"B"    ? BValueRegister(text)
+                                                             : StationRegister(text);
+        QCOMPARE(OrNone(encoded), value);
+    }
+
+    void addressPair_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pair");
+        QTest::newRow("1") << "1" << "01";
+        QTest::newRow("10") << "10" << "0A";
+        QTest::newRow("255") << "255" << "FF";
+        QTest::newRow("0") << "0" << "00";
+        QTest::newRow("256 would be station 0") << "256" << "";
+        QTest::newRow("-1") << "-1" << "";
+        QTest::newRow("1.5") << "1.5" << "";
+        QTest::newRow("space") << " " << "";
+    }
+    void addressPair()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pair);
+        QCOMPARE(AddressPair(text).value_or(QString()), pair);
+    }
+
+    void registerPairs_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("pairs");
+        QTest::newRow("125") << 125 << "00 7D";
+        QTest::newRow("-50") << -50 << "FF CE";
+        QTest::newRow("-32768") << -32768 << "80 00";
+        QTest::newRow("65535") << 65535 << "FF FF";
+    }
+    void registerPairs()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, pairs);
+        QCOMPARE(RegisterPairs(value), pairs);
+    }
+
+    void scaledText_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("divisor");
+        QTest::addColumn<QString>("text");
+        const auto row = [](int value, int divisor, const char* text) {
+            QTest::addRow("%d/%d", value, divisor) << value << divisor << QString::fromLatin1(text);
+        };
+        row(2512, 10, "251.2");
+        row(2500, 100, "25");
+        row(-5, 100, "-0.05");
+        row(0, 100, "0");
+        row(2510, 10, "251");
+        row(2510, 100, "25.1");
+        row(1, 100, "0.01");
+        row(-2048, 100, "-20.48");
+        row(32767, 100, "327.67");
+        row(-32768, 10, "-3276.8");
+        row(2499, 100, "24.99");
+        row(10, 10, "1");
+    }
+    void scaledText()
+    {
+        QFETCH(int, value);
+        QFETCH(int, divisor);
+        QFETCH(QString, text);
+        QCOMPARE(ScaledText(value, divisor), text);
+    }
+
+    // Seven significant digits at most, and never an exponent.
+    void plainSingleText_data()
+    {
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("third") << 1.0f / 3.0f << "0.3333333";
+        QTest::newRow("seven digits") << 1234567.0f << "1234567";
+        QTest::newRow("eight digits") << 12345678.0f << "12345680";
+        QTest::newRow("tiny") << 1e-7f << "0.0000001";
+        QTest::newRow("large") << 1e10f << "10000000000";
+        QTest::newRow("rounds up a decade") << 9.9999999f << "10";
+        QTest::newRow("negative") << -0.1f << "-0.1";
+    }
+    void plainSingleText()
+    {
+        QFETCH(float, value);
+        QFETCH(QString, text);
+        QCOMPARE(PlainSingleText(value), text);
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_fieldencoding)
+#include "tst_fieldencoding.moc"
