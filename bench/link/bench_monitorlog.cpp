@@ -1,0 +1,67 @@
+// Time to append one line to the monitor log when it already holds 1,000 and
+// 100,000 lines, and the memory each line costs.
+#include "ManualClock.h"
+#include "Prompt.h"
+#include "RequestCycleWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <cstdio>
+
+namespace {
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+const QString kLine = QStringLiteral("接收: \r\n01 03 04 09 C4 F8 00 FB 92");
+
+// Mean microseconds for one AddMonitorLine over `samples` appends, shown window.
+double appendMicros(RequestCycleWindow& w, int samples)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < samples; ++i)
+        w.AddMonitorLine(kLine);
+    QCoreApplication::processEvents();
+    return static_cast<double>(t.nsecsElapsed()) / 1000.0 / samples;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ManualClock clock;
+    RecordingPrompt prompt;
+    RequestCycleWindow w(clock.MakeSeams(&prompt));
+    w.resize(640, 400);
+    w.txtMonitor->setGeometry(0, 0, 629, 107);
+    w.show();
+    QCoreApplication::processEvents();
+
+    std::printf("| monitor log holds | µs per appended frame entry | RSS (kB) |\n|---:|---:|---:|\n");
+    int held = 0;
+    const long before = residentKb();
+    for (int target : {1000, 10000, 100000}) {
+        while (held < target) {
+            w.AddMonitorLine(kLine);
+            held += 2;
+        }
+        QCoreApplication::processEvents();
+        std::printf("| %d lines | %.1f | %ld |\n", held, appendMicros(w, 200), residentKb());
+        held += 400;
+    }
+    const long after = residentKb();
+    std::printf("\nmemory per log line: about %.0f bytes\n", (after - before) * 1024.0 / held);
+    return 0;
+}
