@@ -1,0 +1,95 @@
+// Request latency end to end: the bench plays the module on a pseudo-terminal;
+// for each of 100 "读取CH1" requests it measures from the moment its reply's last
+// byte is written to the moment the value shows in CH1. By design this lies
+// between about 400 and 500 ms: up to one 50 ms poll, more than 100 ms of
+// silence, then the 300 ms settle delay.
+#include "Module1.h"
+#include "ParameterWindow.h"
+#include "Prompt.h"
+#include "QtSerialBackend.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readRequest(int fd, int n)
+{
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (got.size() < n && t.elapsed() < 2000) {
+        QCoreApplication::processEvents();
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 1) > 0) {
+            char buf[64];
+            const ssize_t r = ::read(fd, buf, sizeof buf);
+            if (r > 0)
+                got.append(buf, static_cast<int>(r));
+        }
+    }
+    return got;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int requests = argc > 1 ? std::atoi(argv[1]) : 100;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return 1;
+    PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{1, QString::fromLocal8Bit(ptsname(master))}}));
+
+    RecordingPrompt prompt;
+    ParameterWindow w(Seams::Real(&prompt));
+    w.AllowMonitor = true;
+    w.Slaveaddr->setText(QStringLiteral("1"));
+    w.CreatePortObject();
+    if (w.oComm->OpenComm(1, 9600, 0, 0) != 0)
+        return 1;
+
+    QList<double> ms;
+    for (int i = 0; i < requests; ++i) {
+        w.Command8->click();
+        if (readRequest(master, 8).size() != 8)
+            return 2;
+        // A module answers at no fixed phase of the poll: wait 0..49 ms first.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < (i * 37) % 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const int16_t value = static_cast<int16_t>(200 + i);
+        QByteArray body = QByteArray::fromHex("010302");
+        body.append(static_cast<char>(value >> 8));
+        body.append(static_cast<char>(value & 0xFF));
+        const QByteArray reply = WithCRC(body);
+        if (::write(master, reply.constData(), reply.size()) != reply.size())
+            return 3;
+        tcdrain(master);
+        QElapsedTimer t;
+        t.start();
+        const QString expected = QString::number(value / 10.0);
+        while (w.CH1->text() != expected && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        ms.append(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("| request latency, last reply byte to field (%d requests) | median %.1f ms | worst %.1f ms | best %.1f ms |\n",
+                requests, ms[ms.size() / 2], ms.last(), ms.first());
+    w.oComm->CloseComm();
+    w.ReleasePortObject();
+    PComm::UseBackend(nullptr);
+    ::close(master);
+    return 0;
+}
