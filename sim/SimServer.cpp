@@ -70,9 +70,8 @@ void SimServer::serve()
         const int ready = ppoll(&fd, 1, timeoutMs < 0 ? nullptr : &timeout, &m_waitMask);
         if (ready < 0 && errno != EINTR)
             return;
-        if (ready > 0 && (fd.revents & POLLIN))
-            receive();
-        else if (ready > 0 && !waitMs(kHangupPauseMs))
+        // A hang-up or EIO leaves nothing to read; pause rather than spin on it.
+        if (ready > 0 && !((fd.revents & POLLIN) && receive()) && !waitMs(kHangupPauseMs))
             return;
         while (!stopRequested) {
             const auto frame = m_framer.take(monotonicMs());
@@ -87,11 +86,11 @@ void SimServer::serve()
     }
 }
 
-void SimServer::receive()
+bool SimServer::receive()
 {
     const QByteArray bytes = m_line.readAvailable();
     if (bytes.isEmpty())
-        return;
+        return false;
     const auto seen = m_line.observe();
     // Bytes sent at other settings belong to another frame.
     if (!m_framer.isEmpty() && seen != m_frameLine)
@@ -99,6 +98,7 @@ void SimServer::receive()
     if (m_framer.isEmpty())
         m_frameLine = seen;
     m_framer.append(bytes, monotonicMs());
+    return true;
 }
 
 void SimServer::process(const QByteArray& frame, const std::optional<ObservedLine>& seen)

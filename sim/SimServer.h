@@ -23,7 +23,7 @@ public:
 private:
     bool setUp();
     void serve();
-    void receive();
+    bool receive();  // false when nothing was there to read
     void process(const QByteArray& frame, const std::optional<ObservedLine>& seen);
     // False when a stop request cut the wait short.
     bool waitMs(int64_t ms);
