@@ -47,6 +47,9 @@ int QtSerialBackend::Open(int port)
     line->port.setPortName(path);
     if (!line->port.open(QIODevice::ReadWrite))
         return SIO_OPENFAIL;
+    // Bytes the device held before the open would never have reached a closed
+    // port on a real line; drop them so they are not taken for a reply.
+    line->port.clear(QSerialPort::Input);
     lines.emplace(port, std::move(line));
     return SIO_OK;
 }
