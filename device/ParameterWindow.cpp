@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <functional>
 
 namespace {
 

@@ -98,13 +98,13 @@ public:
 
     // The texts, selections and temp_High state that the buttons read.
     FieldTexts CurrentFieldTexts() const;
-    QLineEdit* TextBoxFor(Field field) const;   // null for a list
-    QComboBox* ListFor(Field field) const;      // null for a text box
 
 protected:
     void DecodeReply() override;
 
 private:
+    QLineEdit* TextBoxFor(Field field) const; // null for a list
+    QComboBox* ListFor(Field field) const;    // null for a text box
     void Press(RequestButton button);
     void Apply(const FieldUpdate& update);
     void GuardBaudSelection();

@@ -12,6 +12,7 @@ FieldUpdate OneSpace(Field f) { return FieldUpdate::Text(f, kOneSpace); }
 FieldUpdate Emptied(Field f) { return FieldUpdate::Text(f, QString()); }
 FieldUpdate Unselected(Field f) { return FieldUpdate::Selection(f, -1); }
 
+// Bad input is a warning: the operator has to correct the field before anything is sent.
 RequestPlan Refused(Field field)
 {
     RequestPlan plan;
