@@ -72,7 +72,8 @@ ParameterWindow::ParameterWindow(Seams s, QWidget* parent) : RequestCycleWindow(
     FillList(usart_PS, kParityEntries);
     connect(bt, &QComboBox::activated, this, &ParameterWindow::bt_Click);
     connect(bt, &QComboBox::currentIndexChanged, this, &ParameterWindow::bt_Change);
-    bt->installEventFilter(new FocusLeaveFilter(bt, [this] { bt_Validate(); }));
+    baudFocusFilter = new FocusLeaveFilter(bt, [this] { bt_Validate(); });
+    bt->installEventFilter(baudFocusFilter);
 
     struct ButtonSpec { QPushButton* ParameterWindow::*member; const char* name; void (ParameterWindow::*click)(); };
     static constexpr ButtonSpec buttons[] = {
@@ -114,7 +115,13 @@ ParameterWindow::ParameterWindow(Seams s, QWidget* parent) : RequestCycleWindow(
     }
 }
 
-ParameterWindow::~ParameterWindow() = default;
+ParameterWindow::~ParameterWindow()
+{
+    // The lists outlive this part of the window while QWidget deletes its children;
+    // a focus change or index change then must not reach the guard.
+    bt->removeEventFilter(baudFocusFilter);
+    disconnect(bt, nullptr, this, nullptr);
+}
 
 QList<QPushButton*> ParameterWindow::RequestButtons() const
 {

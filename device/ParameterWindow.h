@@ -103,6 +103,7 @@ protected:
     void DecodeReply() override;
 
 private:
+    QObject* baudFocusFilter = nullptr;
     QLineEdit* TextBoxFor(Field field) const; // null for a list
     QComboBox* ListFor(Field field) const;    // null for a text box
     void Press(RequestButton button);
