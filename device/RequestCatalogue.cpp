@@ -1,6 +1,7 @@
 #include "RequestCatalogue.h"
 
 #include "FieldEncoding.h"
+#include "ModuleLists.h"
 
 #include <functional>
 
@@ -151,7 +152,16 @@ RequestPlan PlanRequest(RequestButton button, const FieldTexts& texts)
     switch (button) {
     case RequestButton::Command21:
         return PlanTypedWrite(texts, " 06 00 01 ", StationRegister, {{Field::fhGPRSaddr, texts.fhGPRSaddr}});
-    case RequestButton::Command6: return PlanListWrite(texts, " 06 00 03 00 ", texts.bt);
+    case RequestButton::Command6: {
+        // A decoded 43000 is shown as it is, but the PC cannot run it: "设置" writes
+        // 9600 in its place and shows so, whether or not the list was touched.
+        if (texts.bt != kUnsupportedBaudIndex)
+            return PlanListWrite(texts, " 06 00 03 00 ", texts.bt);
+        RequestPlan plan = PlanListWrite(texts, " 06 00 03 00 ", kBaudReplacementIndex);
+        if (!plan.message)
+            plan.fieldUpdates = {FieldUpdate::Selection(Field::bt, kBaudReplacementIndex)};
+        return plan;
+    }
     case RequestButton::Command64: return PlanListWrite(texts, " 06 00 08 00 ", texts.usart_stop);
     case RequestButton::Command60: return PlanListWrite(texts, " 06 00 09 00 ", texts.usart_PS);
     case RequestButton::Command3:

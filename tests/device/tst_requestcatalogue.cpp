@@ -114,6 +114,9 @@ private slots:
             "01 06 00 03 00 00 79 CA");
         row("baud 115200", B::Command6, Texts().pick(&FieldTexts::bt, 11), 0, none, "01 06 00 03 00 0B",
             "01 06 00 03 00 0B 38 0D");
+        // A decoded 43000 left in the list: "设置" writes 9600 and shows it.
+        row("baud 43000 shown by a reply", B::Command6, Texts().pick(&FieldTexts::bt, 8), 0, {"bt#5"},
+            "01 06 00 03 00 05", "01 06 00 03 00 05 B9 C9");
         row("stop read", B::Command65, Texts().pick(&FieldTexts::usart_stop, 1), 40, {"usart_stop#-1"},
             "01 03 00 08 00 01", "01 03 00 08 00 01 05 C8");
         row("stop 2.0", B::Command64, Texts().pick(&FieldTexts::usart_stop, 2), 0, none, "01 06 00 08 00 02",
