@@ -29,7 +29,6 @@ AutoSearchWindow::AutoSearchWindow(Seams s, QWidget* parent) : ParameterWindow(s
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setToolTip(QStringLiteral("请先关闭串口"));
     Command1->setFocusPolicy(Qt::NoFocus); // hidden: no keyboard path may reach it
-    Command1->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, &AutoSearchWindow::Command1_Click);
 }
 
