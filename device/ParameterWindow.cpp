@@ -111,6 +111,7 @@ ParameterWindow::ParameterWindow(Seams s, QWidget* parent) : RequestCycleWindow(
     for (const ButtonSpec& b : buttons) {
         QPushButton* button = makeChild<QPushButton>(this, b.name);
         this->*b.member = button;
+        requestButtons.append(button);
         connect(button, &QPushButton::clicked, this, b.click);
     }
 }
@@ -123,10 +124,7 @@ ParameterWindow::~ParameterWindow()
     disconnect(bt, nullptr, this, nullptr);
 }
 
-QList<QPushButton*> ParameterWindow::RequestButtons() const
-{
-    return findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
-}
+QList<QPushButton*> ParameterWindow::RequestButtons() const { return requestButtons; }
 
 void ParameterWindow::Command8_Click() { Press(RequestButton::Command8); }
 void ParameterWindow::Command9_Click() { Press(RequestButton::Command9); }

@@ -103,6 +103,7 @@ protected:
     void DecodeReply() override;
 
 private:
+    QList<QPushButton*> requestButtons; // wherever the layout puts them
     QObject* baudFocusFilter = nullptr;
     QLineEdit* TextBoxFor(Field field) const; // null for a list
     QComboBox* ListFor(Field field) const;    // null for a text box
