@@ -9,6 +9,10 @@
 
 using namespace PComm;
 
+namespace {
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+} // namespace
+
 struct QtSerialBackend::Line
 {
     QSerialPort port;
@@ -45,6 +49,9 @@ int QtSerialBackend::Open(int port)
         return SIO_OPENFAIL;
     auto line = std::make_unique<Line>();
     line->port.setPortName(path);
+    // The poll takes at most 1 KiB every 50 ms; a line that delivers faster (noise
+    // on a fast line) waits in the device instead of growing our memory.
+    line->port.setReadBufferSize(kReadBufferBytes);
     if (!line->port.open(QIODevice::ReadWrite))
         return SIO_OPENFAIL;
     // Bytes the device held before the open would never have reached a closed
