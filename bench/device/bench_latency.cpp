@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         ms.append(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("| request latency, last reply byte to field (%d requests) | median %.1f ms | worst %.1f ms | best %.1f ms |\n",
+    std::printf("| request latency, last reply byte to field (%d requests) | median %.1f ms, worst %.1f ms, best %.1f ms |\n",
                 requests, ms[ms.size() / 2], ms.last(), ms.first());
     w.oComm->CloseComm();
     w.ReleasePortObject();

@@ -49,7 +49,6 @@ int main(int argc, char** argv)
     w.show();
     QCoreApplication::processEvents();
 
-    std::printf("| monitor log holds | µs per appended frame entry | RSS (kB) |\n|---:|---:|---:|\n");
     int held = 0;
     const long before = residentKb();
     for (int target : {1000, 10000, 100000}) {
@@ -58,10 +57,11 @@ int main(int argc, char** argv)
             held += 2;
         }
         QCoreApplication::processEvents();
-        std::printf("| %d lines | %.1f | %ld |\n", held, appendMicros(w, 200), residentKb());
+        std::printf("| monitor log, append one frame entry at %d lines | %.1f µs (resident %ld kB) |\n", held,
+                    appendMicros(w, 200), residentKb());
         held += 400;
     }
     const long after = residentKb();
-    std::printf("\nmemory per log line: about %.0f bytes\n", (after - before) * 1024.0 / held);
+    std::printf("| monitor log, memory per line | about %.0f bytes |\n", (after - before) * 1024.0 / held);
     return 0;
 }

@@ -44,7 +44,8 @@ Figures Measure(ITimer& poll, cComm& comm, int ticks, Prepare prepare)
 
 void Print(const char* what, Figures f)
 {
-    std::printf("| %-44s | %10.0f | %8.3f | %8.0f |\n", what, f.nsPerTick, f.allocationsPerTick, f.bytesPerTick);
+    std::printf("| poll tick, %s | %.0f ns per tick, %.3f heap allocations per tick (%.0f bytes moved) |\n", what,
+                f.nsPerTick, f.allocationsPerTick, f.bytesPerTick);
 }
 
 } // namespace
@@ -54,7 +55,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     constexpr int ticks = 20000;
     ManualClock clock;
-    std::printf("| %-44s | %10s | %8s | %8s |\n|---|---:|---:|---:|\n", "poll tick", "ns/tick", "allocs", "bytes");
 
     {
         auto backend = std::make_shared<MemorySerialBackend>();
