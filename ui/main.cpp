@@ -1,4 +1,5 @@
 #include "MessageBoxPrompt.h"
+#include "WindowPlacement.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -9,8 +10,7 @@ int main(int argc, char* argv[])
     MessageBoxPrompt prompt;
     frmMain window(Seams::Real(&prompt));
     window.Form_Load();
+    CentreOnScreen(&window);
     window.show();
-    const int rc = QApplication::exec();
-    window.Form_Unload();
-    return rc;
+    return QApplication::exec();
 }

@@ -1,0 +1,112 @@
+#include "ControlLayout.h"
+
+#include "CaptionFrame.h"
+#include "SongFont.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QWidget* Create(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Frame: return new CaptionFrame;
+    case ControlKind::Label: return new QLabel;
+    case ControlKind::TextBox: return new QLineEdit;
+    case ControlKind::MultiLineTextBox: return new QPlainTextEdit;
+    case ControlKind::List: return new QComboBox;
+    case ControlKind::Button: return new QPushButton;
+    case ControlKind::CheckBox: return new QCheckBox;
+    }
+    return nullptr;
+}
+
+void SetTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette palette = w->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, colour);
+    w->setPalette(palette);
+}
+
+void SetContent(QWidget* w, const ControlSpec& row)
+{
+    if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+        frame->setTitle(row.text);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(row.text);
+        label->setAlignment(row.alignment);
+    } else if (auto* box = qobject_cast<QLineEdit*>(w)) {
+        // The boxes are tight for their 14.25 pt text: 25 pixels high, and six
+        // half-em characters ("-20.48") fill a 57-pixel offset box. So the text
+        // takes the one spare pixel QLineEdit keeps inside its frame on either
+        // side, and its characters sit one pixel closer together.
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setTextMargins(-1, 0, -1, 0);
+        QFont tight = box->font();
+        tight.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+        box->setFont(tight);
+        box->setAlignment(row.alignment);
+        box->setText(row.text);
+    } else if (auto* log = qobject_cast<QPlainTextEdit*>(w)) {
+        log->setTabChangesFocus(true);
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+        if (list->count() == 0 && !row.entries.isEmpty()) {
+            list->addItems(row.entries);
+            list->setCurrentIndex(-1);
+        }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(row.text);
+    }
+}
+
+} // namespace
+
+QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const ControlSpec> table)
+{
+    QHash<QString, QWidget*> controls;
+    std::vector<std::pair<int, QWidget*>> tabStops;
+
+    for (const ControlSpec& row : table) {
+        QWidget* w = window->findChild<QWidget*>(row.name);
+        if (!w) {
+            w = Create(row.kind);
+            w->setObjectName(row.name);
+        }
+        QWidget* parent = row.parent.isEmpty() ? window : controls.value(row.parent);
+        Q_ASSERT_X(parent, "ApplyLayout", "a frame comes before the controls inside it");
+        w->setParent(parent);
+        w->setGeometry(TwipsToPixels(row.left), TwipsToPixels(row.top), TwipsToPixels(row.width),
+                       TwipsToPixels(row.height));
+        const double size = row.pointSize > 0 ? row.pointSize : QApplication::font().pointSizeF();
+        w->setFont(SongFont(size, row.bold));
+        if (row.textColour.isValid())
+            SetTextColour(w, row.textColour);
+        w->setToolTip(row.toolTip);
+        SetContent(w, row);
+        if (row.hidden) {
+            w->setVisible(false);
+            w->setFocusPolicy(Qt::NoFocus);
+        } else {
+            w->setVisible(true);
+        }
+        if (row.tabIndex >= 0 && (w->focusPolicy() & Qt::TabFocus))
+            tabStops.emplace_back(row.tabIndex, w);
+        controls.insert(row.name, w);
+    }
+
+    std::stable_sort(tabStops.begin(), tabStops.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 1; i < tabStops.size(); ++i)
+        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+    return controls;
+}
