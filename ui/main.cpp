@@ -1,6 +1,5 @@
 #include "MessageBoxPrompt.h"
-#include "WindowPlacement.h"
-#include "frmMain.h"
+#include "Startup.h"
 
 #include <QApplication>
 
@@ -8,9 +7,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     MessageBoxPrompt prompt;
-    frmMain window(Seams::Real(&prompt));
-    window.Form_Load();
-    CentreOnScreen(&window);
-    window.show();
+    Main(&prompt);
     return QApplication::exec();
 }

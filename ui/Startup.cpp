@@ -1,0 +1,27 @@
+#include "Startup.h"
+
+#include "AppIcon.h"
+#include "ModOpenFile.h"
+#include "WindowPlacement.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+
+#include <QApplication>
+
+bool SplashRun = false;
+
+void Main(Prompt* prompt)
+{
+    QApplication::setWindowIcon(AppIcon());
+    SplashRun = true;
+    auto makeMainWindow = [prompt] {
+        auto* window = new frmMain(Seams::Real(prompt));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    };
+    auto* splash = new frmSplash(Seams::Real(prompt), makeMainWindow, ShellOpen);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->Form_Load();
+    CentreOnScreen(splash);
+    splash->show();
+}
