@@ -1,0 +1,60 @@
+// Writes pictures of the splash and of the main window, as laid out on a machine
+// with two serial ports, for the documentation.
+//   zrv7716-screenshots OUTDIR
+
+#include "ManualClock.h"
+#include "MemorySerialBackend.h"
+#include "Prompt.h"
+#include "Startup.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+bool Save(QWidget* window, const QString& path)
+{
+    window->show();
+    QApplication::processEvents();
+    const bool ok = window->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // No settings of this user reach the pictures.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    if (!QDir().mkpath(outDir))
+        return 1;
+
+    auto serial = std::make_shared<MemorySerialBackend>();
+    serial->AddPort(1);
+    serial->AddPort(3);
+    PComm::UseBackend(serial);
+
+    ManualClock clock;
+    RecordingPrompt prompt;
+    bool ok = true;
+
+    SplashRun = true;
+    frmSplash splash(clock.MakeSeams(&prompt), [] { return nullptr; }, [](const QString&, const QString&, int) {});
+    splash.Form_Load();
+    ok = Save(&splash, QDir(outDir).filePath(QStringLiteral("splash.png"))) && ok;
+    splash.hide();
+
+    frmMain window(clock.MakeSeams(&prompt));
+    window.Form_Load();
+    ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window.png"))) && ok;
+    window.close();
+    return ok ? 0 : 1;
+}
