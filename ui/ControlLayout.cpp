@@ -38,7 +38,7 @@ void SetTextColour(QWidget* w, const QColor& colour)
     w->setPalette(palette);
 }
 
-void SetContent(QWidget* w, const ControlSpec& row)
+void SetContent(QWidget* w, const LayoutRow& row)
 {
     if (auto* frame = qobject_cast<QGroupBox*>(w)) {
         frame->setTitle(row.text);
@@ -71,12 +71,12 @@ void SetContent(QWidget* w, const ControlSpec& row)
 
 } // namespace
 
-QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const ControlSpec> table)
+QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const LayoutRow> table)
 {
     QHash<QString, QWidget*> controls;
     std::vector<std::pair<int, QWidget*>> tabStops;
 
-    for (const ControlSpec& row : table) {
+    for (const LayoutRow& row : table) {
         QWidget* w = window->findChild<QWidget*>(row.name);
         if (!w) {
             w = Create(row.kind);

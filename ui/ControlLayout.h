@@ -13,7 +13,7 @@ class QWidget;
 
 enum class ControlKind { Frame, Label, TextBox, MultiLineTextBox, List, Button, CheckBox };
 
-struct ControlSpec
+struct LayoutRow
 {
     QString name{};
     ControlKind kind = ControlKind::Label;
@@ -34,4 +34,4 @@ struct ControlSpec
 // name), puts each into its parent frame at its place, and sets its text, font,
 // colour, tooltip and visibility. Then chains the focusable controls in tab
 // index order. Returns every control of the table by name.
-QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const ControlSpec> table);
+QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const LayoutRow> table);

@@ -25,7 +25,7 @@ const QString kSetAll = QStringLiteral("设置所有");
 const QStringList kStopBits = {QStringLiteral("1"), QStringLiteral("2")};
 const QStringList kParities = {QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even")};
 
-const std::vector<ControlSpec> kLayout = {
+const std::vector<LayoutRow> kLayout = {
     // Top level, in the client area. txtMonitor comes before Command23 so that
     // CLR, which overlaps the log's top edge, stays in front of it.
     {.name = "Label5", .kind = K::Label, .left = 240, .top = 120, .width = 9480, .height = 615,
@@ -203,4 +203,4 @@ const std::vector<ControlSpec> kLayout = {
 
 } // namespace
 
-std::span<const ControlSpec> MainWindowLayout() { return kLayout; }
+std::span<const LayoutRow> MainWindowLayout() { return kLayout; }

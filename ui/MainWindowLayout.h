@@ -12,4 +12,4 @@ inline constexpr double kWindowFontPoints = 14.25;
 inline constexpr int kMainClientWidth = 9960;
 inline constexpr int kMainClientHeight = 8610;
 
-std::span<const ControlSpec> MainWindowLayout();
+std::span<const LayoutRow> MainWindowLayout();

@@ -8,7 +8,7 @@ namespace {
 
 using K = ControlKind;
 
-const std::vector<ControlSpec> kLayout = {
+const std::vector<LayoutRow> kLayout = {
     // The copyright strip across the bottom; its caption takes the default size.
     {.name = "Frame1", .kind = K::Frame, .left = 0, .top = 9630, .width = 12030, .height = 1005,
      .text = QStringLiteral("版权信息")},
@@ -21,4 +21,4 @@ const std::vector<ControlSpec> kLayout = {
 
 } // namespace
 
-std::span<const ControlSpec> SplashLayout() { return kLayout; }
+std::span<const LayoutRow> SplashLayout() { return kLayout; }

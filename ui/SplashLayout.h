@@ -9,4 +9,4 @@
 inline constexpr int kSplashClientWidth = 12015;
 inline constexpr int kSplashClientHeight = 10680;
 
-std::span<const ControlSpec> SplashLayout();
+std::span<const LayoutRow> SplashLayout();
