@@ -1,0 +1,275 @@
+// The tool under faults on the line, with real timers: a module that disappears
+// during a request and during an auto-search, a flood of noise, and replies that
+// arrive in pieces.
+#include "Module1.h"
+#include "Prompt.h"
+#include "QtSerialBackend.h"
+#include "SimProcess.h"
+#include "frmMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// The main window on the real serial layer, with COM3 standing for `device`.
+struct Tool
+{
+    explicit Tool(const QString& device)
+    {
+        qputenv("ZRV7716_PORTS", ("COM3=" + device).toLocal8Bit());
+        PComm::UseBackend(std::make_shared<QtSerialBackend>());
+        window = std::make_unique<frmMain>(Seams::Real(&prompt));
+        window->Form_Load();
+        window->Slaveaddr->setText(QStringLiteral("1"));
+    }
+    ~Tool()
+    {
+        window->Form_Unload();
+        window.reset();
+        PComm::UseBackend(nullptr);
+        qunsetenv("ZRV7716_PORTS");
+    }
+    bool Open(const QString& baud = QStringLiteral("9600"))
+    {
+        window->ComboPort->setCurrentIndex(window->ComboPort->findText(QStringLiteral("COM3")));
+        window->Combt->setCurrentIndex(window->Combt->findText(baud));
+        window->cmdOpenPort_Click();
+        return window->oComm->PortOpen();
+    }
+    RecordingPrompt prompt;
+    std::unique_ptr<frmMain> window;
+};
+
+// The module's side of a pseudo-terminal, played by the test.
+class Master
+{
+public:
+    Master()
+    {
+        fd = posix_openpt(O_RDWR | O_NOCTTY);
+        if (fd >= 0 && grantpt(fd) == 0 && unlockpt(fd) == 0)
+            path = QString::fromLocal8Bit(ptsname(fd));
+    }
+    ~Master() { ::close(fd); }
+    void Write(const QByteArray& bytes)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n > 0)
+                done += n;
+        }
+    }
+    // Everything that has arrived from the tool since the last Forget().
+    QByteArray Received()
+    {
+        received += Drain();
+        return received;
+    }
+    void Forget()
+    {
+        Drain();
+        received.clear();
+    }
+
+private:
+    QByteArray Drain()
+    {
+        QByteArray got;
+        char buf[4096];
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            got.append(buf, static_cast<int>(n));
+        }
+        return got;
+    }
+    QByteArray received;
+
+public:
+    int fd = -1;
+    QString path;
+};
+
+QByteArray reply(int16_t value)
+{
+    QByteArray body = QByteArray::fromHex("010302");
+    body.append(static_cast<char>(value >> 8));
+    body.append(static_cast<char>(value & 0xFF));
+    return WithCRC(body);
+}
+
+} // namespace
+
+class tst_line_faults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void moduleUnpluggedDuringRequestThenBack()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("ttyZRV"));
+        auto sim = std::make_unique<SimProcess>();
+        QVERIFY2(sim->start({"--link", link, "--fixed-temp", "25.3", "--unplug-after", "1"}), qPrintable(sim->errorString()));
+        Tool tool(link);
+        frmMain& w = *tool.window;
+        QVERIFY(tool.Open());
+        w.Command8_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.CH1->text(), QStringLiteral("25.3"), 5000);
+
+        // The module goes away; a request now goes out on a dead line.
+        QVERIFY(sim->waitForExit(5000));
+        w.Command8_Click();
+        QTest::qWait(800);
+        QCOMPARE(w.CH1->text(), QStringLiteral(" "));
+        QVERIFY(tool.prompt.messages.isEmpty());
+
+        // The panel still closes the port; a module that is back opens and answers.
+        w.cmdClosePort_Click();
+        QVERIFY(!w.oComm->PortOpen());
+        QVERIFY(w.cmdOpenPort->isEnabled());
+        sim = std::make_unique<SimProcess>();
+        QVERIFY2(sim->start({"--link", link, "--fixed-temp", "25.4"}), qPrintable(sim->errorString()));
+        QVERIFY(tool.Open());
+        w.Command8_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.CH1->text(), QStringLiteral("25.4"), 5000);
+    }
+
+    void moduleUnpluggedDuringAutoSearchThenFound()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("ttyZRV"));
+        auto sim = std::make_unique<SimProcess>();
+        QVERIFY2(sim->start({"--link", link}), qPrintable(sim->errorString()));
+        Tool tool(link);
+        frmMain& w = *tool.window;
+        w.Combt->setCurrentIndex(0);
+
+        w.Command1_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.MonitorText().contains(QStringLiteral("开始检测: COM-3, 波特率 = 600")), 10000);
+        sim->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.SearchRunning(), 20000);
+        QVERIFY(w.MonitorText().endsWith(QStringLiteral("检测完成!\r\n")));
+        QVERIFY(!w.MonitorText().contains(QStringLiteral("通讯正常")));
+        QCOMPARE(w.Combt->currentText(), QStringLiteral("300"));
+        QVERIFY(w.Command1->isEnabled());
+
+        sim = std::make_unique<SimProcess>();
+        QVERIFY2(sim->start({"--link", link}), qPrintable(sim->errorString()));
+        w.Command1_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.SearchRunning(), 20000);
+        QCOMPARE(w.ComboPort->currentText(), QStringLiteral("COM3"));
+        QCOMPARE(w.Combt->currentText(), QStringLiteral("9600"));
+        QVERIFY(tool.prompt.messages.isEmpty());
+    }
+
+    void floodOfNoiseThenAGoodReply()
+    {
+        Master master;
+        QVERIFY(!master.path.isEmpty());
+        Tool tool(master.path);
+        frmMain& w = *tool.window;
+        QVERIFY(tool.Open(QStringLiteral("115200")));
+
+        // Measure how late a 10 ms timer fires while the noise arrives.
+        qint64 worstLateMs = 0;
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            worstLateMs = std::max(worstLateMs, sinceTick.restart() - 10);
+        });
+        probe.start(10);
+
+        QByteArray noise(1024 * 1024, '\0');
+        QRandomGenerator rng(7716);
+        for (char& c : noise)
+            c = static_cast<char>(rng.bounded(256));
+        const long before = residentKb();
+        long peak = before;
+        std::unique_ptr<QThread> writer(QThread::create([&] { master.Write(noise); }));
+        writer->start();
+        while (!writer->isFinished()) {
+            QTest::qWait(50);
+            peak = std::max(peak, residentKb());
+        }
+        // The flood ends; its bytes fail the CRC and go without a message.
+        QTRY_VERIFY_WITH_TIMEOUT(w.oComm->DataLen() == 0 && !w.Timer1->isActive(), 10000);
+        probe.stop();
+        qInfo("1 MiB of noise: worst event-loop delay %lld ms, resident memory +%ld kB", worstLateMs, peak - before);
+        QVERIFY2(peak - before < 32 * 1024, "memory grew with the noise");
+        QVERIFY2(worstLateMs < 1000, "the window stopped answering");
+        QVERIFY(tool.prompt.messages.isEmpty());
+        QVERIFY(!w.MonitorText().contains(QStringLiteral("接收")));
+
+        master.Forget();
+        w.Command8_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(master.Received(), QByteArray::fromHex("0103002800010402"), 2000);
+        master.Write(reply(251));
+        QTRY_COMPARE_WITH_TIMEOUT(w.CH1->text(), QStringLiteral("25.1"), 3000);
+    }
+
+    void replyInPieces_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<bool>("decoded");
+        // Pauses under 100 ms keep one frame.
+        QTest::newRow("pauses of 60 ms") << 60 << true;
+        // A pause longer than the frame gap plus the 300 ms settle delay makes two
+        // frames that are taken apart; each fails the CRC and is dropped.
+        QTest::newRow("a pause of 700 ms") << 700 << false;
+    }
+    void replyInPieces()
+    {
+        QFETCH(int, pauseMs);
+        QFETCH(bool, decoded);
+        Master master;
+        Tool tool(master.path);
+        frmMain& w = *tool.window;
+        QVERIFY(tool.Open());
+        const QString before = w.MonitorText();
+        w.Command8_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(master.Received().size(), 8, 2000);
+        const QByteArray frame = reply(252);
+        for (int i = 0; i < frame.size(); i += 3) {
+            master.Write(frame.mid(i, 3));
+            QTest::qWait(pauseMs);
+        }
+        QTest::qWait(1000);
+        QCOMPARE(w.CH1->text(), decoded ? QStringLiteral("25.2") : QStringLiteral(" "));
+        QCOMPARE(w.MonitorText().contains(QStringLiteral("接收")), decoded);
+        QVERIFY(tool.prompt.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_line_faults)
+#include "tst_line_faults.moc"
