@@ -4,12 +4,16 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-QIcon AppIcon()
+namespace {
+
+// The thermometer drawn on a 24-unit grid, at n×n pixels.
+QPixmap Thermometer(int n)
 {
-    QPixmap pixmap(24, 24);
+    QPixmap pixmap(n, n);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(n / 24.0, n / 24.0);
 
     // Glass: a rounded stem ending in a bulb.
     QPainterPath glass;
@@ -30,8 +34,16 @@ QIcon AppIcon()
     for (int y = 4; y <= 12; y += 4)
         p.drawLine(QPointF(16.5, y + 0.5), QPointF(19, y + 0.5));
     p.end();
+    return pixmap;
+}
 
+} // namespace
+
+QIcon AppIcon()
+{
+    // Drawn at every size the desktop asks for, so large icons stay sharp.
     QIcon icon;
-    icon.addPixmap(pixmap);
+    for (int n : {24, 32, 48, 64, 128, 256})
+        icon.addPixmap(Thermometer(n));
     return icon;
 }

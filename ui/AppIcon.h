@@ -1,5 +1,5 @@
 #pragma once
-// The tool's 24×24 icon, drawn by the program: a thermometer.
+// The tool's icon, drawn by the program: a thermometer, 24×24 and larger.
 
 #include <QIcon>
 
