@@ -79,7 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     w.window->PendingCmd = code;
     w.window->temp_High->setChecked(hundredths);
     w.port->Feed(reply);
-    w.clock.Advance(600);
+    // A long frame takes several polls to read (1 KiB each), then the gap and the settle delay.
+    w.clock.AdvanceUntil([&] { return w.port->incoming.isEmpty() && !w.window->Timer1->isActive() &&
+                                      (code == -1 || w.window->oComm->DataLen() == 0); },
+                         20000);
+    w.clock.Advance(200);
     if (!w.prompt.messages.isEmpty())
         std::abort();
     if (w.window->oComm->DataLen() != 0 && code != -1)
