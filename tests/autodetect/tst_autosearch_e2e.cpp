@@ -4,6 +4,7 @@
 #include "PComm.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
+#include "PlannedWaits.h"
 #include "SimProcess.h"
 
 #include <QComboBox>
@@ -14,31 +15,6 @@
 namespace {
 
 constexpr int kModulePort = 3;
-
-// What the scan plans to wait for the attempts in its log: the first interval, the
-// wait of every attempt that opened and had no reply, the pauses between attempts,
-// and the settle time after the reply. Not in it: the module's reply and the
-// port object's report of it.
-int plannedWaitsMs(const QStringList& lines, qsizetype probeBytes)
-{
-    static const QRegularExpression ended(QStringLiteral("^完成检测: COM-(\\d+), 波特率 = (\\d+), 通讯(超时|正常)$"));
-    int planned = cAutoComm::SettleMs; // from StartAutoDetect to the first attempt
-    int attempts = 0;
-    for (const QString& line : lines) {
-        const QRegularExpressionMatch m = ended.match(line);
-        if (!m.hasMatch())
-            continue;
-        ++attempts;
-        const int port = m.captured(1).toInt();
-        const int rate = m.captured(2).toInt();
-        const bool opened = port == kModulePort && rate != 56000;
-        if (m.captured(3) == QStringLiteral("正常"))
-            planned += cAutoComm::SettleMs;
-        else if (opened)
-            planned += cAutoComm::ReplyWaitMs(probeBytes, rate);
-    }
-    return planned + (attempts - 1) * cAutoComm::PauseMs;
-}
 
 } // namespace
 
@@ -83,7 +59,7 @@ private slots:
         QCOMPARE(lines.last(), AutoSearchWindow::DoneLine);
         QVERIFY(prompt.messages.isEmpty());
 
-        const int planned = plannedWaitsMs(lines, 8);
+        const int planned = PlannedWaitsMs(lines, 8, kModulePort);
         qInfo("scan to %d bit/s: wall %lld ms, planned waits %d ms, rest %lld ms", rate, wallMs, planned,
               wallMs - planned);
         QVERIFY(wallMs < planned + 5000);
