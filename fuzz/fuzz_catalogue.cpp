@@ -20,9 +20,9 @@ std::optional<double> plainDecimal(const QString& s)
     static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
     if (!form.match(s).hasMatch())
         return std::nullopt;
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    // strtod reads any length of digits (Qt's toDouble refuses very long texts).
+    const QByteArray latin = s.toLatin1();
+    return std::strtod(latin.constData(), nullptr);
 }
 
 int registerAt(const QByteArray& body, int pos)
