@@ -21,7 +21,7 @@ RequestPlan Refused(Field field)
     return plan;
 }
 
-struct ReadSpec
+struct ReadButton
 {
     RequestButton button;
     int32_t code;
@@ -31,9 +31,9 @@ struct ReadSpec
     bool stationZero = false;       // whole text, sent to station 00 whatever Slaveaddr says
 };
 
-const QList<ReadSpec>& Reads()
+const QList<ReadButton>& Reads()
 {
-    static const QList<ReadSpec> reads = {
+    static const QList<ReadButton> reads = {
         {RequestButton::Command8, 2, {OneSpace(Field::CH1)}, " 03 00 28 00 01", " 03 00 3c 00 01"},
         {RequestButton::Command9, 3, {OneSpace(Field::CH2)}, " 03 00 29 00 01", " 03 00 3D 00 01"},
         {RequestButton::Command12, 6, {OneSpace(Field::CH1), OneSpace(Field::CH2)}, " 03 00 28 00 02",
@@ -59,20 +59,20 @@ const QList<ReadSpec>& Reads()
     return reads;
 }
 
-RequestPlan PlanRead(const ReadSpec& spec, const FieldTexts& texts)
+RequestPlan PlanRead(const ReadButton& read, const FieldTexts& texts)
 {
     RequestPlan plan;
-    if (spec.stationZero) {
-        plan.request = QString::fromLatin1(spec.fragment);
+    if (read.stationZero) {
+        plan.request = QString::fromLatin1(read.fragment);
     } else {
         const std::optional<QString> address = AddressPair(texts.Slaveaddr);
         if (!address)
             return Refused(Field::Slaveaddr);
-        const char* fragment = texts.temp_High && spec.hundredthsFragment ? spec.hundredthsFragment : spec.fragment;
+        const char* fragment = texts.temp_High && read.hundredthsFragment ? read.hundredthsFragment : read.fragment;
         plan.request = *address + QString::fromLatin1(fragment);
     }
-    plan.pendingCmd = spec.code;
-    plan.fieldUpdates = spec.cleared;
+    plan.pendingCmd = read.code;
+    plan.fieldUpdates = read.cleared;
     return plan;
 }
 
@@ -145,9 +145,9 @@ QString EncodingErrorMessage(Field field)
 
 RequestPlan PlanRequest(RequestButton button, const FieldTexts& texts)
 {
-    for (const ReadSpec& spec : Reads())
-        if (spec.button == button)
-            return PlanRead(spec, texts);
+    for (const ReadButton& read : Reads())
+        if (read.button == button)
+            return PlanRead(read, texts);
 
     switch (button) {
     case RequestButton::Command21:
