@@ -121,6 +121,13 @@ void frmSplash::labURL_Click()
 
 bool frmSplash::event(QEvent* e)
 {
+    // The first display counts as an activation: a borderless tool window is not
+    // always activated by the window manager (or there is none), and the splash
+    // must still hand over to the main window.
+    if (e->type() == QEvent::Show && !shownBefore) {
+        shownBefore = true;
+        Form_Activate();
+    }
     // A splash that has been closed is not activated again by a late activation event.
     if (e->type() == QEvent::WindowActivate && isVisible())
         Form_Activate();

@@ -61,4 +61,5 @@ private:
     QPixmap picture;
     QPointer<frmMain> mainWindow;
     bool handingOver = false;
+    bool shownBefore = false;
 };

@@ -54,7 +54,7 @@ struct SplashFixture
     QList<ShellCall> shellCalls;
     std::unique_ptr<frmSplash> splash;
 
-    explicit SplashFixture(bool withPort = true)
+    explicit SplashFixture(bool withPort = true, bool activated = true)
     {
         if (withPort)
             serial->AddPort(1);
@@ -70,7 +70,8 @@ struct SplashFixture
             [this](const QString& file, const QString& dir, int show) { shellCalls.append({file, dir, show}); });
         splash->Form_Load();
         splash->show();
-        Activate();
+        if (activated)
+            Activate();
     }
     ~SplashFixture()
     {
@@ -106,6 +107,7 @@ private slots:
     void clickOnStripOrLabelsDoesNotClose_data();
     void clickOnStripOrLabelsDoesNotClose();
     void reactivationFollowsSplashRun();
+    void firstDisplayStartsTheTimerWithoutActivation();
     void messageBoxDuringTheLoadDoesNotCloseTheSplash();
     void linkTurnsBlueAndOnlyTheStripTurnsItBlack();
     void linkClickHandsTheAddressToTheShell();
@@ -290,3 +292,14 @@ void SplashTest::linkClickHandsTheAddressToTheShell()
 
 QTEST_MAIN(SplashTest)
 #include "tst_splash.moc"
+
+void SplashTest::firstDisplayStartsTheTimerWithoutActivation()
+{
+    // No window manager activates the splash: its first display still starts the hand-over.
+    SplashFixture f(true, false);
+    QVERIFY(f.splash->Timer1->isActive());
+    f.Ticks(15);
+    QVERIFY(f.mainWindow);
+    f.Ticks(5);
+    QVERIFY(!f.splash->isVisible());
+}
