@@ -90,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (code == -1)
         w.window->oComm->GetData();
-    // Keep the log from growing across the run.
+    // Keep the log from growing across the run, and let the widgets' posted
+    // updates run as the event loop would.
     w.window->SetMonitorText(QStringLiteral(" "));
+    QCoreApplication::processEvents();
     return 0;
 }
