@@ -6,6 +6,7 @@
 #include "Module1.h"
 #include "ParameterWindow.h"
 #include "Prompt.h"
+#include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
 
 #include <QApplication>
@@ -14,42 +15,16 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <poll.h>
 #include <termios.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-namespace {
-
-QByteArray readRequest(int fd, int n)
-{
-    QByteArray got;
-    QElapsedTimer t;
-    t.start();
-    while (got.size() < n && t.elapsed() < 2000) {
-        QCoreApplication::processEvents();
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 1) > 0) {
-            char buf[64];
-            const ssize_t r = ::read(fd, buf, sizeof buf);
-            if (r > 0)
-                got.append(buf, static_cast<int>(r));
-        }
-    }
-    return got;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int requests = argc > 1 ? std::atoi(argv[1]) : 100;
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+    PseudoTerminal master;
+    if (master.path().isEmpty())
         return 1;
-    PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{1, QString::fromLocal8Bit(ptsname(master))}}));
+    PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{1, master.path()}}));
 
     RecordingPrompt prompt;
     ParameterWindow w(Seams::Real(&prompt));
@@ -62,7 +37,8 @@ int main(int argc, char** argv)
     QList<double> ms;
     for (int i = 0; i < requests; ++i) {
         w.Command8->click();
-        if (readRequest(master, 8).size() != 8)
+        master.Forget();
+        if (master.WaitFor(8, 2000, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 1); }).size() != 8)
             return 2;
         // A module answers at no fixed phase of the poll: wait 0..49 ms first.
         QElapsedTimer pause;
@@ -74,9 +50,9 @@ int main(int argc, char** argv)
         body.append(static_cast<char>(value >> 8));
         body.append(static_cast<char>(value & 0xFF));
         const QByteArray reply = WithCRC(body);
-        if (::write(master, reply.constData(), reply.size()) != reply.size())
+        if (!master.Write(reply))
             return 3;
-        tcdrain(master);
+        tcdrain(master.masterFd());
         QElapsedTimer t;
         t.start();
         const QString expected = QString::number(value / 10.0);
@@ -90,6 +66,5 @@ int main(int argc, char** argv)
     w.oComm->CloseComm();
     w.ReleasePortObject();
     PComm::UseBackend(nullptr);
-    ::close(master);
     return 0;
 }

@@ -1,27 +1,16 @@
 // Time to append one line to the monitor log when it already holds 1,000 and
 // 100,000 lines, and the memory each line costs.
 #include "ManualClock.h"
+#include "ProcessMemory.h"
 #include "Prompt.h"
 #include "RequestCycleWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <cstdio>
 
 namespace {
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 const QString kLine = QStringLiteral("接收: \r\n01 03 04 09 C4 F8 00 FB 92");
 
@@ -50,7 +39,7 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     int held = 0;
-    const long before = residentKb();
+    const long before = ResidentKb();
     for (int target : {1000, 10000, 100000}) {
         while (held < target) {
             w.AddMonitorLine(kLine);
@@ -58,10 +47,10 @@ int main(int argc, char** argv)
         }
         QCoreApplication::processEvents();
         std::printf("| monitor log, append one frame entry at %d lines | %.1f µs (resident %ld kB) |\n", held,
-                    appendMicros(w, 200), residentKb());
+                    appendMicros(w, 200), ResidentKb());
         held += 400;
     }
-    const long after = residentKb();
+    const long after = ResidentKb();
     std::printf("| monitor log, memory per line | about %.0f bytes |\n", (after - before) * 1024.0 / held);
     return 0;
 }

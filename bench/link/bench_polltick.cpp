@@ -4,15 +4,14 @@
 #include "AllocationCounter.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
+#include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
 #include "cComm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace {
 
@@ -71,10 +70,10 @@ int main(int argc, char** argv)
         comm.CloseComm();
     }
     {
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        PseudoTerminal master;
+        if (master.path().isEmpty())
             return 1;
-        PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{1, QString::fromLocal8Bit(ptsname(master))}}));
+        PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{1, master.path()}}));
         auto poll = clock.NewTimer();
         cComm comm([&] { return clock.Now(); });
         comm.InitObject(poll.get());
@@ -84,13 +83,12 @@ int main(int argc, char** argv)
         Print("Qt Serial Port on a pty, no data", Measure(*poll, comm, ticks, [] {}));
         // The bytes reach Qt's buffer through the event loop, as in the program.
         Print("Qt Serial Port on a pty, 1024 bytes waiting", Measure(*poll, comm, 2000, [&] {
-            if (::write(master, block.constData(), block.size()) != block.size())
+            if (!master.Write(block))
                 std::abort();
             for (int i = 0; i < 50; ++i)
                 QCoreApplication::processEvents();
         }));
         comm.CloseComm();
-        ::close(master);
     }
     PComm::UseBackend(nullptr);
     return 0;

@@ -4,6 +4,8 @@
 // - with the port open and nothing arriving: CPU share of one core over a
 //   period (default 60 s, or the first argument) and resident memory.
 #include "MemorySerialBackend.h"
+#include "ProcessMemory.h"
+#include "PseudoTerminal.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "Startup.h"
@@ -18,7 +20,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -37,17 +38,6 @@ double msSinceProcessStart()
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return (now.tv_sec + now.tv_nsec / 1e9) * 1000.0 - startTicks * 1000.0 / sysconf(_SC_CLK_TCK);
-}
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 double cpuSeconds()
@@ -107,10 +97,10 @@ void startUp(RecordingPrompt& prompt)
 
 void idle(RecordingPrompt& prompt, int seconds)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+    PseudoTerminal master;
+    if (master.path().isEmpty())
         return;
-    PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{1, QString::fromLocal8Bit(ptsname(master))}}));
+    PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{1, master.path()}}));
     {
         frmMain window(Seams::Real(&prompt));
         window.Form_Load();
@@ -121,7 +111,7 @@ void idle(RecordingPrompt& prompt, int seconds)
         settle.start();
         while (settle.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const long rss = residentKb();
+        const long rss = ResidentKb();
         const double cpuBefore = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
@@ -133,7 +123,6 @@ void idle(RecordingPrompt& prompt, int seconds)
         window.Form_Unload();
     }
     PComm::UseBackend(nullptr);
-    ::close(master);
 }
 
 } // namespace

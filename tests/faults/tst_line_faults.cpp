@@ -4,13 +4,14 @@
 #include "Module1.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
+#include "ProcessMemory.h"
+#include "PseudoTerminal.h"
 #include "SimProcess.h"
 #include "frmMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -19,23 +20,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 // The main window on the real serial layer, with COM3 standing for `device`.
 struct Tool
@@ -64,59 +50,6 @@ struct Tool
     }
     RecordingPrompt prompt;
     std::unique_ptr<frmMain> window;
-};
-
-// The module's side of a pseudo-terminal, played by the test.
-class Master
-{
-public:
-    Master()
-    {
-        fd = posix_openpt(O_RDWR | O_NOCTTY);
-        if (fd >= 0 && grantpt(fd) == 0 && unlockpt(fd) == 0)
-            path = QString::fromLocal8Bit(ptsname(fd));
-    }
-    ~Master() { ::close(fd); }
-    void Write(const QByteArray& bytes)
-    {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n > 0)
-                done += n;
-        }
-    }
-    // Everything that has arrived from the tool since the last Forget().
-    QByteArray Received()
-    {
-        received += Drain();
-        return received;
-    }
-    void Forget()
-    {
-        Drain();
-        received.clear();
-    }
-
-private:
-    QByteArray Drain()
-    {
-        QByteArray got;
-        char buf[4096];
-        pollfd p{fd, POLLIN, 0};
-        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            got.append(buf, static_cast<int>(n));
-        }
-        return got;
-    }
-    QByteArray received;
-
-public:
-    int fd = -1;
-    QString path;
 };
 
 QByteArray reply(int16_t value)
@@ -193,9 +126,9 @@ private slots:
 
     void floodOfNoiseThenAGoodReply()
     {
-        Master master;
-        QVERIFY(!master.path.isEmpty());
-        Tool tool(master.path);
+        PseudoTerminal master;
+        QVERIFY(!master.path().isEmpty());
+        Tool tool(master.path());
         frmMain& w = *tool.window;
         QVERIFY(tool.Open(QStringLiteral("115200")));
 
@@ -214,13 +147,13 @@ private slots:
         QRandomGenerator rng(7716);
         for (char& c : noise)
             c = static_cast<char>(rng.bounded(256));
-        const long before = residentKb();
+        const long before = ResidentKb();
         long peak = before;
         std::unique_ptr<QThread> writer(QThread::create([&] { master.Write(noise); }));
         writer->start();
         while (!writer->isFinished()) {
             QTest::qWait(50);
-            peak = std::max(peak, residentKb());
+            peak = std::max(peak, ResidentKb());
         }
         // The flood ends; its bytes fail the CRC and go without a message.
         QTRY_VERIFY_WITH_TIMEOUT(w.oComm->DataLen() == 0 && !w.Timer1->isActive(), 10000);
@@ -252,8 +185,8 @@ private slots:
     {
         QFETCH(int, pauseMs);
         QFETCH(bool, decoded);
-        Master master;
-        Tool tool(master.path);
+        PseudoTerminal master;
+        Tool tool(master.path());
         frmMain& w = *tool.window;
         QVERIFY(tool.Open());
         const QString before = w.MonitorText();

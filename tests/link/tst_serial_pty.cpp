@@ -5,54 +5,13 @@
 #include "PComm.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
+#include "PseudoTerminal.h"
 #include "RequestCycleWindow.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
-
-class Master
-{
-public:
-    Master()
-    {
-        fd = posix_openpt(O_RDWR | O_NOCTTY);
-        if (fd >= 0 && grantpt(fd) == 0 && unlockpt(fd) == 0)
-            path = QString::fromLocal8Bit(ptsname(fd));
-    }
-    ~Master()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    // Reads until n bytes came or the time ran out.
-    QByteArray Read(int n, int timeoutMs)
-    {
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < n && t.elapsed() < timeoutMs) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-                char buf[256];
-                const ssize_t r = ::read(fd, buf, sizeof buf);
-                if (r > 0)
-                    got.append(buf, static_cast<int>(r));
-            }
-        }
-        return got;
-    }
-    bool Write(const QByteArray& bytes) { return ::write(fd, bytes.constData(), bytes.size()) == bytes.size(); }
-
-    int fd = -1;
-    QString path;
-};
 
 class RecordingWindow final : public RequestCycleWindow
 {
@@ -72,9 +31,9 @@ class tst_serial_pty : public QObject
 private slots:
     void requestAndReplyOverAPseudoTerminal()
     {
-        Master master;
-        QVERIFY2(!master.path.isEmpty(), "no pseudo-terminal");
-        qputenv("ZRV7716_PORTS", ("COM3=" + master.path).toLocal8Bit());
+        PseudoTerminal master;
+        QVERIFY2(!master.path().isEmpty(), "no pseudo-terminal");
+        qputenv("ZRV7716_PORTS", ("COM3=" + master.path()).toLocal8Bit());
         PComm::UseBackend(std::make_shared<QtSerialBackend>());
 
         RecordingPrompt prompt;
@@ -89,7 +48,7 @@ private slots:
 
         window.PendingCmd = 2;
         window.SendCommand(QStringLiteral("01 03 00 28 00 01"));
-        QCOMPARE(master.Read(8, 2000), QByteArray::fromHex("0103002800010402"));
+        QTRY_COMPARE_WITH_TIMEOUT(master.Received(), QByteArray::fromHex("0103002800010402"), 2000);
 
         // The reply holds bytes a cooked line would eat or translate.
         const QByteArray reply = WithCRC(QByteArray::fromHex("0103040A0D1113"));
