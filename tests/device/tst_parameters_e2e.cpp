@@ -5,6 +5,7 @@
 #include "ParameterWindow.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
+#include "ShownText.h"
 #include "SimProcess.h"
 
 #include <QApplication>
@@ -29,14 +30,7 @@ class tst_parameters_e2e : public QObject
     RecordingPrompt prompt;
     std::unique_ptr<ParameterWindow> w;
 
-    QString Shown(const QString& name) const
-    {
-        if (auto* box = w->findChild<QLineEdit*>(name))
-            return box->text();
-        if (auto* list = w->findChild<QComboBox*>(name))
-            return list->currentText();
-        return QStringLiteral("<no field %1>").arg(name);
-    }
+    QString Shown(const QString& name) const { return ShownText(*w, name); }
     int Replies() const { return w->MonitorText().count(RequestCycleWindow::ReceivedLabel); }
     // Clicks and waits for the module's answer to be logged.
     bool PressAndWait(const QString& button)

@@ -67,15 +67,7 @@ struct WindowFixture
     void LetReplyArrive() { clock.Advance(600); }
 
     QPushButton* Button(const QString& name) const { return w->findChild<QPushButton*>(name); }
-    // A text box's text or a list's selected entry.
-    QString Shown(const QString& name) const
-    {
-        if (auto* box = w->findChild<QLineEdit*>(name))
-            return box->text();
-        if (auto* list = w->findChild<QComboBox*>(name))
-            return list->currentText();
-        return QStringLiteral("<no field %1>").arg(name);
-    }
+    QString Shown(const QString& name) const { return ShownText(*w, name); }
     QColor TextColourOf(QLineEdit* box) const { return box->palette().color(QPalette::Text); }
 };
 
@@ -350,4 +342,5 @@ private slots:
 };
 
 QTEST_MAIN(tst_parameterwindow)
+#include "ShownText.h"
 #include "tst_parameterwindow.moc"
