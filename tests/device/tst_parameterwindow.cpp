@@ -9,6 +9,7 @@
 #include "ParameterWindow.h"
 #include "Prompt.h"
 #include "RequestCatalogue.h"
+#include "ShownText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -342,5 +343,4 @@ private slots:
 };
 
 QTEST_MAIN(tst_parameterwindow)
-#include "ShownText.h"
 #include "tst_parameterwindow.moc"
