@@ -45,7 +45,6 @@ public:
     bool Running() const { return running; }
 
     // The rates tried on each port, slowest first.
-    const QList<int32_t>& Rates() const { return BaudList; }
     // round(bytes × 10 bits / rate × 4.5 s), at least 100 ms.
     static int ReplyWindowMs(qsizetype probeBytes, int32_t rate);
     // How long an attempt waits after its probe: the window plus the port object's report delay.
