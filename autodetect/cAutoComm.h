@@ -44,7 +44,6 @@ public:
     // From StartAutoDetect until AllOK.
     bool Running() const { return running; }
 
-    // The rates tried on each port, slowest first.
     // round(bytes × 10 bits / rate × 4.5 s), at least 100 ms.
     static int ReplyWindowMs(qsizetype probeBytes, int32_t rate);
     // How long an attempt waits after its probe: the window plus the port object's report delay.
