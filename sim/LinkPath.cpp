@@ -34,6 +34,19 @@ bool ensurePrivateFolder(const std::string& folder, std::string& error)
     return true;
 }
 
+// Creates the folders missing on the way to path's folder, each private (0700).
+bool createMissingFolders(const std::string& path, std::string& error)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = failure(folder);
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string readLink(const std::string& path)
 {
     char buffer[4096];
@@ -62,6 +75,8 @@ bool installLink(const std::string& target, const std::string& path, std::string
             error = failure(path);
             return false;
         }
+        if (!createMissingFolders(path, error))
+            return false;
         if (symlink(target.c_str(), path.c_str()) != 0) {
             error = failure(path);
             return false;

@@ -7,8 +7,9 @@
 // folder (mode 0700) and refuses one that is not a private folder of this user.
 bool prepareDefaultLinkPath(std::string& path, std::string& error);
 
-// Points path at target. Only a missing path or an existing symbolic link is
-// accepted; a regular file, folder or device at path is left alone and refused.
+// Points path at target, creating missing folders on the way (mode 0700). Only a
+// missing path or an existing symbolic link is accepted; a regular file, folder
+// or device at path is left alone and refused.
 bool installLink(const std::string& target, const std::string& path, std::string& error);
 
 // Removes path if it still is a symbolic link to target (another sim may have taken it over).

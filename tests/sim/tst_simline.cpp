@@ -283,6 +283,18 @@ private slots:
         QVERIFY(waitUntilGone(path, 1000));
     }
 
+    void createsMissingFoldersOfTheLink()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("zrv/line/ttyVIRT");
+        SimProcess sim;
+        QVERIFY2(sim.start({"--link", path}), qPrintable(sim.errorString()));
+        QVERIFY(QFileInfo(path).symLinkTarget().startsWith("/dev/pts/"));
+        QCOMPARE(QFileInfo(folder.filePath("zrv")).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        sim.stop();
+        QVERIFY(waitUntilGone(path, 1000));
+    }
+
     void refusesToClobber_data()
     {
         QTest::addColumn<bool>("folder");
