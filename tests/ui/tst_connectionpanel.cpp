@@ -317,8 +317,15 @@ void ConnectionPanelTest::searchLocksThePanelAndLeavesItClosed()
     QVERIFY(w.SearchRunning());
     for (QWidget* c : QList<QWidget*>{w.ComboPort, w.Combt, w.StopBit, w.Parity, w.cmdOpenPort, w.cmdClosePort})
         QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+    // The request buttons sit in their frames once laid out; the lock must still reach each.
+    const QList<QPushButton*> requests = w.RequestButtons();
+    QCOMPARE(requests.size(), 30);
+    for (QPushButton* b : requests)
+        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
 
     QVERIFY(p.clock.AdvanceUntil([&] { return !w.SearchRunning(); }, 600000));
+    for (QPushButton* b : requests)
+        QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
     QVERIFY(w.StopBit->isEnabled() && w.Parity->isEnabled() && w.Combt->isEnabled());
     QCOMPARE(p.Buttons(), kClosed);
 }
