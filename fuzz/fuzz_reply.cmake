@@ -1,1 +1,1 @@
-zrv_add_fuzzer(fuzz_reply SOURCES fuzz_reply.cpp LIBS zrv_device)
+zrv_add_fuzzer(fuzz_reply SOURCES fuzz_reply.cpp LIBS zrv_ui)

@@ -1,0 +1,23 @@
+#include "RegisterMap.h"
+
+#include <QLatin1StringView>
+#include <algorithm>
+
+const RegisterInfo* FindRegister(uint16_t address)
+{
+    const auto* it = std::find_if(kRegisterMap.begin(), kRegisterMap.end(),
+                                  [address](const RegisterInfo& r) { return r.address == address; });
+    return it == kRegisterMap.end() ? nullptr : it;
+}
+
+const RegisterInfo* FindRegister(QStringView key)
+{
+    const auto* it = std::find_if(kRegisterMap.begin(), kRegisterMap.end(),
+                                  [key](const RegisterInfo& r) { return key == QLatin1StringView(r.key); });
+    return it == kRegisterMap.end() ? nullptr : it;
+}
+
+int RegisterValue(const RegisterInfo& info, uint16_t bits)
+{
+    return info.kind == RegisterKind::Signed ? static_cast<int16_t>(bits) : bits;
+}
