@@ -141,3 +141,5 @@ QString MemorySerialBackend::DeviceName(int port)
 {
     return Find(port) ? QStringLiteral("memory:%1").arg(port) : QString();
 }
+
+SerialError MemorySerialBackend::LastError(int) { return {}; }

@@ -43,3 +43,5 @@ int sio_GetWriteTimeouts(int port, uint32_t* totalMs)
 int sio_SetWriteTimeouts(int port, uint32_t totalMs) { return CurrentBackend().SetWriteTimeouts(port, totalMs); }
 int sio_read(int port, char* buf, int len) { return CurrentBackend().Read(port, buf, len); }
 int sio_write(int port, const char* buf, int len) { return CurrentBackend().Write(port, buf, len); }
+
+SerialError PComm::LastError(int port) { return CurrentBackend().LastError(port); }

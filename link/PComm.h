@@ -3,6 +3,8 @@
 // forwards to the backend chosen at start-up (Qt Serial Port in the program, a
 // scripted memory peer in tests). Ports are numbered from 1 (COM1); 0 is success.
 
+#include "SerialError.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -46,11 +48,16 @@ public:
     virtual int Write(int port, const char* buf, int len) = 0;
     // What the port number stands for (a device path), for the operator; empty when nothing.
     virtual QString DeviceName(int port) = 0;
+    // Why the last Open, Ioctl, Read or Write on the port failed; kind None after a success.
+    virtual SerialError LastError(int port) = 0;
 };
 
 // Chooses the backend; without a choice the Qt Serial Port backend is made on first use.
 void UseBackend(std::shared_ptr<Backend> backend);
 Backend& CurrentBackend();
+
+// Why the last call on the port failed, from the current backend.
+SerialError LastError(int port);
 
 } // namespace PComm
 

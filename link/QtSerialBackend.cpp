@@ -178,3 +178,5 @@ int QtSerialBackend::Write(int port, const char* buf, int len)
         p.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
     return p.bytesToWrite() > 0 ? SIO_WRITETIMEOUT : len;
 }
+
+SerialError QtSerialBackend::LastError(int) { return {}; }

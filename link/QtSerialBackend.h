@@ -31,6 +31,7 @@ public:
     int Read(int port, char* buf, int len) override;
     int Write(int port, const char* buf, int len) override;
     QString DeviceName(int port) override;
+    SerialError LastError(int port) override;
 
 private:
     struct Line;

@@ -1,0 +1,37 @@
+#pragma once
+// Why a serial call failed, kept so that the fronts can tell the operator what
+// to do: the window's status bar and port details, the command line's messages.
+
+#include <QSerialPort>
+#include <QString>
+
+enum class SerialErrorKind {
+    None,             // the last call succeeded
+    Absent,           // no such device (unplugged, wrong path)
+    PermissionDenied, // the device exists, this user may not open it (see group)
+    Busy,             // another program holds the port (an exclusive open or a lock file; see holder)
+    SettingsRefused,  // the line refused a rate, parity, stop bits or data bits
+    LineVanished,     // the device went away while open (a read or write failed)
+    NoLineCode,       // the rate has no code in the serial library (43000, 56000)
+    Other,
+};
+
+struct SerialError
+{
+    SerialErrorKind kind = SerialErrorKind::None;
+    QString device; // the device path the call was about
+    QString text;   // the system's own words (Qt's errorString() or strerror)
+    QString holder; // Busy: the program holding the port, e.g. "minicom (pid 4711)", when the system tells
+    QString group;  // PermissionDenied: the group that owns the device, e.g. "dialout"
+
+    bool ok() const { return kind == SerialErrorKind::None; }
+};
+
+// Why opening device failed, told apart as far as the system lets us: Qt reports
+// "no permission" and "held by another program" both as PermissionError, so this
+// looks at the device's mode and group, the processes that have it open
+// (/proc/*/fd, where readable) and the lock file's owner.
+SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortError qtError, const QString& qtText);
+
+// A short English name of the kind, for logs and the command line's --json output.
+QString SerialErrorKindName(SerialErrorKind kind);
