@@ -3,6 +3,7 @@
 #include "ModuleLists.h"
 #include "ScaledText.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 namespace {
@@ -68,7 +69,7 @@ public:
         if (!v)
             return;
         if (*v == kTemperatureErrorValue) {
-            list << FieldUpdate::Text(field, kTemperatureErrorText);
+            list << FieldUpdate::Text(field, QCoreApplication::translate("ReplyDecoder", "错误"));
             return;
         }
         TextColour colour = TextColour::Unchanged;

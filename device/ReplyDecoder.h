@@ -15,7 +15,8 @@
 
 // The register value that a temperature register reports for a failed sensor.
 inline constexpr int kTemperatureErrorValue = -2048;
-inline const QString kTemperatureErrorText = QStringLiteral("错误");
+// Marked for the window's translation: decoded in the current language.
+inline const QString kTemperatureErrorText = QT_TRANSLATE_NOOP("ReplyDecoder", "错误");
 
 // hundredthsMode: temp_High is ticked when the reply is decoded, so the live
 // temperatures of codes 2, 3 and 6 are divided by 100 instead of 10.

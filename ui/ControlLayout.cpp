@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,12 +39,91 @@ void SetTextColour(QWidget* w, const QColor& colour)
     w->setPalette(palette);
 }
 
+QString Translated(const QString& source)
+{
+    return source.isEmpty() ? source : QCoreApplication::translate(kLayoutContext, source.toUtf8().constData());
+}
+
+// What the layout last set, kept on the control to tell it from a text the program set since.
+constexpr const char* kCaptionSet = "zrvLayoutCaption";
+constexpr const char* kToolTipSet = "zrvLayoutToolTip";
+constexpr int kSourceTextRole = Qt::UserRole + 0x4C54; // a list entry as written
+
+bool HasCaption(ControlKind kind)
+{
+    return kind == ControlKind::Frame || kind == ControlKind::Label || kind == ControlKind::Button ||
+           kind == ControlKind::CheckBox;
+}
+
+QString Caption(QWidget* w)
+{
+    if (auto* frame = qobject_cast<QGroupBox*>(w)) return frame->title();
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+    return QString();
+}
+
+void SetCaption(QWidget* w, const QString& text)
+{
+    if (auto* frame = qobject_cast<QGroupBox*>(w)) frame->setTitle(text);
+    else if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
+}
+
+void SetTexts(QWidget* w, const LayoutRow& row, bool first)
+{
+    if (HasCaption(row.kind)) {
+        const QVariant set = w->property(kCaptionSet);
+        if (first || (set.isValid() && Caption(w) == set.toString())) {
+            const QString caption = Translated(row.text);
+            SetCaption(w, caption);
+            w->setProperty(kCaptionSet, caption);
+        }
+    }
+    const QVariant tipSet = w->property(kToolTipSet);
+    if (first || (tipSet.isValid() && w->toolTip() == tipSet.toString())) {
+        const QString tip = Translated(row.toolTip);
+        w->setToolTip(tip);
+        w->setProperty(kToolTipSet, tip);
+    }
+    if (auto* list = qobject_cast<QComboBox*>(w)) {
+        for (int i = 0; i < list->count(); ++i) {
+            QVariant source = list->itemData(i, kSourceTextRole);
+            if (!source.isValid()) {
+                source = list->itemText(i);
+                list->setItemData(i, source, kSourceTextRole);
+            }
+            list->setItemText(i, Translated(source.toString()));
+        }
+    }
+}
+
+// Sets a window's layout texts again whenever the language changes.
+class LayoutTextsFollowLanguage final : public QObject
+{
+public:
+    LayoutTextsFollowLanguage(QWidget* window, std::span<const LayoutRow> table)
+        : QObject(window), window(window), table(table)
+    {
+        window->installEventFilter(this);
+    }
+    bool For(std::span<const LayoutRow> t) const { return t.data() == table.data(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window && event->type() == QEvent::LanguageChange)
+            TranslateLayoutTexts(window, table);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window;
+    std::span<const LayoutRow> table;
+};
+
 void SetContent(QWidget* w, const LayoutRow& row)
 {
-    if (auto* frame = qobject_cast<QGroupBox*>(w)) {
-        frame->setTitle(row.text);
-    } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        label->setText(row.text);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setAlignment(row.alignment);
     } else if (auto* box = qobject_cast<QLineEdit*>(w)) {
         // The boxes are tight for their 14.25 pt text: 25 pixels high, and six
@@ -64,9 +144,8 @@ void SetContent(QWidget* w, const LayoutRow& row)
             list->addItems(row.entries);
             list->setCurrentIndex(-1);
         }
-    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        button->setText(row.text);
     }
+    SetTexts(w, row, true);
 }
 
 } // namespace
@@ -91,7 +170,6 @@ QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const LayoutRow>
         w->setFont(SongFont(size, row.bold));
         if (row.textColour.isValid())
             SetTextColour(w, row.textColour);
-        w->setToolTip(row.toolTip);
         SetContent(w, row);
         if (row.hidden) {
             w->setVisible(false);
@@ -108,5 +186,16 @@ QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const LayoutRow>
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 1; i < tabStops.size(); ++i)
         QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+
+    const auto followers = window->findChildren<LayoutTextsFollowLanguage*>(Qt::FindDirectChildrenOnly);
+    if (std::none_of(followers.begin(), followers.end(), [&](auto* f) { return f->For(table); }))
+        new LayoutTextsFollowLanguage(window, table);
     return controls;
+}
+
+void TranslateLayoutTexts(QWidget* window, std::span<const LayoutRow> table)
+{
+    for (const LayoutRow& row : table)
+        if (QWidget* w = window->findChild<QWidget*>(row.name))
+            SetTexts(w, row, false);
 }

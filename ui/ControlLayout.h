@@ -2,6 +2,9 @@
 // A window's layout as data: one row per control, applied by ApplyLayout.
 // Positions and sizes are in twips; a control with a parent frame is placed
 // relative to that frame's top-left corner, any other relative to the client area.
+// Captions, tooltips and list entries are shown in the current language: the
+// table holds them as written (Chinese), marked for translation in the context
+// "Layout"; text boxes' initial texts are values and never translated.
 
 #include <QColor>
 #include <QHash>
@@ -10,6 +13,8 @@
 #include <span>
 
 class QWidget;
+
+inline constexpr const char* kLayoutContext = "Layout";
 
 enum class ControlKind { Frame, Label, TextBox, MultiLineTextBox, List, Button, CheckBox };
 
@@ -33,5 +38,11 @@ struct LayoutRow
 // Makes every row's control that the window does not hold yet (found by object
 // name), puts each into its parent frame at its place, and sets its text, font,
 // colour, tooltip and visibility. Then chains the focusable controls in tab
-// index order. Returns every control of the table by name.
+// index order. Returns every control of the table by name. From then on the
+// window sets the table's texts again on every change of language.
 QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const LayoutRow> table);
+
+// Sets the captions, tooltips and list entries of the table's controls in the
+// current language. A caption or tooltip that the program has since replaced
+// by one of its own is left alone.
+void TranslateLayoutTexts(QWidget* window, std::span<const LayoutRow> table);

@@ -50,7 +50,7 @@ public:
 
     static inline const QString SentLabel = QStringLiteral("发送: ");
     static inline const QString ReceivedLabel = QStringLiteral("接收: ");
-    static inline const QString PortClosedMessage = QStringLiteral("串口未打开!");
+    static inline const QString PortClosedMessage = QT_TRANSLATE_NOOP("Messages", "串口未打开!");
 
 protected:
     // The decode step: shows ReplyBytes under PendingCmd. Nothing at this floor.

@@ -11,7 +11,7 @@ using K = ControlKind;
 const std::vector<LayoutRow> kLayout = {
     // The copyright strip across the bottom; its caption takes the default size.
     {.name = "Frame1", .kind = K::Frame, .left = 0, .top = 9630, .width = 12030, .height = 1005,
-     .text = QStringLiteral("版权信息")},
+     .text = QT_TRANSLATE_NOOP("Layout", "版权信息")},
     {.name = "Label1", .kind = K::Label, .parent = "Frame1", .left = 135, .top = 270, .width = 7260, .height = 285,
      .text = QStringLiteral("Label1"), .pointSize = 9},
     // Sized to its text once laid out.

@@ -1,7 +1,9 @@
 #include "Startup.h"
 
 #include "AppIcon.h"
+#include "LanguageSwitcher.h"
 #include "ModOpenFile.h"
+#include "SettingsStore.h"
 #include "WindowPlacement.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -24,4 +26,15 @@ void Main(Prompt* prompt)
     splash->Form_Load();
     CentreOnScreen(splash);
     splash->show();
+}
+
+QString StartLanguage(const QStringList& arguments)
+{
+    const LanguageArgument asked = LanguageFromArguments(arguments);
+    if (!asked.error.isEmpty())
+        return asked.error;
+    const Language language = asked.language ? *asked.language : StoredLanguage(*OpenSettingsStore());
+    if (!ApplicationLanguage().Switch(language))
+        qWarning("zrv7716: the English translation could not be loaded; the window stays in Chinese");
+    return QString();
 }

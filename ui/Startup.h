@@ -1,6 +1,9 @@
 #pragma once
 // Start-up: Main shows the splash, which hands over to the main window.
 
+#include <QString>
+#include <QStringList>
+
 class Prompt;
 
 // True from Main until the splash's fifteenth tick; the splash's timer follows it
@@ -9,3 +12,8 @@ extern bool SplashRun;
 
 // Shows the splash window; the program then runs until its last window closes.
 void Main(Prompt* prompt);
+
+// Puts the program into the language that --lang asks for, else the stored one.
+// Returns an error text, and changes nothing, when --lang is not understood.
+// A translation that does not load leaves the program in Chinese, with a warning.
+QString StartLanguage(const QStringList& arguments);

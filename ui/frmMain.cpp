@@ -27,7 +27,6 @@ void Bind(W*& member, const QHash<QString, QWidget*>& controls, const char* name
 frmMain::frmMain(Seams s, QWidget* parent) : AutoSearchWindow(std::move(s), parent)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("ZRV7716 热敏电阻变送器 调试软件 ") + kMakerWebAddress.toUpper());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(TwipsToPixels(kMainClientWidth), TwipsToPixels(kMainClientHeight));
@@ -57,7 +56,7 @@ frmMain::frmMain(Seams s, QWidget* parent) : AutoSearchWindow(std::move(s), pare
     // CLR overlaps the top edge of the log and must stay in front of it.
     Command23->raise();
 
-    SetMonitorText(InitialMonitorText);
+    TranslateTexts();
     txtMonitor->setFocus();
 
     connect(Command23, &QPushButton::clicked, this, &frmMain::Command23_Click);
@@ -82,6 +81,25 @@ void frmMain::LockForSearch(bool locked)
     cmdClosePort->setEnabled(!locked);
     if (!locked)
         SetButtonState();
+}
+
+void frmMain::TranslateTexts()
+{
+    setWindowTitle(tr("ZRV7716 热敏电阻变送器 调试软件 ") + kMakerWebAddress.toUpper());
+    // The log is a record: once anything has been logged, it stays as it was written.
+    if (shownInitialText.isNull() || MonitorText() == shownInitialText) {
+        shownInitialText.clear();
+        for (const QString& line : InitialMonitorLines)
+            shownInitialText += tr(line.toUtf8().constData()) + QStringLiteral("\r\n");
+        SetMonitorText(shownInitialText);
+    }
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        TranslateTexts();
+    AutoSearchWindow::changeEvent(event);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -4,6 +4,8 @@
 
 #include "AutoSearchWindow.h"
 
+#include <QStringList>
+
 class QCloseEvent;
 class QComboBox;
 class QGroupBox;
@@ -37,12 +39,22 @@ public:
     void SetButtonState();
     void Command23_Click();
 
-    static inline const QString InitialMonitorText = QStringLiteral(
-        "本软件不支持43000波特率\r\n自动查找功能只能接一个设备\r\n传感器B值可随便设置正负温测量，\r\n温度精确到一位小数点\r\n");
-    static inline const QString NoPortMessage = QStringLiteral("未发现串口!");
-    static inline const QString NoPortTitle = QStringLiteral("警告");
+    static inline const QStringList InitialMonitorLines = {
+        QT_TR_NOOP("本软件不支持43000波特率"), QT_TR_NOOP("自动查找功能只能接一个设备"),
+        QT_TR_NOOP("传感器B值可随便设置正负温测量，"), QT_TR_NOOP("温度精确到一位小数点")};
+    static inline const QString InitialMonitorText =
+        InitialMonitorLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    static inline const QString NoPortMessage = QT_TRANSLATE_NOOP("Messages", "未发现串口!");
+    static inline const QString NoPortTitle = QT_TRANSLATE_NOOP("Messages", "警告");
 
 protected:
     void LockForSearch(bool locked) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The caption, and the log's first text while nothing else has been logged,
+    // in the current language; the layout's texts follow by themselves.
+    void TranslateTexts();
+    QString shownInitialText;
 };

@@ -57,7 +57,7 @@ frmMain* frmSplash::MainWindow() const { return mainWindow.data(); }
 
 void frmSplash::Form_Load()
 {
-    Label1->setText(ProductLine + QStringLiteral(" ") + Version);
+    Label1->setText(tr(ProductLine.toUtf8().constData()) + QStringLiteral(" ") + Version);
 }
 
 void frmSplash::Form_Activate()

@@ -44,7 +44,7 @@ public:
     // The main window made at the fifteenth tick; null before it, or once it is gone.
     frmMain* MainWindow() const;
 
-    static inline const QString ProductLine = QStringLiteral("ZRV7716 温度变送模块调试软件 Velquor");
+    static inline const QString ProductLine = QT_TR_NOOP("ZRV7716 温度变送模块调试软件 Velquor");
     static inline const QString Version = QStringLiteral("V1.0");
 
 protected:

@@ -1,0 +1,36 @@
+#include "LanguageMenu.h"
+
+#include "LanguageSwitcher.h"
+#include "SettingsStore.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+void ChooseLanguage(LanguageSwitcher& switcher, Language language)
+{
+    if (switcher.Switch(language))
+        StoreLanguage(*OpenSettingsStore(), language);
+}
+
+QMenu* AddLanguageMenu(QMenuBar* bar, LanguageSwitcher& switcher)
+{
+    auto* menu = bar->addMenu(QStringLiteral("语言 / Language"));
+    menu->setObjectName(QStringLiteral("menuLanguage"));
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+
+    auto addChoice = [&](const QString& name, const QString& text, Language language) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setCheckable(true);
+        action->setChecked(switcher.Current() == language);
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, menu, [&switcher, language] { ChooseLanguage(switcher, language); });
+        QObject::connect(&switcher, &LanguageSwitcher::Switched, action,
+                         [action, language](Language now) { action->setChecked(now == language); });
+    };
+    addChoice(QStringLiteral("actionChinese"), QStringLiteral("中文"), Language::Chinese);
+    addChoice(QStringLiteral("actionEnglish"), QStringLiteral("English"), Language::English);
+    return menu;
+}

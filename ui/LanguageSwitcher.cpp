@@ -1,0 +1,35 @@
+#include "LanguageSwitcher.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+LanguageSwitcher::LanguageSwitcher(QObject* parent) : QObject(parent) {}
+
+LanguageSwitcher::~LanguageSwitcher()
+{
+    QCoreApplication::removeTranslator(&english);
+}
+
+bool LanguageSwitcher::Switch(Language language)
+{
+    if (language == current)
+        return true;
+    if (language == Language::English) {
+        if (english.isEmpty() && !english.load(kEnglishTranslation))
+            return false;
+        QCoreApplication::installTranslator(&english);
+    } else {
+        QCoreApplication::removeTranslator(&english);
+    }
+    current = language;
+    emit Switched(language);
+    return true;
+}
+
+LanguageSwitcher& ApplicationLanguage()
+{
+    static QPointer<LanguageSwitcher> instance;
+    if (!instance)
+        instance = new LanguageSwitcher(QCoreApplication::instance());
+    return *instance;
+}

@@ -1,0 +1,244 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>Layout</name>
+    <message>
+        <source>不支持</source>
+        <translation>N/A</translation>
+    </message>
+    <message>
+        <source>不支持43000</source>
+        <translation>43000 is not supported</translation>
+    </message>
+    <message>
+        <source>设置范围为(-10.00~+10.00)</source>
+        <translation>Range (-10.00 to +10.00)</translation>
+    </message>
+    <message>
+        <source>设置范围为(-12.8~12.7)</source>
+        <translation>Range (-12.8 to 12.7)</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>读取CH1</source>
+        <translation>Read CH1</translation>
+    </message>
+    <message>
+        <source>读取CH2</source>
+        <translation>Read CH2</translation>
+    </message>
+    <message>
+        <source>读取所有</source>
+        <translation>Read all</translation>
+    </message>
+    <message>
+        <source>设置所有</source>
+        <translation>Set all</translation>
+    </message>
+    <message>
+        <source>ZRV7716 调试软件</source>
+        <translation>ZRV7716 Setup Tool</translation>
+    </message>
+    <message>
+        <source>通迅口</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>实时温度(℃)</source>
+        <translation>Temperature (℃)</translation>
+    </message>
+    <message>
+        <source>偏移值设置</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>传感器B值设置</source>
+        <translation>Sensor B value</translation>
+    </message>
+    <message>
+        <source>站地址设置</source>
+        <translation>Station address</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>NTC阻值(Ω)</source>
+        <translation>NTC resistance (Ω)</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>模块温度</source>
+        <translation>Module temperature</translation>
+    </message>
+    <message>
+        <source>不支持1.5位</source>
+        <translation>1.5 stop bits are not supported</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>自动查找</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>请先关闭串口</source>
+        <translation>Close the serial port first</translation>
+    </message>
+    <message>
+        <source>需要配置的设备的站地址</source>
+        <translation>Station address of the device to configure</translation>
+    </message>
+    <message>
+        <source>0.01度</source>
+        <translation>0.01°C</translation>
+    </message>
+    <message>
+        <source>PC端不支持1.5，可使用2.0停止位测试</source>
+        <translation>The PC does not support 1.5; test with 2.0 stop bits</translation>
+    </message>
+    <message>
+        <source>可设置为物理量或AD值显示</source>
+        <translation>Can be set to show physical values or AD values</translation>
+    </message>
+    <message>
+        <source>硬件随机编号</source>
+        <translation>Random hardware number</translation>
+    </message>
+    <message>
+        <source>版权信息</source>
+        <translation>Copyright</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>请先选择
+</source>
+        <translation>Please make a selection first
+</translation>
+    </message>
+    <message>
+        <source>地址格式错误，应为0~255的整数</source>
+        <translation>Address format error: must be a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>站地址设置格式错误，应为0~65535的整数</source>
+        <translation>Station address format error: must be a whole number from 0 to 65535</translation>
+    </message>
+    <message>
+        <source>偏移值设置CH1格式错误，应为-327.68~327.67的数值</source>
+        <translation>CH1 offset format error: must be a number from -327.68 to 327.67</translation>
+    </message>
+    <message>
+        <source>偏移值设置CH2格式错误，应为-327.68~327.67的数值</source>
+        <translation>CH2 offset format error: must be a number from -327.68 to 327.67</translation>
+    </message>
+    <message>
+        <source>传感器B值设置CH1格式错误，应为-32768~32767的数值</source>
+        <translation>CH1 sensor B value format error: must be a number from -32768 to 32767</translation>
+    </message>
+    <message>
+        <source>传感器B值设置CH2格式错误，应为-32768~32767的数值</source>
+        <translation>CH2 sensor B value format error: must be a number from -32768 to 32767</translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation>Format error</translation>
+    </message>
+    <message>
+        <source>温度测试仪数据读</source>
+        <translation>Temperature Tester Data Reader</translation>
+    </message>
+    <message>
+        <source>串口未打开!</source>
+        <translation>The serial port is not open!</translation>
+    </message>
+    <message>
+        <source>未发现串口!</source>
+        <translation>No serial port found!</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>ReplyDecoder</name>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>SplashPicture</name>
+    <message>
+        <source>热敏电阻温度变送器</source>
+        <translation>Thermistor Transmitter</translation>
+    </message>
+    <message>
+        <source>调试软件</source>
+        <translation>Setup Tool</translation>
+    </message>
+    <message>
+        <source>双通道 NTC  ·  0.1 ℃ / 0.01 ℃</source>
+        <translation>Two-channel NTC  ·  0.1 ℃ / 0.01 ℃</translation>
+    </message>
+</context>
+<context>
+    <name>frmMain</name>
+    <message>
+        <source>ZRV7716 热敏电阻变送器 调试软件 </source>
+        <translation>ZRV7716 Thermistor Transmitter Setup Tool </translation>
+    </message>
+    <message>
+        <source>本软件不支持43000波特率</source>
+        <translation>This tool does not support 43000 baud</translation>
+    </message>
+    <message>
+        <source>自动查找功能只能接一个设备</source>
+        <translation>Auto search works with one device only</translation>
+    </message>
+    <message>
+        <source>传感器B值可随便设置正负温测量，</source>
+        <translation>The sensor B value can be set freely for temperatures above and below zero,</translation>
+    </message>
+    <message>
+        <source>温度精确到一位小数点</source>
+        <translation>temperatures to one decimal place</translation>
+    </message>
+</context>
+<context>
+    <name>frmSplash</name>
+    <message>
+        <source>ZRV7716 温度变送模块调试软件 Velquor</source>
+        <translation>ZRV7716 Temperature Transmitter Setup Tool Velquor</translation>
+    </message>
+</context>
+</TS>
