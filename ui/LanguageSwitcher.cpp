@@ -7,7 +7,9 @@ LanguageSwitcher::LanguageSwitcher(QObject* parent) : QObject(parent) {}
 
 LanguageSwitcher::~LanguageSwitcher()
 {
-    QCoreApplication::removeTranslator(&english);
+    // Owned by the application object, this may go once the application is gone.
+    if (QCoreApplication::instance())
+        QCoreApplication::removeTranslator(&english);
 }
 
 bool LanguageSwitcher::Switch(Language language)

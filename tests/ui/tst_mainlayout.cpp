@@ -1,7 +1,9 @@
 // The main window as laid out: every control by name, kind, place, size, texts,
 // font, tooltip, colour and visibility; the tab order; the window itself; CLR and
-// the log's first text; and that what the decoder shows fits its box.
+// the log's first text; and that what the decoder shows, and every caption in
+// either language, fits its box.
 
+#include "LanguageSwitcher.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Prompt.h"
@@ -19,6 +21,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTest>
 
@@ -153,6 +157,76 @@ QString ShownText(QWidget* w)
     return QString();
 }
 
+// Switches for one test and back to Chinese after it; the windows retranslate
+// on the LanguageChange events that the switch posts.
+struct LanguageForTest
+{
+    explicit LanguageForTest(Language language)
+    {
+        ok = ApplicationLanguage().Switch(language);
+        QCoreApplication::processEvents();
+    }
+    ~LanguageForTest()
+    {
+        ApplicationLanguage().Switch(Language::Chinese);
+        QCoreApplication::processEvents();
+    }
+    bool ok = false;
+};
+
+// How wide the room for a control's caption is, and how wide the caption is, in pixels.
+struct CaptionRoom
+{
+    QString text;
+    int needed = 0;
+    int room = 0;
+};
+
+QList<CaptionRoom> CaptionRooms(QWidget* w)
+{
+    QStyle* style = w->style();
+    const QFontMetrics fm(w->font());
+    if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+        // CaptionFrame: 6 pixels in, 2 pixels blank either side of the text, on a line
+        // that ends 2 pixels before the right edge; a control sitting on that line
+        // ends the room where it begins.
+        int right = w->width() - 2;
+        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(w) && child->y() < fm.height())
+                right = std::min(right, child->x());
+        return {{frame->title(), 6 + fm.horizontalAdvance(frame->title()) + 4, right}};
+    }
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return {{label->text(), fm.horizontalAdvance(label->text()), label->contentsRect().width()}};
+    if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.rect = box->rect();
+        option.text = box->text();
+        const QRect contents = style->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        return {{box->text(), fm.horizontalAdvance(box->text()), contents.width()}};
+    }
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect = button->rect();
+        option.text = button->text();
+        const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return {{button->text(), fm.horizontalAdvance(button->text()), contents.width()}};
+    }
+    if (auto* list = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.rect = list->rect();
+        const QRect field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        QList<CaptionRoom> rooms;
+        for (int i = 0; i < list->count(); ++i)
+            rooms.append({list->itemText(i), fm.horizontalAdvance(list->itemText(i)), field.width()});
+        return rooms;
+    }
+    return {};
+}
+
 struct WindowFixture
 {
     ManualClock clock;
@@ -186,6 +260,8 @@ private slots:
     void controlOnABorderOrOverlapTakesTheClick();
     void decodedTextFitsItsBox_data();
     void decodedTextFitsItsBox();
+    void captionFitsItsBoxInEitherLanguage_data();
+    void captionFitsItsBoxInEitherLanguage();
     void chineseTextsHaveACjkFont();
 };
 
@@ -388,6 +464,36 @@ void MainLayoutTest::decodedTextFitsItsBox()
     QVERIFY2(baseline + ink.top() >= room.top() && baseline + ink.bottom() <= room.bottom(),
              qPrintable(QStringLiteral("ink %1..%2 in %3..%4")
                             .arg(baseline + ink.top()).arg(baseline + ink.bottom()).arg(room.top()).arg(room.bottom())));
+}
+
+void MainLayoutTest::captionFitsItsBoxInEitherLanguage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("english");
+    for (const Expected& e : Layout()) {
+        const QByteArray kind(e.kind);
+        if (kind == "QLineEdit" || kind == "QPlainTextEdit")
+            continue;
+        QTest::addRow("%s zh", e.name) << QString::fromLatin1(e.name) << false;
+        QTest::addRow("%s en", e.name) << QString::fromLatin1(e.name) << true;
+    }
+}
+
+void MainLayoutTest::captionFitsItsBoxInEitherLanguage()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, english);
+    WindowFixture f;
+    f.window.Form_Load(); // the port list gets its entries
+    f.window.show();
+    const LanguageForTest inLanguage(english ? Language::English : Language::Chinese);
+    QVERIFY(inLanguage.ok);
+    QWidget* w = f.window.findChild<QWidget*>(name);
+    QVERIFY(w);
+    QCOMPARE(w->logicalDpiX(), 96);
+    for (const CaptionRoom& c : CaptionRooms(w))
+        QVERIFY2(c.needed <= c.room,
+                 qPrintable(QStringLiteral("\"%1\" needs %2 px, has %3").arg(c.text).arg(c.needed).arg(c.room)));
 }
 
 void MainLayoutTest::chineseTextsHaveACjkFont()

@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>实时温度(℃)</source>
-        <translation>Temperature (℃)</translation>
+        <translation>Temp. (℃)</translation>
     </message>
     <message>
         <source>偏移值设置</source>

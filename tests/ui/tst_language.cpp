@@ -1,0 +1,320 @@
+// The two languages: --lang and the stored choice, the language menu, and that a
+// switch retranslates every visible text of the main window and its messages at
+// once, and a switch back restores every text exactly as it was.
+
+#include "Language.h"
+#include "LanguageMenu.h"
+#include "LanguageSwitcher.h"
+#include "ManualClock.h"
+#include "MemorySerialBackend.h"
+#include "Prompt.h"
+#include "ReplyDecoder.h"
+#include "RequestCatalogue.h"
+#include "SettingsStore.h"
+#include "Startup.h"
+#include "TranslatingPrompt.h"
+#include "frmMain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// A Chinese character or CJK punctuation: what an English screen must not show.
+bool IsChinese(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+bool HasChinese(const QString& text) { return std::any_of(text.begin(), text.end(), IsChinese); }
+
+// Every text the operator can see on a window, each as "object: text":
+// captions, values, list entries, tooltips, the window title, the log, and the
+// menus' titles and entries.
+QStringList VisibleTexts(QWidget* window)
+{
+    QStringList texts;
+    auto add = [&texts](const QObject* o, const QString& text) {
+        if (!text.isEmpty())
+            texts << o->objectName() + QStringLiteral(": ") + text;
+    };
+    add(window, window->windowTitle());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) && !qobject_cast<QMenu*>(w))
+            continue;
+        add(w, w->toolTip());
+        if (auto* frame = qobject_cast<QGroupBox*>(w))
+            add(w, frame->title());
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            add(w, label->text());
+        else if (auto* box = qobject_cast<QLineEdit*>(w))
+            add(w, box->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            add(w, button->text());
+        else if (auto* log = qobject_cast<QPlainTextEdit*>(w))
+            add(w, log->toPlainText());
+        else if (auto* list = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < list->count(); ++i) {
+                add(w, list->itemText(i));
+                add(w, list->itemData(i, Qt::ToolTipRole).toString());
+            }
+        for (QAction* action : w->actions()) {
+            add(action, action->text());
+            add(action, action->toolTip());
+            add(action, action->statusTip());
+        }
+    }
+    return texts;
+}
+
+// The language menu names each language in itself, in both languages.
+bool IsLanguageMenuText(const QString& text)
+{
+    const QString shown = text.section(QStringLiteral(": "), 1);
+    return shown == QStringLiteral("语言 / Language") || shown == QStringLiteral("中文");
+}
+
+void SwitchTo(Language language)
+{
+    QVERIFY(ApplicationLanguage().Switch(language));
+    QCoreApplication::processEvents(); // the windows retranslate on the posted LanguageChange
+}
+
+struct WindowFixture
+{
+    WindowFixture()
+    {
+        serial->AddPort(1);
+        PComm::UseBackend(serial);
+        window.Form_Load();
+    }
+    ~WindowFixture() { PComm::UseBackend(nullptr); }
+
+    std::shared_ptr<MemorySerialBackend> serial = std::make_shared<MemorySerialBackend>();
+    ManualClock clock;
+    RecordingPrompt recorded;
+    TranslatingPrompt prompt{&recorded};
+    frmMain window{clock.MakeSeams(&prompt)};
+};
+
+} // namespace
+
+class LanguageTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { SwitchTo(Language::Chinese); }
+
+    void languageArgument_data();
+    void languageArgument();
+    void storedLanguage_data();
+    void storedLanguage();
+    void startLanguageTakesArgumentOverStore();
+    void badArgumentChangesNothing();
+    void menuSwitchesAndKeepsTheChoice();
+    void switchingBackAndForthLeavesNoUntranslatedText();
+    void logKeepsWhatWasWritten();
+    void messagesShownInTheCurrentLanguage();
+    void everyCatalogueMessageIsTranslated();
+    void failedSensorInEnglish();
+};
+
+void LanguageTest::languageArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("language"); // "" none
+    QTest::addColumn<bool>("error");
+    QTest::newRow("none") << QStringList{"zrv7716"} << "" << false;
+    QTest::newRow("en") << QStringList{"zrv7716", "--lang", "en"} << "en" << false;
+    QTest::newRow("zh") << QStringList{"zrv7716", "--lang", "zh"} << "zh" << false;
+    QTest::newRow("with =") << QStringList{"zrv7716", "--lang=en"} << "en" << false;
+    QTest::newRow("last counts") << QStringList{"zrv7716", "--lang", "en", "--lang=zh"} << "zh" << false;
+    QTest::newRow("other arguments left alone") << QStringList{"zrv7716", "-style", "fusion", "--lang", "en"} << "en"
+                                                << false;
+    QTest::newRow("program name is not an option") << QStringList{"--lang=en"} << "" << false;
+    QTest::newRow("missing value") << QStringList{"zrv7716", "--lang"} << "" << true;
+    QTest::newRow("empty value") << QStringList{"zrv7716", "--lang="} << "" << true;
+    QTest::newRow("unknown language") << QStringList{"zrv7716", "--lang", "fr"} << "" << true;
+    QTest::newRow("case matters") << QStringList{"zrv7716", "--lang", "EN"} << "" << true;
+    QTest::newRow("bad one after a good one") << QStringList{"zrv7716", "--lang", "en", "--lang", "x"} << "" << true;
+}
+
+void LanguageTest::languageArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, language);
+    QFETCH(bool, error);
+    const LanguageArgument result = LanguageFromArguments(arguments);
+    QCOMPARE(!result.error.isEmpty(), error);
+    QCOMPARE(result.language ? LanguageCode(*result.language) : QString(), language);
+}
+
+void LanguageTest::storedLanguage_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<Language>("expected");
+    QTest::newRow("nothing") << QVariant() << Language::Chinese;
+    QTest::newRow("en") << QVariant(QStringLiteral("en")) << Language::English;
+    QTest::newRow("zh") << QVariant(QStringLiteral("zh")) << Language::Chinese;
+    QTest::newRow("unknown") << QVariant(QStringLiteral("english")) << Language::Chinese;
+    QTest::newRow("number") << QVariant(7) << Language::Chinese;
+}
+
+void LanguageTest::storedLanguage()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(Language, expected);
+    const std::unique_ptr<QSettings> store = OpenSettingsStore();
+    store->remove(kLanguageKey);
+    if (stored.isValid())
+        store->setValue(kLanguageKey, stored);
+    QCOMPARE(StoredLanguage(*store), expected);
+    store->remove(kLanguageKey);
+}
+
+void LanguageTest::startLanguageTakesArgumentOverStore()
+{
+    const std::unique_ptr<QSettings> store = OpenSettingsStore();
+    StoreLanguage(*store, Language::English);
+    store->sync();
+    QCOMPARE(StartLanguage({"zrv7716"}), QString());
+    QCOMPARE(ApplicationLanguage().Current(), Language::English);
+
+    QCOMPARE(StartLanguage({"zrv7716", "--lang", "zh"}), QString());
+    QCOMPARE(ApplicationLanguage().Current(), Language::Chinese);
+    // For this run only: the stored choice stays.
+    QCOMPARE(StoredLanguage(*OpenSettingsStore()), Language::English);
+    store->remove(kLanguageKey);
+}
+
+void LanguageTest::badArgumentChangesNothing()
+{
+    QVERIFY(!StartLanguage({"zrv7716", "--lang", "de"}).isEmpty());
+    QCOMPARE(ApplicationLanguage().Current(), Language::Chinese);
+}
+
+void LanguageTest::menuSwitchesAndKeepsTheChoice()
+{
+    OpenSettingsStore()->remove(kLanguageKey);
+    QMenuBar bar;
+    QMenu* menu = AddLanguageMenu(&bar, ApplicationLanguage());
+    QCOMPARE(menu->title(), QStringLiteral("语言 / Language"));
+    auto* chinese = menu->findChild<QAction*>(QStringLiteral("actionChinese"));
+    auto* english = menu->findChild<QAction*>(QStringLiteral("actionEnglish"));
+    QVERIFY(chinese && english);
+    QVERIFY(chinese->isChecked() && !english->isChecked());
+
+    english->trigger();
+    QCOMPARE(ApplicationLanguage().Current(), Language::English);
+    QVERIFY(english->isChecked() && !chinese->isChecked());
+    QCOMPARE(OpenSettingsStore()->value(kLanguageKey).toString(), QStringLiteral("en"));
+    QCOMPARE(menu->title(), QStringLiteral("语言 / Language"));
+
+    chinese->trigger();
+    QCOMPARE(ApplicationLanguage().Current(), Language::Chinese);
+    QCOMPARE(OpenSettingsStore()->value(kLanguageKey).toString(), QStringLiteral("zh"));
+
+    // A switch from elsewhere (--lang) moves the tick too.
+    SwitchTo(Language::English);
+    QVERIFY(english->isChecked());
+    OpenSettingsStore()->remove(kLanguageKey);
+}
+
+void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
+{
+    WindowFixture f;
+    auto* bar = new QMenuBar(&f.window);
+    AddLanguageMenu(bar, ApplicationLanguage());
+    f.window.show();
+    const QStringList chinese = VisibleTexts(&f.window);
+    QVERIFY(std::any_of(chinese.begin(), chinese.end(), HasChinese));
+
+    for (int round = 0; round < 2; ++round) {
+        SwitchTo(Language::English);
+        const QStringList english = VisibleTexts(&f.window);
+        for (const QString& text : english)
+            if (!IsLanguageMenuText(text))
+                QVERIFY2(!HasChinese(text), qPrintable(text));
+        QVERIFY(english.contains(QStringLiteral("Command8: Read CH1")));
+        QVERIFY(english.contains(QStringLiteral("just1: Range (-10.00 to +10.00)")));
+        QVERIFY(english.contains(QStringLiteral("actionEnglish: English")));
+        QVERIFY(f.window.windowTitle().startsWith(QStringLiteral("ZRV7716 Thermistor Transmitter")));
+
+        SwitchTo(Language::Chinese);
+        QCOMPARE(VisibleTexts(&f.window), chinese);
+    }
+}
+
+void LanguageTest::logKeepsWhatWasWritten()
+{
+    WindowFixture f;
+    SwitchTo(Language::English);
+    QVERIFY(f.window.MonitorText().startsWith(QStringLiteral("This tool does not support 43000 baud\r\n")));
+    f.window.AddMonitorLine(QStringLiteral("01 03 00 28 00 01 04 02"));
+    const QString logged = f.window.MonitorText();
+    SwitchTo(Language::Chinese);
+    QCOMPARE(f.window.MonitorText(), logged);
+
+    // A window made in English starts its log in English; back in Chinese it is the described text.
+    SwitchTo(Language::English);
+    WindowFixture g;
+    QVERIFY(!HasChinese(g.window.MonitorText()));
+    SwitchTo(Language::Chinese);
+    QCOMPARE(g.window.MonitorText(), frmMain::InitialMonitorText);
+}
+
+void LanguageTest::messagesShownInTheCurrentLanguage()
+{
+    WindowFixture f;
+    f.window.Command8_Click(); // the port is closed
+    QCOMPARE(f.recorded.messages.size(), 1);
+    QCOMPARE(f.recorded.messages[0].text, QStringLiteral("串口未打开!"));
+    QCOMPARE(f.recorded.messages[0].title, QStringLiteral("温度测试仪数据读"));
+
+    SwitchTo(Language::English);
+    f.window.Command8_Click();
+    f.window.Slaveaddr->setText(QStringLiteral("x"));
+    f.window.Command8_Click();
+    f.window.Command6_Click(); // no selection in bt
+    QCOMPARE(f.recorded.messages.size(), 4);
+    QCOMPARE(f.recorded.messages[1].text, QStringLiteral("The serial port is not open!"));
+    QCOMPARE(f.recorded.messages[1].title, QStringLiteral("Temperature Tester Data Reader"));
+    QCOMPARE(f.recorded.messages[2].text,
+             QStringLiteral("Address format error: must be a whole number from 0 to 255"));
+    QCOMPARE(f.recorded.messages[3].text, QStringLiteral("Please make a selection first\n"));
+}
+
+void LanguageTest::everyCatalogueMessageIsTranslated()
+{
+    SwitchTo(Language::English);
+    QStringList messages{SelectionMessage(), kAppTitle, RequestCycleWindow::PortClosedMessage,
+                         frmMain::NoPortMessage, frmMain::NoPortTitle};
+    for (int f = int(Field::Slaveaddr); f <= int(Field::usart_PS); ++f)
+        messages << EncodingErrorMessage(Field(f));
+    for (const QString& message : messages) {
+        const QString shown = TranslatedMessage(message);
+        QVERIFY2(!HasChinese(shown), qPrintable(message));
+    }
+}
+
+void LanguageTest::failedSensorInEnglish()
+{
+    const QByteArray failed = QByteArray::fromHex("010302F8003A3C"); // -2048 in CH1
+    SwitchTo(Language::English);
+    QCOMPARE(DecodeReplyFields(2, failed, false), QList<FieldUpdate>{FieldUpdate::Text(Field::CH1, "Error")});
+    SwitchTo(Language::Chinese);
+    QCOMPARE(DecodeReplyFields(2, failed, false), QList<FieldUpdate>{FieldUpdate::Text(Field::CH1, "错误")});
+}
+
+QTEST_MAIN(LanguageTest)
+#include "tst_language.moc"
