@@ -1,10 +1,12 @@
 // Writes pictures of the splash and of the main window, as laid out on a machine
-// with two serial ports, for the documentation.
+// with two serial ports, for the documentation; the main window in Chinese and
+// in English.
 //   zrv7716-screenshots OUTDIR
 
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Prompt.h"
+#include "LanguageSwitcher.h"
 #include "Startup.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -55,6 +57,10 @@ int main(int argc, char* argv[])
     frmMain window(clock.MakeSeams(&prompt));
     window.Form_Load();
     ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window.png"))) && ok;
+    ok = ApplicationLanguage().Switch(Language::English) && ok;
+    QApplication::processEvents(); // the window retranslates on the LanguageChange
+    ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window-en.png"))) && ok;
+    ApplicationLanguage().Switch(Language::Chinese);
     window.close();
     return ok ? 0 : 1;
 }
