@@ -265,6 +265,16 @@ void LanguageTest::logKeepsWhatWasWritten()
     SwitchTo(Language::Chinese);
     QCOMPARE(f.window.MonitorText(), logged);
 
+    // New lines are written in the language of the moment.
+    SwitchTo(Language::English);
+    f.window.oAC_StartDetect(3, 9600);
+    f.window.oAC_EndDetect(3, 9600, false);
+    QVERIFY(f.window.MonitorText().endsWith(
+        QStringLiteral("Trying: COM-3, baud rate = 9600\r\nTried: COM-3, baud rate = 9600, timed out\r\n")));
+    SwitchTo(Language::Chinese);
+    f.window.oAC_StartDetect(3, 9600);
+    QVERIFY(f.window.MonitorText().endsWith(QStringLiteral("开始检测: COM-3, 波特率 = 9600\r\n")));
+
     // A window made in English starts its log in English; back in Chinese it is the described text.
     SwitchTo(Language::English);
     WindowFixture g;
@@ -297,8 +307,8 @@ void LanguageTest::messagesShownInTheCurrentLanguage()
 void LanguageTest::everyCatalogueMessageIsTranslated()
 {
     SwitchTo(Language::English);
-    QStringList messages{SelectionMessage(), kAppTitle, RequestCycleWindow::PortClosedMessage,
-                         frmMain::NoPortMessage, frmMain::NoPortTitle};
+    QStringList messages{SelectionMessage(), kAppTitle, RequestCycle::PortClosedMessage,
+                         QStringLiteral("未发现串口!"), QStringLiteral("警告")};
     for (int f = int(Field::Slaveaddr); f <= int(Field::usart_PS); ++f)
         messages << EncodingErrorMessage(Field(f));
     for (const QString& message : messages) {
