@@ -173,9 +173,20 @@ SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort:
 {
     if (!port)
         return {SerialErrorKind::Other, line.device, QStringLiteral("the port is not open"), {}, {}};
-    if (!port->setBaudRate(baud) || !port->setDataBits(QSerialPort::Data8) || !port->setParity(parity) ||
-        !port->setStopBits(stopBits) || !port->setFlowControl(QSerialPort::NoFlowControl))
-        return {SerialErrorKind::SettingsRefused, line.device, port->errorString(), {}, {}};
+    const auto refused = [&](const QString& what) {
+        return SerialError{SerialErrorKind::SettingsRefused, line.device,
+                           QStringLiteral("%1: %2").arg(what, port->errorString()), {}, {}};
+    };
+    if (port->baudRate() != baud && !port->setBaudRate(baud))
+        return refused(QStringLiteral("%1 bit/s").arg(baud));
+    if (port->dataBits() != QSerialPort::Data8 && !port->setDataBits(QSerialPort::Data8))
+        return refused(QStringLiteral("8 data bits"));
+    if (port->parity() != parity && !port->setParity(parity))
+        return refused(QStringLiteral("parity"));
+    if (port->stopBits() != stopBits && !port->setStopBits(stopBits))
+        return refused(QStringLiteral("stop bits"));
+    if (port->flowControl() != QSerialPort::NoFlowControl && !port->setFlowControl(QSerialPort::NoFlowControl))
+        return refused(QStringLiteral("no flow control"));
     line.baud = baud;
     line.parity = parity;
     line.stopBits = stopBits;
