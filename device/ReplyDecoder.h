@@ -8,13 +8,12 @@
 // (function code with bit 0x80) changes no field.
 
 #include "FieldUpdate.h"
+#include "RegisterMap.h" // kTemperatureErrorValue
 
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
 
-// The register value that a temperature register reports for a failed sensor.
-inline constexpr int kTemperatureErrorValue = -2048;
 // Marked for the window's translation: decoded in the current language.
 inline const QString kTemperatureErrorText = QT_TRANSLATE_NOOP("ReplyDecoder", "错误");
 
