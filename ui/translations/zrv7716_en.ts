@@ -232,10 +232,188 @@
     </message>
 </context>
 <context>
+    <name>ParameterFilesWindow</name>
+    <message>
+        <source>无法读取这个文件。</source>
+        <translation>The file cannot be read.</translation>
+    </message>
+    <message>
+        <source>文件太大，不是参数文件。</source>
+        <translation>The file is too large to be a parameter file.</translation>
+    </message>
+    <message>
+        <source>文件不是完整的 JSON。</source>
+        <translation>The file is not complete JSON.</translation>
+    </message>
+    <message>
+        <source>文件中没有 JSON 对象。</source>
+        <translation>The file holds no JSON object.</translation>
+    </message>
+    <message>
+        <source>键“%1”不对：这不是本程序的参数文件。</source>
+        <translation>The key &quot;%1&quot; is wrong: this is not a parameter file of this program.</translation>
+    </message>
+    <message>
+        <source>键“%1”不是参数文件的键。</source>
+        <translation>The key &quot;%1&quot; is not a key of a parameter file.</translation>
+    </message>
+    <message>
+        <source>缺少键“%1”。</source>
+        <translation>The key &quot;%1&quot; is missing.</translation>
+    </message>
+    <message>
+        <source>键“%1”的值类型不对。</source>
+        <translation>The key &quot;%1&quot; holds the wrong kind of value.</translation>
+    </message>
+    <message>
+        <source>键“%1”的值超出范围。</source>
+        <translation>The value of the key &quot;%1&quot; is out of range.</translation>
+    </message>
+    <message>
+        <source>没有向模块发送任何内容。</source>
+        <translation>Nothing was sent to the module.</translation>
+    </message>
+    <message>
+        <source>保存模块的设置到文件，或从文件载入设置。</source>
+        <translation>Save the module&apos;s set-up to a file, or load a set-up from a file.</translation>
+    </message>
+    <message>
+        <source>参数文件</source>
+        <translation>Parameter files</translation>
+    </message>
+    <message>
+        <source>保存参数…</source>
+        <translation>Save parameters…</translation>
+    </message>
+    <message>
+        <source>载入参数…</source>
+        <translation>Load parameters…</translation>
+    </message>
+    <message>
+        <source>写入模块</source>
+        <translation>Write to module</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保留模块的站地址</source>
+        <translation>Keep the module&apos;s station address</translation>
+    </message>
+    <message>
+        <source>不改写模块的站地址，只写入其余的设置</source>
+        <translation>Leave the module&apos;s station address as it is; write the rest of the set-up</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>模块</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>读回</source>
+        <translation>Read back</translation>
+    </message>
+    <message>
+        <source>文件: (未选择)</source>
+        <translation>File: (none chosen)</translation>
+    </message>
+    <message>
+        <source>文件: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <source>保存参数</source>
+        <translation>Save parameters</translation>
+    </message>
+    <message>
+        <source>正在读取模块的设置…</source>
+        <translation>Reading the module&apos;s set-up…</translation>
+    </message>
+    <message>
+        <source>载入参数</source>
+        <translation>Load parameters</translation>
+    </message>
+    <message>
+        <source>文件无误。正在读取模块现在的设置…</source>
+        <translation>The file is good. Reading what the module holds now…</translation>
+    </message>
+    <message>
+        <source>正在写入模块…</source>
+        <translation>Writing to the module…</translation>
+    </message>
+    <message>
+        <source>已把模块的设置保存到 %1。</source>
+        <translation>The module&apos;s set-up is saved in %1.</translation>
+    </message>
+    <message>
+        <source>无法写入文件。</source>
+        <translation>The file cannot be written.</translation>
+    </message>
+    <message>
+        <source>模块的设置已与文件一致，无需写入。</source>
+        <translation>The module already holds the set-up of the file; nothing to write.</translation>
+    </message>
+    <message>
+        <source>粗体的行将被改写。确认后请按“写入模块”。</source>
+        <translation>The rows in bold will be changed. To go ahead, press &quot;Write to module&quot;.</translation>
+    </message>
+    <message>
+        <source>写入完成，读回的设置与文件一致。模块现在的站地址为 %1。</source>
+        <translation>Written; the set-up read back is the file&apos;s. The module now answers at station %1.</translation>
+    </message>
+    <message>
+        <source>写入后读回的设置与文件不一致（红色的值）。</source>
+        <translation>After the writes the module holds another set-up than the file (the values in red).</translation>
+    </message>
+    <message>
+        <source>写入未完成：</source>
+        <translation>Writing stopped: </translation>
+    </message>
+    <message>
+        <source>读取未完成：</source>
+        <translation>Reading stopped: </translation>
+    </message>
+</context>
+<context>
     <name>ReplyDecoder</name>
     <message>
         <source>错误</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>SetupTransfer</name>
+    <message>
+        <source>已取消。</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>无法生成请求。</source>
+        <translation>The request cannot be made.</translation>
+    </message>
+    <message>
+        <source>模块拒绝了请求（%1），异常码 %2。</source>
+        <translation>The module refused the request (%1), exception code %2.</translation>
+    </message>
+    <message>
+        <source>模块的回答不符合请求（%1）。</source>
+        <translation>The module&apos;s answer does not fit the request (%1).</translation>
+    </message>
+    <message>
+        <source>模块已改用新的通讯设置，本机串口无法跟随（%1）。</source>
+        <translation>The module now uses new line settings that this PC&apos;s port cannot follow (%1).</translation>
+    </message>
+    <message>
+        <source>模块没有回答（%1）。</source>
+        <translation>The module did not answer (%1).</translation>
     </message>
 </context>
 <context>

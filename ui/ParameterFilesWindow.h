@@ -1,0 +1,90 @@
+#pragma once
+// "参数文件": keeps a module's whole set-up in the JSON parameter file that
+// `zrv7716-cli backup` writes, and puts one back. Saving reads the module
+// through the main window's request cycle and writes the file (QSaveFile).
+// Loading checks the whole file first (a bad one gets a message naming its first
+// bad key, and nothing is sent), reads what the module holds now and shows what
+// would change; "写入模块" then writes the differences in the safe order of
+// `restore`, reads everything back and shows the result.
+
+#include "ParameterFile.h"
+#include "SetupTransfer.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class FileChoice;
+class Prompt;
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class frmMain;
+
+// A parameter file's problem as the operator reads it: what is wrong and with
+// which key, in the current language, then the reader's own sentence naming the
+// accepted values, and that nothing was sent.
+QString ParameterErrorText(const ParameterError& error);
+
+class ParameterFilesWindow final : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Links
+    {
+        RequestCycle& cycle;
+        std::function<QString()> station;      // the main window's address box
+        SetupTransfer::LineFollower followLine; // moves the main window's port
+        Seams seams;
+        FileChoice* files = nullptr;
+    };
+    explicit ParameterFilesWindow(Links links, QWidget* parent = nullptr);
+    // Over the main window's cycle, address box and connection panel.
+    static ParameterFilesWindow* ForMainWindow(frmMain& window, Seams seams, FileChoice* files);
+    ~ParameterFilesWindow() override;
+
+    // "保存参数…": asks for a file, reads the module, writes the file.
+    void StartSave();
+    // "载入参数…": asks for a file, checks it, reads the module and shows the differences.
+    void StartLoad();
+    // Writes the loaded file's differences, then reads back.
+    void WriteLoaded();
+
+    QPushButton* saveButton = nullptr;
+    QPushButton* loadButton = nullptr;
+    QPushButton* writeButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QCheckBox* keepStation = nullptr;
+    QLabel* fileLabel = nullptr;
+    QLabel* statusLabel = nullptr;
+    QProgressBar* progress = nullptr;
+    QTableWidget* table = nullptr;
+
+    // What the window is doing, for the status line and the tests.
+    enum class Stage { Idle, Saving, Comparing, Compared, Writing, Done };
+    Stage CurrentStage() const { return stage; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void TranslateTexts();
+    void SetStatus(std::function<QString()> text);
+    void ShowTable();
+    void OnSetupRead(const ModuleSetup& setup);
+    void OnWritten(const ModuleSetup& readBack, const QString& station);
+    void OnFailed(const QString& reason);
+    void UpdateButtons();
+    ModuleSetup Expected() const;
+
+    Links links;
+    SetupTransfer transfer;
+    Stage stage = Stage::Idle;
+    QString path;
+    std::optional<ModuleSetup> moduleNow; // as read before a write
+    std::optional<ModuleSetup> fromFile;
+    std::optional<ModuleSetup> readBack;
+    std::function<QString()> status;
+};

@@ -1,0 +1,256 @@
+#include "SetupTransfer.h"
+
+#include "RegisterMap.h"
+#include "RequestCycle.h"
+#include "ScaledText.h"
+#include "TranslatingPrompt.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// From an accepted reply to the next request: the cycle has logged the reply by then.
+constexpr int kGapMs = 10;
+
+TransferStep Read(RequestButton button, const QString& station, uint16_t address, int registers)
+{
+    TransferStep step{button, {}, address, registers, {}, 0};
+    step.texts.Slaveaddr = station;
+    return step;
+}
+
+// The 16-bit value at position p of a frame, high byte first.
+uint16_t Word(const QByteArray& frame, qsizetype p)
+{
+    return static_cast<uint16_t>((static_cast<uint8_t>(frame[p]) << 8) | static_cast<uint8_t>(frame[p + 1]));
+}
+
+// What a step reads or writes, named as the main window's frame that shows it.
+QString StepName(uint16_t address)
+{
+    const char* caption = "ID";
+    switch (address) {
+    case Reg::Station: caption = QT_TRANSLATE_NOOP("Layout", "站地址设置"); break;
+    case Reg::BaudCode: caption = QT_TRANSLATE_NOOP("Layout", "波特率"); break;
+    case Reg::StopCode: caption = QT_TRANSLATE_NOOP("Layout", "停止位"); break;
+    case Reg::ParityCode: caption = QT_TRANSLATE_NOOP("Layout", "校验"); break;
+    case Reg::Offset1:
+    case Reg::Offset2: caption = QT_TRANSLATE_NOOP("Layout", "偏移值设置"); break;
+    case Reg::BValue1:
+    case Reg::BValue2: caption = QT_TRANSLATE_NOOP("Layout", "传感器B值设置"); break;
+    default: break;
+    }
+    return QCoreApplication::translate("Layout", caption);
+}
+
+} // namespace
+
+QList<TransferStep> SetupReadSteps(const QString& station)
+{
+    return {
+        Read(RequestButton::Command20, station, Reg::Station, 1),
+        Read(RequestButton::Command7, station, Reg::BaudCode, 1),
+        Read(RequestButton::Command65, station, Reg::StopCode, 1),
+        Read(RequestButton::Command57, station, Reg::ParityCode, 1),
+        Read(RequestButton::Command58, station, Reg::HardwareId, 1),
+        Read(RequestButton::Command22, station, Reg::Offset1, 2),
+        Read(RequestButton::Command54, station, Reg::BValue1, 2),
+    };
+}
+
+TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
+{
+    TransferStep step{RequestButton::Command21, {}, write.address, 0, write.key, write.value};
+    FieldTexts& t = step.texts;
+    t.Slaveaddr = station;
+    switch (write.address) {
+    case Reg::Offset1: step.button = RequestButton::Command3; t.just1 = ScaledText(write.value, 100); break;
+    case Reg::Offset2: step.button = RequestButton::Command13; t.just2 = ScaledText(write.value, 100); break;
+    case Reg::BValue1: step.button = RequestButton::Command26; t.Array_type_CH1 = QString::number(write.value); break;
+    case Reg::BValue2: step.button = RequestButton::Command41; t.Array_type_CH2 = QString::number(write.value); break;
+    case Reg::StopCode: step.button = RequestButton::Command64; t.usart_stop = write.value; break;
+    case Reg::ParityCode: step.button = RequestButton::Command60; t.usart_PS = write.value; break;
+    case Reg::BaudCode: step.button = RequestButton::Command6; t.bt = write.value; break;
+    default: step.button = RequestButton::Command21; t.fhGPRSaddr = QString::number(write.value); break;
+    }
+    return step;
+}
+
+QString StationAfterWrite(int value) { return QString::number(value >= 1 && value <= 255 ? value : 0); }
+
+SetupTransfer::SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent)
+    : QObject(parent), cycle(cycle), followLine(std::move(followLine)), timeout(seams.NewTimer()),
+      gap(seams.NewTimer())
+{
+    timeout->setInterval(kReplyTimeoutMs);
+    gap->setInterval(kGapMs);
+    connect(timeout.get(), &ITimer::Timer, this, &SetupTransfer::OnTimeout);
+    connect(gap.get(), &ITimer::Timer, this, [this] {
+        gap->stop();
+        SendNext();
+    });
+    connect(&cycle, &RequestCycle::ReplyAccepted, this, &SetupTransfer::OnReply);
+}
+
+SetupTransfer::~SetupTransfer() = default;
+
+void SetupTransfer::Read(const QString& at)
+{
+    writing = false;
+    plan.clear();
+    station = at;
+    Start();
+}
+
+void SetupTransfer::Write(const ModuleSetup& current, const ModuleSetup& wanted, const QString& at, LineCodes now,
+                          bool keepStation)
+{
+    writing = true;
+    plan = SetupWritePlan(current, wanted, keepStation);
+    station = at;
+    line = now;
+    Start();
+}
+
+void SetupTransfer::Cancel()
+{
+    if (running)
+        Fail(tr("已取消。"));
+}
+
+void SetupTransfer::Start()
+{
+    if (running)
+        return;
+    running = true;
+    steps.clear();
+    next = 0;
+    reading = !writing || plan.isEmpty();
+    if (reading)
+        steps = SetupReadSteps(station);
+    gathered = ModuleSetup{};
+    gathered.id.reset();
+    SendNext();
+}
+
+int SetupTransfer::Total() const { return int(plan.size()) + int(SetupReadSteps(station).size()); }
+
+void SetupTransfer::SendNext()
+{
+    if (!running)
+        return;
+    if (!reading && next >= plan.size()) {
+        // Every write done: read the whole set-up back where the module now is.
+        reading = true;
+        steps = SetupReadSteps(station);
+        next = 0;
+    }
+    if (reading && next >= steps.size()) {
+        Finish();
+        return;
+    }
+    if (!cycle.oComm() || !cycle.oComm()->PortOpen()) {
+        Fail(TranslatedMessage(RequestCycle::PortClosedMessage));
+        return;
+    }
+    current = reading ? steps[next] : SetupWriteStep(plan[next], station);
+    const RequestPlan request = PlanRequest(current.button, current.texts);
+    if (request.message || !request.pendingCmd || request.request.isEmpty()) {
+        Fail(request.message ? TranslatedMessage(request.message->text) : tr("无法生成请求。"));
+        return;
+    }
+    emit Progress((reading ? int(plan.size()) : 0) + next, Total());
+    expectedCode = *request.pendingCmd;
+    cycle.SetPendingCmd(expectedCode);
+    timeout->start();
+    cycle.SendCommand(request.request);
+}
+
+void SetupTransfer::OnReply(int32_t code, const QByteArray& reply)
+{
+    if (!running || gap->isActive() || !timeout->isActive() || code != expectedCode)
+        return;
+    timeout->stop();
+    if (reply.size() >= 2 && (static_cast<uint8_t>(reply[1]) & 0x80)) {
+        const int exception = reply.size() > 2 ? static_cast<uint8_t>(reply[2]) : 0;
+        Fail(tr("模块拒绝了请求（%1），异常码 %2。").arg(StepName(current.address)).arg(exception));
+        return;
+    }
+    if (!Take(current, reply)) {
+        Fail(tr("模块的回答不符合请求（%1）。").arg(StepName(current.address)));
+        return;
+    }
+    if (!reading) {
+        const SetupWrite& done = plan[next];
+        if (done.address == Reg::Station)
+            station = StationAfterWrite(done.value);
+        if (done.movesLine) {
+            if (done.address == Reg::BaudCode)
+                line.baudCode = done.value;
+            else if (done.address == Reg::StopCode)
+                line.stopCode = done.value;
+            else
+                line.parityCode = done.value;
+            if (!followLine || !followLine(line)) {
+                Fail(tr("模块已改用新的通讯设置，本机串口无法跟随（%1）。").arg(StepName(done.address)));
+                return;
+            }
+        }
+    }
+    ++next;
+    gap->start();
+}
+
+bool SetupTransfer::Take(const TransferStep& step, const QByteArray& reply)
+{
+    if (step.registers == 0) {
+        // A write is answered with its own request: function 06, register, value.
+        return reply.size() >= 8 && static_cast<uint8_t>(reply[1]) == 0x06 && Word(reply, 2) == step.address &&
+               Word(reply, 4) == static_cast<uint16_t>(step.value);
+    }
+    if (reply.size() < 5 + 2 * step.registers || static_cast<uint8_t>(reply[1]) != 0x03 ||
+        static_cast<uint8_t>(reply[2]) != 2 * step.registers)
+        return false;
+    for (int i = 0; i < step.registers; ++i) {
+        const uint16_t value = Word(reply, 3 + 2 * i);
+        switch (step.address + i) {
+        case Reg::Station: gathered.station = value; break;
+        case Reg::BaudCode: gathered.baudCode = value; break;
+        case Reg::StopCode: gathered.stopCode = value; break;
+        case Reg::ParityCode: gathered.parityCode = value; break;
+        case Reg::HardwareId: gathered.id = value; break;
+        case Reg::Offset1: gathered.offset1 = static_cast<int16_t>(value); break;
+        case Reg::Offset2: gathered.offset2 = static_cast<int16_t>(value); break;
+        // B values as the window writes them: the 16 bits in two's complement.
+        case Reg::BValue1: gathered.b1 = static_cast<int16_t>(value); break;
+        case Reg::BValue2: gathered.b2 = static_cast<int16_t>(value); break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+void SetupTransfer::OnTimeout()
+{
+    timeout->stop();
+    if (running)
+        Fail(tr("模块没有回答（%1）。").arg(StepName(current.address)));
+}
+
+void SetupTransfer::Finish()
+{
+    running = false;
+    emit Progress(Total(), Total());
+    if (writing)
+        emit Written(gathered, station);
+    else
+        emit SetupRead(gathered);
+}
+
+void SetupTransfer::Fail(const QString& reason)
+{
+    running = false;
+    timeout->stop();
+    gap->stop();
+    emit Failed(reason);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Reads a module's whole set-up, or writes a set-up and reads it back, one
+// request at a time through the main window's request cycle. Every request is
+// the one the matching button of the main window makes (PlanRequest), so the
+// monitor log shows it and the parameter frames show each reply; the writes go
+// in the parameter file's safe order (SetupWritePlan), following the module to
+// its new station and, through the window's port, to its new line settings.
+
+#include "ParameterFile.h"
+#include "RequestCatalogue.h"
+#include "TimeSeams.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class RequestCycle;
+
+// The line settings a write has moved the module to, as its list codes.
+struct LineCodes
+{
+    int baudCode = 5;
+    int stopCode = 0;
+    int parityCode = 0;
+};
+
+// One request of a transfer: the button whose request it is and the texts it reads.
+struct TransferStep
+{
+    RequestButton button;
+    FieldTexts texts;
+    uint16_t address = 0; // the first register it reads or the register it writes
+    int registers = 1;    // registers read; 0 for a write
+    QString key;          // for a write: the parameter file's key
+    int value = 0;        // for a write: the register value
+};
+
+// The reads that make up a whole set-up, at the given station: station, rate,
+// stop bits, parity, ID, both offsets and both B values (the last two reads
+// address station 0, as their buttons do).
+QList<TransferStep> SetupReadSteps(const QString& station);
+// The write of one register as its button makes it, at the given station.
+TransferStep SetupWriteStep(const SetupWrite& write, const QString& station);
+// The station a module answers at after a write of its station register: the
+// new one while it fits the address byte, 0 (which it always answers) otherwise.
+QString StationAfterWrite(int value);
+
+class SetupTransfer final : public QObject
+{
+    Q_OBJECT
+public:
+    // Moves the window's port to the module's new line settings; false when it cannot.
+    using LineFollower = std::function<bool(const LineCodes&)>;
+
+    SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent = nullptr);
+    ~SetupTransfer() override;
+
+    // How long a request waits for its reply before the transfer gives up.
+    static constexpr int kReplyTimeoutMs = 3000;
+
+    bool Running() const { return running; }
+    // Reads the whole set-up at station (the text of the main window's address box).
+    void Read(const QString& station);
+    // Writes what differs between current and wanted, then reads the whole set-up back.
+    void Write(const ModuleSetup& current, const ModuleSetup& wanted, const QString& station, LineCodes line,
+               bool keepStation);
+    // Stops after the request under way; nothing more is sent.
+    void Cancel();
+
+signals:
+    // Before each request: how many are done of how many.
+    void Progress(int done, int total);
+    void SetupRead(const ModuleSetup& setup);
+    // After the writes: the set-up read back, and the station the module now answers at.
+    void Written(const ModuleSetup& readBack, const QString& station);
+    // The transfer stopped; reason says why (in the current language).
+    void Failed(const QString& reason);
+
+private:
+    void Start();
+    int Total() const;
+    void SendNext();
+    void OnReply(int32_t code, const QByteArray& reply);
+    void OnTimeout();
+    void Finish();
+    void Fail(const QString& reason);
+    bool Take(const TransferStep& step, const QByteArray& reply);
+
+    RequestCycle& cycle;
+    LineFollower followLine;
+    std::unique_ptr<ITimer> timeout;
+    std::unique_ptr<ITimer> gap;
+    QList<SetupWrite> plan;       // the writes, done first
+    QList<TransferStep> steps;    // the reads, made once the writes are done
+    TransferStep current{};       // the request under way
+    qsizetype next = 0;
+    int32_t expectedCode = 0;
+    bool running = false;
+    bool writing = false;
+    bool reading = false;
+    ModuleSetup gathered;
+    QString station;
+    LineCodes line;
+};
