@@ -5,7 +5,6 @@
 
 #include <QActionGroup>
 #include <QMenu>
-#include <QMenuBar>
 
 void ChooseLanguage(LanguageSwitcher& switcher, Language language)
 {
@@ -13,10 +12,8 @@ void ChooseLanguage(LanguageSwitcher& switcher, Language language)
         StoreLanguage(*OpenSettingsStore(), language);
 }
 
-QMenu* AddLanguageMenu(QMenuBar* bar, LanguageSwitcher& switcher)
+void AddLanguageChoices(QMenu* menu, LanguageSwitcher& switcher)
 {
-    auto* menu = bar->addMenu(QStringLiteral("语言 / Language"));
-    menu->setObjectName(QStringLiteral("menuLanguage"));
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
 
@@ -32,5 +29,4 @@ QMenu* AddLanguageMenu(QMenuBar* bar, LanguageSwitcher& switcher)
     };
     addChoice(QStringLiteral("actionChinese"), QStringLiteral("中文"), Language::Chinese);
     addChoice(QStringLiteral("actionEnglish"), QStringLiteral("English"), Language::English);
-    return menu;
 }

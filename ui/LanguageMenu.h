@@ -1,16 +1,15 @@
 #pragma once
-// The "语言 / Language" menu: 中文 and English, one of them ticked. Its title and
-// entries are the same in both languages, so an operator who cannot read the
-// current one still finds the way back. A choice takes effect at once and is
-// kept for the next start.
+// The "语言 / Language" menu's entries: 中文 and English, one of them ticked.
+// The menu's title and entries are the same in both languages, so an operator
+// who cannot read the current one still finds the way back. A choice takes
+// effect at once and is kept for the next start.
 
 class LanguageSwitcher;
 class QMenu;
-class QMenuBar;
 
 enum class Language;
 
-QMenu* AddLanguageMenu(QMenuBar* bar, LanguageSwitcher& switcher);
+void AddLanguageChoices(QMenu* menu, LanguageSwitcher& switcher);
 
 // Switches and keeps the choice in the settings store.
 void ChooseLanguage(LanguageSwitcher& switcher, Language language);

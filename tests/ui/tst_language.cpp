@@ -7,6 +7,7 @@
 #include "LanguageSwitcher.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
+#include "ParameterFilesMenu.h"
 #include "Prompt.h"
 #include "ReplyDecoder.h"
 #include "RequestCatalogue.h"
@@ -80,7 +81,7 @@ QStringList VisibleTexts(QWidget* window)
 // The language menu names each language in itself, in both languages.
 bool IsLanguageMenuText(const QString& text)
 {
-    const QString shown = text.section(QStringLiteral(": "), 1);
+    const QString shown = text.section(QStringLiteral(": "), 1).remove(QLatin1Char('&'));
     return shown == QStringLiteral("语言 / Language") || shown == QStringLiteral("中文");
 }
 
@@ -207,8 +208,8 @@ void LanguageTest::menuSwitchesAndKeepsTheChoice()
 {
     OpenSettingsStore()->remove(kLanguageKey);
     QMenuBar bar;
-    QMenu* menu = AddLanguageMenu(&bar, ApplicationLanguage());
-    QCOMPARE(menu->title(), QStringLiteral("语言 / Language"));
+    QMenu* menu = bar.addMenu(QStringLiteral("语言 / &Language"));
+    AddLanguageChoices(menu, ApplicationLanguage());
     auto* chinese = menu->findChild<QAction*>(QStringLiteral("actionChinese"));
     auto* english = menu->findChild<QAction*>(QStringLiteral("actionEnglish"));
     QVERIFY(chinese && english);
@@ -218,7 +219,6 @@ void LanguageTest::menuSwitchesAndKeepsTheChoice()
     QCOMPARE(ApplicationLanguage().Current(), Language::English);
     QVERIFY(english->isChecked() && !chinese->isChecked());
     QCOMPARE(OpenSettingsStore()->value(kLanguageKey).toString(), QStringLiteral("en"));
-    QCOMPARE(menu->title(), QStringLiteral("语言 / Language"));
 
     chinese->trigger();
     QCOMPARE(ApplicationLanguage().Current(), Language::Chinese);
@@ -234,7 +234,11 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
 {
     WindowFixture f;
     auto* bar = new QMenuBar(&f.window);
-    AddLanguageMenu(bar, ApplicationLanguage());
+    AddLanguageChoices(bar->addMenu(QStringLiteral("语言 / &Language")), ApplicationLanguage());
+    auto* parameterFiles = new ParameterFilesMenu(f.window, f.clock.MakeSeams(&f.prompt));
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->addAction(parameterFiles->saveAction);
+    file->addAction(parameterFiles->loadAction);
     f.window.show();
     const QStringList chinese = VisibleTexts(&f.window);
     QVERIFY(std::any_of(chinese.begin(), chinese.end(), HasChinese));
@@ -248,6 +252,7 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
         QVERIFY(english.contains(QStringLiteral("Command8: Read CH1")));
         QVERIFY(english.contains(QStringLiteral("just1: Range (-10.00 to +10.00)")));
         QVERIFY(english.contains(QStringLiteral("actionEnglish: English")));
+        QVERIFY(english.contains(QStringLiteral("loadParametersAction: Load parameters…")));
         QVERIFY(f.window.windowTitle().startsWith(QStringLiteral("ZRV7716 Thermistor Transmitter")));
 
         SwitchTo(Language::Chinese);

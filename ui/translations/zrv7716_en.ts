@@ -232,6 +232,17 @@
     </message>
 </context>
 <context>
+    <name>ParameterFilesMenu</name>
+    <message>
+        <source>把模块的全部设置保存为参数文件（与 zrv7716-cli backup 相同）</source>
+        <translation>Save the module&apos;s whole set-up as a parameter file (as zrv7716-cli backup does)</translation>
+    </message>
+    <message>
+        <source>检查参数文件，显示改动，确认后写入模块并读回</source>
+        <translation>Check a parameter file, show the changes, and on confirmation write them to the module and read back</translation>
+    </message>
+</context>
+<context>
     <name>ParameterFilesWindow</name>
     <message>
         <source>无法读取这个文件。</source>

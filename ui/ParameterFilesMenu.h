@@ -1,0 +1,33 @@
+#pragma once
+// The "文件" menu's "保存参数…" and "载入参数…": each opens the parameter files
+// window over the main window (made on first use) and starts its flow there.
+
+#include "FileChoice.h"
+#include "TimeSeams.h"
+
+#include <QObject>
+#include <memory>
+
+class ParameterFilesWindow;
+class QAction;
+class frmMain;
+
+class ParameterFilesMenu final : public QObject
+{
+    Q_OBJECT
+public:
+    // files: null for the desktop's file dialogs.
+    ParameterFilesMenu(frmMain& window, Seams seams, std::unique_ptr<FileChoice> files = nullptr);
+    ~ParameterFilesMenu() override;
+
+    QAction* const saveAction;
+    QAction* const loadAction;
+
+    ParameterFilesWindow* Window();
+
+private:
+    frmMain& window;
+    const Seams seams;
+    std::unique_ptr<FileChoice> files;
+    ParameterFilesWindow* shown = nullptr;
+};
