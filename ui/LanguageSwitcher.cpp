@@ -1,7 +1,10 @@
 #include "LanguageSwitcher.h"
 
-#include <QCoreApplication>
+#include "StaticTexts.h"
+
+#include <QApplication>
 #include <QPointer>
+#include <QWidget>
 
 LanguageSwitcher::LanguageSwitcher(QObject* parent) : QObject(parent) {}
 
@@ -24,6 +27,10 @@ bool LanguageSwitcher::Switch(Language language)
         QCoreApplication::removeTranslator(&english);
     }
     current = language;
+    // The windows that set their own texts again do so now, the others are done after them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        TranslateStaticTexts(window, language, TranslationTable::BuiltIn());
     emit Switched(language);
     return true;
 }
