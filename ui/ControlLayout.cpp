@@ -46,7 +46,7 @@ QString Translated(const QString& source)
 
 // What the layout last set, kept on the control to tell it from a text the program set since.
 constexpr const char* kCaptionSet = "zrvLayoutCaption";
-constexpr const char* kToolTipSet = "zrvLayoutToolTip";
+constexpr const char* kToolTipSet = kLayoutToolTipProperty;
 constexpr int kSourceTextRole = Qt::UserRole + 0x4C54; // a list entry as written
 
 bool HasCaption(ControlKind kind)

@@ -15,6 +15,8 @@
 class QWidget;
 
 inline constexpr const char* kLayoutContext = "Layout";
+// The property on every control of a table that keeps the tooltip the layout set last.
+inline constexpr const char* kLayoutToolTipProperty = "zrvLayoutToolTip";
 
 enum class ControlKind { Frame, Label, TextBox, MultiLineTextBox, List, Button, CheckBox };
 

@@ -1,5 +1,7 @@
 #include "StaticTexts.h"
 
+#include "ControlLayout.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -33,21 +35,22 @@ struct Record
     QString source, set;
 };
 
-// The text in the new language, or none when it is not a fixed text of the translation.
+// The text in the new language; itself for a text the translation does not hold.
+// Every text seen is recorded, so that a text kept as it stands (an English word
+// of the described window, a number) is known as such on the way back.
 std::optional<QString> Retext(const QString& current, const std::optional<Record>& record, Language language,
                               const TranslationTable& table, Record& updated)
 {
     if (current.isEmpty())
         return std::nullopt;
-    QString source;
-    if (record && current == record->set)
+    QString source = current;
+    if (record && current == record->set) {
         source = record->source;
-    else if (table.English(current))
-        source = current;
-    else if (const std::optional<QString> chinese = table.Chinese(current))
-        source = *chinese;
-    else
-        return std::nullopt;
+    } else if (!table.English(current) && language == Language::Chinese) {
+        // Not seen before, or changed since: a window may have set it with tr() while in English.
+        if (const std::optional<QString> chinese = table.Chinese(current))
+            source = *chinese;
+    }
     const QString text = language == Language::English ? table.English(source).value_or(source) : source;
     updated = {source, text};
     return text;
@@ -98,6 +101,8 @@ void RetextHeader(QTableWidgetItem* item, Language language, const TranslationTa
 
 void RetextWidget(QWidget* w, Language language, const TranslationTable& table)
 {
+    if (w->property(kLayoutToolTipProperty).isValid())
+        return; // a control of a layout table, which sets its texts itself
     auto prop = [&](QObject* o, const char* slot, std::function<QString()> get,
                     std::function<void(const QString&)> set) { RetextProperty(o, slot, get, set, language, table); };
 

@@ -82,6 +82,7 @@ private slots:
     void builtInTableHoldsTheProgramsTexts();
     void switchTranslatesFixedTextsAndBackExactly();
     void textSetInEnglishGoesBackToItsSource();
+    void englishWordsAsWrittenStayOnTheWayBack();
 };
 
 void StaticTextsTest::tableFromTs()
@@ -143,6 +144,17 @@ void StaticTextsTest::textSetInEnglishGoesBackToItsSource()
     QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
     QCOMPARE(w.fixed->text(), QStringLiteral("读回"));
     QCOMPARE(w.counted->text(), QStringLiteral("Reading stopped: 5"));
+}
+
+void StaticTextsTest::englishWordsAsWrittenStayOnTheWayBack()
+{
+    // "File" is the English of "文件", but this window wrote it in English itself.
+    QWidget w;
+    auto* label = new QLabel(QStringLiteral("File"), &w);
+    QVERIFY(ApplicationLanguage().Switch(Language::English));
+    QCOMPARE(label->text(), QStringLiteral("File"));
+    QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
+    QCOMPARE(label->text(), QStringLiteral("File"));
 }
 
 QTEST_MAIN(StaticTextsTest)
