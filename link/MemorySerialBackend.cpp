@@ -9,6 +9,16 @@ using namespace PComm;
 
 MemorySerialBackend::Port& MemorySerialBackend::AddPort(int number) { return ports[number]; }
 
+void MemorySerialBackend::RemovePort(int number) { ports.erase(number); }
+
+QList<int> MemorySerialBackend::PortNumbers()
+{
+    QList<int> numbers;
+    for (const auto& [number, port] : ports)
+        numbers.append(number);
+    return numbers;
+}
+
 MemorySerialBackend::Port* MemorySerialBackend::Find(int number)
 {
     const auto it = ports.find(number);

@@ -35,6 +35,8 @@ public:
 
     // Adds a port (or returns the one with that number).
     Port& AddPort(int number);
+    // Unplugs a port: it is gone from the list, and an open one fails from now on.
+    void RemovePort(int number);
     Port* Find(int number);
     // Bytes written to any port, in order.
     QByteArray AllWritten() const;
@@ -52,6 +54,7 @@ public:
     int Write(int port, const char* buf, int len) override;
     QString DeviceName(int port) override;
     SerialError LastError(int port) override;
+    QList<int> PortNumbers() override;
 
 private:
     Port* openPort(int number);

@@ -34,6 +34,16 @@ const QMap<int, QString>& QtSerialBackend::portMap()
 
 QString QtSerialBackend::DeviceName(int port) { return portMap().value(port); }
 
+QList<int> QtSerialBackend::PortNumbers() { return portMap().keys(); }
+
+void QtSerialBackend::RefreshPorts()
+{
+    if (!lines.empty())
+        return; // numbers must not change under an open line
+    map = mapReady ? PortMap::Renumbered(map) : PortMap::Current();
+    mapReady = true;
+}
+
 QtSerialBackend::Line* QtSerialBackend::find(int port)
 {
     const auto it = lines.find(port);

@@ -32,6 +32,8 @@ public:
     int Write(int port, const char* buf, int len) override;
     QString DeviceName(int port) override;
     SerialError LastError(int port) override;
+    QList<int> PortNumbers() override;
+    void RefreshPorts() override;
 
 private:
     struct Line;
