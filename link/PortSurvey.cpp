@@ -49,7 +49,8 @@ QList<SurveyedPort> SurveyPorts(const QMap<int, QString>& numbered, const QList<
         }
         survey.append(p);
     }
-    for (const SystemPort* s : std::as_const(systemOf)) {
+    const QList<const SystemPort*> unnumbered = systemOf.values();
+    for (const SystemPort* s : unnumbered) {
         SurveyedPort p;
         p.device = s->path;
         describe(p);

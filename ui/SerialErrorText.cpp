@@ -35,22 +35,22 @@ QString SerialErrorStatus(const SerialError& error, const QString& portName, int
         return tr("无权打开 %1：").arg(port) + permissionAdvice(error);
     case SerialErrorKind::Busy:
         if (!error.holder.isEmpty())
-            return tr("%1 正被 %2 占用：请先关闭该程序，再按“打开”。").arg(port, error.holder);
-        return tr("%1 正被其他程序占用（如 ModemManager 或串口终端）：请先关闭它，再按“打开”。").arg(port);
+            return tr("%1正被 %2 占用：请先关闭该程序，再按“打开”。").arg(port, error.holder);
+        return tr("%1正被其他程序占用（如 ModemManager 或串口终端）：请先关闭它，再按“打开”。").arg(port);
     case SerialErrorKind::Absent:
-        return tr("%1 不存在，设备可能已拔出：请插好设备，再用“串口”菜单刷新串口列表。").arg(port);
+        return tr("%1不存在，设备可能已拔出：请插好设备，再用“串口”菜单刷新串口列表。").arg(port);
     case SerialErrorKind::SettingsRefused:
-        return tr("%1 不接受波特率 %2 或所选的校验、停止位：请换一种设置再打开。").arg(port).arg(baudrate);
+        return tr("%1不接受波特率 %2 或所选的校验、停止位：请换一种设置再打开。").arg(port).arg(baudrate);
     case SerialErrorKind::NoLineCode:
         return tr("波特率 %1 在串口库中没有线路代码，串口无法以此速率打开：请选择其他波特率。").arg(baudrate);
     case SerialErrorKind::LineVanished:
-        return tr("%1 已断开，设备在使用中消失：请检查连接，关闭串口后重新打开。").arg(port);
+        return tr("%1已断开，设备在使用中消失：请检查连接，关闭串口后重新打开。").arg(port);
     case SerialErrorKind::Other:
         break;
     }
     if (error.text.isEmpty())
-        return tr("%1 无法打开。").arg(port);
-    return tr("%1 无法打开：%2。").arg(port, error.text);
+        return tr("%1无法打开。").arg(port);
+    return tr("%1无法打开：%2。").arg(port, error.text);
 }
 
 QString SerialErrorToolTip(const SerialError& error, const QString& portName, int32_t baudrate)
