@@ -51,8 +51,8 @@ public:
     virtual QString DeviceName(int port) = 0;
     // Why the last Open, Ioctl, Read or Write on the port failed; kind None after a success.
     virtual SerialError LastError(int port) = 0;
-    // The port numbers that stand for something, ascending.
-    virtual QList<int> PortNumbers() = 0;
+    // The port numbers worth trying when looking for ports that open, in order.
+    virtual QList<int> PortNumbers();
     // Reads the system's devices again, while no port is open: a new device gets
     // a free number, the others keep theirs.
     virtual void RefreshPorts() {}
