@@ -65,8 +65,9 @@ QList<SurveyedPort> Unopenable(const QList<SurveyedPort>& survey)
     QList<SurveyedPort> closed;
     for (const SurveyedPort& p : survey) {
         // A name in the map whose device does not exist is no device the operator
-        // could miss; an adapter unplugged since counts once it is back.
-        if (!p.opens && !(p.why.kind == SerialErrorKind::Absent && p.canonical.isEmpty()))
+        // could miss; an adapter unplugged since counts once it is back. A device
+        // without a number was not tried (only a backend without the port map has them).
+        if (!p.opens && p.number > 0 && !(p.why.kind == SerialErrorKind::Absent && p.canonical.isEmpty()))
             closed.append(p);
     }
     return closed;

@@ -45,8 +45,8 @@ using TryOpen = std::function<SerialError(int number)>;
 QList<SurveyedPort> SurveyPorts(const QMap<int, QString>& numbered, const QList<SystemPort>& system,
                                 const QMap<QString, QString>& byIdOf, const TryOpen& tryOpen, int heldOpen = 0);
 
-// The devices that exist or are named but do not open (the ones this program
-// holds are not among them).
+// The numbered devices that exist but do not open (the ones this program holds
+// are not among them).
 QList<SurveyedPort> Unopenable(const QList<SurveyedPort>& survey);
 
 // The path with its links resolved, or empty when it leads nowhere.

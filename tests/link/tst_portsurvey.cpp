@@ -144,6 +144,10 @@ private slots:
             QVERIFY(QFile(device).open(QIODevice::WriteOnly));
         const QList<SurveyedPort> survey = SurveyPorts(Map{{1, device}}, {}, {}, Scripted({{1, kind}}));
         QCOMPARE(Unopenable(survey).size(), counted ? 1 : 0);
+        // A device with no number was never tried: it is listed, not counted.
+        const QList<SurveyedPort> unnumbered = SurveyPorts({}, {SystemPort{device, {}, {}, {}, {}, {}}}, {}, Scripted({}));
+        QCOMPARE(unnumbered.size(), 1);
+        QCOMPARE(Unopenable(unnumbered).size(), 0);
     }
 
     void watcherReportsOnlyRealChangesOnceQuiet()
