@@ -46,7 +46,7 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
 
     auto* rows = new QWidget(this);
     auto* grid = new QGridLayout(rows);
-    grid->setContentsMargins(2, 0, 2, 0);
+    grid->setContentsMargins(4, 1, 4, 2);
     grid->setVerticalSpacing(0);
     notice = new ElidedLabel(rows);
     notice->setObjectName(QStringLiteral("statusNotice"));

@@ -63,8 +63,8 @@ QString UnopenableSummary(const QList<SurveyedPort>& survey)
         return {};
     const QString first = OpenabilityReason(closed.first());
     if (closed.size() == 1)
-        return tr("1 个串口设备无法打开，不在列表中。%1").arg(first);
-    return tr("%1 个串口设备无法打开，不在列表中（详见“串口详情”）。第一个：%2").arg(closed.size()).arg(first);
+        return tr("未列出 1 个打不开的串口：%1").arg(first);
+    return tr("未列出 %1 个打不开的串口（见“串口详情”），第一个：%2").arg(closed.size()).arg(first);
 }
 
 QStringList PortDetailsHeader()

@@ -13,7 +13,7 @@ QString permissionAdvice(const SerialError& error)
     const QString group = error.group.isEmpty() ? QStringLiteral("dialout") : error.group;
     if (group == QLatin1String("root"))
         return tr("请让管理员开放该设备的读写权限（ls -l %1 可查看）。").arg(error.device);
-    return tr("设备属于 %1 组：请执行 sudo adduser $USER %1，然后注销并重新登录。").arg(group);
+    return tr("请执行 sudo adduser $USER %1 后重新登录（设备属于 %1 组）。").arg(group);
 }
 
 } // namespace

@@ -50,13 +50,13 @@ private slots:
         const QString usb = QStringLiteral("/dev/ttyUSB0");
         QTest::newRow("no permission")
             << Error(SerialErrorKind::PermissionDenied, usb, "Permission denied", {}, "dialout") << 9600
-            << "无权打开 COM3（/dev/ttyUSB0）：设备属于 dialout 组：请执行 sudo adduser $USER dialout，然后注销并重新登录。"
-            << "无权打开 COM3（/dev/ttyUSB0）：设备属于 dialout 组：请执行 sudo adduser $USER dialout，然后注销并重新登录。"
+            << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"
+            << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"
                "\n系统提示：Permission denied";
         QTest::newRow("no permission, group unknown")
             << Error(SerialErrorKind::PermissionDenied, usb) << 9600
-            << "无权打开 COM3（/dev/ttyUSB0）：设备属于 dialout 组：请执行 sudo adduser $USER dialout，然后注销并重新登录。"
-            << "无权打开 COM3（/dev/ttyUSB0）：设备属于 dialout 组：请执行 sudo adduser $USER dialout，然后注销并重新登录。";
+            << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"
+            << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。";
         QTest::newRow("no permission, root's own device")
             << Error(SerialErrorKind::PermissionDenied, "/dev/pts/7", {}, {}, "root") << 9600
             << "无权打开 COM3（/dev/pts/7）：请让管理员开放该设备的读写权限（ls -l /dev/pts/7 可查看）。"
@@ -114,11 +114,11 @@ private slots:
                           Error(SerialErrorKind::Busy, "/dev/ttyS1", {}, "ModemManager (pid 500)")};
         QCOMPARE(UnopenableSummary({ok}), QString());
         QCOMPARE(UnopenableSummary({ok, busy}),
-                 QStringLiteral("1 个串口设备无法打开，不在列表中。COM4（/dev/ttyS1）正被 ModemManager (pid 500) "
+                 QStringLiteral("未列出 1 个打不开的串口：COM4（/dev/ttyS1）正被 ModemManager (pid 500) "
                                 "占用：请先关闭该程序，再按“打开”。"));
         QCOMPARE(UnopenableSummary({ok, denied, busy}),
-                 QStringLiteral("2 个串口设备无法打开，不在列表中（详见“串口详情”）。第一个：无权打开 COM2（/dev/ttyS0）："
-                                "设备属于 dialout 组：请执行 sudo adduser $USER dialout，然后注销并重新登录。"));
+                 QStringLiteral("未列出 2 个打不开的串口（见“串口详情”），第一个：无权打开 COM2（/dev/ttyS0）："
+                                "请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"));
     }
 
     void portDetailsRows()

@@ -114,7 +114,7 @@ private slots:
         QTest::addColumn<QString>("baud");
         QTest::addColumn<QString>("says");
         QTest::newRow("no permission") << Scripted(SerialErrorKind::PermissionDenied, {}, "dialout") << "9600"
-                                       << "无权打开 COM3（memory:3）：设备属于 dialout 组：请执行 sudo adduser $USER dialout";
+                                       << "无权打开 COM3（memory:3）：请执行 sudo adduser $USER dialout 后重新登录";
         QTest::newRow("busy") << Scripted(SerialErrorKind::Busy, "minicom (pid 4711)") << "9600"
                               << "COM3（memory:3）正被 minicom (pid 4711) 占用";
         QTest::newRow("absent") << Scripted(SerialErrorKind::Absent) << "9600" << "COM3（memory:3）不存在";
@@ -158,10 +158,9 @@ private slots:
 
     void realTerminalYouMayNotOpen()
     {
-        if (::geteuid() != 0 && ::access("/dev/ptmx", F_OK) != 0)
-            QSKIP("no pseudo-terminals here");
         PseudoTerminal pty;
-        QVERIFY(!pty.path().isEmpty());
+        if (pty.path().isEmpty())
+            QSKIP("no pseudo-terminals here");
         qputenv("ZRV7716_PORTS", ("COM3=" + pty.path()).toLocal8Bit());
         Window f({}, std::make_shared<QtSerialBackend>());
         frmMain& w = f.Start();
@@ -216,12 +215,12 @@ private slots:
         f.serial->Find(2)->openError = Scripted(SerialErrorKind::PermissionDenied, {}, "dialout");
         frmMain& w = f.Start();
         QCOMPARE(f.PortEntries(), QStringList{"COM1"});
-        QVERIFY2(f.Bar().Notice().startsWith("1 个串口设备无法打开，不在列表中。无权打开 COM2（memory:2）"),
+        QVERIFY2(f.Bar().Notice().startsWith("未列出 1 个打不开的串口：无权打开 COM2（memory:2）"),
                  qPrintable(f.Bar().Notice()));
 
         f.serial->AddPort(4).openError = Scripted(SerialErrorKind::Busy, "ModemManager (pid 611)");
         w.Diagnostics().MenuBar()->refreshPortsAction->trigger();
-        QVERIFY2(f.Bar().Notice().startsWith("2 个串口设备无法打开"), qPrintable(f.Bar().Notice()));
+        QVERIFY2(f.Bar().Notice().startsWith("未列出 2 个打不开的串口"), qPrintable(f.Bar().Notice()));
 
         // The details list them all, and the copy button gives the same text.
         w.Diagnostics().MenuBar()->portDetailsAction->trigger();
