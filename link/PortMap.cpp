@@ -3,6 +3,9 @@
 #include <QSerialPortInfo>
 #include "SettingsStore.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QtGlobal>
 #include <algorithm>
@@ -37,6 +40,13 @@ bool isAdapter(const QString& name)
     return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
 }
 
+// The device a path finally names, so a /dev/serial/by-id/... link and its target compare equal.
+QString deviceIdentity(const QString& path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(path) : real;
+}
+
 QMap<int, QString> fromSettingsGroup()
 {
     QMap<int, QString> map;
@@ -49,6 +59,27 @@ QMap<int, QString> fromSettingsGroup()
             map.insert(n, path);
     }
     return map;
+}
+
+bool sameDevice(const QString& a, const QString& b) { return a == b || deviceIdentity(a) == deviceIdentity(b); }
+
+bool containsDevice(const QMap<int, QString>& map, const QString& device)
+{
+    return std::any_of(map.cbegin(), map.cend(), [&](const QString& d) { return sameDevice(d, device); });
+}
+
+QStringList systemDevicesInDefaultOrder()
+{
+    QStringList names;
+    QMap<QString, QString> pathOf;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        names.append(info.portName());
+        pathOf.insert(info.portName(), info.systemLocation());
+    }
+    QStringList devices;
+    for (const QString& name : DefaultOrder(names))
+        devices.append(pathOf.value(name));
+    return devices;
 }
 
 } // namespace
@@ -82,18 +113,60 @@ QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
                          const QMap<int, QString>& fromSettings,
                          const QStringList& systemDevices)
 {
-    QMap<int, QString> map = fromSettings;
+    // One device, one number: the environment's number wins over the settings' for the
+    // same device, and the default numbering skips devices either already names.
+    QSet<QString> taken;
+    for (const QString& path : fromEnvironment)
+        taken.insert(deviceIdentity(path));
+    QMap<int, QString> map;
+    for (auto it = fromSettings.begin(); it != fromSettings.end(); ++it) {
+        if (!fromEnvironment.contains(it.key()) && !taken.contains(deviceIdentity(it.value())))
+            map.insert(it.key(), it.value());
+    }
+    for (const QString& path : std::as_const(map))
+        taken.insert(deviceIdentity(path));
     map.insert(fromEnvironment);
-    const QList<QString> taken = map.values();
     int next = 1;
     for (const QString& device : systemDevices) {
-        if (taken.contains(device))
+        if (taken.contains(deviceIdentity(device)))
+            continue;
+        while (map.contains(next))
+            ++next;
+        map.insert(next, device);
+        taken.insert(deviceIdentity(device));
+    }
+    return map;
+}
+
+QMap<int, QString> Renumber(const QMap<int, QString>& previous,
+                            const QMap<int, QString>& fromEnvironment,
+                            const QMap<int, QString>& fromSettings,
+                            const QStringList& systemDevices)
+{
+    QMap<int, QString> map = Build(fromEnvironment, fromSettings, {});
+    for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
+        if (!map.contains(it.key()) && !containsDevice(map, it.value()))
+            map.insert(it.key(), it.value());
+    }
+    int next = 1;
+    for (const QString& device : systemDevices) {
+        if (containsDevice(map, device))
             continue;
         while (map.contains(next))
             ++next;
         map.insert(next, device);
     }
     return map;
+}
+
+QMap<int, QString> Renumbered(const QMap<int, QString>& previous)
+{
+#ifdef Q_OS_WIN
+    return previous;
+#else
+    return Renumber(previous, ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(),
+                    systemDevicesInDefaultOrder());
+#endif
 }
 
 QMap<int, QString> Current()
@@ -103,16 +176,7 @@ QMap<int, QString> Current()
     for (int n = 1; n <= 100; ++n)
         map.insert(n, QStringLiteral("COM%1").arg(n));
 #else
-    QStringList names;
-    QMap<QString, QString> pathOf;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        names.append(info.portName());
-        pathOf.insert(info.portName(), info.systemLocation());
-    }
-    QStringList devices;
-    for (const QString& name : DefaultOrder(names))
-        devices.append(pathOf.value(name));
-    map = Build(ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(), devices);
+    map = Build(ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(), systemDevicesInDefaultOrder());
 #endif
     return map;
 }

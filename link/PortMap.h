@@ -7,7 +7,8 @@
 // holding a device path), and last from a default numbering of the serial devices
 // that the system reports: USB and ACM adapters first, then built-in ports, each
 // group in name order. The default numbering skips numbers and devices that the
-// two explicit sources already give.
+// two explicit sources already give. Paths that name the same device (a
+// /dev/serial/by-id link and its target) get one number: the one the operator gave.
 
 #include <QMap>
 #include <QString>
@@ -27,7 +28,18 @@ QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
                          const QMap<int, QString>& fromSettings,
                          const QStringList& systemDevices);
 
+// The map after devices appeared or vanished: the explicit sources as in Build,
+// every device of the previous map keeps its number (a vanished one keeps it for
+// when it returns), and only devices new to the map take free numbers, in default
+// order. Devices compare by their canonical paths (links resolved).
+QMap<int, QString> Renumber(const QMap<int, QString>& previous,
+                            const QMap<int, QString>& fromEnvironment,
+                            const QMap<int, QString>& fromSettings,
+                            const QStringList& systemDevices);
+
 // The map of this machine now.
 QMap<int, QString> Current();
+// Renumber over this machine's explicit sources and devices now.
+QMap<int, QString> Renumbered(const QMap<int, QString>& previous);
 
 } // namespace PortMap

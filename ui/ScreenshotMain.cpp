@@ -3,15 +3,17 @@
 // in English.
 //   zrv7716-screenshots OUTDIR
 
+#include "LanguageSwitcher.h"
+#include "MainStatusBar.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Prompt.h"
-#include "LanguageSwitcher.h"
 #include "Startup.h"
 #include "frmMain.h"
 #include "frmSplash.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -41,6 +43,9 @@ int main(int argc, char* argv[])
 
     auto serial = std::make_shared<MemorySerialBackend>();
     serial->AddPort(1);
+    // COM2 belongs to a group this user is not in: the status bar says why it is not listed.
+    serial->AddPort(2).openError = {SerialErrorKind::PermissionDenied, {}, QStringLiteral("Permission denied"), {},
+                                    QStringLiteral("dialout")};
     serial->AddPort(3);
     PComm::UseBackend(serial);
 
@@ -58,9 +63,17 @@ int main(int argc, char* argv[])
     window.Form_Load();
     ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window.png"))) && ok;
     ok = ApplicationLanguage().Switch(Language::English) && ok;
-    QApplication::processEvents(); // the window retranslates on the LanguageChange
     ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window-en.png"))) && ok;
     ApplicationLanguage().Switch(Language::Chinese);
+
+    // Another program holds COM3 when "打开" is pressed.
+    serial->Find(3)->openError = {SerialErrorKind::Busy, {}, QStringLiteral("Device or resource busy"),
+                                  QStringLiteral("minicom (pid 4711)"), {}};
+    window.ComboPort->setCurrentIndex(window.ComboPort->findText(QStringLiteral("COM3")));
+    window.Combt->setCurrentIndex(window.Combt->findText(QStringLiteral("9600")));
+    window.cmdOpenPort_Click();
+    ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window-failed-open.png"))) && ok;
+    ok = Save(window.Diagnostics().StatusBar(), QDir(outDir).filePath(QStringLiteral("status-bar-failed-open.png"))) && ok;
     window.close();
     return ok ? 0 : 1;
 }

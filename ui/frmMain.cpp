@@ -1,11 +1,17 @@
 #include "frmMain.h"
 
 #include "AppIcon.h"
+#include "LanguageMenu.h"
+#include "LanguageSwitcher.h"
+#include "MainMenuBar.h"
+#include "MainStatusBar.h"
 #include "MainWindowLayout.h"
 #include "MakerAddress.h"
+#include "ParameterFilesMenu.h"
 #include "SongFont.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,8 +30,9 @@ void Bind(W*& member, const QHash<QString, QWidget*>& controls, const char* name
 } // namespace
 
 frmMain::frmMain(Seams s, QWidget* parent)
-    : QWidget(parent), cycle(s), txtMonitor(new MonitorLog(this)), frames(cycle, s.prompt, this),
-      panel(cycle, s.prompt, this), search(cycle, s.DoEvents, this), Slaveaddr(frames.Slaveaddr), CH1(frames.CH1),
+    : QWidget(parent), cycle(s), ClientArea(new QWidget(this)), txtMonitor(new MonitorLog(ClientArea)),
+      frames(cycle, s.prompt, ClientArea), panel(cycle, s.prompt, ClientArea), search(cycle, s.DoEvents, ClientArea),
+      diagnostics(s, cycle, panel, search, txtMonitor, this), Slaveaddr(frames.Slaveaddr), CH1(frames.CH1),
       CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1), NtcTemp(frames.NtcTemp), random_ID(frames.random_ID),
       fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1), just2(frames.just2), Array_type_CH1(frames.Array_type_CH1),
       Array_type_CH2(frames.Array_type_CH2), bt(frames.bt), usart_stop(frames.usart_stop), usart_PS(frames.usart_PS),
@@ -45,11 +52,12 @@ frmMain::frmMain(Seams s, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(TwipsToPixels(kMainClientWidth), TwipsToPixels(kMainClientHeight));
     setWindowIcon(AppIcon());
     setFont(SongFont(kWindowFontPoints));
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    PlaceAroundClientArea();
 
-    const QHash<QString, QWidget*> controls = ApplyLayout(this, MainWindowLayout());
+    const QHash<QString, QWidget*> controls = ApplyLayout(ClientArea, MainWindowLayout());
     Bind(Label5, controls, "Label5");
     Bind(Command23, controls, "Command23");
     Bind(Frame1, controls, "Frame1");
@@ -80,6 +88,12 @@ frmMain::frmMain(Seams s, QWidget* parent)
     // Opening the port hands it to the operator's requests; closing it frees it for a search.
     connect(&panel, &ConnectionPanel::OpenClicked, Command1, [this] { Command1->setEnabled(false); });
     connect(&panel, &ConnectionPanel::CloseClicked, Command1, [this] { Command1->setEnabled(true); });
+
+    // The parameter files and the two languages, in the menu bar around the client area.
+    auto* parameterFiles = new ParameterFilesMenu(*this, s);
+    diagnostics.MenuBar()->AddToFile(parameterFiles->saveAction);
+    diagnostics.MenuBar()->AddToFile(parameterFiles->loadAction);
+    AddLanguageChoices(diagnostics.MenuBar()->Language(), ApplicationLanguage());
 }
 
 frmMain::~frmMain() = default;
@@ -90,6 +104,23 @@ void frmMain::Form_Load()
     search.CreateAutoDetect();
     cycle.CreatePortObject(); // hands timerPCComm to oComm as its poll timer
     panel.Load();
+    diagnostics.Loaded();
+}
+
+void frmMain::PlaceAroundClientArea()
+{
+    // The bars take the desktop's usual font, not the client area's Song face.
+    QWidget* bars[] = {diagnostics.MenuBar(), diagnostics.StatusBar()};
+    for (QWidget* bar : bars)
+        bar->setFont(QApplication::font(bar));
+    const int width = TwipsToPixels(kMainClientWidth);
+    const int height = TwipsToPixels(kMainClientHeight);
+    const int menuHeight = diagnostics.MenuBar()->sizeHint().height();
+    const int statusHeight = diagnostics.StatusBar()->sizeHint().height();
+    diagnostics.MenuBar()->setGeometry(0, 0, width, menuHeight);
+    ClientArea->setGeometry(0, menuHeight, width, height);
+    diagnostics.StatusBar()->setGeometry(0, menuHeight + height, width, statusHeight);
+    setFixedSize(width, menuHeight + height + statusHeight);
 }
 
 void frmMain::Form_Unload()

@@ -11,6 +11,7 @@
 #include "ParameterFrames.h"
 #include "RequestCycle.h"
 #include "TimeSeams.h"
+#include "WindowDiagnostics.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -45,18 +46,23 @@ public:
     bool AllowMonitor() const { return cycle.AllowMonitor(); }
     // The auto-detect engine; empty between searches once the window has loaded one.
     cAutoComm* oAC() const { return search.oAC(); }
+    // The menu bar above the client area and the status bar below it.
+    WindowDiagnostics& Diagnostics() { return diagnostics; }
 
 private:
     // Declared first: the parts below refer to it, and it outlives them.
     RequestCycle cycle;
 
 public:
+    // The described client area: every control of the layout, at its place, inside it.
+    QWidget* const ClientArea;
     MonitorLog* const txtMonitor;
 
 private:
     ParameterFrames frames;
     ConnectionPanel panel;
     AutoSearch search;
+    WindowDiagnostics diagnostics;
 
 public:
     // The controls, by their layout names.
@@ -159,6 +165,9 @@ private:
     // Disables (or enables again) every control that could put a frame on the
     // port while the auto-search holds it.
     void LockForSearch(bool locked);
+    // The menu bar above the client area, the status bar below; the window is as
+    // high as the three together.
+    void PlaceAroundClientArea();
     // The caption, and the log's first text while nothing else has been logged,
     // in the current language; the layout's texts follow by themselves.
     void TranslateTexts();

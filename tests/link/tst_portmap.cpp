@@ -2,6 +2,9 @@
 #include "QtSerialBackend.h"
 #include "SettingsStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Map = QMap<int, QString>;
@@ -44,6 +47,45 @@ private slots:
         // ttyUSB1 keeps the number it was given explicitly.
         QCOMPARE(PortMap::Build(env, settings, system),
                  (Map{{1, "/env/a"}, {2, "/settings/b"}, {3, "/dev/ttyUSB0"}, {4, "/dev/ttyUSB1"}, {5, "/dev/ttyS0"}}));
+    }
+
+    // A /dev/serial/by-id style link and its target are one device: one number, the one given.
+    void linkAndTargetGetOneNumber_data()
+    {
+        QTest::addColumn<bool>("linkInEnvironment");
+        QTest::addColumn<bool>("targetInSettings");
+        QTest::addColumn<int>("expectedNumber");
+        QTest::newRow("link in the environment, target from the system") << true << false << 5;
+        QTest::newRow("link in the settings, target from the system") << false << false << 6;
+        QTest::newRow("link in the environment, target in the settings") << true << true << 5;
+    }
+    void linkAndTargetGetOneNumber()
+    {
+        QFETCH(bool, linkInEnvironment);
+        QFETCH(bool, targetInSettings);
+        QFETCH(int, expectedNumber);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath(QStringLiteral("ttyUSB0"));
+        const QString link = dir.filePath(QStringLiteral("by-id/usb-FTDI_FT232R_A10K-if00-port0"));
+        QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("by-id")));
+        QVERIFY(QFile::link(QStringLiteral("../ttyUSB0"), link));
+
+        Map env, settings;
+        if (linkInEnvironment) {
+            env.insert(5, link);
+            if (targetInSettings)
+                settings.insert(2, target);
+        } else {
+            settings.insert(6, link);
+        }
+        const QString other = dir.filePath(QStringLiteral("ttyS0"));
+        const Map map = PortMap::Build(env, settings, {target, other});
+        QCOMPARE(map.keys(target).size() + map.keys(link).size(), 1);
+        QCOMPARE(map.value(expectedNumber), link);
+        QCOMPARE(map.size(), 2);
+        QCOMPARE(map.key(other), 1);
     }
 
     void currentReadsEnvironmentAndSettings()

@@ -8,6 +8,7 @@
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "ParameterFilesMenu.h"
+#include "PortDetailsWindow.h"
 #include "Prompt.h"
 #include "ReplyDecoder.h"
 #include "RequestCatalogue.h"
@@ -64,6 +65,8 @@ QStringList VisibleTexts(QWidget* window)
             add(w, button->text());
         else if (auto* log = qobject_cast<QPlainTextEdit*>(w))
             add(w, log->toPlainText());
+        else if (auto* menu = qobject_cast<QMenu*>(w))
+            add(w, menu->title());
         else if (auto* list = qobject_cast<QComboBox*>(w))
             for (int i = 0; i < list->count(); ++i) {
                 add(w, list->itemText(i));
@@ -233,13 +236,10 @@ void LanguageTest::menuSwitchesAndKeepsTheChoice()
 void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
 {
     WindowFixture f;
-    auto* bar = new QMenuBar(&f.window);
-    AddLanguageChoices(bar->addMenu(QStringLiteral("语言 / &Language")), ApplicationLanguage());
-    auto* parameterFiles = new ParameterFilesMenu(f.window, f.clock.MakeSeams(&f.prompt));
-    QMenu* file = bar->addMenu(QStringLiteral("File"));
-    file->addAction(parameterFiles->saveAction);
-    file->addAction(parameterFiles->loadAction);
     f.window.show();
+    // The tool windows opened from the menus, beside it.
+    f.window.findChild<ParameterFilesMenu*>()->Window();
+    f.window.Diagnostics().PortDetails()->show();
     const QStringList chinese = VisibleTexts(&f.window);
     QVERIFY(std::any_of(chinese.begin(), chinese.end(), HasChinese));
 
@@ -253,6 +253,8 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
         QVERIFY(english.contains(QStringLiteral("just1: Range (-10.00 to +10.00)")));
         QVERIFY(english.contains(QStringLiteral("actionEnglish: English")));
         QVERIFY(english.contains(QStringLiteral("loadParametersAction: Load parameters…")));
+        QVERIFY(english.contains(QStringLiteral("fileMenu: &File")));
+        QVERIFY(english.contains(QStringLiteral("statusCounters: Sent 0  Replies 0  Dropped 0  Exceptions 0  No reply 0")));
         QVERIFY(f.window.windowTitle().startsWith(QStringLiteral("ZRV7716 Thermistor Transmitter")));
 
         SwitchTo(Language::Chinese);

@@ -33,6 +33,17 @@
     </message>
 </context>
 <context>
+    <name>HelpTexts</name>
+    <message>
+        <source>&lt;h3&gt;使用说明&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;在左上角选择串口和波特率（与模块一致，出厂一般为 9600），选择停止位和校验，按“打开”。打不开时，下方状态栏说明原因和解决办法。&lt;/li&gt;&lt;li&gt;“站地址”框填写要访问的模块站地址。站地址为 0 的按钮对线上所有模块广播，此时线上只能接一个模块。&lt;/li&gt;&lt;li&gt;各框旁的“读取”按钮读出模块的参数，“设置”按钮把框中的值写入模块。&lt;/li&gt;&lt;li&gt;下方监视窗口显示每个发送和接收的帧，CLR 清空；可从“文件”菜单保存。&lt;/li&gt;&lt;li&gt;状态栏显示打开的串口、线路设置和计数（发送、接收、丢弃、异常、无应答），单击计数清零。请求没有应答时，请核对模块的波特率、校验、停止位和站地址。&lt;/li&gt;&lt;li&gt;串口列表只含能打开的串口；插入或拔出 USB 转串口后列表会自动更新，也可用“串口 → 刷新串口列表”。无法打开的设备及原因见“串口 → 串口详情…”。&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;h3&gt;User guide&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;At the top left, choose the serial port and the baud rate (the module&apos;s; 9600 as delivered), the stop bits and the parity, and press &quot;Open&quot;. If the port does not open, the status bar below says why and what to do.&lt;/li&gt;&lt;li&gt;Type the station address of the module to reach into the &quot;Address&quot; box. The buttons that use station 0 reach every module on the line, so only one module may be connected then.&lt;/li&gt;&lt;li&gt;The &quot;Read&quot; buttons beside the boxes read the module&apos;s values; the &quot;Set&quot; buttons write the value in the box to the module.&lt;/li&gt;&lt;li&gt;The monitor log below shows every frame sent and received; CLR clears it, and the &quot;File&quot; menu saves it.&lt;/li&gt;&lt;li&gt;The status bar shows the open port, its line settings and the counters (sent, replies, dropped, exceptions, no reply); click the counters to reset them. When a request gets no reply, check the module&apos;s baud rate, parity, stop bits and station address.&lt;/li&gt;&lt;li&gt;The port list holds only ports that open; it follows USB serial adapters as they are plugged in or out, and &quot;Port → Refresh port list&quot; reads it again. Devices that do not open, and why, are listed under &quot;Port → Port details…&quot;.&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;ZRV7716 热敏电阻变送器 调试软件&lt;/h3&gt;&lt;p&gt;版本 %1&lt;/p&gt;&lt;p&gt;本软件是自由软件：您可以按照自由软件基金会发布的 GNU 通用公共许可证（第 3 版或您选择的任何更高版本，GPL-3.0-or-later）重新发布和修改它。本软件不提供任何担保。&lt;/p&gt;&lt;p&gt;制造商网址：&lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;ZRV7716 Thermistor Transmitter Setup Tool&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;This program is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;&lt;p&gt;Maker&apos;s web site: &lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
     <name>Layout</name>
     <message>
         <source>不支持</source>
@@ -165,6 +176,68 @@
     <message>
         <source>版权信息</source>
         <translation>Copyright</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenuBar</name>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>保存监视记录(&amp;S)…</source>
+        <translation>&amp;Save monitor log…</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>串口(&amp;P)</source>
+        <translation>&amp;Port</translation>
+    </message>
+    <message>
+        <source>刷新串口列表(&amp;R)</source>
+        <translation>&amp;Refresh port list</translation>
+    </message>
+    <message>
+        <source>串口详情(&amp;D)…</source>
+        <translation>Port &amp;details…</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>使用说明(&amp;G)</source>
+        <translation>User &amp;guide</translation>
+    </message>
+    <message>
+        <source>关于(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>工具(&amp;T)</source>
+        <translation>&amp;Tools</translation>
+    </message>
+</context>
+<context>
+    <name>MainStatusBar</name>
+    <message>
+        <source>自打开串口以来：发送的帧、接受的应答、丢弃的帧（CRC 错误或太短）、异常应答、无应答的请求。单击清零。</source>
+        <translation>Since the port was opened: frames sent, replies accepted, frames dropped (bad CRC or too short), exception replies, requests without a reply. Click to reset.</translation>
+    </message>
+    <message>
+        <source>串口已关闭</source>
+        <translation>Port closed</translation>
+    </message>
+    <message>
+        <source>发送 %1  应答 %2  丢弃 %3  异常 %4  无应答 %5</source>
+        <translation>Sent %1  Replies %2  Dropped %3  Exceptions %4  No reply %5</translation>
+    </message>
+    <message>
+        <source>没有应答：请核对模块的波特率、校验、停止位和站地址是否与面板一致；用站地址 0 的按钮时，线上只能接一个模块。</source>
+        <translation>No reply: check that the module&apos;s baud rate, parity, stop bits and station address match the panel; with the station-0 buttons only one module may be on the line.</translation>
     </message>
 </context>
 <context>
@@ -394,10 +467,175 @@
     </message>
 </context>
 <context>
+    <name>PortDetailsWindow</name>
+    <message>
+        <source>串口详情</source>
+        <translation>Port details</translation>
+    </message>
+    <message>
+        <source>刷新(&amp;R)</source>
+        <translation>&amp;Refresh</translation>
+    </message>
+    <message>
+        <source>复制(&amp;C)</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>把全部内容复制到剪贴板，可粘贴到技术支持邮件中</source>
+        <translation>Copy everything to the clipboard, to paste into a support e-mail</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>PortSurveyText</name>
+    <message>
+        <source>本程序已打开</source>
+        <translation>Open in this program</translation>
+    </message>
+    <message>
+        <source>可以打开</source>
+        <translation>Opens</translation>
+    </message>
+    <message>
+        <source>没有串口号</source>
+        <translation>No COM number</translation>
+    </message>
+    <message>
+        <source>无权限</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>被占用</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <source>不存在</source>
+        <translation>Not present</translation>
+    </message>
+    <message>
+        <source>拒绝设置</source>
+        <translation>Refuses the settings</translation>
+    </message>
+    <message>
+        <source>已断开</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>无线路代码</source>
+        <translation>No line code</translation>
+    </message>
+    <message>
+        <source>无法打开</source>
+        <translation>Does not open</translation>
+    </message>
+    <message>
+        <source>%1 没有串口号：请在设置文件的 [Ports] 组或 ZRV7716_PORTS 中给它一个。</source>
+        <translation>%1 has no COM number: give it one in the [Ports] group of the settings file or in ZRV7716_PORTS.</translation>
+    </message>
+    <message>
+        <source>未列出 1 个打不开的串口：%1</source>
+        <translation>1 port that does not open is not listed: %1</translation>
+    </message>
+    <message>
+        <source>未列出 %1 个打不开的串口（见“串口详情”），第一个：%2</source>
+        <translation>%1 ports that do not open are not listed (see &quot;Port details&quot;); the first: %2</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>COM number</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>by-id 名称</source>
+        <translation>by-id name</translation>
+    </message>
+    <message>
+        <source>USB 厂商:产品</source>
+        <translation>USB vendor:product</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>能否打开</source>
+        <translation>Opens?</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation>Reason</translation>
+    </message>
+</context>
+<context>
     <name>ReplyDecoder</name>
     <message>
         <source>错误</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>SerialErrorText</name>
+    <message>
+        <source>请让管理员开放该设备的读写权限（ls -l %1 可查看）。</source>
+        <translation>Ask the administrator to allow reading and writing the device (ls -l %1 shows who may).</translation>
+    </message>
+    <message>
+        <source>请执行 sudo adduser $USER %1 后重新登录（设备属于 %1 组）。</source>
+        <translation>Run sudo adduser $USER %1 and log in again (the device belongs to the group %1).</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>无权打开 %1：</source>
+        <translation>No permission to open %1: </translation>
+    </message>
+    <message>
+        <source>%1正被 %2 占用：请先关闭该程序，再按“打开”。</source>
+        <translation>%1 is in use by %2: close that program first, then press &quot;Open&quot;.</translation>
+    </message>
+    <message>
+        <source>%1正被其他程序占用（如 ModemManager 或串口终端）：请先关闭它，再按“打开”。</source>
+        <translation>%1 is in use by another program (such as ModemManager or a serial terminal): close it first, then press &quot;Open&quot;.</translation>
+    </message>
+    <message>
+        <source>%1不存在，设备可能已拔出：请插好设备，再用“串口”菜单刷新串口列表。</source>
+        <translation>%1 is not there; the device may be unplugged: plug it in, then refresh the port list from the &quot;Port&quot; menu.</translation>
+    </message>
+    <message>
+        <source>%1不接受波特率 %2 或所选的校验、停止位：请换一种设置再打开。</source>
+        <translation>%1 does not take %2 baud or the chosen parity and stop bits: choose other settings and open again.</translation>
+    </message>
+    <message>
+        <source>波特率 %1 在串口库中没有线路代码，串口无法以此速率打开：请选择其他波特率。</source>
+        <translation>%1 baud has no line code in the serial library, so the port cannot open at that rate: choose another baud rate.</translation>
+    </message>
+    <message>
+        <source>%1已断开，设备在使用中消失：请检查连接，关闭串口后重新打开。</source>
+        <translation>%1 is disconnected; the device went away while in use: check the connection, close the port and open it again.</translation>
+    </message>
+    <message>
+        <source>%1无法打开。</source>
+        <translation>%1 does not open.</translation>
+    </message>
+    <message>
+        <source>%1无法打开：%2。</source>
+        <translation>%1 does not open: %2.</translation>
+    </message>
+    <message>
+        <source>系统提示：%1</source>
+        <translation>The system says: %1</translation>
     </message>
 </context>
 <context>
@@ -440,6 +678,33 @@
     <message>
         <source>双通道 NTC  ·  0.1 ℃ / 0.01 ℃</source>
         <translation>Two-channel NTC  ·  0.1 ℃ / 0.01 ℃</translation>
+    </message>
+</context>
+<context>
+    <name>WindowDiagnostics</name>
+    <message>
+        <source>监视记录已保存到 %1</source>
+        <translation>Monitor log saved to %1</translation>
+    </message>
+    <message>
+        <source>监视记录-%1.txt</source>
+        <translation>monitor-log-%1.txt</translation>
+    </message>
+    <message>
+        <source>保存监视记录</source>
+        <translation>Save monitor log</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt);;所有文件 (*)</source>
+        <translation>Text files (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>使用说明</source>
+        <translation>User guide</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
     </message>
 </context>
 <context>
