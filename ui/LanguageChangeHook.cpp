@@ -27,8 +27,9 @@ private:
 
 } // namespace
 
-void OnLanguageChange(QWidget* watched, std::function<void()> setTexts)
+void OnLanguageChange(QWidget* watched, std::function<void()> setTexts, bool now)
 {
-    setTexts();
+    if (now)
+        setTexts();
     new LanguageChangeHook(watched, std::move(setTexts));
 }

@@ -122,8 +122,11 @@ void MainStatusBar::SetCounts(const LineCounts& counts)
 
 void MainStatusBar::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         counters->setText(CountsTextOf(shownCounts));
+        if (!hint.isEmpty())
+            SetHint(NoReplyHint());
+    }
     QStatusBar::changeEvent(event);
 }
 QString MainStatusBar::CountsText() const { return counters->text(); }

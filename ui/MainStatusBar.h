@@ -29,6 +29,7 @@ public:
     void SetPassing(const QString& text);
     // What the notice row shows now, in full.
     QString Notice() const;
+    QString PortProblem() const { return portProblem; }
 
     void SetLine(const QString& text);
     QString Line() const;

@@ -4,6 +4,7 @@
 #include "ConnectionPanel.h"
 #include "Global.h"
 #include "HelpTexts.h"
+#include "LanguageChangeHook.h"
 #include "MainMenuBar.h"
 #include "MainStatusBar.h"
 #include "MonitorLog.h"
@@ -52,6 +53,15 @@ WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, Co
                                                 [] { return PortListWatcher::DeviceSnapshot(namedDevices()); });
     BoundMonitorLog(log);
 
+    // The notices were written in the language of their moment; they are written again in the new one.
+    OnLanguageChange(
+        window,
+        [this] {
+            if (problemText && !statusBar->PortProblem().isEmpty())
+                statusBar->SetPortProblem(problemText());
+            statusBar->SetSurvey(UnopenableSummary(survey));
+        },
+        false);
     connect(&panel, &ConnectionPanel::OpenClicked, this, &WindowDiagnostics::AfterOpenClick);
     connect(&panel, &ConnectionPanel::CloseClicked, this, &WindowDiagnostics::AfterCloseClick);
     connect(&cycle, &RequestCycle::FrameSent, &counters, &LineCounters::FrameSent);
@@ -184,7 +194,9 @@ void WindowDiagnostics::CheckOpenLine()
     }
     if (why.device.isEmpty())
         why.device = device;
-    statusBar->SetPortProblem(SerialErrorStatus(why, kPortPrefix + QString::number(number), 0));
+    const QString port = kPortPrefix + QString::number(number);
+    problemText = [why, port] { return SerialErrorStatus(why, port, 0); };
+    statusBar->SetPortProblem(problemText());
 }
 
 void WindowDiagnostics::RestoreEntryToolTip()
@@ -221,7 +233,8 @@ void WindowDiagnostics::AfterOpenClick()
     }
     if (why.device.isEmpty())
         why.device = device;
-    statusBar->SetPortProblem(SerialErrorStatus(why, entry, baudrate));
+    problemText = [why, entry, baudrate] { return SerialErrorStatus(why, entry, baudrate); };
+    statusBar->SetPortProblem(problemText());
     failedEntry = list->currentIndex();
     failedEntryToolTip = list->itemData(failedEntry, Qt::ToolTipRole).toString();
     list->setItemData(failedEntry, SerialErrorToolTip(why, entry, baudrate), Qt::ToolTipRole);

@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class AutoSearch;
@@ -76,5 +77,7 @@ private:
     bool refreshWhenClosed = false;
     // The port entry whose tooltip carries an open failure, and its own tooltip.
     int failedEntry = -1;
+    // The notice of the last failed open or vanished line, in the current language.
+    std::function<QString()> problemText;
     QString failedEntryToolTip;
 };

@@ -99,6 +99,7 @@ struct WindowFixture
     WindowFixture()
     {
         serial->AddPort(1);
+        serial->AddPort(2).opens = false; // the status bar tells of it
         PComm::UseBackend(serial);
         window.Form_Load();
     }
@@ -254,6 +255,8 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
         QVERIFY(english.contains(QStringLiteral("actionEnglish: English")));
         QVERIFY(english.contains(QStringLiteral("loadParametersAction: Load parameters…")));
         QVERIFY(english.contains(QStringLiteral("fileMenu: &File")));
+        QVERIFY(std::any_of(english.begin(), english.end(),
+                            [](const QString& t) { return t.startsWith(QStringLiteral("statusNotice: 1 port")); }));
         QVERIFY(english.contains(QStringLiteral("statusCounters: Sent 0  Replies 0  Dropped 0  Exceptions 0  No reply 0")));
         QVERIFY(f.window.windowTitle().startsWith(QStringLiteral("ZRV7716 Thermistor Transmitter")));
 
