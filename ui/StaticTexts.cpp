@@ -175,20 +175,22 @@ TranslationTable TranslationTable::FromTs(const QByteArray& ts)
     TranslationTable table;
     QXmlStreamReader xml(ts);
     QString source, translation;
-    bool finished = false;
+    bool finished = false, numerus = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("message")) {
             source.clear();
             translation.clear();
             finished = false;
+            // A text with a count (%n) is always built with its number: never a fixed text.
+            numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
         } else if (xml.isStartElement() && xml.name() == QLatin1String("source")) {
             source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         } else if (xml.isStartElement() && xml.name() == QLatin1String("translation")) {
             finished = xml.attributes().value(QLatin1String("type")).isEmpty();
             translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
-            if (!finished || source.isEmpty() || translation.isEmpty() || table.toEnglish.contains(source))
+            if (!finished || numerus || source.isEmpty() || translation.isEmpty() || table.toEnglish.contains(source))
                 continue;
             table.toEnglish.insert(source, translation);
             // A translation that two sources share cannot be taken back to one of them.

@@ -31,6 +31,7 @@ const QByteArray kTs = R"(<?xml version="1.0" encoding="utf-8"?>
     <message><source>读取</source><translation>Fetch</translation></message>
     <message><source>关掉</source><translation>Close</translation></message>
     <message><source>含&lt;号</source><translation>With &lt;</translation></message>
+    <message numerus="yes"><source>%n 分钟</source><translation><numerusform>%n minute</numerusform><numerusform>%n minutes</numerusform></translation></message>
 </context>
 </TS>
 )";
@@ -92,6 +93,7 @@ void StaticTextsTest::tableFromTs()
     QCOMPARE(t.English(QStringLiteral("未完")), std::nullopt);
     QCOMPARE(t.English(QStringLiteral("空")), std::nullopt);
     QCOMPARE(t.English(QStringLiteral("含<号")), std::optional<QString>(QStringLiteral("With <")));
+    QCOMPARE(t.English(QStringLiteral("%n 分钟")), std::nullopt);
     QCOMPARE(t.Chinese(QStringLiteral("Read")), std::optional<QString>(QStringLiteral("读取")));
     // Two sources share "Close": going back cannot tell which.
     QCOMPARE(t.Chinese(QStringLiteral("Close")), std::nullopt);
