@@ -76,7 +76,8 @@ QString ParameterErrorText(const ParameterError& e)
 }
 
 ParameterFilesWindow::ParameterFilesWindow(Links l, QWidget* parent)
-    : QWidget(parent, Qt::Window), links(std::move(l)), transfer(links.cycle, links.seams, links.followLine)
+    : QWidget(parent, Qt::Window), links(std::move(l)),
+      transfer(links.cycle, links.seams, links.followLine, links.searchRunning)
 {
     setObjectName(QStringLiteral("ParameterFilesWindow"));
     saveButton = new QPushButton(this);
@@ -149,7 +150,7 @@ ParameterFilesWindow* ParameterFilesWindow::ForMainWindow(frmMain& window, Seams
     Links links{window.Cycle(),
                 [&window] { return window.Slaveaddr->text(); },
                 [&window](const LineCodes& line) { return FollowLine(window.Connection(), line); },
-                std::move(seams), files};
+                [&window] { return window.SearchRunning(); }, std::move(seams), files};
     return new ParameterFilesWindow(std::move(links), &window);
 }
 

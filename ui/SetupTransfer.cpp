@@ -78,12 +78,20 @@ TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
 
 QString StationAfterWrite(int value) { return QString::number(value >= 1 && value <= 255 ? value : 0); }
 
-SetupTransfer::SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent)
+SetupTransfer::SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine,
+                             std::function<bool()> searchRunning, QObject* parent)
     : QObject(parent), cycle(cycle), followLine(std::move(followLine)), timeout(seams.NewTimer()),
-      gap(seams.NewTimer())
+      gap(seams.NewTimer()), foreignLimit(seams.NewTimer()), searchRunning(std::move(searchRunning))
 {
     timeout->setInterval(kReplyTimeoutMs);
     gap->setInterval(kGapMs);
+    foreignLimit->setInterval(kForeignReplyMs);
+    connect(foreignLimit.get(), &ITimer::Timer, this, [this] {
+        foreignLimit->stop();
+        foreignAwaited = false;
+    });
+    connect(&cycle, &RequestCycle::FrameSent, this, &SetupTransfer::OnFrameSent);
+    connect(&cycle, &RequestCycle::FrameDropped, this, &SetupTransfer::OnFrameDropped);
     connect(timeout.get(), &ITimer::Timer, this, &SetupTransfer::OnTimeout);
     connect(gap.get(), &ITimer::Timer, this, [this] {
         gap->stop();
@@ -125,6 +133,7 @@ void SetupTransfer::Start()
     running = true;
     steps.clear();
     next = 0;
+    retries = 0;
     reading = !writing || plan.isEmpty();
     if (reading)
         steps = SetupReadSteps(station);
@@ -153,6 +162,14 @@ void SetupTransfer::SendNext()
         Fail(TranslatedMessage(RequestCycle::PortClosedMessage));
         return;
     }
+    if (searchRunning && searchRunning()) {
+        Fail(tr("自动查找进行中，请稍后再试"));
+        return;
+    }
+    if (foreignAwaited) {
+        gap->start(); // the line is another sender's until its reply is in
+        return;
+    }
     current = reading ? steps[next] : SetupWriteStep(plan[next], station);
     const RequestPlan request = PlanRequest(current.button, current.texts);
     if (request.message || !request.pendingCmd || request.request.isEmpty()) {
@@ -163,12 +180,59 @@ void SetupTransfer::SendNext()
     expectedCode = *request.pendingCmd;
     cycle.SetPendingCmd(expectedCode);
     timeout->start();
+    interrupted = false;
+    sendingOwn = true;
     cycle.SendCommand(request.request);
+    sendingOwn = false;
+}
+
+void SetupTransfer::OnFrameSent()
+{
+    if (sendingOwn)
+        return;
+    foreignAwaited = true;
+    foreignLimit->start();
+    if (running && timeout->isActive())
+        interrupted = true; // whichever reply comes next may be the other sender's
+}
+
+void SetupTransfer::OnFrameDropped()
+{
+    foreignAwaited = false;
+    foreignLimit->stop();
+    // Our reply was lost in noise or ran into another sender's: this step goes out again.
+    if (running && timeout->isActive() && !gap->isActive())
+        Retry(false);
+}
+
+void SetupTransfer::Retry(bool waitForOther)
+{
+    timeout->stop();
+    if (++retries > kRetries) {
+        Fail(tr("被主窗口的请求打断，请重试"));
+        return;
+    }
+    foreignAwaited = waitForOther;
+    if (waitForOther)
+        foreignLimit->start();
+    interrupted = false;
+    gap->start();
 }
 
 void SetupTransfer::OnReply(int32_t code, const QByteArray& reply)
 {
-    if (!running || gap->isActive() || !timeout->isActive() || code != expectedCode)
+    const bool foreign = foreignAwaited;
+    foreignAwaited = false;
+    foreignLimit->stop();
+    if (!running || gap->isActive() || !timeout->isActive())
+        return;
+    if (interrupted || foreign) {
+        // Another sender's request came between: whose reply this is cannot be told, so
+        // this step goes out again once the other reply is in too.
+        Retry(interrupted);
+        return;
+    }
+    if (code != expectedCode)
         return;
     timeout->stop();
     if (reply.size() >= 2 && (static_cast<uint8_t>(reply[1]) & 0x80)) {

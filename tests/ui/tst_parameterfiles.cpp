@@ -126,6 +126,7 @@ private slots:
     void sameSetupNeedsNoWrite();
     void badFileSendsNothing_data();
     void badFileSendsNothing();
+    void buttonPressedMeanwhileDoesNotMixUpReplies();
     void silentModuleStopsTheTransfer();
     void lineThePcCannotRunIsReported();
     void closedPortSendsNothing();
@@ -296,6 +297,33 @@ void ParameterFilesTest::badFileSendsNothing()
         QVERIFY2(message.startsWith(QStringLiteral("键“%1”").arg(named)) ||
                      message.startsWith(QStringLiteral("缺少键“%1”").arg(named)),
                  qPrintable(message));
+}
+
+void ParameterFilesTest::buttonPressedMeanwhileDoesNotMixUpReplies()
+{
+    Fixture f;
+    f.module.offsetHundredths = {25, -150};
+    f.files->answers = {f.File("saved.json")};
+    f.tool->StartSave();
+    // The operator reads CH1 right after the transfer's first request, and the ID a little later.
+    f.window.Command8_Click();
+    QVERIFY(f.clock.AdvanceUntil([&] { return f.frames.size() >= 4; }, 10000));
+    f.window.Command58_Click();
+    QVERIFY(f.Settle());
+    QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.value(0).text));
+    // Each step that another request came between went out again.
+    QCOMPARE(f.Sent(), QStringList({"01 03 0001", "01 03 0028", "01 03 0001", "01 03 0003", "01 03 0021", "01 03 0003",
+                                    "01 03 0008", "01 03 0009", "01 03 0021", "00 03 01F4", "00 03 0258"}));
+    const ParameterRead read = ReadParameterFile(f.File("saved.json"));
+    QVERIFY(std::holds_alternative<ModuleSetup>(read));
+    const ModuleSetup saved = std::get<ModuleSetup>(read);
+    QCOMPARE(saved.station, 1);
+    QCOMPARE(saved.baudCode, 5);
+    QCOMPARE(saved.stopCode, 0);
+    QCOMPARE(saved.parityCode, 0);
+    QCOMPARE(saved.offset1, 25);
+    QCOMPARE(saved.offset2, -150);
+    QCOMPARE(saved.id, std::optional<int>(kDefaultHardwareId));
 }
 
 void ParameterFilesTest::silentModuleStopsTheTransfer()

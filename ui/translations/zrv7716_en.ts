@@ -664,6 +664,14 @@
         <source>模块没有回答（%1）。</source>
         <translation>The module did not answer (%1).</translation>
     </message>
+    <message>
+        <source>自动查找进行中，请稍后再试</source>
+        <translation>The auto search is running; try again later</translation>
+    </message>
+    <message>
+        <source>被主窗口的请求打断，请重试</source>
+        <translation>Interrupted by a request of the main window; try again</translation>
+    </message>
 </context>
 <context>
     <name>SplashPicture</name>
