@@ -5,6 +5,10 @@
 #include <QThread>
 #include <cmath>
 
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
 namespace {
 
 constexpr uint8_t kRead = 0x03;
@@ -183,6 +187,17 @@ SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort:
         return refused(QStringLiteral("8 data bits"));
     if (port->parity() != parity && !port->setParity(parity))
         return refused(QStringLiteral("parity"));
+#ifdef Q_OS_UNIX
+    // Qt leaves the odd-parity flag set when parity is switched off; a real UART
+    // ignores it, but a pseudo-terminal shows it to the other side as odd parity.
+    if (parity == QSerialPort::NoParity) {
+        termios tio {};
+        if (::tcgetattr(static_cast<int>(port->handle()), &tio) == 0 && (tio.c_cflag & PARODD)) {
+            tio.c_cflag &= ~tcflag_t(PARODD);
+            ::tcsetattr(static_cast<int>(port->handle()), TCSANOW, &tio);
+        }
+    }
+#endif
     if (port->stopBits() != stopBits && !port->setStopBits(stopBits))
         return refused(QStringLiteral("stop bits"));
     if (port->flowControl() != QSerialPort::NoFlowControl && !port->setFlowControl(QSerialPort::NoFlowControl))
