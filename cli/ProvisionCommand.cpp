@@ -114,7 +114,10 @@ std::pair<bool, QString> ProvisionOne(ModuleSession& session, int station, const
         return {false, QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"")
                            .arg(station)
                            .arg(id, after ? QStringLiteral("the set-up read back differs") : error)};
-    return {true, QStringLiteral("PASS station=%1 id=%2 now=\"%3\"").arg(station).arg(id, session.Where())};
+    const RtuLine& line = session.Line();
+    return {true, QStringLiteral("PASS station=%1 id=%2 line=\"%3\"")
+                      .arg(station)
+                      .arg(id, LineSummary(line.baud, line.parity, line.stopBits))};
 }
 
 int RunProvision(const CommandLine& c, OutputWriter&)
