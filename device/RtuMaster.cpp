@@ -4,6 +4,7 @@
 
 #include <QThread>
 #include <cmath>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
@@ -15,6 +16,10 @@ constexpr uint8_t kRead = 0x03;
 constexpr uint8_t kWriteSingle = 0x06;
 constexpr uint8_t kWriteMultiple = 0x10;
 constexpr qsizetype kExceptionLength = 5;
+// A USB serial adapter hands bytes over in packets, FTDI's every 16 ms by default:
+// a frame that has begun is taken as ended only after the Modbus silence and
+// this much more, so a reply split across two packets is not cut in two.
+constexpr int64_t kAdapterLatencyUs = 20000;
 
 uint8_t At(const QByteArray& b, qsizetype i) { return static_cast<uint8_t>(b[i]); }
 
@@ -244,6 +249,7 @@ bool RtuMaster::Send(const QByteArray& request, QString& detail)
 {
     KeepSilenceBeforeSending();
     port->clear(QSerialPort::Input); // a late reply to an earlier request is not this one's
+    surplus.clear();
     const int writeMs = CeilMs(CharactersUs(request.size(), line.baud, line.parity, line.stopBits)) + 500;
     if (port->write(request) != request.size() || !port->waitForBytesWritten(writeMs)) {
         detail = port->errorString();
@@ -260,19 +266,22 @@ QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, 
     const qsizetype normal = NormalReplyLength(request).value_or(256);
     const int64_t budgetUs = CharactersUs(request.size() + normal, line.baud, line.parity, line.stopBits) +
                              int64_t(line.timeoutMs) * 1000;
-    const int silenceMs = CeilMs(InterFrameSilenceUs(line.baud, line.parity, line.stopBits));
+    const int silenceMs = CeilMs(InterFrameSilenceUs(line.baud, line.parity, line.stopBits) + kAdapterLatencyUs);
     QElapsedTimer clock;
     clock.start();
-    QByteArray got;
+    // Bytes read past the echo belong to the reply.
+    QByteArray got = std::exchange(surplus, QByteArray());
     while (true) {
         const std::optional<qsizetype> expected =
             fixedLength > 0 ? std::optional<qsizetype>(fixedLength) : ExpectedReplyLength(request, got);
-        if (expected && got.size() >= *expected)
+        if (expected && got.size() >= *expected) {
+            surplus = got.mid(*expected);
             return got.left(*expected);
+        }
         const int leftMs = CeilMs(budgetUs - clock.nsecsElapsed() / 1000);
         if (leftMs <= 0)
             return got;
-        // Once a frame has begun, a silence of 3.5 characters ends it.
+        // Once a frame has begun, a silence (3.5 characters and the adapter's latency) ends it.
         const bool more = port->waitForReadyRead(got.isEmpty() ? leftMs : std::min(leftMs, silenceMs));
         if (port->error() == QSerialPort::ResourceError) {
             lineFailed = true;

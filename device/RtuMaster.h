@@ -2,8 +2,10 @@
 // A Modbus RTU master for tools that run at the speed of the wire: it knows from
 // each request how long the reply (or an exception) is, ends the reply at that
 // length, or at the inter-frame silence (3.5 characters, 1.75 ms above 19200
-// bit/s) when fewer bytes come, and gives up after a time-out counted from the
-// end of the request plus the reply's own time on the wire.
+// bit/s, plus a USB adapter's packet latency) when fewer bytes come, and gives
+// up after a time-out counted from the end of the request plus the reply's own
+// time on the wire. Before each request it keeps the line silent for 3.5
+// characters after the last byte it received.
 //
 // It answers station 0 like any other: this module replies there, so the master
 // waits for the reply instead of taking 0 as a broadcast.
@@ -103,5 +105,6 @@ private:
     std::unique_ptr<QSerialPort> port;
     RtuLine line;
     QElapsedTimer sinceLastByte;
+    QByteArray surplus; // read with the echo, the start of the reply
     uint64_t bytesSent = 0;
 };
