@@ -55,7 +55,7 @@ QString UsageText()
         "  -t MS            reply time-out beyond the reply's own time on the wire (default 1000)\n"
         "  --retries N      further tries after a missed or damaged reply (default 1)\n"
         "  --echo           the adapter echoes what it sends (two-wire RS-485)\n"
-        "  --turnaround MS  pause after sending before reading, for slow converters\n"
+        "  --turnaround MS  wait at least MS after a reply before the next request (slow converters)\n"
         "  --hundredths     temperatures in 0.01 degree\n"
         "Output:\n"
         "  --json           JSON, one object per record\n"

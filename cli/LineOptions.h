@@ -25,7 +25,7 @@ struct LineOptions
     bool hundredths = false; // read the 0.01 degree temperature registers
     OutputFormat format = OutputFormat::Plain;
     bool echo = false;      // the adapter echoes what it sends: drop the echo before the reply
-    int turnaroundMs = 0;   // pause after our last byte before the line is read, for slow RS-485 converters
+    int turnaroundMs = 0;   // quiet time after a reply before the next request, for slow RS-485 converters
 };
 
 // What a command accepts beyond the shared options.

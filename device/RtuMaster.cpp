@@ -239,7 +239,8 @@ void RtuMaster::KeepSilenceBeforeSending()
 {
     if (!sinceLastByte.isValid())
         return;
-    const int64_t silenceUs = InterFrameSilenceUs(line.baud, line.parity, line.stopBits);
+    const int64_t silenceUs =
+        std::max<int64_t>(InterFrameSilenceUs(line.baud, line.parity, line.stopBits), int64_t(line.turnaroundMs) * 1000);
     const int64_t leftUs = silenceUs - sinceLastByte.nsecsElapsed() / 1000;
     if (leftUs > 0)
         QThread::usleep(static_cast<unsigned long>(leftUs));
@@ -256,8 +257,6 @@ bool RtuMaster::Send(const QByteArray& request, QString& detail)
         return false;
     }
     bytesSent += static_cast<uint64_t>(request.size());
-    if (line.turnaroundMs > 0)
-        QThread::msleep(static_cast<unsigned long>(line.turnaroundMs));
     return true;
 }
 

@@ -33,7 +33,7 @@ struct RtuLine
     int timeoutMs = 1000;  // beyond the reply's own time on the wire
     int retries = 0;       // further tries after no reply or a damaged one
     bool echo = false;     // the adapter returns what it sends: read it back before the reply
-    int turnaroundMs = 0;  // pause after the request before reading the line
+    int turnaroundMs = 0;  // at least this long after the last byte received before the next request
 };
 
 enum class RtuOutcome {
