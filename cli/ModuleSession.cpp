@@ -58,7 +58,8 @@ QString OpenFailureSentence(const QString& port, const SerialError& error)
     case SerialErrorKind::NoLineCode:
         return QStringLiteral("Cannot open %1: the serial line has no code for this rate%2.").arg(port, system);
     default:
-        return QStringLiteral("Cannot open %1%2.").arg(port, system.isEmpty() ? QStringLiteral(": unknown cause") : system);
+        return QStringLiteral("Cannot open %1%2.")
+            .arg(port, system.isEmpty() ? QStringLiteral(": unknown cause") : system);
     }
 }
 

@@ -81,8 +81,8 @@ QList<uint16_t> RtuReply::Registers() const
 
 int64_t CharactersUs(qsizetype n, int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
-    return static_cast<int64_t>(std::ceil(1e6 * static_cast<double>(n) * BitsPerCharacter(parity, stopBits) /
-                                          std::max(baud, 1)));
+    return static_cast<int64_t>(
+        std::ceil(1e6 * static_cast<double>(n) * BitsPerCharacter(parity, stopBits) / std::max(baud, 1)));
 }
 
 int64_t InterFrameSilenceUs(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
@@ -142,7 +142,8 @@ QString RtuOutcomeText(const RtuReply& reply)
     case RtuOutcome::NoReply: return QStringLiteral("no reply") + tries;
     case RtuOutcome::BadFrame:
         return (reply.frame.isEmpty() ? QStringLiteral("a damaged reply")
-                                      : QStringLiteral("a damaged reply (%1)").arg(GetHEXString(reply.frame))) + tries;
+                                      : QStringLiteral("a damaged reply (%1)").arg(GetHEXString(reply.frame))) +
+               tries;
     case RtuOutcome::Exception: {
         static const char* names[] = {"", "illegal function", "illegal data address", "illegal data value",
                                       "server device failure"};
@@ -183,8 +184,11 @@ SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort:
     if (!port)
         return {SerialErrorKind::Other, line.device, QStringLiteral("the port is not open"), {}, {}};
     const auto refused = [&](const QString& what) {
-        return SerialError{SerialErrorKind::SettingsRefused, line.device,
-                           QStringLiteral("%1: %2").arg(what, port->errorString()), {}, {}};
+        return SerialError{SerialErrorKind::SettingsRefused,
+                           line.device,
+                           QStringLiteral("%1: %2").arg(what, port->errorString()),
+                           {},
+                           {}};
     };
     if (port->baudRate() != baud && !port->setBaudRate(baud))
         return refused(QStringLiteral("%1 bit/s").arg(baud));
@@ -196,7 +200,7 @@ SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort:
     // Qt leaves the odd-parity flag set when parity is switched off; a real UART
     // ignores it, but a pseudo-terminal shows it to the other side as odd parity.
     if (parity == QSerialPort::NoParity) {
-        termios tio {};
+        termios tio{};
         if (::tcgetattr(static_cast<int>(port->handle()), &tio) == 0 && (tio.c_cflag & PARODD)) {
             tio.c_cflag &= ~tcflag_t(PARODD);
             ::tcsetattr(static_cast<int>(port->handle()), TCSANOW, &tio);
@@ -239,8 +243,8 @@ void RtuMaster::KeepSilenceBeforeSending()
 {
     if (!sinceLastByte.isValid())
         return;
-    const int64_t silenceUs =
-        std::max<int64_t>(InterFrameSilenceUs(line.baud, line.parity, line.stopBits), int64_t(line.turnaroundMs) * 1000);
+    const int64_t silenceUs = std::max<int64_t>(InterFrameSilenceUs(line.baud, line.parity, line.stopBits),
+                                                int64_t(line.turnaroundMs) * 1000);
     const int64_t leftUs = silenceUs - sinceLastByte.nsecsElapsed() / 1000;
     if (leftUs > 0)
         QThread::usleep(static_cast<unsigned long>(leftUs));
@@ -263,8 +267,8 @@ bool RtuMaster::Send(const QByteArray& request, QString& detail)
 QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, bool& lineFailed)
 {
     const qsizetype normal = NormalReplyLength(request).value_or(256);
-    const int64_t budgetUs = CharactersUs(request.size() + normal, line.baud, line.parity, line.stopBits) +
-                             int64_t(line.timeoutMs) * 1000;
+    const int64_t budgetUs =
+        CharactersUs(request.size() + normal, line.baud, line.parity, line.stopBits) + int64_t(line.timeoutMs) * 1000;
     const int silenceMs = CeilMs(InterFrameSilenceUs(line.baud, line.parity, line.stopBits) + kAdapterLatencyUs);
     QElapsedTimer clock;
     clock.start();

@@ -30,10 +30,10 @@ struct RtuLine
     int baud = 9600;
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-    int timeoutMs = 1000;  // beyond the reply's own time on the wire
-    int retries = 0;       // further tries after no reply or a damaged one
-    bool echo = false;     // the adapter returns what it sends: read it back before the reply
-    int turnaroundMs = 0;  // at least this long after the last byte received before the next request
+    int timeoutMs = 1000; // beyond the reply's own time on the wire
+    int retries = 0;      // further tries after no reply or a damaged one
+    bool echo = false;    // the adapter returns what it sends: read it back before the reply
+    int turnaroundMs = 0; // at least this long after the last byte received before the next request
 };
 
 enum class RtuOutcome {
@@ -50,7 +50,7 @@ struct RtuReply
     QByteArray frame;      // the reply as received, CRC included (also a damaged one)
     int exceptionCode = 0; // for Exception
     int attempts = 0;
-    QString detail;        // for LineFailure: the system's words
+    QString detail; // for LineFailure: the system's words
 
     bool ok() const { return outcome == RtuOutcome::Ok; }
     // Register values of a read reply, high byte first.

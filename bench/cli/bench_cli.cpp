@@ -120,9 +120,8 @@ int QtRead(QModbusRtuSerialClient& client, int station)
         QObject::connect(reply, &QModbusReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    const int value = reply->error() == QModbusDevice::NoError && reply->result().valueCount() == 1
-                          ? reply->result().value(0)
-                          : -1;
+    const int value =
+        reply->error() == QModbusDevice::NoError && reply->result().valueCount() == 1 ? reply->result().value(0) : -1;
     reply->deleteLater();
     return value;
 }
@@ -256,8 +255,8 @@ int main(int argc, char** argv)
         std::printf("| QModbusRtuSerialClient read at station 0 at %d bit/s | %s |\n", baud,
                     zero ? "reply accepted" : "no value (taken as a broadcast)");
 #endif
-        Row(QStringLiteral("one read, mbpoll -1, one process each"), baud, MbpollProcess(sim.linkPath(), baud, processes),
-            processes);
+        Row(QStringLiteral("one read, mbpoll -1, one process each"), baud,
+            MbpollProcess(sim.linkPath(), baud, processes), processes);
         Row(QStringLiteral("one read, zrv7716-cli read temps, one process each"), baud,
             CliProcess(sim.linkPath(), baud, processes), processes);
     }

@@ -83,7 +83,8 @@ private slots:
     {
         const Run plain = RunCli(At({"read"}));
         QCOMPARE(plain.exitCode, 0);
-        QVERIFY2(plain.out.startsWith("station: 1\nbaud: 9600\nstop: 1.0\nparity: NONE\nid: 14975\n"), qPrintable(plain.out));
+        QVERIFY2(plain.out.startsWith("station: 1\nbaud: 9600\nstop: 1.0\nparity: NONE\nid: 14975\n"),
+                 qPrintable(plain.out));
         QVERIFY(plain.out.contains("temp1: 25\n"));
         QCOMPARE(FileBytes(log).count('\n'), 7); // read all: seven requests
 
@@ -105,7 +106,8 @@ private slots:
         QVERIFY2(w.exitCode == 0, qPrintable(w.err));
         QVERIFY(w.out.contains("offset1: -1.25\n") && w.out.contains("b2: 4000\n"));
         QVERIFY2(w.out.contains("now-baud: 115200\nnow-parity: odd\nnow-stop: 1\nnow-address: 9\n"), qPrintable(w.out));
-        const Run r = RunCli(At({"-b", "115200", "-P", "odd", "-a", "9", "--json", "read", "station", "baud", "offsets"}));
+        const Run r =
+            RunCli(At({"-b", "115200", "-P", "odd", "-a", "9", "--json", "read", "station", "baud", "offsets"}));
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(Json(r).value("baud").toInt(), 115200);
         QCOMPARE(Json(r).value("offset1").toDouble(), -1.25);
@@ -202,7 +204,8 @@ private slots:
         QCOMPARE(lines.size(), 4); // header, two rows, the empty rest after the last line break
         QCOMPARE(lines[0], QByteArray("time,ch1,ch2,res1,res2,error"));
         QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z,25,25,\\d+,\\d+,$")
-                    .match(QString::fromLatin1(lines[1])).hasMatch());
+                    .match(QString::fromLatin1(lines[1]))
+                    .hasMatch());
 
         QProcess p;
         p.start(QStringLiteral(ZRV_CLI), At({"--json", "watch", "--interval", "100ms"}));
@@ -212,7 +215,8 @@ private slots:
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);
         QVERIFY(p.waitForFinished(5000));
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QRegularExpression("watch: \\d+ rows, 0 without")));
+        QVERIFY(
+            QString::fromUtf8(p.readAllStandardError()).contains(QRegularExpression("watch: \\d+ rows, 0 without")));
     }
 
     void watchSurvivesAnUnpluggedModule()
@@ -238,7 +242,8 @@ private slots:
             QCOMPARE(row.count(','), 3); // every line whole
             missed += row.endsWith(',') ? 0 : 1;
         }
-        QVERIFY2(missed >= 1 && !rows.last().contains("no reply") && rows.last().endsWith(','), FileBytes(csv).constData());
+        QVERIFY2(missed >= 1 && !rows.last().contains("no reply") && rows.last().endsWith(','),
+                 FileBytes(csv).constData());
     }
 
     void provisionsThreeModulesInARow()
@@ -246,17 +251,18 @@ private slots:
         sim.stop();
         const QString link = dir.filePath("bench");
         const QString setup = dir.filePath("provision.json");
-        WriteFile(setup, QByteArray(kGoodSetup).replace("\"baud-code\": 11", "\"baud-code\": 5")
+        WriteFile(setup, QByteArray(kGoodSetup)
+                             .replace("\"baud-code\": 11", "\"baud-code\": 5")
                              .replace("\"parity-code\": 1", "\"parity-code\": 0"));
         QProcess p;
-        p.start(QStringLiteral(ZRV_CLI), {"-p", link, "-t", "100", "provision", "--from-station", "20", "--count", "3",
-                                          "--file", setup});
+        p.start(QStringLiteral(ZRV_CLI),
+                {"-p", link, "-t", "100", "provision", "--from-station", "20", "--count", "3", "--file", setup});
         QVERIFY(p.waitForStarted());
         QString out;
         for (int module = 0; module < 3; ++module) {
             SimProcess bench;
-            QVERIFY(bench.start({"--link", link, "--station", QString::number(1 + module), "--id",
-                                 QString::number(100 + module)}));
+            QVERIFY(bench.start(
+                {"--link", link, "--station", QString::number(1 + module), "--id", QString::number(100 + module)}));
             QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(p.readAllStandardOutput())).count('\n') > module, 10000);
             bench.stop(); // unplugged
         }
@@ -294,7 +300,8 @@ private slots:
                            sim.linkPath()});
         QVERIFY(m.waitForFinished(5000));
         QVERIFY(QRegularExpression(QStringLiteral("\\[33\\]:\\s+%1").arg(read.value("id").toInt()))
-                    .match(QString::fromUtf8(m.readAllStandardOutput())).hasMatch());
+                    .match(QString::fromUtf8(m.readAllStandardOutput()))
+                    .hasMatch());
     }
 
     void namesThePortThatWouldNotOpen()

@@ -15,10 +15,11 @@ class TestCliUnits : public QObject
 private slots:
     void parsesGoodLines()
     {
-        const ParseOutcome p = ParseCommandLine(
-            {"-p", "COM3", "-b", "115200", "-P", "odd", "-s", "2", "-a", "0", "-t", "50", "--retries=3", "--echo",
-             "--turnaround", "5", "--hundredths", "watch", "--csv", "log.csv", "--count=3", "--json", "--resistance"},
-            CommandOptionsOf);
+        const ParseOutcome p =
+            ParseCommandLine({"-p",           "COM3",  "-b",    "115200",  "-P",          "odd",    "-s",           "2",
+                              "-a",           "0",     "-t",    "50",      "--retries=3", "--echo", "--turnaround", "5",
+                              "--hundredths", "watch", "--csv", "log.csv", "--count=3",   "--json", "--resistance"},
+                             CommandOptionsOf);
         QVERIFY2(p.line, qPrintable(p.error));
         const CommandLine& c = *p.line;
         QCOMPARE(c.command, QStringLiteral("watch"));
@@ -83,7 +84,8 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::newRow("order") << QStringList{"baud=115200", "station=9", "offset2=-1.25", "parity=odd", "b1=3950.5"}
                                << "offset2=-125 b1=3950 station=9 parity=1 baud=11" << true;
-        QTest::newRow("limits") << QStringList{"offset1=-327.68", "offset2=327.67", "b1=-32768", "b2=32767", "station=65535"}
+        QTest::newRow("limits") << QStringList{"offset1=-327.68", "offset2=327.67", "b1=-32768", "b2=32767",
+                                               "station=65535"}
                                 << "offset1=-32768 offset2=32767 b1=-32768 b2=32767 station=65535" << true;
         QTest::newRow("resets") << QStringList{"reset-bvalues", "reset-offsets"}
                                 << "offset1=0 offset2=0 b1=3950 b2=3950" << true;
@@ -129,7 +131,8 @@ private slots:
         QTest::addColumn<QList<RegisterBlock>>("blocks");
         QTest::newRow("pair") << QList<uint16_t>{0x29, 0x28} << QList<RegisterBlock>{{0x28, 2}};
         QTest::newRow("over a reserved register") << QList<uint16_t>{0x01, 0x03} << QList<RegisterBlock>{{0x01, 3}};
-        QTest::newRow("not over unknown ones") << QList<uint16_t>{0x03, 0x08} << QList<RegisterBlock>{{0x03, 1}, {0x08, 1}};
+        QTest::newRow("not over unknown ones")
+            << QList<uint16_t>{0x03, 0x08} << QList<RegisterBlock>{{0x03, 1}, {0x08, 1}};
         QTest::newRow("duplicates") << QList<uint16_t>{0x20, 0x20, 0x21} << QList<RegisterBlock>{{0x20, 2}};
     }
     void readPlanJoinsNeighbours()
@@ -182,11 +185,12 @@ private slots:
 
     void unknownCodesAndTheBand()
     {
-        const QMap<uint16_t, uint16_t> values = {{Reg::ParityCode, 7}, {Reg::TemperatureHundredths1, 2505},
-                                                 {Reg::TemperatureHundredths2, 2506}};
-        const OutputRecord r = DecodeRegisters({FindRegister(Reg::ParityCode), FindRegister(Reg::TemperatureHundredths1),
-                                                FindRegister(Reg::TemperatureHundredths2)},
-                                               values, true);
+        const QMap<uint16_t, uint16_t> values = {
+            {Reg::ParityCode, 7}, {Reg::TemperatureHundredths1, 2505}, {Reg::TemperatureHundredths2, 2506}};
+        const OutputRecord r =
+            DecodeRegisters({FindRegister(Reg::ParityCode), FindRegister(Reg::TemperatureHundredths1),
+                             FindRegister(Reg::TemperatureHundredths2)},
+                            values, true);
         QStringList shown;
         for (const OutputField& f : r)
             shown << f.name + u'=' + f.value.text;
@@ -198,10 +202,12 @@ private slots:
     {
         QTest::addColumn<OutputFormat>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("plain") << OutputFormat::Plain << "temp1: 25.1\ntemp2: error\nparity: NONE\n"
-                                                          "temp1: 25.1\ntemp2: error\nparity: NONE\n";
-        QTest::newRow("json") << OutputFormat::Json << "{\"temp1\":25.1,\"temp2\":null,\"parity\":\"NONE\"}\n"
-                                                       "{\"temp1\":25.1,\"temp2\":null,\"parity\":\"NONE\"}\n";
+        QTest::newRow("plain") << OutputFormat::Plain
+                               << "temp1: 25.1\ntemp2: error\nparity: NONE\n"
+                                  "temp1: 25.1\ntemp2: error\nparity: NONE\n";
+        QTest::newRow("json") << OutputFormat::Json
+                              << "{\"temp1\":25.1,\"temp2\":null,\"parity\":\"NONE\"}\n"
+                                 "{\"temp1\":25.1,\"temp2\":null,\"parity\":\"NONE\"}\n";
         QTest::newRow("csv") << OutputFormat::Csv << "temp1,temp2,parity\n25.1,error,NONE\n25.1,error,NONE\n";
     }
     void outputForms()
@@ -224,7 +230,8 @@ private slots:
         QTest::newRow("absent") << SerialErrorKind::Absent << QString() << "does not exist";
         QTest::newRow("permission") << SerialErrorKind::PermissionDenied << QString()
                                     << "sudo adduser $USER dialout) and log in again";
-        QTest::newRow("busy, holder known") << SerialErrorKind::Busy << "minicom (pid 4711)" << "minicom (pid 4711) holds it";
+        QTest::newRow("busy, holder known") << SerialErrorKind::Busy << "minicom (pid 4711)"
+                                            << "minicom (pid 4711) holds it";
         QTest::newRow("busy") << SerialErrorKind::Busy << QString() << "another program holds it";
         QTest::newRow("settings") << SerialErrorKind::SettingsRefused << QString() << "refused its settings";
         QTest::newRow("other") << SerialErrorKind::Other << QString() << "Cannot open";

@@ -31,8 +31,7 @@ public:
                   pty.Write((echo ? request : QByteArray()) + answer);
               }
           })
-    {
-    }
+    {}
     ~ScriptedModule()
     {
         done = true;
@@ -61,7 +60,8 @@ private slots:
         QTest::addColumn<RtuOutcome>("outcome");
         QTest::addColumn<int>("attempts");
         QTest::newRow("station 0") << 0 << Frame("00030200FB") << false << RtuOutcome::Ok << 1;
-        QTest::newRow("extra bytes after the reply") << 1 << Frame("01030200FB") + "\x55\x55" << false << RtuOutcome::Ok << 1;
+        QTest::newRow("extra bytes after the reply")
+            << 1 << Frame("01030200FB") + "\x55\x55" << false << RtuOutcome::Ok << 1;
         QTest::newRow("exception") << 1 << Frame("018302") << false << RtuOutcome::Exception << 1;
         QTest::newRow("echo dropped") << 1 << Frame("01030200FB") << true << RtuOutcome::Ok << 1;
         QTest::newRow("bad CRC") << 1 << QByteArray::fromHex("01030200FB0000") << false << RtuOutcome::BadFrame << 2;
