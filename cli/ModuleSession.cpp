@@ -110,7 +110,6 @@ std::optional<QMap<uint16_t, uint16_t>> ModuleSession::Read(const QList<uint16_t
 {
     QMap<uint16_t, uint16_t> values;
     for (const RegisterBlock& b : PlanBlocks(addresses)) {
-        ++transactions;
         const RtuReply reply = master.Transact(ReadRequest(static_cast<uint8_t>(station), b.first, b.count));
         if (!reply.ok()) {
             failure = reply;
@@ -125,7 +124,6 @@ std::optional<QMap<uint16_t, uint16_t>> ModuleSession::Read(const QList<uint16_t
 
 RtuReply ModuleSession::WriteRegister(uint16_t address, uint16_t value)
 {
-    ++transactions;
     return master.Transact(WriteSingleRequest(static_cast<uint8_t>(station), address, value));
 }
 

@@ -260,7 +260,6 @@ bool RtuMaster::Send(const QByteArray& request, QString& detail)
         detail = port->errorString();
         return false;
     }
-    bytesSent += static_cast<uint64_t>(request.size());
     return true;
 }
 

@@ -93,9 +93,6 @@ public:
     // Sends a request (CRC added here) and waits for its reply, with retries.
     RtuReply Transact(const QByteArray& requestWithoutCrc);
 
-    // Every frame sent and received, for --echo debugging or a monitor.
-    uint64_t BytesSent() const { return bytesSent; }
-
 private:
     RtuReply Once(const QByteArray& request);
     bool Send(const QByteArray& request, QString& detail);
@@ -106,5 +103,4 @@ private:
     RtuLine line;
     QElapsedTimer sinceLastByte;
     QByteArray surplus; // read with the echo, the start of the reply
-    uint64_t bytesSent = 0;
 };

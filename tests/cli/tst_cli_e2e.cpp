@@ -276,6 +276,22 @@ private slots:
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("3 passed, 0 failed"));
     }
 
+    void provisionPrintsTheTallyOnCtrlC()
+    {
+        sim.stop();
+        QProcess p;
+        p.start(QStringLiteral(ZRV_CLI), {"-p", dir.filePath("nothing-here"), "provision", "--from-station", "5"});
+        QVERIFY(p.waitForStarted());
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains("waiting for a module"), 5000);
+        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2((err + p.readAllStandardError()).contains("0 passed, 0 failed; the next station is 5."),
+                 err.constData());
+    }
+
     void mbpollAgreesWithRead()
     {
         if (QStandardPaths::findExecutable("mbpoll").isEmpty())
