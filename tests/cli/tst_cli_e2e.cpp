@@ -3,6 +3,8 @@
 // module's frame log proves it), the open-failure message, watch across an
 // unplugged and replugged module, provisioning three modules in a row, and
 // mbpoll agreeing with read.
+#include "Module1.h"
+#include "PseudoTerminal.h"
 #include "SimProcess.h"
 
 #include <QFile>
@@ -13,7 +15,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -57,6 +61,44 @@ QJsonObject Json(const Run& r) { return QJsonDocument::fromJson(r.out.toUtf8()).
 
 const QByteArray kGoodSetup = R"({"format": "zrv7716-parameters", "version": 1, "station": 7, "baud-code": 11,
     "stop-code": 0, "parity-code": 1, "offset1": -1.25, "offset2": 0.5, "b1": 3800, "b2": 4100})";
+
+// A module that takes every write and then reads back one more than was written.
+class ForgetfulModule
+{
+public:
+    ForgetfulModule()
+        : thread([this] {
+              while (!done) {
+                  const QByteArray got = pty.WaitFor(8, 50, [] { QThread::usleep(200); });
+                  if (got.size() < 8)
+                      continue;
+                  const QByteArray request = got.left(8);
+                  pty.Forget();
+                  if (request[1] == 0x06) {
+                      pty.Write(request);
+                      last = static_cast<uint16_t>((uint8_t(request[4]) << 8) | uint8_t(request[5]));
+                  } else {
+                      QByteArray body = request.left(2) + QByteArray(1, 2);
+                      const uint16_t v = last + 1;
+                      body.append(static_cast<char>(v >> 8)).append(static_cast<char>(v & 0xFF));
+                      pty.Write(WithCRC(body));
+                  }
+              }
+          })
+    {}
+    ~ForgetfulModule()
+    {
+        done = true;
+        thread.join();
+    }
+    QString path() const { return pty.path(); }
+
+private:
+    PseudoTerminal pty;
+    std::atomic<bool> done{false};
+    std::atomic<uint16_t> last{0};
+    std::thread thread;
+};
 
 } // namespace
 
@@ -333,6 +375,15 @@ private slots:
         const Run unmapped = RunCli({"-p", "COM42", "read"});
         QCOMPARE(unmapped.exitCode, 2);
         QVERIFY(unmapped.err.contains("COM42 is not mapped"));
+    }
+
+    void aDifferentReadBackIsExitThree()
+    {
+        ForgetfulModule module;
+        const Run r = RunCli({"-p", module.path(), "write", "b1=3950"});
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("b1 wrote 3950, read 3951"), qPrintable(r.err));
+        QVERIFY(r.out.contains("b1: 3951\n"));
     }
 
     void silentModuleIsExitOne()
