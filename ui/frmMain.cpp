@@ -24,8 +24,8 @@ void Bind(W*& member, const QHash<QString, QWidget*>& controls, const char* name
 } // namespace
 
 frmMain::frmMain(Seams s, QWidget* parent)
-    : QWidget(parent), cycle(s), txtMonitor(new MonitorLog(this)), frames(cycle, s.prompt, this),
-      panel(cycle, s.prompt, this), search(cycle, s.DoEvents, this), Slaveaddr(frames.Slaveaddr), CH1(frames.CH1),
+    : QWidget(parent), cycle(s), client(new QWidget(this)), txtMonitor(new MonitorLog(client)),
+      frames(cycle, s.prompt, client), panel(cycle, s.prompt, client), search(cycle, s.DoEvents, client), Slaveaddr(frames.Slaveaddr), CH1(frames.CH1),
       CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1), NtcTemp(frames.NtcTemp), random_ID(frames.random_ID),
       fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1), just2(frames.just2), Array_type_CH1(frames.Array_type_CH1),
       Array_type_CH2(frames.Array_type_CH2), bt(frames.bt), usart_stop(frames.usart_stop), usart_PS(frames.usart_PS),
@@ -46,11 +46,14 @@ frmMain::frmMain(Seams s, QWidget* parent)
     setWindowTitle(QStringLiteral("ZRV7716 热敏电阻变送器 调试软件 ") + kMakerWebAddress.toUpper());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(TwipsToPixels(kMainClientWidth), TwipsToPixels(kMainClientHeight));
+    const QSize clientSize(TwipsToPixels(kMainClientWidth), TwipsToPixels(kMainClientHeight));
+    setFixedSize(clientSize);
     setWindowIcon(AppIcon());
     setFont(SongFont(kWindowFontPoints));
+    client->setObjectName(QStringLiteral("clientArea"));
+    client->setGeometry(QRect(QPoint(0, 0), clientSize));
 
-    const QHash<QString, QWidget*> controls = ApplyLayout(this, MainWindowLayout());
+    const QHash<QString, QWidget*> controls = ApplyLayout(client, MainWindowLayout());
     Bind(Label5, controls, "Label5");
     Bind(Command23, controls, "Command23");
     Bind(Frame1, controls, "Frame1");
