@@ -83,7 +83,7 @@ struct WindowFixture
 
 } // namespace
 
-class tst_parameterwindow : public QObject
+class tst_parameterframes : public QObject
 {
     Q_OBJECT
 private slots:
@@ -351,5 +351,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_parameterwindow)
-#include "tst_parameterwindow.moc"
+QTEST_MAIN(tst_parameterframes)
+#include "tst_parameterframes.moc"
