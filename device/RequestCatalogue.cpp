@@ -18,6 +18,12 @@ QString At(int function, uint16_t address)
 {
     return QLatin1Char(' ') + HexPair(function) + QLatin1Char(' ') + RegisterPairs(address);
 }
+// The start of a write of one typed value, " 06 HH LL ", of a list code (high byte 00),
+// " 06 HH LL 00 ", and of two typed values, " 10 HH LL 00 02 04 ".
+QString SingleWrite(uint16_t address) { return At(kWriteSingle, address) + QLatin1Char(' '); }
+QString CodeWrite(uint16_t address) { return At(kWriteSingle, address) + QStringLiteral(" 00 "); }
+QString PairWrite(uint16_t address) { return At(kWriteMultiple, address) + QStringLiteral(" 00 02 04 "); }
+
 // The 0.01 degree reads of channel 1 (and of both channels) carry their address
 // in lower case ("3c"); the frame is the same, the request text is kept as it is.
 QString LowerCase(const QString& text) { return text.toLower(); }
@@ -57,7 +63,8 @@ const QList<ReadButton>& Reads()
         {RequestButton::Command9, 3, {OneSpace(Field::CH2)}, At(kReadHolding, Reg::TemperatureTenths2) + one,
          At(kReadHolding, Reg::TemperatureHundredths2) + one},
         {RequestButton::Command12, 6, {OneSpace(Field::CH1), OneSpace(Field::CH2)},
-         At(kReadHolding, Reg::TemperatureTenths1) + two, LowerCase(At(kReadHolding, Reg::TemperatureHundredths1)) + two},
+         At(kReadHolding, Reg::TemperatureTenths1) + two,
+         LowerCase(At(kReadHolding, Reg::TemperatureHundredths1)) + two},
         {RequestButton::Command70, 50, {Emptied(Field::RES0)}, At(kReadHolding, Reg::Resistance1) + one, {}},
         {RequestButton::Command69, 51, {Emptied(Field::RES1)}, At(kReadHolding, Reg::Resistance2) + one, {}},
         {RequestButton::Command66, 58, {Emptied(Field::RES0), Emptied(Field::RES1)},
@@ -166,17 +173,16 @@ QString EncodingErrorMessage(Field field)
 
 RequestPlan PlanRequest(RequestButton button, const FieldTexts& texts)
 {
-    // Register count and byte count of a write of two registers.
-    static const QString kTwoRegistersFourBytes = QStringLiteral(" 00 02 04 ");
     for (const ReadButton& read : Reads())
         if (read.button == button)
             return PlanRead(read, texts);
 
     switch (button) {
     case RequestButton::Command21:
-        return PlanTypedWrite(texts, At(kWriteSingle, Reg::Station) + QLatin1Char(' '), StationRegister, {{Field::fhGPRSaddr, texts.fhGPRSaddr}});
+        return PlanTypedWrite(texts, SingleWrite(Reg::Station), StationRegister,
+                              {{Field::fhGPRSaddr, texts.fhGPRSaddr}});
     case RequestButton::Command6: {
-        const QString baudCode = At(kWriteSingle, Reg::BaudCode) + QStringLiteral(" 00 ");
+        const QString baudCode = CodeWrite(Reg::BaudCode);
         // A decoded 43000 is shown as it is, but the PC cannot run it: "设置" writes
         // 9600 in its place and shows so, whether or not the list was touched.
         if (texts.bt != kUnsupportedBaudIndex)
@@ -186,22 +192,24 @@ RequestPlan PlanRequest(RequestButton button, const FieldTexts& texts)
             plan.fieldUpdates = {FieldUpdate::Selection(Field::bt, kBaudReplacementIndex)};
         return plan;
     }
-    case RequestButton::Command64: return PlanListWrite(texts, At(kWriteSingle, Reg::StopCode) + QStringLiteral(" 00 "), texts.usart_stop);
-    case RequestButton::Command60: return PlanListWrite(texts, At(kWriteSingle, Reg::ParityCode) + QStringLiteral(" 00 "), texts.usart_PS);
+    case RequestButton::Command64: return PlanListWrite(texts, CodeWrite(Reg::StopCode), texts.usart_stop);
+    case RequestButton::Command60: return PlanListWrite(texts, CodeWrite(Reg::ParityCode), texts.usart_PS);
     case RequestButton::Command3:
-        return PlanTypedWrite(texts, At(kWriteSingle, Reg::Offset1) + QLatin1Char(' '), OffsetRegister, {{Field::just1, texts.just1}});
+        return PlanTypedWrite(texts, SingleWrite(Reg::Offset1), OffsetRegister, {{Field::just1, texts.just1}});
     case RequestButton::Command13:
-        return PlanTypedWrite(texts, At(kWriteSingle, Reg::Offset2) + QLatin1Char(' '), OffsetRegister, {{Field::just2, texts.just2}});
+        return PlanTypedWrite(texts, SingleWrite(Reg::Offset2), OffsetRegister, {{Field::just2, texts.just2}});
     case RequestButton::Command19:
-        return PlanTypedWrite(texts, At(kWriteMultiple, Reg::Offset1) + kTwoRegistersFourBytes, OffsetRegister,
+        return PlanTypedWrite(texts, PairWrite(Reg::Offset1), OffsetRegister,
                               {{Field::just1, texts.just1}, {Field::just2, texts.just2}});
     case RequestButton::Command24: return PlanReset(Field::just1, Field::just2, QStringLiteral("0"));
     case RequestButton::Command26:
-        return PlanTypedWrite(texts, At(kWriteSingle, Reg::BValue1) + QLatin1Char(' '), BValueRegister, {{Field::Array_type_CH1, texts.Array_type_CH1}});
+        return PlanTypedWrite(texts, SingleWrite(Reg::BValue1), BValueRegister,
+                              {{Field::Array_type_CH1, texts.Array_type_CH1}});
     case RequestButton::Command41:
-        return PlanTypedWrite(texts, At(kWriteSingle, Reg::BValue2) + QLatin1Char(' '), BValueRegister, {{Field::Array_type_CH2, texts.Array_type_CH2}});
+        return PlanTypedWrite(texts, SingleWrite(Reg::BValue2), BValueRegister,
+                              {{Field::Array_type_CH2, texts.Array_type_CH2}});
     case RequestButton::Command55:
-        return PlanTypedWrite(texts, At(kWriteMultiple, Reg::BValue1) + kTwoRegistersFourBytes, BValueRegister,
+        return PlanTypedWrite(texts, PairWrite(Reg::BValue1), BValueRegister,
                               {{Field::Array_type_CH1, texts.Array_type_CH1},
                                {Field::Array_type_CH2, texts.Array_type_CH2}});
     case RequestButton::Command56: return PlanReset(Field::Array_type_CH1, Field::Array_type_CH2, QStringLiteral("3950"));

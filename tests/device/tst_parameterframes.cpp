@@ -151,7 +151,8 @@ private slots:
         f.Button(button)->click();
         f.LetReplyArrive();
         QCOMPARE(f.Shown(field), shown);
-        QVERIFY(f.log->MonitorText().endsWith(QStringLiteral("接收: \r\n") + GetHEXString(reply) + QStringLiteral("\r\n")));
+        QVERIFY(f.log->MonitorText().endsWith(QStringLiteral("接收: \r\n") + GetHEXString(reply) +
+                                              QStringLiteral("\r\n")));
     }
 
     // The register is chosen at the click, the divisor when the reply is decoded.
