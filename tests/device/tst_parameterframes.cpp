@@ -334,6 +334,19 @@ private slots:
         QCOMPARE(f.w->bt->currentText(), QStringLiteral("9600"));
     }
 
+    // The frames end before the widgets they made (as in frmMain, whose parts die
+    // before its children): what the list does afterwards reaches no handler.
+    void listOutlivesTheFrames()
+    {
+        WindowFixture f;
+        QComboBox* list = f.w->bt;
+        f.w.reset();
+        list->setCurrentIndex(8);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(list, &leave);
+        QCOMPARE(list->currentIndex(), 8);
+    }
+
     void resetRefillsWithoutSending()
     {
         WindowFixture f;
