@@ -162,6 +162,22 @@ SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortEr
     return e;
 }
 
+SerialError DiagnoseOpenErrno(const QString& device, int error)
+{
+    QSerialPort::SerialPortError qtError = QSerialPort::UnknownError;
+    switch (error) {
+    case 0: qtError = QSerialPort::NoError; break;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: qtError = QSerialPort::DeviceNotFoundError; break;
+    case EACCES:
+    case EPERM:
+    case EBUSY: qtError = QSerialPort::PermissionError; break;
+    default: break;
+    }
+    return DiagnoseOpenFailure(device, qtError, error ? systemText(error) : QString());
+}
+
 QString SerialErrorKindName(SerialErrorKind kind)
 {
     switch (kind) {

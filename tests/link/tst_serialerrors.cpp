@@ -292,6 +292,26 @@ private slots:
         QCOMPARE(error.device, device);
         QCOMPARE(error.text, expected == SerialErrorKind::None ? QString() : QStringLiteral("words"));
     }
+
+    void diagnoseAnErrno_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<SerialErrorKind>("expected");
+        QTest::newRow("ENOENT") << QStringLiteral("/nonexistent/tty") << ENOENT << SerialErrorKind::Absent;
+        QTest::newRow("EBUSY on a device this user may open") << QStringLiteral("/dev/null") << EBUSY
+                                                               << SerialErrorKind::Busy;
+        QTest::newRow("EIO") << QStringLiteral("/dev/null") << EIO << SerialErrorKind::Other;
+    }
+    void diagnoseAnErrno()
+    {
+        QFETCH(QString, device);
+        QFETCH(int, error);
+        QFETCH(SerialErrorKind, expected);
+        const SerialError diagnosed = DiagnoseOpenErrno(device, error);
+        QCOMPARE(diagnosed.kind, expected);
+        QCOMPARE(diagnosed.text, QString::fromLocal8Bit(std::strerror(error)));
+    }
 };
 
 int main(int argc, char** argv)
