@@ -277,10 +277,10 @@ private slots:
                                  << SerialErrorKind::Absent;
         QTest::newRow("missing, reported as permission")
             << QStringLiteral("/nonexistent/tty") << QSerialPort::PermissionError << SerialErrorKind::Absent;
-        QTest::newRow("may open, yet refused: held") << QStringLiteral("/dev/null") << QSerialPort::PermissionError
-                                                     << SerialErrorKind::Busy;
-        QTest::newRow("not a serial line") << QStringLiteral("/dev/null") << QSerialPort::UnsupportedOperationError
-                                           << SerialErrorKind::Other;
+        QTest::newRow("may open, yet refused: held")
+            << QStringLiteral("/dev/null") << QSerialPort::PermissionError << SerialErrorKind::Busy;
+        QTest::newRow("not a serial line")
+            << QStringLiteral("/dev/null") << QSerialPort::UnsupportedOperationError << SerialErrorKind::Other;
     }
     void diagnoseOnItsOwn()
     {
@@ -299,8 +299,8 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<SerialErrorKind>("expected");
         QTest::newRow("ENOENT") << QStringLiteral("/nonexistent/tty") << ENOENT << SerialErrorKind::Absent;
-        QTest::newRow("EBUSY on a device this user may open") << QStringLiteral("/dev/null") << EBUSY
-                                                               << SerialErrorKind::Busy;
+        QTest::newRow("EBUSY on a device this user may open")
+            << QStringLiteral("/dev/null") << EBUSY << SerialErrorKind::Busy;
         QTest::newRow("EIO") << QStringLiteral("/dev/null") << EIO << SerialErrorKind::Other;
     }
     void diagnoseAnErrno()
