@@ -1,8 +1,8 @@
 #include "PortMap.h"
 #include "PseudoTerminal.h"
-#include "cComm.h"
 #include "QtSerialBackend.h"
 #include "SettingsStore.h"
+#include "cComm.h"
 
 #include <QDir>
 #include <QFile>
