@@ -6,6 +6,7 @@
 // characters at 11 bits a character. Then `zrv7716-cli read all` (wall time and
 // the frames the module received) and the time from process start to the first
 // byte on the line. ZRV_BENCH_SHORT=1 runs a few iterations only.
+#include "BenchMode.h"
 #include "PseudoTerminal.h"
 #include "RtuMaster.h"
 #include "SimProcess.h"
@@ -191,7 +192,7 @@ void ReadAll(int baud, const QTemporaryDir& dir)
     };
     QList<double> ms;
     int perRun = 0;
-    const int runs = qEnvironmentVariableIntValue("ZRV_BENCH_SHORT") ? 2 : 10;
+    const int runs = BenchCount(10, 2);
     for (int i = 0; i < runs; ++i) {
         const int before = frames();
         QElapsedTimer t;
@@ -212,7 +213,7 @@ void FirstByte()
 {
     PseudoTerminal master;
     QList<double> ms;
-    const int runs = qEnvironmentVariableIntValue("ZRV_BENCH_SHORT") ? 3 : 20;
+    const int runs = BenchCount(20, 3);
     for (int i = 0; i < runs; ++i) {
         master.Forget();
         QProcess p;
@@ -233,9 +234,8 @@ void FirstByte()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const bool shortRun = qEnvironmentVariableIntValue("ZRV_BENCH_SHORT") != 0;
-    const int n = shortRun ? 10 : 200;
-    const int processes = shortRun ? 3 : 50;
+    const int n = BenchCount(200, 10);
+    const int processes = BenchCount(50, 3);
     QTemporaryDir dir;
     for (int baud : {9600, 115200}) {
         SimProcess sim;
