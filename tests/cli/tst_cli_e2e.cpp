@@ -386,6 +386,24 @@ private slots:
         QVERIFY(r.out.contains("b1: 3951\n"));
     }
 
+    void namesTheProgramHoldingThePort()
+    {
+        QProcess holder;
+        holder.start(QStringLiteral(ZRV_CLI), At({"watch", "--interval", "200ms"}));
+        QVERIFY(holder.waitForStarted());
+        QByteArray rows;
+        QTRY_VERIFY_WITH_TIMEOUT((rows += holder.readAllStandardOutput()).contains('\n'), 5000);
+        const Run r = RunCli(At({"read", "id"}));
+        const qint64 pid = holder.processId();
+        holder.terminate();
+        holder.waitForFinished(3000);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("Cannot open " + sim.linkPath() + ": the port is busy"), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("zrv7716-cli (pid %1) holds it.").arg(pid)) ||
+                     r.err.contains("another program"),
+                 qPrintable(r.err));
+    }
+
     void silentModuleIsExitOne()
     {
         sim.stop();
