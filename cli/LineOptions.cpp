@@ -219,8 +219,10 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
         }
         if (const std::optional<QString> problem = CommonValueOptions().value(name)(c.line, *value))
             return {std::nullopt, *problem};
-        if (name == QLatin1String("-p"))
+        if (name == QLatin1String("-p")) {
             c.portGiven = true;
+            c.ports << *value;
+        }
     }
     return {c, QString()};
 }

@@ -45,6 +45,7 @@ struct CommandLine
     bool help = false;
     bool version = false;
     bool portGiven = false;
+    QStringList ports; // every -p given, in order (scan probes several); line.port is the last
 };
 
 struct ParseOutcome

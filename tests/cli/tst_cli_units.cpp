@@ -42,6 +42,9 @@ private slots:
         QVERIFY(r.line);
         QCOMPARE(r.line->line.format, OutputFormat::Csv);
         QCOMPARE(r.line->words, (QStringList{"temps", "id"}));
+        const ParseOutcome two = ParseCommandLine({"-p", "COM1", "-p", "/dev/ttyUSB0", "read"}, CommandOptionsOf);
+        QCOMPARE(two.line->ports, (QStringList{"COM1", "/dev/ttyUSB0"}));
+        QCOMPARE(two.line->line.port, QStringLiteral("/dev/ttyUSB0"));
         const ParseOutcome w = ParseCommandLine({"-p", "x", "write", "offset1=-1.5", "b1=-3"}, CommandOptionsOf);
         QVERIFY(w.line);
         QCOMPARE(w.line->words, (QStringList{"offset1=-1.5", "b1=-3"}));
