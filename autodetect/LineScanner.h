@@ -1,0 +1,96 @@
+#pragma once
+// The fast scan on one line: tries its settings one after another (never two
+// requests at once), each probe framed by the reply's known length with a
+// time-out scaled to the rate, and confirms a module by reading its ID and stop
+// bits at the setting that answered.
+
+#include "ScanLine.h"
+#include "ScanPlan.h"
+#include "SerialError.h"
+#include "TimeSeams.h"
+
+#include <QList>
+#include <QObject>
+#include <memory>
+
+struct ScanTarget
+{
+    int comPort = 0; // 0: a device path given as such, not through the port map
+    QString device;
+    bool operator==(const ScanTarget&) const = default;
+};
+
+struct FoundModule
+{
+    ScanTarget target;
+    LineSetting setting;
+    int stopCode = -1; // the module's stop bits code (register 0x0008); -1 when it did not say
+    int station = 0;   // the module's own address (register 0x0001)
+    int probedStation = 0; // the address the probe went to: 0 unless sweeping
+    int id = 0;        // hardware ID (register 0x0021)
+};
+
+// "1", "1.5", "2", or "?" for a code the module did not give.
+QString StopBitsText(int stopCode);
+
+struct LinePlan
+{
+    QList<LineSetting> settings;
+    QList<int> stations{0};
+    QList<int> rates; // the rates of the whole scan, for the neighbours of a hint
+    int allowanceMs = 10;
+    int followUpAllowanceMs = 100;
+};
+
+class LineScanner : public QObject
+{
+    Q_OBJECT
+public:
+    LineScanner(ScanTarget target, std::unique_ptr<IScanLine> line, std::unique_ptr<ITimer> timer, LinePlan plan,
+                QObject* parent = nullptr);
+    ~LineScanner() override;
+
+    const ScanTarget& Target() const { return target; }
+    int PlannedAttempts() const { return static_cast<int>(plan.settings.size() * plan.stations.size()); }
+    void Start();
+    // Stops at once and closes the line; no further signal.
+    void Cancel();
+
+signals:
+    void AttemptStarted(const ScanTarget& target, const LineSetting& setting, int station);
+    // Attempts finished or dropped since the last report (a found module drops the rest).
+    void AttemptsDone(int count);
+    void Found(const FoundModule& module);
+    void OpenFailed(const ScanTarget& target, const SerialError& error);
+    void Done();
+
+private:
+    enum class Phase { Idle, Probe, ReadId, ReadStop };
+
+    void NextSetting();
+    void Probe();
+    void Send(Phase next, uint8_t station, uint16_t first, uint16_t count, int deadlineMs);
+    void OnBytes(const QByteArray& bytes);
+    void OnDeadline();
+    void OnReply(const QList<uint16_t>& registers);
+    void AttemptOver(bool heardBytes);
+    void Report(int stopCode);
+    void NextStation();
+    void Finish();
+
+    ScanTarget target;
+    std::unique_ptr<IScanLine> line;
+    std::unique_ptr<ITimer> timer;
+    LinePlan plan;
+
+    Phase phase = Phase::Idle;
+    QList<LineSetting> pending;
+    LineSetting setting;
+    qsizetype stationIndex = 0;
+    bool cancelled = false;
+    bool locked = false; // a module answered at this setting: only the stations are left
+    uint8_t station = 0;
+    uint16_t expectedCount = 0;
+    QByteArray heard;
+    FoundModule candidate;
+};
