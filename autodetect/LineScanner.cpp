@@ -90,9 +90,10 @@ void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, i
     expectedCount = count;
     heard.clear();
     line->Discard();
-    line->Write(ReadReply::Request(to, first, count));
+    // The deadline runs before the write, so that a reply however quick finds it set.
     timer->setInterval(deadlineMs);
     timer->start();
+    line->Write(ReadReply::Request(to, first, count));
 }
 
 void LineScanner::OnBytes(const QByteArray& bytes)
