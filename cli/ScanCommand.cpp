@@ -109,6 +109,9 @@ std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error)
     QStringList ports = line.words;
     if (line.portGiven)
         ports = line.line.port.split(u',') + ports;
+    // The map is read once: listing the system's ports takes a while.
+    std::optional<QMap<int, QString>> map;
+    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"), QRegularExpression::CaseInsensitiveOption);
     for (const QString& port : ports) {
         LineOptions one;
         one.port = port.trimmed();
@@ -117,10 +120,13 @@ std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error)
                         .arg(line.line.port);
             return std::nullopt;
         }
-        if (!ResolvePort(one, error))
-            return std::nullopt;
-        static const QRegularExpression comName(QStringLiteral("^COM(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = comName.match(one.port);
+        if (m.hasMatch() && !map)
+            map = WindowPortMap();
+        if (m.hasMatch() && map->contains(m.captured(1).toInt()))
+            one.device = map->value(m.captured(1).toInt());
+        else if (!ResolvePort(one, error))
+            return std::nullopt;
         const ScanTarget target{m.hasMatch() ? m.captured(1).toInt() : 0, one.device};
         if (!options.targets.contains(target))
             options.targets.append(target);
