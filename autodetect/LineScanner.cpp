@@ -21,6 +21,13 @@ QString StopBitsText(int stopCode)
     }
 }
 
+ScanParity ModuleParity(const FoundModule& module)
+{
+    if (module.parityCode >= 0 && module.parityCode <= 2)
+        return static_cast<ScanParity>(module.parityCode);
+    return module.setting.parity;
+}
+
 LineScanner::LineScanner(ScanTarget t, std::unique_ptr<IScanLine> l, std::unique_ptr<ITimer> tm, LinePlan p,
                          QObject* parent)
     : QObject(parent), target(std::move(t)), line(std::move(l)), timer(std::move(tm)), plan(std::move(p))
@@ -123,7 +130,7 @@ void LineScanner::OnDeadline()
     // A probe reply that the module does not confirm at this setting was stale or
     // a stranger's: only a hint.
     case Phase::ReadId: AttemptOver(true); return;
-    case Phase::ReadStop: Report(-1); return;
+    case Phase::ReadStop: Report({}); return;
     }
 }
 
@@ -132,16 +139,16 @@ void LineScanner::OnReply(const QList<uint16_t>& registers)
     switch (phase) {
     case Phase::Idle: return;
     case Phase::Probe:
-        candidate = FoundModule{target, setting, -1, registers[Reg::Station], station, 0};
+        candidate = FoundModule{target, setting, -1, -1, registers[Reg::Station], station, 0};
         Send(Phase::ReadId, station, Reg::HardwareId, 1,
              ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, plan.followUpAllowanceMs));
         return;
     case Phase::ReadId:
         candidate.id = registers[0];
-        Send(Phase::ReadStop, station, Reg::StopCode, 1,
+        Send(Phase::ReadStop, station, Reg::StopCode, 2,
              ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, plan.followUpAllowanceMs));
         return;
-    case Phase::ReadStop: Report(registers[0]); return;
+    case Phase::ReadStop: Report(registers); return;
     }
 }
 
@@ -154,10 +161,12 @@ void LineScanner::AttemptOver(bool heardBytes)
     NextStation();
 }
 
-void LineScanner::Report(int stopCode)
+// lineCodes: the stop bits and parity codes, or empty when the module did not tell them.
+void LineScanner::Report(const QList<uint16_t>& lineCodes)
 {
     phase = Phase::Idle;
-    candidate.stopCode = stopCode;
+    candidate.stopCode = lineCodes.size() == 2 ? lineCodes[0] : -1;
+    candidate.parityCode = lineCodes.size() == 2 ? lineCodes[1] : -1;
     emit Found(candidate);
     if (!locked) {
         // The line's setting is known: the other settings need no try.

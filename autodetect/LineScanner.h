@@ -24,7 +24,8 @@ struct FoundModule
 {
     ScanTarget target;
     LineSetting setting;
-    int stopCode = -1; // the module's stop bits code (register 0x0008); -1 when it did not say
+    int stopCode = -1;   // the module's stop bits code (register 0x0008); -1 when it did not say
+    int parityCode = -1; // the module's parity code (register 0x0009); -1 when it did not say
     int station = 0;   // the module's own address (register 0x0001)
     int probedStation = 0; // the address the probe went to: 0 unless sweeping
     int id = 0;        // hardware ID (register 0x0021)
@@ -32,6 +33,9 @@ struct FoundModule
 
 // "1", "1.5", "2", or "?" for a code the module did not give.
 QString StopBitsText(int stopCode);
+// The module's own parity when it told it, else the line's that it answered at
+// (a pseudo-terminal cannot tell even parity from none).
+ScanParity ModuleParity(const FoundModule& module);
 
 struct LinePlan
 {
@@ -74,7 +78,7 @@ private:
     void OnDeadline();
     void OnReply(const QList<uint16_t>& registers);
     void AttemptOver(bool heardBytes);
-    void Report(int stopCode);
+    void Report(const QList<uint16_t>& lineCodes);
     void NextStation();
     void Finish();
 

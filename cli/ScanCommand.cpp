@@ -155,7 +155,7 @@ OutputRecord Record(const FoundModule& module)
         {QStringLiteral("port"), OutputValue::Text(port), port.isEmpty()},
         {QStringLiteral("device"), OutputValue::Text(module.target.device), false},
         {QStringLiteral("baud"), OutputValue::Number(QString::number(module.setting.rate)), false},
-        {QStringLiteral("parity"), OutputValue::Text(ScanPlan::ParityName(module.setting.parity)), false},
+        {QStringLiteral("parity"), OutputValue::Text(ScanPlan::ParityName(ModuleParity(module))), false},
         {QStringLiteral("stop"), OutputValue::Number(StopBitsText(module.stopCode)), module.stopCode < 0},
         {QStringLiteral("station"), OutputValue::Number(QString::number(module.station)), false},
         {QStringLiteral("id"), OutputValue::Number(QString::number(module.id)), false},

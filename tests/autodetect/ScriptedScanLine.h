@@ -115,6 +115,7 @@ private:
             const int value = r == Reg::Station ? m.station
                               : r == Reg::HardwareId ? m.id
                               : r == Reg::StopCode ? m.stopCode
+                              : r == Reg::ParityCode ? static_cast<int>(m.setting.parity)
                                                    : 0;
             body.append(static_cast<char>(value >> 8));
             body.append(static_cast<char>(value & 0xFF));

@@ -236,6 +236,7 @@ private slots:
         QCOMPARE(m.station, 7);
         QCOMPARE(m.id, 0x1234);
         QCOMPARE(StopBitsText(m.stopCode), QStringLiteral("2"));
+        QCOMPARE(ModuleParity(m), O);
         QCOMPARE(rig.failed.size(), 1);
         QCOMPARE(rig.failed[0].first.comPort, 1);
         QCOMPARE(rig.failed[0].second.kind, SerialErrorKind::Busy);
