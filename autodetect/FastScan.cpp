@@ -62,6 +62,7 @@ void FastScan::Start(const ScanOptions& options)
             emit ModuleFound(module);
         });
         connect(scanner.get(), &LineScanner::OpenFailed, this, &FastScan::PortFailed);
+        connect(scanner.get(), &LineScanner::BytesHeard, this, &FastScan::BytesHeard);
         connect(scanner.get(), &LineScanner::Done, this, &FastScan::LineDone);
         lines.push_back(std::move(scanner));
     }

@@ -58,6 +58,7 @@ signals:
     void Progress(int done, int total, const ScanTarget& target, const LineSetting& setting, int station);
     void ModuleFound(const FoundModule& module);
     void PortFailed(const ScanTarget& target, const SerialError& error);
+    void BytesHeard(const ScanTarget& target, const LineSetting& setting);
     void Finished();
     void Cancelled();
 

@@ -157,6 +157,8 @@ void LineScanner::AttemptOver(bool heardBytes)
     phase = Phase::Idle;
     if (heardBytes && !locked)
         ScanPlan::PromoteNeighbours(pending, setting, plan.rates);
+    if (heardBytes)
+        emit BytesHeard(target, setting);
     emit AttemptsDone(1);
     NextStation();
 }

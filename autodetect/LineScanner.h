@@ -65,6 +65,9 @@ signals:
     // Attempts finished or dropped since the last report (a found module drops the rest).
     void AttemptsDone(int count);
     void Found(const FoundModule& module);
+    // Bytes that were no reply came back at setting (noise, another rate, or
+    // several modules answering station 0 at once).
+    void BytesHeard(const ScanTarget& target, const LineSetting& setting);
     void OpenFailed(const ScanTarget& target, const SerialError& error);
     void Done();
 

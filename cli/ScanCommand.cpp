@@ -182,6 +182,18 @@ QString OpenFailureSentence(const ScanTarget& target, const SerialError& error)
     }
 }
 
+QString HeardSentence(const ScanTarget& target, const QList<LineSetting>& settings, bool sweeping)
+{
+    QStringList at;
+    for (const LineSetting& s : settings)
+        at << ScanPlan::SettingText(s);
+    QString sentence = QStringLiteral("%1 gave back bytes that were no reply at %2")
+                           .arg(PortName(target), at.join(QStringLiteral(", ")));
+    sentence += sweeping ? QStringLiteral("; noise, or a device that is not a ZRV7716.")
+                         : QStringLiteral("; several modules on one line answer station 0 at once: try --stations 1-247.");
+    return sentence;
+}
+
 QString ProgressLine(int done, int total, const ScanTarget& target, const LineSetting& setting, int station)
 {
     return QStringLiteral("scan %1/%2: %3 at %4, station %5")
@@ -205,6 +217,8 @@ int RunScan(const CommandLine& line, OutputWriter& out)
     ScanMemory memory = ScanMemory::OfTool();
     FastScan scan(ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, &memory));
     int found = 0;
+    QList<ScanTarget> heardOn, foundOn;
+    QMap<int, QList<LineSetting>> heardAt; // by index in heardOn
     QString shown;
     const auto clearProgress = [&] {
         if (!shown.isEmpty())
@@ -214,7 +228,13 @@ int RunScan(const CommandLine& line, OutputWriter& out)
     QObject::connect(&scan, &FastScan::ModuleFound, [&](const FoundModule& module) {
         clearProgress();
         ++found;
+        foundOn.append(module.target);
         out.Write(ScanCli::Record(module));
+    });
+    QObject::connect(&scan, &FastScan::BytesHeard, [&](const ScanTarget& target, const LineSetting& setting) {
+        if (!heardOn.contains(target))
+            heardOn.append(target);
+        heardAt[static_cast<int>(heardOn.indexOf(target))].append(setting);
     });
     QObject::connect(&scan, &FastScan::PortFailed, [&](const ScanTarget& target, const SerialError& e) {
         clearProgress();
@@ -233,6 +253,9 @@ int RunScan(const CommandLine& line, OutputWriter& out)
     QTimer::singleShot(0, &scan, [&] { scan.Start(*options); });
     QCoreApplication::exec();
     clearProgress();
+    for (qsizetype i = 0; i < heardOn.size(); ++i)
+        if (!foundOn.contains(heardOn[i]))
+            PrintError(ScanCli::HeardSentence(heardOn[i], heardAt.value(static_cast<int>(i)), !options->stations.isEmpty()));
     if (found == 0)
         PrintError(QStringLiteral("No module answered on the %1 port(s) scanned.").arg(options->targets.size()));
     return found > 0 ? kExitOk : kExitNoReply;

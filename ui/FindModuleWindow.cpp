@@ -69,6 +69,9 @@ FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
     connect(scan.get(), &FastScan::PortFailed, this, [this](const ScanTarget& t, const SerialError& e) {
         Notes->appendPlainText(OpenFailureText(t, e));
     });
+    connect(scan.get(), &FastScan::BytesHeard, this, [this](const ScanTarget& t, const LineSetting& s) {
+        Notes->appendPlainText(tr("%1: 波特率 %2, %3 时收到无法识别的数据").arg(PortText(t)).arg(s.rate).arg(ParityText(s.parity)));
+    });
     connect(scan.get(), &FastScan::Finished, this,
             [this] { OnEnded(tr("查找完成: 找到 %n 个模块", nullptr, static_cast<int>(modules.size()))); });
     connect(scan.get(), &FastScan::Cancelled, this, [this] { OnEnded(tr("已取消")); });

@@ -266,7 +266,10 @@ private slots:
         rig.lines.devices[kA].modules = {ScriptedModule{S(38400, E)}};
         ScanOptions options;
         options.targets = {{1, kA}};
+        QSignalSpy heard(rig.scan.get(), &FastScan::BytesHeard);
         QVERIFY(rig.Run(options));
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(heard[0][1].value<LineSetting>(), S(38400, N));
         QCOMPARE(rig.TriedOn(kA), (QStringList{"9600 none", "115200 none", "115200 odd", "115200 even", "57600 none",
                                                "57600 odd", "57600 even", "38400 none", "38400 odd", "38400 even"}));
         QCOMPARE(rig.found.size(), 1);

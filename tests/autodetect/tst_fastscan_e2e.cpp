@@ -118,6 +118,17 @@ private slots:
         QVERIFY2(run.err.contains(QStringLiteral("No module answered")), qPrintable(run.err));
     }
 
+    void commandLineNamesBytesThatWereNoReply()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start({"--garbage"}), qPrintable(sim.errorString()));
+        const CliRun run = RunCli({"scan", "-p", sim.linkPath(), "-b", "9600", "-P", "none"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(sim.linkPath() + QStringLiteral(" gave back bytes that were no reply at 9600 none")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("--stations 1-247")), qPrintable(run.err));
+    }
+
     void badArgumentsSendNothing_data()
     {
         QTest::addColumn<QStringList>("arguments");
