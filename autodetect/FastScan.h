@@ -16,7 +16,7 @@
 
 struct ScanOptions
 {
-    QList<ScanTarget> targets;  // empty: every port of the port map
+    QList<ScanTarget> targets; // empty: every port of the port map
     QList<int> rates = ScanPlan::ScanRates();
     QList<ScanParity> parities = ScanPlan::AllParities();
     // Empty: probe station 0, which a module alone on its line answers whatever

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr uint16_t kProbeFirst = 0x0000;
-constexpr uint16_t kProbeCount = 5;  // model, station, reserved, baud code, reserved
+constexpr uint16_t kProbeCount = 5; // model, station, reserved, baud code, reserved
 constexpr int kRequestBytes = 8;
 // A line that keeps talking is noise; what is kept of it is bounded.
 constexpr qsizetype kHeardLimit = 512;

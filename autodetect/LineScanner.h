@@ -24,11 +24,11 @@ struct FoundModule
 {
     ScanTarget target;
     LineSetting setting;
-    int stopCode = -1;   // the module's stop bits code (register 0x0008); -1 when it did not say
-    int parityCode = -1; // the module's parity code (register 0x0009); -1 when it did not say
-    int station = 0;   // the module's own address (register 0x0001)
+    int stopCode = -1;     // the module's stop bits code (register 0x0008); -1 when it did not say
+    int parityCode = -1;   // the module's parity code (register 0x0009); -1 when it did not say
+    int station = 0;       // the module's own address (register 0x0001)
     int probedStation = 0; // the address the probe went to: 0 unless sweeping
-    int id = 0;        // hardware ID (register 0x0021)
+    int id = 0;            // hardware ID (register 0x0021)
 };
 
 // "1", "1.5", "2", or "?" for a code the module did not give.

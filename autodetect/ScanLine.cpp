@@ -33,9 +33,9 @@ SerialError QtScanLine::Open(const QString& device)
 
 bool QtScanLine::Configure(const LineSetting& setting)
 {
-    const bool ok = port.setBaudRate(setting.rate) && port.setDataBits(QSerialPort::Data8)
-                    && port.setParity(QtParity(setting.parity)) && port.setStopBits(QSerialPort::OneStop)
-                    && port.setFlowControl(QSerialPort::NoFlowControl);
+    const bool ok = port.setBaudRate(setting.rate) && port.setDataBits(QSerialPort::Data8) &&
+                    port.setParity(QtParity(setting.parity)) && port.setStopBits(QSerialPort::OneStop) &&
+                    port.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok)
         port.clearError();
     return ok;

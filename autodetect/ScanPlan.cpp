@@ -12,10 +12,7 @@ namespace {
 // The window's baud list; 43000 and 56000 have no line code and drop out.
 constexpr int kListedRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 43000, 56000, 57600, 115200};
 
-double CharacterMs(const LineSetting& setting)
-{
-    return BitsPerCharacter(setting.parity) * 1000.0 / setting.rate;
-}
+double CharacterMs(const LineSetting& setting) { return BitsPerCharacter(setting.parity) * 1000.0 / setting.rate; }
 } // namespace
 
 QList<int> ScanRates()
@@ -57,17 +54,16 @@ void PromoteNeighbours(QList<LineSetting>& pending, const LineSetting& hinted, c
         neighbours.append(sorted[at - 1]);
     if (at >= 0 && at + 1 < sorted.size())
         neighbours.append(sorted[at + 1]);
-    const auto rank = [&](const LineSetting& s) { return s.rate == hinted.rate ? 0 : neighbours.contains(s.rate) ? 1 : 2; };
+    const auto rank = [&](const LineSetting& s) {
+        return s.rate == hinted.rate ? 0 : neighbours.contains(s.rate) ? 1 : 2;
+    };
     std::stable_sort(pending.begin(), pending.end(),
                      [&](const LineSetting& a, const LineSetting& b) { return rank(a) < rank(b); });
 }
 
 int BitsPerCharacter(ScanParity parity) { return parity == ScanParity::None ? 10 : 11; }
 
-double FrameGapMs(const LineSetting& setting)
-{
-    return setting.rate > 19200 ? 1.75 : 3.5 * CharacterMs(setting);
-}
+double FrameGapMs(const LineSetting& setting) { return setting.rate > 19200 ? 1.75 : 3.5 * CharacterMs(setting); }
 
 int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowanceMs)
 {
@@ -76,8 +72,8 @@ int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowa
 
 int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs)
 {
-    return static_cast<int>(std::ceil(std::max(0, missingBytes) * CharacterMs(setting) + FrameGapMs(setting)))
-           + allowanceMs;
+    return static_cast<int>(std::ceil(std::max(0, missingBytes) * CharacterMs(setting) + FrameGapMs(setting))) +
+           allowanceMs;
 }
 
 QString ParityName(ScanParity parity)

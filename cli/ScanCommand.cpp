@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QSet>
+#include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
@@ -80,7 +80,8 @@ std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error)
     if (line.values.contains(QStringLiteral("--stations"))) {
         const auto stations = ParseStations(line.values.value(QStringLiteral("--stations")));
         if (!stations)
-            return bad(QStringLiteral("--stations"), QStringLiteral("give addresses from 1 to 247, such as 1-247 or 1,5,10-20"));
+            return bad(QStringLiteral("--stations"),
+                       QStringLiteral("give addresses from 1 to 247, such as 1-247 or 1,5,10-20"));
         options.stations = *stations;
     }
     if (line.values.contains(QStringLiteral("-b"))) {
@@ -89,7 +90,8 @@ std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error)
             QStringList names;
             for (int r : ScanPlan::ScanRates())
                 names << QString::number(r);
-            return bad(QStringLiteral("-b"), QStringLiteral("give rates from %1, separated by commas").arg(names.join(u',')));
+            return bad(QStringLiteral("-b"),
+                       QStringLiteral("give rates from %1, separated by commas").arg(names.join(u',')));
         }
         options.rates = *rates;
     }
@@ -111,7 +113,8 @@ std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error)
         ports = line.line.port.split(u',') + ports;
     // The map is read once: listing the system's ports takes a while.
     std::optional<QMap<int, QString>> map;
-    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     for (const QString& port : ports) {
         LineOptions one;
         one.port = port.trimmed();
@@ -167,8 +170,7 @@ QString OpenFailureSentence(const ScanTarget& target, const SerialError& error)
 {
     const QString port = PortName(target);
     switch (error.kind) {
-    case SerialErrorKind::Absent:
-        return QStringLiteral("%1 is not there (%2); skipped.").arg(port, error.text);
+    case SerialErrorKind::Absent: return QStringLiteral("%1 is not there (%2); skipped.").arg(port, error.text);
     case SerialErrorKind::PermissionDenied:
         return QStringLiteral("%1 may not be opened by this user (%2); add the user to the group %3 and log in again; "
                               "skipped.")
@@ -177,8 +179,7 @@ QString OpenFailureSentence(const ScanTarget& target, const SerialError& error)
         return error.holder.isEmpty()
                    ? QStringLiteral("%1 is held by another program (%2); skipped.").arg(port, error.text)
                    : QStringLiteral("%1 is held by %2; skipped.").arg(port, error.holder);
-    default:
-        return QStringLiteral("%1 could not be opened (%2); skipped.").arg(port, error.text);
+    default: return QStringLiteral("%1 could not be opened (%2); skipped.").arg(port, error.text);
     }
 }
 
@@ -189,8 +190,9 @@ QString HeardSentence(const ScanTarget& target, const QList<LineSetting>& settin
         at << ScanPlan::SettingText(s);
     QString sentence = QStringLiteral("%1 gave back bytes that were no reply at %2")
                            .arg(PortName(target), at.join(QStringLiteral(", ")));
-    sentence += sweeping ? QStringLiteral("; noise, or a device that is not a ZRV7716.")
-                         : QStringLiteral("; several modules on one line answer station 0 at once: try --stations 1-247.");
+    sentence += sweeping
+                    ? QStringLiteral("; noise, or a device that is not a ZRV7716.")
+                    : QStringLiteral("; several modules on one line answer station 0 at once: try --stations 1-247.");
     return sentence;
 }
 
@@ -255,7 +257,8 @@ int RunScan(const CommandLine& line, OutputWriter& out)
     clearProgress();
     for (qsizetype i = 0; i < heardOn.size(); ++i)
         if (!foundOn.contains(heardOn[i]))
-            PrintError(ScanCli::HeardSentence(heardOn[i], heardAt.value(static_cast<int>(i)), !options->stations.isEmpty()));
+            PrintError(
+                ScanCli::HeardSentence(heardOn[i], heardAt.value(static_cast<int>(i)), !options->stations.isEmpty()));
     if (found == 0)
         PrintError(QStringLiteral("No module answered on the %1 port(s) scanned.").arg(options->targets.size()));
     return found > 0 ? kExitOk : kExitNoReply;
@@ -268,8 +271,8 @@ const CommandEntry& ScanEntry()
         QStringLiteral("scan [PORT...] [-p PORT[,PORT...]] [--stations 1-247] [-b RATE,...] [-P PARITY,...] [-t MS]"),
         QStringLiteral("find modules on every mapped port (or the ones given) at every rate and parity; "
                        "-t is the module's reply delay allowed beyond the wire time (default 10 ms)"),
-        CommandOptionSpec{{QStringLiteral("--stations"), QStringLiteral("-b"), QStringLiteral("-P"), QStringLiteral("-t")},
-                          {}},
+        CommandOptionSpec{
+            {QStringLiteral("--stations"), QStringLiteral("-b"), QStringLiteral("-P"), QStringLiteral("-t")}, {}},
         &RunScan,
         false,
     };

@@ -24,7 +24,8 @@ FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
 {
     setWindowTitle(tr("查找模块"));
     auto* layout = new QVBoxLayout(this);
-    auto* hint = new QLabel(tr("在所有串口上以各种波特率和校验方式查找模块。单击找到的模块, 在主窗口中选中它的串口和波特率。"));
+    auto* hint =
+        new QLabel(tr("在所有串口上以各种波特率和校验方式查找模块。单击找到的模块, 在主窗口中选中它的串口和波特率。"));
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
@@ -66,11 +67,11 @@ FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
     connect(Found, &QTableWidget::cellClicked, this, [this](int row, int) { OnRowClicked(row); });
     connect(scan.get(), &FastScan::Progress, this, &FindModuleWindow::OnProgress);
     connect(scan.get(), &FastScan::ModuleFound, this, &FindModuleWindow::OnFound);
-    connect(scan.get(), &FastScan::PortFailed, this, [this](const ScanTarget& t, const SerialError& e) {
-        Notes->appendPlainText(OpenFailureText(t, e));
-    });
+    connect(scan.get(), &FastScan::PortFailed, this,
+            [this](const ScanTarget& t, const SerialError& e) { Notes->appendPlainText(OpenFailureText(t, e)); });
     connect(scan.get(), &FastScan::BytesHeard, this, [this](const ScanTarget& t, const LineSetting& s) {
-        Notes->appendPlainText(tr("%1: 波特率 %2, %3 时收到无法识别的数据").arg(PortText(t)).arg(s.rate).arg(ParityText(s.parity)));
+        Notes->appendPlainText(
+            tr("%1: 波特率 %2, %3 时收到无法识别的数据").arg(PortText(t)).arg(s.rate).arg(ParityText(s.parity)));
     });
     connect(scan.get(), &FastScan::Finished, this,
             [this] { OnEnded(tr("查找完成: 找到 %n 个模块", nullptr, static_cast<int>(modules.size()))); });
@@ -122,8 +123,8 @@ QString FindModuleWindow::ParityText(ScanParity parity)
 
 QString FindModuleWindow::OpenFailureText(const ScanTarget& target, const SerialError& error)
 {
-    const QString port = target.comPort > 0 ? QStringLiteral("COM%1 (%2)").arg(target.comPort).arg(target.device)
-                                            : target.device;
+    const QString port =
+        target.comPort > 0 ? QStringLiteral("COM%1 (%2)").arg(target.comPort).arg(target.device) : target.device;
     switch (error.kind) {
     case SerialErrorKind::Absent: return tr("%1: 设备不存在").arg(port);
     case SerialErrorKind::PermissionDenied:
@@ -141,10 +142,8 @@ void FindModuleWindow::OnProgress(int done, int total, const ScanTarget& target,
     Progress->setRange(0, std::max(1, total));
     Progress->setValue(done);
     if (scan->Running())
-        Current->setText(tr("正在检测: %1, 波特率 %2, %3")
-                             .arg(PortText(target))
-                             .arg(setting.rate)
-                             .arg(ParityText(setting.parity)));
+        Current->setText(
+            tr("正在检测: %1, 波特率 %2, %3").arg(PortText(target)).arg(setting.rate).arg(ParityText(setting.parity)));
 }
 
 void FindModuleWindow::OnFound(const FoundModule& module)
@@ -152,13 +151,10 @@ void FindModuleWindow::OnFound(const FoundModule& module)
     modules.append(module);
     const int row = Found->rowCount();
     Found->insertRow(row);
-    const QStringList cells{PortText(module.target),
-                            module.target.device,
-                            QString::number(module.setting.rate),
-                            ParityText(ModuleParity(module)),
-                            StopBitsText(module.stopCode),
-                            QString::number(module.station),
-                            QString::number(module.id)};
+    const QStringList cells{
+        PortText(module.target),          module.target.device,          QString::number(module.setting.rate),
+        ParityText(ModuleParity(module)), StopBitsText(module.stopCode), QString::number(module.station),
+        QString::number(module.id)};
     for (int c = 0; c < ColumnCount; ++c)
         Found->setItem(row, c, new QTableWidgetItem(cells[c]));
 }

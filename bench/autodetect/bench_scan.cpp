@@ -44,8 +44,8 @@ struct Figures
 
 bool CliFinds(const QString& output)
 {
-    return output.contains(QStringLiteral("port: COM16")) && output.contains(QStringLiteral("baud: 115200"))
-           && output.contains(QStringLiteral("parity: odd"));
+    return output.contains(QStringLiteral("port: COM16")) && output.contains(QStringLiteral("baud: 115200")) &&
+           output.contains(QStringLiteral("parity: odd"));
 }
 
 } // namespace
@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     const int runs = shortMode ? 1 : 5;
 
     SimProcess sim;
-    if (!sim.start({QStringLiteral("--baud"), QStringLiteral("115200"), QStringLiteral("--parity"), QStringLiteral("odd")})) {
+    if (!sim.start(
+            {QStringLiteral("--baud"), QStringLiteral("115200"), QStringLiteral("--parity"), QStringLiteral("odd")})) {
         std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
         return 1;
     }
@@ -133,8 +134,8 @@ int main(int argc, char** argv)
         window.Command1_Click();
         while (window.SearchRunning() && wall.elapsed() < 300000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        const bool found = window.ComboPort->currentText() == QStringLiteral("COM16")
-                           && window.Combt->currentText() == QStringLiteral("115200");
+        const bool found = window.ComboPort->currentText() == QStringLiteral("COM16") &&
+                           window.Combt->currentText() == QStringLiteral("115200");
         std::printf("| window auto-search of the same 16 ports | %lld ms, one run, module %s |\n", wall.elapsed(),
                     found ? "found" : "NOT found");
     }

@@ -23,9 +23,9 @@ struct ScriptedModule
 
 struct ScriptedDevice
 {
-    SerialError openError;           // kind None: opens
-    QList<ScriptedModule> modules;   // station 0 is answered by each of them
-    QList<LineSetting> noisyAt;      // settings at which the line gives back noise
+    SerialError openError;         // kind None: opens
+    QList<ScriptedModule> modules; // station 0 is answered by each of them
+    QList<LineSetting> noisyAt;    // settings at which the line gives back noise
     int replyDelayMs = 5;
 };
 
@@ -72,8 +72,8 @@ public:
     void Discard() override {}
     void Write(const QByteArray& bytes) override
     {
-        all.writes.append(device + QLatin1Char('|') + ScanPlan::SettingText(setting) + QLatin1Char('|')
-                          + GetHEXString(bytes));
+        all.writes.append(device + QLatin1Char('|') + ScanPlan::SettingText(setting) + QLatin1Char('|') +
+                          GetHEXString(bytes));
         const ScriptedDevice* script = Script();
         QByteArray reply;
         if (script->noisyAt.contains(setting))
@@ -112,11 +112,11 @@ private:
         QByteArray body = request.first(2);
         body.append(static_cast<char>(2 * count));
         for (int r = first; r < first + count; ++r) {
-            const int value = r == Reg::Station ? m.station
+            const int value = r == Reg::Station      ? m.station
                               : r == Reg::HardwareId ? m.id
-                              : r == Reg::StopCode ? m.stopCode
+                              : r == Reg::StopCode   ? m.stopCode
                               : r == Reg::ParityCode ? static_cast<int>(m.setting.parity)
-                                                   : 0;
+                                                     : 0;
             body.append(static_cast<char>(value >> 8));
             body.append(static_cast<char>(value & 0xFF));
         }

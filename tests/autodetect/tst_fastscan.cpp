@@ -39,8 +39,9 @@ struct Rig
         env.memory = &memory;
         scan = std::make_unique<FastScan>(env);
         QObject::connect(scan.get(), &FastScan::ModuleFound, [this](const FoundModule& m) { found.append(m); });
-        QObject::connect(scan.get(), &FastScan::PortFailed,
-                         [this](const ScanTarget& t, const SerialError& e) { failed.append({t, e}); });
+        QObject::connect(scan.get(), &FastScan::PortFailed, [this](const ScanTarget& t, const SerialError& e) {
+            failed.append({t, e});
+        });
         QObject::connect(scan.get(), &FastScan::Finished, [this] { ++finished; });
         QObject::connect(scan.get(), &FastScan::Cancelled, [this] { ++cancelled; });
         QObject::connect(scan.get(), &FastScan::Progress,
@@ -97,17 +98,21 @@ private slots:
         QTest::addColumn<std::optional<LineSetting>>("last");
         QTest::addColumn<QStringList>("expected");
         const QList<int> few{1200, 9600, 115200};
-        QTest::newRow("factory first, then fastest down") << few << std::optional<LineSetting>{}
-            << QStringList{"9600 none", "115200 none", "115200 odd", "115200 even", "9600 odd", "9600 even",
-                           "1200 none", "1200 odd", "1200 even"};
-        QTest::newRow("last known second") << few << std::optional<LineSetting>{S(1200, E)}
-            << QStringList{"9600 none", "1200 even", "115200 none", "115200 odd", "115200 even", "9600 odd",
-                           "9600 even", "1200 none", "1200 odd"};
-        QTest::newRow("last known is the factory setting") << few << std::optional<LineSetting>{S(9600, N)}
-            << QStringList{"9600 none", "115200 none", "115200 odd", "115200 even", "9600 odd", "9600 even",
-                           "1200 none", "1200 odd", "1200 even"};
-        QTest::newRow("last known outside the rates asked for") << QList<int>{115200}
-            << std::optional<LineSetting>{S(1200, O)} << QStringList{"115200 none", "115200 odd", "115200 even"};
+        QTest::newRow("factory first, then fastest down")
+            << few << std::optional<LineSetting>{}
+            << QStringList{"9600 none", "115200 none", "115200 odd", "115200 even", "9600 odd",
+                           "9600 even", "1200 none",   "1200 odd",   "1200 even"};
+        QTest::newRow("last known second")
+            << few << std::optional<LineSetting>{S(1200, E)}
+            << QStringList{"9600 none", "1200 even", "115200 none", "115200 odd", "115200 even",
+                           "9600 odd",  "9600 even", "1200 none",   "1200 odd"};
+        QTest::newRow("last known is the factory setting")
+            << few << std::optional<LineSetting>{S(9600, N)}
+            << QStringList{"9600 none", "115200 none", "115200 odd", "115200 even", "9600 odd",
+                           "9600 even", "1200 none",   "1200 odd",   "1200 even"};
+        QTest::newRow("last known outside the rates asked for")
+            << QList<int>{115200} << std::optional<LineSetting>{S(1200, O)}
+            << QStringList{"115200 none", "115200 odd", "115200 even"};
     }
     void planOrder()
     {
@@ -128,10 +133,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("hintedRate");
-        QTest::newRow("middle rate") << QStringList{"4800 odd", "4800 even", "9600 odd", "2400 none", "115200 none",
-                                                     "300 none"} << 4800;
-        QTest::newRow("lowest rate") << QStringList{"300 none", "115200 none", "4800 odd", "4800 even", "9600 odd",
-                                                     "2400 none"} << 300;
+        QTest::newRow("middle rate") << QStringList{"4800 odd",  "4800 even",   "9600 odd",
+                                                    "2400 none", "115200 none", "300 none"}
+                                     << 4800;
+        QTest::newRow("lowest rate") << QStringList{"300 none",  "115200 none", "4800 odd",
+                                                    "4800 even", "9600 odd",    "2400 none"}
+                                     << 300;
     }
     void hintPromotesTheRateThenItsNeighbours()
     {
@@ -303,8 +310,9 @@ private slots:
         QCOMPARE(rig.found[0].id, 0x22);
         QCOMPARE(rig.found[1].station, 5);
         // Once the line answered at 19200 none, no other setting is tried.
-        QCOMPARE(rig.TriedOn(kA), (QStringList{"9600 none", "115200 none", "115200 odd", "115200 even", "57600 none", "57600 odd", "57600 even", "38400 none",
-                                               "38400 odd", "38400 even", "19200 none"}));
+        QCOMPARE(rig.TriedOn(kA),
+                 (QStringList{"9600 none", "115200 none", "115200 odd", "115200 even", "57600 none", "57600 odd",
+                              "57600 even", "38400 none", "38400 odd", "38400 even", "19200 none"}));
         QCOMPARE(rig.progress.last(), qMakePair(180, 180));
     }
 

@@ -63,8 +63,8 @@ private slots:
         QSignalSpy finished(&scan, &FastScan::Finished);
         QSignalSpy failed(&scan, &FastScan::PortFailed);
         ScanOptions options;
-        options.targets = {{1, silent1.path()}, {2, QStringLiteral("/nonexistent/zrv-e2e")}, {3, silent2.path()},
-                           {4, sim.linkPath()}};
+        options.targets = {
+            {1, silent1.path()}, {2, QStringLiteral("/nonexistent/zrv-e2e")}, {3, silent2.path()}, {4, sim.linkPath()}};
         scan.Start(options);
         QVERIFY(finished.wait(20000));
         QCOMPARE(found.size(), 1);
@@ -86,12 +86,13 @@ private slots:
         QTest::addColumn<QStringList>("format");
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain") << QStringList{}
-            << "port: COM16\ndevice: %1\nbaud: 57600\nparity: odd\nstop: 1\nstation: 3\nid: 4660\n";
-        QTest::newRow("json") << QStringList{"--json"}
+                               << "port: COM16\ndevice: %1\nbaud: 57600\nparity: odd\nstop: 1\nstation: 3\nid: 4660\n";
+        QTest::newRow("json")
+            << QStringList{"--json"}
             << "{\"port\":\"COM16\",\"device\":\"%1\",\"baud\":57600,\"parity\":\"odd\",\"stop\":1,\"station\":3,"
                "\"id\":4660}\n";
         QTest::newRow("csv") << QStringList{"--csv"}
-            << "port,device,baud,parity,stop,station,id\nCOM16,%1,57600,odd,1,3,4660\n";
+                             << "port,device,baud,parity,stop,station,id\nCOM16,%1,57600,odd,1,3,4660\n";
     }
     void commandLineFindsTheModuleInEveryFormat()
     {
@@ -111,7 +112,8 @@ private slots:
     void commandLineWithoutAModuleExitsOne()
     {
         PseudoTerminal silent;
-        const CliRun run = RunCli({"scan", "-p", silent.path() + QStringLiteral(",/nonexistent/zrv-e2e"), "-b", "115200"});
+        const CliRun run =
+            RunCli({"scan", "-p", silent.path() + QStringLiteral(",/nonexistent/zrv-e2e"), "-b", "115200"});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.contains(QStringLiteral("/nonexistent/zrv-e2e")), qPrintable(run.err));

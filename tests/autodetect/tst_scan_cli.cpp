@@ -14,7 +14,12 @@ private slots:
         QTest::newRow("range") << "1-4" << QList<int>{1, 2, 3, 4};
         QTest::newRow("one") << "247" << QList<int>{247};
         QTest::newRow("list and ranges, each once") << "5,1-3,2" << QList<int>{5, 1, 2, 3};
-        QTest::newRow("whole range") << "1-247" << [] { QList<int> l; for (int i = 1; i <= 247; ++i) l << i; return l; }();
+        QTest::newRow("whole range") << "1-247" << [] {
+            QList<int> l;
+            for (int i = 1; i <= 247; ++i)
+                l << i;
+            return l;
+        }();
         QTest::newRow("zero") << "0" << QList<int>{};
         QTest::newRow("above 247") << "1-248" << QList<int>{};
         QTest::newRow("backwards") << "9-3" << QList<int>{};
@@ -37,12 +42,18 @@ private slots:
         QTest::addColumn<QString>("rates");
         QTest::addColumn<QString>("parities");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("listed") << "9600,115200" << "none,odd" << true;
-        QTest::newRow("a rate without a line code") << "56000" << "none" << false;
-        QTest::newRow("a rate not listed") << "921600" << "none" << false;
-        QTest::newRow("twice") << "9600,9600" << "even" << false;
-        QTest::newRow("unknown parity") << "9600" << "mark" << false;
-        QTest::newRow("parity twice") << "9600" << "odd,odd" << false;
+        QTest::newRow("listed") << "9600,115200"
+                                << "none,odd" << true;
+        QTest::newRow("a rate without a line code") << "56000"
+                                                    << "none" << false;
+        QTest::newRow("a rate not listed") << "921600"
+                                           << "none" << false;
+        QTest::newRow("twice") << "9600,9600"
+                               << "even" << false;
+        QTest::newRow("unknown parity") << "9600"
+                                        << "mark" << false;
+        QTest::newRow("parity twice") << "9600"
+                                      << "odd,odd" << false;
     }
     void ratesAndParities()
     {
@@ -78,13 +89,14 @@ private slots:
     void portsFromTheListAndTheWords()
     {
         qputenv("ZRV7716_PORTS", "COM1=/dev/zrv-test-a,COM7=/dev/zrv-test-b");
-        const ParseOutcome parsed = ParseCommandLine({"scan", "-p", "COM7,/dev/zrv-x", "COM1", "COM7", "-b", "9600"},
-                                                     CommandOptionsOf);
+        const ParseOutcome parsed =
+            ParseCommandLine({"scan", "-p", "COM7,/dev/zrv-x", "COM1", "COM7", "-b", "9600"}, CommandOptionsOf);
         QVERIFY2(parsed.line, qPrintable(parsed.error));
         QString error;
         const auto options = ScanCli::OptionsOf(*parsed.line, error);
         QVERIFY2(options, qPrintable(error));
-        QCOMPARE(options->targets, (QList<ScanTarget>{{7, "/dev/zrv-test-b"}, {0, "/dev/zrv-x"}, {1, "/dev/zrv-test-a"}}));
+        QCOMPARE(options->targets,
+                 (QList<ScanTarget>{{7, "/dev/zrv-test-b"}, {0, "/dev/zrv-x"}, {1, "/dev/zrv-test-a"}}));
         QCOMPARE(options->rates, QList<int>{9600});
         QCOMPARE(options->parities.size(), 3);
         QVERIFY(options->stations.isEmpty());
@@ -96,11 +108,14 @@ private slots:
         QTest::addColumn<int>("stopCode");
         QTest::addColumn<int>("parityCode");
         QTest::addColumn<QString>("json");
-        QTest::newRow("mapped port") << 16 << 0 << 1
+        QTest::newRow("mapped port")
+            << 16 << 0 << 1
             << R"({"port":"COM16","device":"/dev/x","baud":115200,"parity":"odd","stop":1,"station":9,"id":14975})";
-        QTest::newRow("path, module's own parity and 1.5 stop bits") << 0 << 1 << 2
+        QTest::newRow("path, module's own parity and 1.5 stop bits")
+            << 0 << 1 << 2
             << R"({"port":null,"device":"/dev/x","baud":115200,"parity":"even","stop":1.5,"station":9,"id":14975})";
-        QTest::newRow("line codes not told") << 3 << -1 << -1
+        QTest::newRow("line codes not told")
+            << 3 << -1 << -1
             << R"({"port":"COM3","device":"/dev/x","baud":115200,"parity":"none","stop":null,"station":9,"id":14975})";
     }
     void record()
@@ -121,7 +136,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("absent") << int(SerialErrorKind::Absent) << ""
                                 << "COM2 (/dev/ttyUSB9) is not there (No such file); skipped.";
-        QTest::newRow("permission") << int(SerialErrorKind::PermissionDenied) << ""
+        QTest::newRow("permission")
+            << int(SerialErrorKind::PermissionDenied) << ""
             << "COM2 (/dev/ttyUSB9) may not be opened by this user (No such file); add the user to the group dialout "
                "and log in again; skipped.";
         QTest::newRow("busy, holder known") << int(SerialErrorKind::Busy) << "minicom (pid 4711)"
