@@ -44,7 +44,8 @@ FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
     Found->setSelectionBehavior(QAbstractItemView::SelectRows);
     Found->setSelectionMode(QAbstractItemView::SingleSelection);
     Found->verticalHeader()->hide();
-    Found->horizontalHeader()->setStretchLastSection(true);
+    Found->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Found->horizontalHeader()->setSectionResizeMode(ColDevice, QHeaderView::Stretch);
     layout->addWidget(Found, 1);
 
     Notes = new QPlainTextEdit;
