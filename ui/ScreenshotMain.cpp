@@ -5,8 +5,8 @@
 
 #include "FindModuleWindow.h"
 #include "ManualClock.h"
-#include "Module1.h"
 #include "MemorySerialBackend.h"
+#include "Module1.h"
 #include "Prompt.h"
 #include "Startup.h"
 #include "frmMain.h"
