@@ -43,6 +43,9 @@ public:
     explicit OutputWriter(OutputFormat format, std::FILE* out = stdout) : format(format), out(out) {}
 
     void Write(const OutputRecord& record);
+    // A record of a stream: plain text puts it on one line ("time: ...  ch1: 25.1"),
+    // the other forms are as Write.
+    void WriteLine(const OutputRecord& record);
     // The text Write prints for a record, header included when it is the first.
     QString Format(const OutputRecord& record);
 

@@ -2,6 +2,7 @@
 
 #include "ExitCode.h"
 #include "Messages.h"
+#include "ModuleSession.h"
 #include "ScanMemory.h"
 
 #include <QCoreApplication>
@@ -168,19 +169,7 @@ OutputRecord Record(const FoundModule& module)
 
 QString OpenFailureSentence(const ScanTarget& target, const SerialError& error)
 {
-    const QString port = PortName(target);
-    switch (error.kind) {
-    case SerialErrorKind::Absent: return QStringLiteral("%1 is not there (%2); skipped.").arg(port, error.text);
-    case SerialErrorKind::PermissionDenied:
-        return QStringLiteral("%1 may not be opened by this user (%2); add the user to the group %3 and log in again; "
-                              "skipped.")
-            .arg(port, error.text, error.group.isEmpty() ? QStringLiteral("dialout") : error.group);
-    case SerialErrorKind::Busy:
-        return error.holder.isEmpty()
-                   ? QStringLiteral("%1 is held by another program (%2); skipped.").arg(port, error.text)
-                   : QStringLiteral("%1 is held by %2; skipped.").arg(port, error.holder);
-    default: return QStringLiteral("%1 could not be opened (%2); skipped.").arg(port, error.text);
-    }
+    return ::OpenFailureSentence(PortName(target), error) + QStringLiteral(" The scan goes on without it.");
 }
 
 QString HeardSentence(const ScanTarget& target, const QList<LineSetting>& settings, bool sweeping)

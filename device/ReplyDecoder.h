@@ -8,13 +8,12 @@
 // (function code with bit 0x80) changes no field.
 
 #include "FieldUpdate.h"
+#include "RegisterMap.h" // kTemperatureErrorValue
 
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
 
-// The register value that a temperature register reports for a failed sensor.
-inline constexpr int kTemperatureErrorValue = -2048;
 inline const QString kTemperatureErrorText = QStringLiteral("错误");
 
 // hundredthsMode: temp_High is ticked when the reply is decoded, so the live

@@ -1,4 +1,5 @@
 // `zrv7716-cli scan`: its option values, its record and its messages, as tables.
+#include "ModuleSession.h"
 #include "ScanCommand.h"
 
 #include <QTest>
@@ -129,29 +130,14 @@ private slots:
         QCOMPARE(writer.Format(ScanCli::Record(m)).trimmed(), json);
     }
 
-    void openFailureSentences_data()
+    // The sentence is the one every command uses, and says that the scan goes on.
+    void openFailureSentenceNamesPortAndDevice()
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("holder");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("absent") << int(SerialErrorKind::Absent) << ""
-                                << "COM2 (/dev/ttyUSB9) is not there (No such file); skipped.";
-        QTest::newRow("permission")
-            << int(SerialErrorKind::PermissionDenied) << ""
-            << "COM2 (/dev/ttyUSB9) may not be opened by this user (No such file); add the user to the group dialout "
-               "and log in again; skipped.";
-        QTest::newRow("busy, holder known") << int(SerialErrorKind::Busy) << "minicom (pid 4711)"
-                                            << "COM2 (/dev/ttyUSB9) is held by minicom (pid 4711); skipped.";
-        QTest::newRow("other") << int(SerialErrorKind::Other) << ""
-                               << "COM2 (/dev/ttyUSB9) could not be opened (No such file); skipped.";
-    }
-    void openFailureSentences()
-    {
-        QFETCH(int, kind);
-        QFETCH(QString, holder);
-        QFETCH(QString, expected);
-        const SerialError e{static_cast<SerialErrorKind>(kind), "/dev/ttyUSB9", "No such file", holder, {}};
-        QCOMPARE(ScanCli::OpenFailureSentence({2, "/dev/ttyUSB9"}, e), expected);
+        const SerialError e{SerialErrorKind::Busy, "/dev/ttyUSB9", "busy", "minicom (pid 4711)", {}};
+        const QString sentence = ScanCli::OpenFailureSentence({2, "/dev/ttyUSB9"}, e);
+        QVERIFY2(sentence.startsWith(OpenFailureSentence("COM2 (/dev/ttyUSB9)", e)), qPrintable(sentence));
+        QVERIFY2(sentence.contains("minicom (pid 4711)"), qPrintable(sentence));
+        QVERIFY2(sentence.endsWith("The scan goes on without it."), qPrintable(sentence));
     }
 };
 
