@@ -61,7 +61,7 @@ void FastScan::Start(const ScanOptions& options)
                 environment.memory->Remember(module.target.device, module.setting);
             emit ModuleFound(module);
         });
-        connect(scanner.get(), &LineScanner::OpenFailed, this, &FastScan::PortFailed);
+        connect(scanner.get(), &LineScanner::LineFailed, this, &FastScan::PortFailed);
         connect(scanner.get(), &LineScanner::BytesHeard, this, &FastScan::BytesHeard);
         connect(scanner.get(), &LineScanner::Done, this, &FastScan::LineDone);
         lines.push_back(std::move(scanner));

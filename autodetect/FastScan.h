@@ -57,6 +57,7 @@ public:
 signals:
     void Progress(int done, int total, const ScanTarget& target, const LineSetting& setting, int station);
     void ModuleFound(const FoundModule& module);
+    // A port would not open, or went away during the scan; the others go on.
     void PortFailed(const ScanTarget& target, const SerialError& error);
     void BytesHeard(const ScanTarget& target, const LineSetting& setting);
     void Finished();

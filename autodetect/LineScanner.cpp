@@ -34,6 +34,7 @@ LineScanner::LineScanner(ScanTarget t, std::unique_ptr<IScanLine> l, std::unique
 {
     connect(line.get(), &IScanLine::BytesArrived, this, &LineScanner::OnBytes);
     connect(timer.get(), &ITimer::Timer, this, &LineScanner::OnDeadline);
+    connect(line.get(), &IScanLine::Vanished, this, &LineScanner::OnVanished);
 }
 
 LineScanner::~LineScanner()
@@ -47,7 +48,7 @@ void LineScanner::Start()
     pending = plan.settings;
     const SerialError error = line->Open(target.device);
     if (!error.ok()) {
-        emit OpenFailed(target, error);
+        emit LineFailed(target, error);
         emit AttemptsDone(PlannedAttempts());
         Finish();
         return;
@@ -132,6 +133,19 @@ void LineScanner::OnDeadline()
     case Phase::ReadId: AttemptOver(true); return;
     case Phase::ReadStop: Report({}); return;
     }
+}
+
+void LineScanner::OnVanished(const SerialError& error)
+{
+    if (cancelled || (phase == Phase::Idle && pending.isEmpty()))
+        return;
+    timer->stop();
+    phase = Phase::Idle;
+    const int left = static_cast<int>(pending.size() * plan.stations.size() + plan.stations.size() - stationIndex);
+    pending.clear();
+    emit LineFailed(target, error);
+    emit AttemptsDone(left);
+    Finish();
 }
 
 void LineScanner::OnReply(const QList<uint16_t>& registers)

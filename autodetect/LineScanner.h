@@ -68,7 +68,8 @@ signals:
     // Bytes that were no reply came back at setting (noise, another rate, or
     // several modules answering station 0 at once).
     void BytesHeard(const ScanTarget& target, const LineSetting& setting);
-    void OpenFailed(const ScanTarget& target, const SerialError& error);
+    // The line would not open, or went away during the scan: its remaining tries are dropped.
+    void LineFailed(const ScanTarget& target, const SerialError& error);
     void Done();
 
 private:
@@ -79,6 +80,7 @@ private:
     void Send(Phase next, uint8_t station, uint16_t first, uint16_t count, int deadlineMs);
     void OnBytes(const QByteArray& bytes);
     void OnDeadline();
+    void OnVanished(const SerialError& error);
     void OnReply(const QList<uint16_t>& registers);
     void AttemptOver(bool heardBytes);
     void Report(const QList<uint16_t>& lineCodes);

@@ -19,6 +19,13 @@ QtScanLine::QtScanLine(QObject* parent) : IScanLine(parent)
 {
     port.setReadBufferSize(kReadBufferBytes);
     connect(&port, &QSerialPort::readyRead, this, [this] { emit BytesArrived(port.readAll()); });
+    connect(&port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        if (e != QSerialPort::ResourceError || !port.isOpen())
+            return;
+        const SerialError vanished{SerialErrorKind::LineVanished, port.portName(), port.errorString(), {}, {}};
+        port.close();
+        emit Vanished(vanished);
+    });
 }
 
 SerialError QtScanLine::Open(const QString& device)

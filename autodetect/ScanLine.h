@@ -26,6 +26,8 @@ public:
 
 signals:
     void BytesArrived(const QByteArray& bytes);
+    // The device went away while open (an adapter unplugged).
+    void Vanished(const SerialError& error);
 };
 
 class QtScanLine final : public IScanLine

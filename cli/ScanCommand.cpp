@@ -169,6 +169,9 @@ OutputRecord Record(const FoundModule& module)
 
 QString OpenFailureSentence(const ScanTarget& target, const SerialError& error)
 {
+    if (error.kind == SerialErrorKind::LineVanished)
+        return QStringLiteral("%1 went away during the scan (%2); its remaining tries were dropped.")
+            .arg(PortName(target), error.text);
     return ::OpenFailureSentence(PortName(target), error) + QStringLiteral(" The scan goes on without it.");
 }
 

@@ -128,6 +128,7 @@ QString FindModuleWindow::OpenFailureText(const ScanTarget& target, const Serial
         target.comPort > 0 ? QStringLiteral("COM%1 (%2)").arg(target.comPort).arg(target.device) : target.device;
     switch (error.kind) {
     case SerialErrorKind::Absent: return tr("%1: 设备不存在").arg(port);
+    case SerialErrorKind::LineVanished: return tr("%1: 查找中设备已断开").arg(port);
     case SerialErrorKind::PermissionDenied:
         return tr("%1: 没有权限打开 (请把用户加入 %2 组)")
             .arg(port, error.group.isEmpty() ? QStringLiteral("dialout") : error.group);

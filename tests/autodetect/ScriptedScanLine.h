@@ -27,6 +27,7 @@ struct ScriptedDevice
     QList<ScriptedModule> modules; // station 0 is answered by each of them
     QList<LineSetting> noisyAt;    // settings at which the line gives back noise
     int replyDelayMs = 5;
+    int vanishAtWrite = 0; // > 0: the device goes away on that write
 };
 
 struct ScriptedLines
@@ -75,6 +76,11 @@ public:
         all.writes.append(device + QLatin1Char('|') + ScanPlan::SettingText(setting) + QLatin1Char('|') +
                           GetHEXString(bytes));
         const ScriptedDevice* script = Script();
+        if (script->vanishAtWrite > 0 && ++writesSeen == script->vanishAtWrite) {
+            Close();
+            emit Vanished(SerialError{SerialErrorKind::LineVanished, device, QStringLiteral("gone"), {}, {}});
+            return;
+        }
         QByteArray reply;
         if (script->noisyAt.contains(setting))
             reply = QByteArray::fromHex("5aa5c3");
@@ -129,4 +135,5 @@ private:
     LineSetting setting;
     QByteArray outgoing;
     bool isOpen = false;
+    int writesSeen = 0;
 };

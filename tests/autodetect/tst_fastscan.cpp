@@ -316,6 +316,23 @@ private slots:
         QCOMPARE(rig.progress.last(), qMakePair(180, 180));
     }
 
+    void aLineThatGoesAwayIsReportedAndTheOthersGoOn()
+    {
+        Rig rig;
+        rig.lines.devices[kA].vanishAtWrite = 4;
+        rig.lines.devices[kB].modules = {ScriptedModule{S(1200, O)}};
+        ScanOptions options;
+        options.targets = {{1, kA}, {2, kB}};
+        QVERIFY(rig.Run(options));
+        QCOMPARE(rig.failed.size(), 1);
+        QCOMPARE(rig.failed[0].first.device, kA);
+        QCOMPARE(rig.failed[0].second.kind, SerialErrorKind::LineVanished);
+        QCOMPARE(rig.TriedOn(kA).size(), 4);
+        QCOMPARE(rig.found.size(), 1);
+        QCOMPARE(rig.finished, 1);
+        QCOMPARE(rig.progress.last(), qMakePair(60, 60));
+    }
+
     void cancelStopsEveryLineAtOnce()
     {
         Rig rig;

@@ -81,6 +81,24 @@ private slots:
         QVERIFY(silent1.Received().startsWith(QByteArray::fromHex("000300000005")));
     }
 
+    // Closing the master side is what an unplugged adapter looks like to the serial layer.
+    void aLineThatGoesAwayEndsItsScanWithAReport()
+    {
+        auto pty = std::make_unique<PseudoTerminal>();
+        FastScan scan(ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, nullptr));
+        QSignalSpy finished(&scan, &FastScan::Finished);
+        QSignalSpy failed(&scan, &FastScan::PortFailed);
+        ScanOptions options;
+        options.targets = {{1, pty->path()}};
+        scan.Start(options);
+        QTest::qWait(100);
+        pty.reset();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed[0][1].value<SerialError>().kind, SerialErrorKind::LineVanished);
+        QCOMPARE(scan.Done(), scan.Total());
+    }
+
     void commandLineFindsTheModuleInEveryFormat_data()
     {
         QTest::addColumn<QStringList>("format");
@@ -154,6 +172,7 @@ private slots:
 
 Q_DECLARE_METATYPE(FoundModule)
 Q_DECLARE_METATYPE(ScanTarget)
+Q_DECLARE_METATYPE(SerialError)
 
 QTEST_GUILESS_MAIN(tst_fastscan_e2e)
 #include "tst_fastscan_e2e.moc"
