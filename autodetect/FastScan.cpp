@@ -33,6 +33,9 @@ void FastScan::Start(const ScanOptions& options)
     Stop();
     const QList<ScanTarget> targets = options.targets.isEmpty() ? MappedTargets() : options.targets;
     total = done = 0;
+    currentTarget = {};
+    currentSetting = ScanPlan::kFactorySetting;
+    currentStation = 0;
     running = true;
     for (const ScanTarget& target : targets) {
         LinePlan plan;
@@ -52,8 +55,11 @@ void FastScan::Start(const ScanOptions& options)
                     currentStation = station;
                     emit Progress(done, total, t, s, station);
                 });
-        connect(scanner.get(), &LineScanner::AttemptsDone, this, [this](int count) {
+        connect(scanner.get(), &LineScanner::AttemptsDone, this, [this, target](int count) {
             done = std::min(total, done + count);
+            // Before any try has begun (a port that did not open) the line itself is the current one.
+            if (currentTarget.device.isEmpty())
+                currentTarget = target;
             emit Progress(done, total, currentTarget, currentSetting, currentStation);
         });
         connect(scanner.get(), &LineScanner::Found, this, [this](const FoundModule& module) {
