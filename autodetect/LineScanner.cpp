@@ -108,6 +108,7 @@ void LineScanner::OnBytes(const QByteArray& bytes)
 {
     if (phase == Phase::Idle)
         return;
+    const qsizetype before = heard.size();
     heard.append(bytes.first(std::min(bytes.size(), kHeardLimit - heard.size())));
     if (const auto registers = ReadReply::Find(heard, station, expectedCount)) {
         timer->stop();
@@ -115,8 +116,13 @@ void LineScanner::OnBytes(const QByteArray& bytes)
         return;
     }
     // More is on its way, or this was noise: give the rest of the reply its time on
-    // the wire, then a frame gap.
-    const int missing = ReadReply::ReplyLength(expectedCount) - static_cast<int>(heard.size());
+    // the wire, then a frame gap. Once a whole reply's worth has come without one,
+    // more bytes no longer put the deadline off, so a line that never stops
+    // talking cannot hold the scan.
+    const int length = ReadReply::ReplyLength(expectedCount);
+    if (before >= length)
+        return;
+    const int missing = length - static_cast<int>(heard.size());
     const int allowance = phase == Phase::Probe ? plan.allowanceMs : plan.followUpAllowanceMs;
     timer->setInterval(ScanPlan::RestDeadlineMs(missing, setting, allowance));
     timer->start();

@@ -27,7 +27,8 @@ struct ScriptedDevice
     QList<ScriptedModule> modules; // station 0 is answered by each of them
     QList<LineSetting> noisyAt;    // settings at which the line gives back noise
     int replyDelayMs = 5;
-    int vanishAtWrite = 0; // > 0: the device goes away on that write
+    int vanishAtWrite = 0;     // > 0: the device goes away on that write
+    bool talksForever = false; // after the first write, noise every millisecond at every setting
 };
 
 struct ScriptedLines
@@ -45,6 +46,11 @@ public:
     explicit ScriptedScanLine(ScriptedLines& lines) : all(lines), delivery(lines.clock->NewTimer())
     {
         connect(delivery.get(), &ITimer::Timer, this, [this] {
+            if (Script()->talksForever) {
+                if (isOpen)
+                    emit BytesArrived(QByteArray::fromHex("a5"));
+                return;
+            }
             delivery->stop();
             const QByteArray bytes = std::exchange(outgoing, {});
             if (isOpen)
@@ -79,6 +85,13 @@ public:
         if (script->vanishAtWrite > 0 && ++writesSeen == script->vanishAtWrite) {
             Close();
             emit Vanished(SerialError{SerialErrorKind::LineVanished, device, QStringLiteral("gone"), {}, {}});
+            return;
+        }
+        if (script->talksForever) {
+            if (!delivery->isActive()) {
+                delivery->setInterval(1);
+                delivery->start();
+            }
             return;
         }
         QByteArray reply;

@@ -333,6 +333,18 @@ private slots:
         QCOMPARE(rig.progress.last(), qMakePair(60, 60));
     }
 
+    void aLineThatNeverStopsTalkingDoesNotHoldTheScan()
+    {
+        Rig rig;
+        rig.lines.devices[kA].talksForever = true;
+        ScanOptions options;
+        options.targets = {{1, kA}};
+        options.rates = {9600, 115200};
+        QVERIFY(rig.Run(options, 5000));
+        QCOMPARE(rig.TriedOn(kA).size(), 6);
+        QCOMPARE(rig.finished, 1);
+    }
+
     void cancelStopsEveryLineAtOnce()
     {
         Rig rig;
