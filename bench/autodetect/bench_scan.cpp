@@ -4,12 +4,13 @@
 // window's auto-search (Command1) over the same 16 ports.
 //
 // ZRV_BENCH_SHORT=1: one run of each fast scan, and no auto-search (it takes over a minute).
-#include "AutoSearchWindow.h"
+#include "BenchMode.h"
 #include "FastScan.h"
 #include "PComm.h"
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
+#include "frmMain.h"
 #include "SimProcess.h"
 
 #include <QApplication>
@@ -53,8 +54,8 @@ bool CliFinds(const QString& output)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const bool shortMode = qEnvironmentVariable("ZRV_BENCH_SHORT") == QLatin1String("1");
-    const int runs = shortMode ? 1 : 5;
+    const bool shortMode = ShortBenchRun();
+    const int runs = BenchCount(5, 1);
 
     SimProcess sim;
     if (!sim.start(
@@ -123,10 +124,10 @@ int main(int argc, char** argv)
     RecordingPrompt prompt;
     PComm::UseBackend(std::make_shared<QtSerialBackend>(map));
     {
-        AutoSearchWindow window(Seams::Real(&prompt));
+        frmMain window(Seams::Real(&prompt));
         window.SetMonitorText(QString());
-        window.CreatePortObject();
-        window.CreateAutoDetect();
+        window.Cycle().CreatePortObject();
+        window.Search().CreateAutoDetect();
         for (int n = 1; n <= kPorts; ++n)
             window.ComboPort->addItem(QStringLiteral("COM%1").arg(n));
         QElapsedTimer wall;

@@ -3,8 +3,9 @@
 // byte is written to the moment the value shows in CH1. By design this lies
 // between about 400 and 500 ms: up to one 50 ms poll, more than 100 ms of
 // silence, then the 300 ms settle delay.
+#include "BenchMode.h"
 #include "Module1.h"
-#include "ParameterWindow.h"
+#include "frmMain.h"
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
@@ -20,24 +21,25 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int requests = argc > 1 ? std::atoi(argv[1]) : 100;
+    const int requests = argc > 1 ? std::atoi(argv[1]) : BenchCount(100, 3);
     PseudoTerminal master;
     if (master.path().isEmpty())
         return 1;
     PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{1, master.path()}}));
 
     RecordingPrompt prompt;
-    ParameterWindow w(Seams::Real(&prompt));
-    w.AllowMonitor = true;
+    frmMain w(Seams::Real(&prompt));
+    w.Cycle().SetAllowMonitor(true);
     w.Slaveaddr->setText(QStringLiteral("1"));
-    w.CreatePortObject();
-    if (w.oComm->OpenComm(1, 9600, 0, 0) != 0)
+    w.Cycle().CreatePortObject();
+    if (w.oComm()->OpenComm(1, 9600, 0, 0) != 0)
         return 1;
 
     QList<double> ms;
     for (int i = 0; i < requests; ++i) {
-        w.Command8->click();
+        // The click writes the request at once: forget what came before it, not the request.
         master.Forget();
+        w.Command8->click();
         if (master.WaitFor(8, 2000, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 1); }).size() != 8)
             return 2;
         // A module answers at no fixed phase of the poll: wait 0..49 ms first.
@@ -63,8 +65,8 @@ int main(int argc, char** argv)
     std::sort(ms.begin(), ms.end());
     std::printf("| request latency, last reply byte to field (%d requests) | median %.1f ms, worst %.1f ms, best %.1f ms |\n",
                 requests, ms[ms.size() / 2], ms.last(), ms.first());
-    w.oComm->CloseComm();
-    w.ReleasePortObject();
+    w.oComm()->CloseComm();
+    w.Cycle().ReleasePortObject();
     PComm::UseBackend(nullptr);
     return 0;
 }

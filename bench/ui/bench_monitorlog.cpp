@@ -1,9 +1,8 @@
 // Time to append one line to the monitor log when it already holds 1,000 and
 // 100,000 lines, and the memory each line costs.
-#include "ManualClock.h"
+#include "BenchMode.h"
+#include "MonitorLog.h"
 #include "ProcessMemory.h"
-#include "Prompt.h"
-#include "RequestCycleWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,7 +14,7 @@ namespace {
 const QString kLine = QStringLiteral("接收: \r\n01 03 04 09 C4 F8 00 FB 92");
 
 // Mean microseconds for one AddMonitorLine over `samples` appends, shown window.
-double appendMicros(RequestCycleWindow& w, int samples)
+double appendMicros(MonitorLog& w, int samples)
 {
     QElapsedTimer t;
     t.start();
@@ -30,17 +29,17 @@ double appendMicros(RequestCycleWindow& w, int samples)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    ManualClock clock;
-    RecordingPrompt prompt;
-    RequestCycleWindow w(clock.MakeSeams(&prompt));
-    w.resize(640, 400);
-    w.txtMonitor->setGeometry(0, 0, 629, 107);
-    w.show();
+    QWidget window;
+    window.resize(640, 400);
+    MonitorLog w(&window);
+    w.setGeometry(0, 0, 629, 107);
+    window.show();
     QCoreApplication::processEvents();
 
     int held = 0;
     const long before = ResidentKb();
-    for (int target : {1000, 10000, 100000}) {
+    const QList<int> targets = ShortBenchRun() ? QList<int>{1000} : QList<int>{1000, 10000, 100000};
+    for (int target : targets) {
         while (held < target) {
             w.AddMonitorLine(kLine);
             held += 2;

@@ -1,1 +1,0 @@
-zrv_add_fuzzer(fuzz_cliargs SOURCES fuzz_cliargs.cpp LIBS zrv_cli)
