@@ -22,7 +22,8 @@ ApplyOutcome ApplyWrites(ModuleSession& session, const QList<ValueWrite>& writes
         const RtuReply reply = session.WriteRegister(w.address, static_cast<uint16_t>(w.value));
         if (!reply.ok()) {
             outcome.exitCode = kExitNoReply;
-            outcome.failure = QStringLiteral("Writing %1 at %2 failed: %3.").arg(w.name, session.Where(), RtuOutcomeText(reply));
+            outcome.failure =
+                QStringLiteral("Writing %1 at %2 failed: %3.").arg(w.name, session.Where(), RtuOutcomeText(reply));
             return outcome;
         }
         const RtuLine& line = session.Line();
@@ -52,14 +53,18 @@ ApplyOutcome ApplyWrites(ModuleSession& session, const QList<ValueWrite>& writes
     const std::optional<QMap<uint16_t, uint16_t>> back = session.Read(addresses, failure);
     if (!back) {
         outcome.exitCode = kExitNoReply;
-        outcome.failure = QStringLiteral("Reading back at %1 failed: %2.").arg(session.Where(), RtuOutcomeText(failure));
+        outcome.failure =
+            QStringLiteral("Reading back at %1 failed: %2.").arg(session.Where(), RtuOutcomeText(failure));
         return outcome;
     }
     outcome.readBack = *back;
     QStringList differ;
     for (const ValueWrite& w : writes)
         if (back->value(w.address) != static_cast<uint16_t>(w.value))
-            differ << QStringLiteral("%1 wrote %2, read %3").arg(w.name).arg(static_cast<uint16_t>(w.value)).arg(back->value(w.address));
+            differ << QStringLiteral("%1 wrote %2, read %3")
+                          .arg(w.name)
+                          .arg(static_cast<uint16_t>(w.value))
+                          .arg(back->value(w.address));
     if (!differ.isEmpty()) {
         outcome.exitCode = kExitMismatch;
         outcome.failure = QStringLiteral("The module at %1 holds other values than written: %2.")

@@ -8,9 +8,9 @@
 
 struct ApplyOutcome
 {
-    int exitCode = 0;      // kExitOk, kExitNoReply or kExitMismatch
-    QString failure;       // the sentence for a failure; empty on success
-    bool moved = false;    // the station or the line settings changed
+    int exitCode = 0;   // kExitOk, kExitNoReply or kExitMismatch
+    QString failure;    // the sentence for a failure; empty on success
+    bool moved = false; // the station or the line settings changed
     QMap<uint16_t, uint16_t> readBack;
 };
 

@@ -40,8 +40,8 @@ QString OpenFailureSentence(const QString& port, const SerialError& error)
     const QString system = error.text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error.text);
     switch (error.kind) {
     case SerialErrorKind::Absent:
-        return QStringLiteral("Cannot open %1: the device does not exist%2; is the adapter plugged in and the path "
-                              "right?")
+        return QStringLiteral("Cannot open %1: the device does not exist%2; check that the adapter is plugged in "
+                              "and the path is right.")
             .arg(port, system);
     case SerialErrorKind::PermissionDenied: {
         const QString group = error.group.isEmpty() ? QStringLiteral("dialout") : error.group;
@@ -58,7 +58,8 @@ QString OpenFailureSentence(const QString& port, const SerialError& error)
     case SerialErrorKind::NoLineCode:
         return QStringLiteral("Cannot open %1: the serial line has no code for this rate%2.").arg(port, system);
     default:
-        return QStringLiteral("Cannot open %1%2.").arg(port, system.isEmpty() ? QStringLiteral(": unknown cause") : system);
+        return QStringLiteral("Cannot open %1%2.")
+            .arg(port, system.isEmpty() ? QStringLiteral(": unknown cause") : system);
     }
 }
 
@@ -109,7 +110,6 @@ std::optional<QMap<uint16_t, uint16_t>> ModuleSession::Read(const QList<uint16_t
 {
     QMap<uint16_t, uint16_t> values;
     for (const RegisterBlock& b : PlanBlocks(addresses)) {
-        ++transactions;
         const RtuReply reply = master.Transact(ReadRequest(static_cast<uint8_t>(station), b.first, b.count));
         if (!reply.ok()) {
             failure = reply;
@@ -124,18 +124,18 @@ std::optional<QMap<uint16_t, uint16_t>> ModuleSession::Read(const QList<uint16_t
 
 RtuReply ModuleSession::WriteRegister(uint16_t address, uint16_t value)
 {
-    ++transactions;
     return master.Transact(WriteSingleRequest(static_cast<uint8_t>(station), address, value));
 }
 
 bool ModuleSession::MoveLine(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stop)
 {
-    // Opened afresh rather than changed in place: a terminal keeps the odd-parity
-    // flag when parity is switched off, and a pseudo-terminal shows it to the module.
     options.baud = baud;
     options.parity = parity;
     options.stopBits = stop;
-    return Reopen();
+    const SerialError e = master.Change(baud, parity, stop);
+    if (!e.ok())
+        lastError = OpenFailureSentence(PortAndDevice(options), e);
+    return e.ok();
 }
 
 QString ModuleSession::Where() const

@@ -51,14 +51,11 @@ public:
     bool MoveLine(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stop);
     const RtuLine& Line() const { return master.Line(); }
     QString Where() const; // "COM3 (/dev/ttyUSB0) at 9600 8N1, station 1"
-    const LineOptions& Options() const { return options; }
-    int Transactions() const { return transactions; }
 
 private:
     LineOptions options;
     RtuMaster master;
     int station;
-    int transactions = 0;
     QString lastError;
 };
 

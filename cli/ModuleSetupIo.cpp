@@ -3,7 +3,7 @@
 std::optional<ModuleSetup> ReadModuleSetup(ModuleSession& session, QString& error)
 {
     const QList<uint16_t> addresses = {Reg::Station, Reg::BaudCode, Reg::StopCode, Reg::ParityCode, Reg::HardwareId,
-                                       Reg::Offset1, Reg::Offset2, Reg::BValue1, Reg::BValue2};
+                                       Reg::Offset1, Reg::Offset2,  Reg::BValue1,  Reg::BValue2};
     RtuReply failure;
     const std::optional<QMap<uint16_t, uint16_t>> v = session.Read(addresses, failure);
     if (!v) {

@@ -74,9 +74,10 @@ QList<uint16_t> WordRegisters(const QString& word, bool hundredths)
 
 QStringList ReadWords()
 {
-    return {QStringLiteral("station"), QStringLiteral("baud"), QStringLiteral("stop"), QStringLiteral("parity"),
-            QStringLiteral("id"), QStringLiteral("module-temp"), QStringLiteral("temps"), QStringLiteral("resistance"),
-            QStringLiteral("offsets"), QStringLiteral("bvalues")};
+    return {QStringLiteral("station"), QStringLiteral("baud"),       QStringLiteral("stop"),
+            QStringLiteral("parity"),  QStringLiteral("id"),         QStringLiteral("module-temp"),
+            QStringLiteral("temps"),   QStringLiteral("resistance"), QStringLiteral("offsets"),
+            QStringLiteral("bvalues")};
 }
 
 std::optional<QList<const RegisterInfo*>> RegistersOfWords(const QStringList& words, bool hundredths, QString& error)
@@ -140,10 +141,12 @@ OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const 
     // The window's red band: the two 0.01 degree temperatures decoded as one reply.
     if (hundredths && values.contains(Reg::TemperatureHundredths1) && values.contains(Reg::TemperatureHundredths2)) {
         const QList<FieldUpdate> both = DecodeReplyFields(
-            6, ReplyFrame({values.value(Reg::TemperatureHundredths1), values.value(Reg::TemperatureHundredths2)}), true);
+            6, ReplyFrame({values.value(Reg::TemperatureHundredths1), values.value(Reg::TemperatureHundredths2)}),
+            true);
         for (const FieldUpdate& u : both)
             if (u.colour != TextColour::Unchanged)
-                record << OutputField{u.field == Field::CH1 ? QStringLiteral("temp1-alarm") : QStringLiteral("temp2-alarm"),
+                record << OutputField{u.field == Field::CH1 ? QStringLiteral("temp1-alarm")
+                                                            : QStringLiteral("temp2-alarm"),
                                       OutputValue::Flag(u.colour == TextColour::Alarm), false};
     }
     return record;

@@ -24,8 +24,6 @@ struct OutputValue
     // A number shown as text ("25.1", "3950"): JSON gets the number, the others the text.
     static OutputValue Number(const QString& t);
     static OutputValue Flag(bool b) { return {b ? QStringLiteral("yes") : QStringLiteral("no"), std::nullopt, b}; }
-    // JSON null, shown as the given text elsewhere (e.g. a failed sensor's "error").
-    static OutputValue Null(const QString& t) { return {t, std::nullopt, std::nullopt}; }
 };
 
 struct OutputField

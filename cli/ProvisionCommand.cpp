@@ -40,10 +40,11 @@ std::optional<ProvisionPlan> PlanOf(const CommandLine& c, QString& error)
     if (c.values.contains(QStringLiteral("--count"))) {
         const std::optional<int> n = OptionInteger(c.values.value(QStringLiteral("--count")), 1, 247 - plan.from + 1);
         if (!n) {
-            error = QStringLiteral("--count %1: the count must be a whole number from 1 to %2, so that the last station is "
-                                   "at most 247.")
-                        .arg(c.values.value(QStringLiteral("--count")))
-                        .arg(247 - plan.from + 1);
+            error =
+                QStringLiteral("--count %1: the count must be a whole number from 1 to %2, so that the last station is "
+                               "at most 247.")
+                    .arg(c.values.value(QStringLiteral("--count")))
+                    .arg(247 - plan.from + 1);
             return std::nullopt;
         }
         plan.count = *n;
@@ -114,7 +115,10 @@ std::pair<bool, QString> ProvisionOne(ModuleSession& session, int station, const
         return {false, QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"")
                            .arg(station)
                            .arg(id, after ? QStringLiteral("the set-up read back differs") : error)};
-    return {true, QStringLiteral("PASS station=%1 id=%2 now=\"%3\"").arg(station).arg(id, session.Where())};
+    const RtuLine& line = session.Line();
+    return {true, QStringLiteral("PASS station=%1 id=%2 line=\"%3\"")
+                      .arg(station)
+                      .arg(id, LineSummary(line.baud, line.parity, line.stopBits))};
 }
 
 int RunProvision(const CommandLine& c, OutputWriter&)
@@ -147,7 +151,10 @@ int RunProvision(const CommandLine& c, OutputWriter&)
         if ((plan->count != 0 && passed >= plan->count) || !WaitForUnplug(session))
             break;
     }
-    PrintError(QStringLiteral("provision: %1 passed, %2 failed; the next station is %3.").arg(passed).arg(failed).arg(station));
+    PrintError(QStringLiteral("provision: %1 passed, %2 failed; the next station is %3.")
+                   .arg(passed)
+                   .arg(failed)
+                   .arg(station));
     return failed == 0 ? kExitOk : kExitNoReply;
 }
 
@@ -156,8 +163,12 @@ int RunProvision(const CommandLine& c, OutputWriter&)
 const CommandEntry& ProvisionEntry()
 {
     static const CommandEntry e{
-        QStringLiteral("provision"), QStringLiteral("provision --from-station N [--file SETUP.json] [--count K]"),
-        QStringLiteral("give modules at the factory settings stations N, N+1 ... one after another, with the file's set-up"),
-        {{QStringLiteral("--from-station"), QStringLiteral("--file"), QStringLiteral("--count")}, {}}, RunProvision, true};
+        QStringLiteral("provision"),
+        QStringLiteral("provision --from-station N [--file SETUP.json] [--count K]"),
+        QStringLiteral(
+            "give modules at the factory settings stations N, N+1 ... one after another, with the file's set-up"),
+        {{QStringLiteral("--from-station"), QStringLiteral("--file"), QStringLiteral("--count")}, {}},
+        RunProvision,
+        true};
     return e;
 }

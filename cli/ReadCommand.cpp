@@ -35,8 +35,11 @@ int RunRead(const CommandLine& c, OutputWriter& out)
 
 const CommandEntry& ReadEntry()
 {
-    static const CommandEntry e{QStringLiteral("read"), QStringLiteral("read [WHAT...]"),
+    static const CommandEntry e{QStringLiteral("read"),
+                                QStringLiteral("read [WHAT...]"),
                                 QStringLiteral("print values: %1, or all (the default)").arg(ReadWords().join(u' ')),
-                                {}, RunRead, true};
+                                {},
+                                RunRead,
+                                true};
     return e;
 }

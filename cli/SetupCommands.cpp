@@ -21,15 +21,20 @@ std::optional<QString> OneFile(const CommandLine& c)
 
 OutputRecord SetupRecord(const ModuleSetup& s)
 {
-    const QList<std::tuple<const char*, const char*, int>> values = {
-        {"station", "station", s.station}, {"baud", "baud-code", s.baudCode},   {"stop", "stop-code", s.stopCode},
-        {"parity", "parity-code", s.parityCode}, {"offset1", "offset1", s.offset1}, {"offset2", "offset2", s.offset2},
-        {"b1", "b1", s.b1},                  {"b2", "b2", s.b2}};
+    const QList<std::tuple<const char*, const char*, int>> values = {{"station", "station", s.station},
+                                                                     {"baud", "baud-code", s.baudCode},
+                                                                     {"stop", "stop-code", s.stopCode},
+                                                                     {"parity", "parity-code", s.parityCode},
+                                                                     {"offset1", "offset1", s.offset1},
+                                                                     {"offset2", "offset2", s.offset2},
+                                                                     {"b1", "b1", s.b1},
+                                                                     {"b2", "b2", s.b2}};
     OutputRecord r;
     for (const auto& [name, key, value] : values) {
         const QString text = SetupValueText(QString::fromLatin1(key), value);
         r << OutputField{QString::fromLatin1(name),
-                         QLatin1String(key) == QLatin1String("parity-code") ? OutputValue::Text(text) : OutputValue::Number(text),
+                         QLatin1String(key) == QLatin1String("parity-code") ? OutputValue::Text(text)
+                                                                            : OutputValue::Number(text),
                          false};
     }
     return r;
@@ -114,7 +119,8 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
     r << OutputField{QStringLiteral("now"), OutputValue::Text(session.Where()), false};
     out.Write(r);
     if (!after->SameSettings(expected)) {
-        PrintError(QStringLiteral("The module at %1 holds another set-up than the file after the restore.").arg(session.Where()));
+        PrintError(QStringLiteral("The module at %1 holds another set-up than the file after the restore.")
+                       .arg(session.Where()));
         return kExitMismatch;
     }
     return outcome.exitCode;
@@ -124,8 +130,11 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
 
 const CommandEntry& BackupEntry()
 {
-    static const CommandEntry e{QStringLiteral("backup"), QStringLiteral("backup FILE"),
-                                QStringLiteral("save the module's set-up and ID as a JSON parameter file"), {}, RunBackup,
+    static const CommandEntry e{QStringLiteral("backup"),
+                                QStringLiteral("backup FILE"),
+                                QStringLiteral("save the module's set-up and ID as a JSON parameter file"),
+                                {},
+                                RunBackup,
                                 true};
     return e;
 }
@@ -133,8 +142,11 @@ const CommandEntry& BackupEntry()
 const CommandEntry& RestoreEntry()
 {
     static const CommandEntry e{
-        QStringLiteral("restore"), QStringLiteral("restore FILE [--keep-station] [--dry-run]"),
+        QStringLiteral("restore"),
+        QStringLiteral("restore FILE [--keep-station] [--dry-run]"),
         QStringLiteral("check a parameter file whole, then write what differs, line settings last, and read it back"),
-        {{}, {QStringLiteral("--keep-station"), QStringLiteral("--dry-run")}}, RunRestore, true};
+        {{}, {QStringLiteral("--keep-station"), QStringLiteral("--dry-run")}},
+        RunRestore,
+        true};
     return e;
 }

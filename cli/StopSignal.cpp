@@ -14,7 +14,8 @@ void OnSignal(int) { stop = 1; }
 
 void CatchStopSignals()
 {
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);

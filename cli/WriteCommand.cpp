@@ -34,7 +34,8 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
                << OutputField{QStringLiteral("now-baud"), OutputValue::Number(QString::number(line.baud)), false}
                << OutputField{QStringLiteral("now-parity"), OutputValue::Text(ParityName(line.parity)), false}
                << OutputField{QStringLiteral("now-stop"), OutputValue::Number(StopBitsName(line.stopBits)), false}
-               << OutputField{QStringLiteral("now-address"), OutputValue::Number(QString::number(session.Station())), false};
+               << OutputField{QStringLiteral("now-address"), OutputValue::Number(QString::number(session.Station())),
+                              false};
     }
     out.Write(record);
     return outcome.exitCode;
@@ -44,8 +45,11 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
 
 const CommandEntry& WriteEntry()
 {
-    static const CommandEntry e{QStringLiteral("write"), QStringLiteral("write NAME=VALUE..."),
+    static const CommandEntry e{QStringLiteral("write"),
+                                QStringLiteral("write NAME=VALUE..."),
                                 QStringLiteral("set values and read them back; names: %1").arg(WriteNames().join(u' ')),
-                                {}, RunWrite, true};
+                                {},
+                                RunWrite,
+                                true};
     return e;
 }

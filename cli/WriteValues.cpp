@@ -57,8 +57,11 @@ const QList<WriteName>& Names()
         {"reset-bvalues", {Reg::BValue1, Reg::BValue2}, "given without a value", nullptr, 2},
         {"station", {Reg::Station}, "a whole number from 0 to 65535", StationRegister, 4},
         {"stop", {Reg::StopCode}, "1 or 2 (1.5 stop bits cannot be run here)", StopCode, 5},
-        {"parity", {Reg::ParityCode}, "none, odd or even",
-         [](const QString& t) { return ListCode(kParityEntries, t); }, 6},
+        {"parity",
+         {Reg::ParityCode},
+         "none, odd or even",
+         [](const QString& t) { return ListCode(kParityEntries, t); },
+         6},
         {"baud", {Reg::BaudCode}, "one of 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200", BaudCode, 7},
     };
     return names;
@@ -103,8 +106,10 @@ std::optional<QList<ValueWrite>> ParseWriteWords(const QStringList& words, QStri
         } else {
             const std::optional<int> v = eq < 0 ? std::nullopt : it->encode(word.mid(eq + 1));
             if (!v) {
-                error = eq < 0 ? QStringLiteral("write %1: give a value, as in %1=VALUE; it must be %2.").arg(name, it->range)
-                               : QStringLiteral("write %1: %2 must be %3.").arg(word, name, it->range);
+                error =
+                    eq < 0
+                        ? QStringLiteral("write %1: give a value, as in %1=VALUE; it must be %2.").arg(name, it->range)
+                        : QStringLiteral("write %1: %2 must be %3.").arg(word, name, it->range);
                 return std::nullopt;
             }
             values = {*v};
@@ -112,12 +117,14 @@ std::optional<QList<ValueWrite>> ParseWriteWords(const QStringList& words, QStri
         for (int i = 0; i < it->addresses.size(); ++i) {
             const uint16_t a = it->addresses[i];
             if (seen.contains(a)) {
-                error = QStringLiteral("write %1: %2 is already given once.").arg(word, QString::fromLatin1(FindRegister(a)->key));
+                error = QStringLiteral("write %1: %2 is already given once.")
+                            .arg(word, QString::fromLatin1(FindRegister(a)->key));
                 return std::nullopt;
             }
             seen << a;
             const bool moves = a == Reg::BaudCode || a == Reg::StopCode || a == Reg::ParityCode;
-            writes << std::pair{it->order * 2 + i, ValueWrite{QString::fromLatin1(FindRegister(a)->key), a, values[i], moves}};
+            writes << std::pair{it->order * 2 + i,
+                                ValueWrite{QString::fromLatin1(FindRegister(a)->key), a, values[i], moves}};
         }
     }
     std::stable_sort(writes.begin(), writes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

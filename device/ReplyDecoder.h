@@ -8,13 +8,14 @@
 // (function code with bit 0x80) changes no field.
 
 #include "FieldUpdate.h"
-#include "RegisterMap.h" // kTemperatureErrorValue
+#include "RegisterMap.h"
 
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
 
-// Marked for the window's translation: decoded in the current language.
+// Shown for a temperature register holding kTemperatureErrorValue (RegisterMap.h): a failed
+// sensor. Marked for the window's translation: decoded in the current language.
 inline const QString kTemperatureErrorText = QT_TRANSLATE_NOOP("ReplyDecoder", "错误");
 
 // hundredthsMode: temp_High is ticked when the reply is decoded, so the live

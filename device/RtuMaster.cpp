@@ -4,6 +4,11 @@
 
 #include <QThread>
 #include <cmath>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
 
 namespace {
 
@@ -11,6 +16,10 @@ constexpr uint8_t kRead = 0x03;
 constexpr uint8_t kWriteSingle = 0x06;
 constexpr uint8_t kWriteMultiple = 0x10;
 constexpr qsizetype kExceptionLength = 5;
+// A USB serial adapter hands bytes over in packets, FTDI's every 16 ms by default:
+// a frame that has begun is taken as ended only after the Modbus silence and
+// this much more, so a reply split across two packets is not cut in two.
+constexpr int64_t kAdapterLatencyUs = 20000;
 
 uint8_t At(const QByteArray& b, qsizetype i) { return static_cast<uint8_t>(b[i]); }
 
@@ -72,8 +81,8 @@ QList<uint16_t> RtuReply::Registers() const
 
 int64_t CharactersUs(qsizetype n, int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
-    return static_cast<int64_t>(std::ceil(1e6 * static_cast<double>(n) * BitsPerCharacter(parity, stopBits) /
-                                          std::max(baud, 1)));
+    return static_cast<int64_t>(
+        std::ceil(1e6 * static_cast<double>(n) * BitsPerCharacter(parity, stopBits) / std::max(baud, 1)));
 }
 
 int64_t InterFrameSilenceUs(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
@@ -133,7 +142,8 @@ QString RtuOutcomeText(const RtuReply& reply)
     case RtuOutcome::NoReply: return QStringLiteral("no reply") + tries;
     case RtuOutcome::BadFrame:
         return (reply.frame.isEmpty() ? QStringLiteral("a damaged reply")
-                                      : QStringLiteral("a damaged reply (%1)").arg(GetHEXString(reply.frame))) + tries;
+                                      : QStringLiteral("a damaged reply (%1)").arg(GetHEXString(reply.frame))) +
+               tries;
     case RtuOutcome::Exception: {
         static const char* names[] = {"", "illegal function", "illegal data address", "illegal data value",
                                       "server device failure"};
@@ -174,8 +184,11 @@ SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort:
     if (!port)
         return {SerialErrorKind::Other, line.device, QStringLiteral("the port is not open"), {}, {}};
     const auto refused = [&](const QString& what) {
-        return SerialError{SerialErrorKind::SettingsRefused, line.device,
-                           QStringLiteral("%1: %2").arg(what, port->errorString()), {}, {}};
+        return SerialError{SerialErrorKind::SettingsRefused,
+                           line.device,
+                           QStringLiteral("%1: %2").arg(what, port->errorString()),
+                           {},
+                           {}};
     };
     if (port->baudRate() != baud && !port->setBaudRate(baud))
         return refused(QStringLiteral("%1 bit/s").arg(baud));
@@ -183,6 +196,17 @@ SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort:
         return refused(QStringLiteral("8 data bits"));
     if (port->parity() != parity && !port->setParity(parity))
         return refused(QStringLiteral("parity"));
+#ifdef Q_OS_UNIX
+    // Qt leaves the odd-parity flag set when parity is switched off; a real UART
+    // ignores it, but a pseudo-terminal shows it to the other side as odd parity.
+    if (parity == QSerialPort::NoParity) {
+        termios tio{};
+        if (::tcgetattr(static_cast<int>(port->handle()), &tio) == 0 && (tio.c_cflag & PARODD)) {
+            tio.c_cflag &= ~tcflag_t(PARODD);
+            ::tcsetattr(static_cast<int>(port->handle()), TCSANOW, &tio);
+        }
+    }
+#endif
     if (port->stopBits() != stopBits && !port->setStopBits(stopBits))
         return refused(QStringLiteral("stop bits"));
     if (port->flowControl() != QSerialPort::NoFlowControl && !port->setFlowControl(QSerialPort::NoFlowControl))
@@ -219,7 +243,8 @@ void RtuMaster::KeepSilenceBeforeSending()
 {
     if (!sinceLastByte.isValid())
         return;
-    const int64_t silenceUs = InterFrameSilenceUs(line.baud, line.parity, line.stopBits);
+    const int64_t silenceUs = std::max<int64_t>(InterFrameSilenceUs(line.baud, line.parity, line.stopBits),
+                                                int64_t(line.turnaroundMs) * 1000);
     const int64_t leftUs = silenceUs - sinceLastByte.nsecsElapsed() / 1000;
     if (leftUs > 0)
         QThread::usleep(static_cast<unsigned long>(leftUs));
@@ -229,35 +254,36 @@ bool RtuMaster::Send(const QByteArray& request, QString& detail)
 {
     KeepSilenceBeforeSending();
     port->clear(QSerialPort::Input); // a late reply to an earlier request is not this one's
+    surplus.clear();
     const int writeMs = CeilMs(CharactersUs(request.size(), line.baud, line.parity, line.stopBits)) + 500;
     if (port->write(request) != request.size() || !port->waitForBytesWritten(writeMs)) {
         detail = port->errorString();
         return false;
     }
-    bytesSent += static_cast<uint64_t>(request.size());
-    if (line.turnaroundMs > 0)
-        QThread::msleep(static_cast<unsigned long>(line.turnaroundMs));
     return true;
 }
 
 QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, bool& lineFailed)
 {
     const qsizetype normal = NormalReplyLength(request).value_or(256);
-    const int64_t budgetUs = CharactersUs(request.size() + normal, line.baud, line.parity, line.stopBits) +
-                             int64_t(line.timeoutMs) * 1000;
-    const int silenceMs = CeilMs(InterFrameSilenceUs(line.baud, line.parity, line.stopBits));
+    const int64_t budgetUs =
+        CharactersUs(request.size() + normal, line.baud, line.parity, line.stopBits) + int64_t(line.timeoutMs) * 1000;
+    const int silenceMs = CeilMs(InterFrameSilenceUs(line.baud, line.parity, line.stopBits) + kAdapterLatencyUs);
     QElapsedTimer clock;
     clock.start();
-    QByteArray got;
+    // Bytes read past the echo belong to the reply.
+    QByteArray got = std::exchange(surplus, QByteArray());
     while (true) {
         const std::optional<qsizetype> expected =
             fixedLength > 0 ? std::optional<qsizetype>(fixedLength) : ExpectedReplyLength(request, got);
-        if (expected && got.size() >= *expected)
+        if (expected && got.size() >= *expected) {
+            surplus = got.mid(*expected);
             return got.left(*expected);
+        }
         const int leftMs = CeilMs(budgetUs - clock.nsecsElapsed() / 1000);
         if (leftMs <= 0)
             return got;
-        // Once a frame has begun, a silence of 3.5 characters ends it.
+        // Once a frame has begun, a silence (3.5 characters and the adapter's latency) ends it.
         const bool more = port->waitForReadyRead(got.isEmpty() ? leftMs : std::min(leftMs, silenceMs));
         if (port->error() == QSerialPort::ResourceError) {
             lineFailed = true;

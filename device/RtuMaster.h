@@ -2,8 +2,10 @@
 // A Modbus RTU master for tools that run at the speed of the wire: it knows from
 // each request how long the reply (or an exception) is, ends the reply at that
 // length, or at the inter-frame silence (3.5 characters, 1.75 ms above 19200
-// bit/s) when fewer bytes come, and gives up after a time-out counted from the
-// end of the request plus the reply's own time on the wire.
+// bit/s, plus a USB adapter's packet latency) when fewer bytes come, and gives
+// up after a time-out counted from the end of the request plus the reply's own
+// time on the wire. Before each request it keeps the line silent for 3.5
+// characters after the last byte it received.
 //
 // It answers station 0 like any other: this module replies there, so the master
 // waits for the reply instead of taking 0 as a broadcast.
@@ -28,10 +30,10 @@ struct RtuLine
     int baud = 9600;
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-    int timeoutMs = 1000;  // beyond the reply's own time on the wire
-    int retries = 0;       // further tries after no reply or a damaged one
-    bool echo = false;     // the adapter returns what it sends: read it back before the reply
-    int turnaroundMs = 0;  // pause after the request before reading the line
+    int timeoutMs = 1000; // beyond the reply's own time on the wire
+    int retries = 0;      // further tries after no reply or a damaged one
+    bool echo = false;    // the adapter returns what it sends: read it back before the reply
+    int turnaroundMs = 0; // at least this long after the last byte received before the next request
 };
 
 enum class RtuOutcome {
@@ -48,7 +50,7 @@ struct RtuReply
     QByteArray frame;      // the reply as received, CRC included (also a damaged one)
     int exceptionCode = 0; // for Exception
     int attempts = 0;
-    QString detail;        // for LineFailure: the system's words
+    QString detail; // for LineFailure: the system's words
 
     bool ok() const { return outcome == RtuOutcome::Ok; }
     // Register values of a read reply, high byte first.
@@ -91,9 +93,6 @@ public:
     // Sends a request (CRC added here) and waits for its reply, with retries.
     RtuReply Transact(const QByteArray& requestWithoutCrc);
 
-    // Every frame sent and received, for --echo debugging or a monitor.
-    uint64_t BytesSent() const { return bytesSent; }
-
 private:
     RtuReply Once(const QByteArray& request);
     bool Send(const QByteArray& request, QString& detail);
@@ -103,5 +102,5 @@ private:
     std::unique_ptr<QSerialPort> port;
     RtuLine line;
     QElapsedTimer sinceLastByte;
-    uint64_t bytesSent = 0;
+    QByteArray surplus; // read with the echo, the start of the reply
 };

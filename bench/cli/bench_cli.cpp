@@ -6,6 +6,7 @@
 // characters at 11 bits a character. Then `zrv7716-cli read all` (wall time and
 // the frames the module received) and the time from process start to the first
 // byte on the line. ZRV_BENCH_SHORT=1 runs a few iterations only.
+#include "BenchMode.h"
 #include "PseudoTerminal.h"
 #include "RtuMaster.h"
 #include "SimProcess.h"
@@ -120,9 +121,8 @@ int QtRead(QModbusRtuSerialClient& client, int station)
         QObject::connect(reply, &QModbusReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    const int value = reply->error() == QModbusDevice::NoError && reply->result().valueCount() == 1
-                          ? reply->result().value(0)
-                          : -1;
+    const int value =
+        reply->error() == QModbusDevice::NoError && reply->result().valueCount() == 1 ? reply->result().value(0) : -1;
     reply->deleteLater();
     return value;
 }
@@ -185,23 +185,27 @@ void ReadAll(int baud, const QTemporaryDir& dir)
     SimProcess sim;
     if (!sim.start({"--baud", QString::number(baud), "--log", log}))
         return;
+    // The module keeps its log open, so the frames of one run are the lines it adds.
+    const auto frames = [&log] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? static_cast<int>(f.readAll().count('\n')) : 0;
+    };
     QList<double> ms;
-    const int runs = qEnvironmentVariableIntValue("ZRV_BENCH_SHORT") ? 2 : 10;
+    int perRun = 0;
+    const int runs = BenchCount(10, 2);
     for (int i = 0; i < runs; ++i) {
-        QFile::remove(log);
+        const int before = frames();
         QElapsedTimer t;
         t.start();
         QProcess p;
         p.start(QStringLiteral(ZRV_CLI), {"-p", sim.linkPath(), "-b", QString::number(baud), "read", "all"});
         p.waitForFinished(10000);
         ms << t.nsecsElapsed() / 1e6;
+        perRun = frames() - before;
     }
     std::sort(ms.begin(), ms.end());
-    QFile f(log);
-    f.open(QIODevice::ReadOnly);
-    const int frames = static_cast<int>(f.readAll().count('\n'));
     std::printf("| zrv7716-cli read all at %d bit/s, process wall time | median %.1f ms, %d transactions |\n", baud,
-                ms[ms.size() / 2], frames);
+                ms[ms.size() / 2], perRun);
 }
 
 // Process start to the first byte of the request on the line.
@@ -209,7 +213,7 @@ void FirstByte()
 {
     PseudoTerminal master;
     QList<double> ms;
-    const int runs = qEnvironmentVariableIntValue("ZRV_BENCH_SHORT") ? 3 : 20;
+    const int runs = BenchCount(20, 3);
     for (int i = 0; i < runs; ++i) {
         master.Forget();
         QProcess p;
@@ -230,9 +234,8 @@ void FirstByte()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const bool shortRun = qEnvironmentVariableIntValue("ZRV_BENCH_SHORT") != 0;
-    const int n = shortRun ? 10 : 200;
-    const int processes = shortRun ? 3 : 50;
+    const int n = BenchCount(200, 10);
+    const int processes = BenchCount(50, 3);
     QTemporaryDir dir;
     for (int baud : {9600, 115200}) {
         SimProcess sim;
@@ -252,8 +255,8 @@ int main(int argc, char** argv)
         std::printf("| QModbusRtuSerialClient read at station 0 at %d bit/s | %s |\n", baud,
                     zero ? "reply accepted" : "no value (taken as a broadcast)");
 #endif
-        Row(QStringLiteral("one read, mbpoll -1, one process each"), baud, MbpollProcess(sim.linkPath(), baud, processes),
-            processes);
+        Row(QStringLiteral("one read, mbpoll -1, one process each"), baud,
+            MbpollProcess(sim.linkPath(), baud, processes), processes);
         Row(QStringLiteral("one read, zrv7716-cli read temps, one process each"), baud,
             CliProcess(sim.linkPath(), baud, processes), processes);
     }

@@ -33,6 +33,132 @@
     </message>
 </context>
 <context>
+    <name>FindModuleWindow</name>
+    <message>
+        <source>查找模块</source>
+        <translation>Find module</translation>
+    </message>
+    <message>
+        <source>在所有串口上以各种波特率和校验方式查找模块。单击找到的模块, 在主窗口中选中它的串口和波特率。</source>
+        <translation>Looks for modules on every serial port at every baud rate and parity. Click a module found to select its port and baud rate in the main window.</translation>
+    </message>
+    <message>
+        <source>%v / %m</source>
+        <translation>%v / %m</translation>
+    </message>
+    <message>
+        <source>尚未开始</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>站号</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>开始查找</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1: 波特率 %2, %3 时收到无法识别的数据</source>
+        <translation>%1: data that is not a reply at %2 baud, %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>查找完成: 找到 %n 个模块</source>
+        <translation>
+            <numerusform>Search done: %n module found</numerusform>
+            <numerusform>Search done: %n modules found</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>没有可查找的串口</source>
+        <translation>No serial port to search</translation>
+    </message>
+    <message>
+        <source>正在查找...</source>
+        <translation>Searching...</translation>
+    </message>
+    <message>
+        <source>无校验</source>
+        <translation>no parity</translation>
+    </message>
+    <message>
+        <source>奇校验</source>
+        <translation>odd parity</translation>
+    </message>
+    <message>
+        <source>偶校验</source>
+        <translation>even parity</translation>
+    </message>
+    <message>
+        <source>%1: 设备不存在</source>
+        <translation>%1: the device is not there</translation>
+    </message>
+    <message>
+        <source>%1: 查找中设备已断开</source>
+        <translation>%1: the device went away during the search</translation>
+    </message>
+    <message>
+        <source>%1: 没有权限打开 (请把用户加入 %2 组)</source>
+        <translation>%1: no permission to open it (add the user to the group %2)</translation>
+    </message>
+    <message>
+        <source>%1: 已被其他程序占用</source>
+        <translation>%1: in use by another program</translation>
+    </message>
+    <message>
+        <source>%1: 已被 %2 占用</source>
+        <translation>%1: in use by %2</translation>
+    </message>
+    <message>
+        <source>%1: 无法打开 (%2)</source>
+        <translation>%1: does not open (%2)</translation>
+    </message>
+    <message>
+        <source>正在检测: %1, 波特率 %2, %3</source>
+        <translation>Trying: %1, %2 baud, %3</translation>
+    </message>
+    <message>
+        <source>%1 不在串口列表中</source>
+        <translation>%1 is not in the port list</translation>
+    </message>
+    <message>
+        <source>主窗口的列表中没有 COM%1 或 %2</source>
+        <translation>The main window&apos;s lists hold no COM%1 or %2</translation>
+    </message>
+</context>
+<context>
     <name>HelpTexts</name>
     <message>
         <source>&lt;h3&gt;使用说明&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;在左上角选择串口和波特率（与模块一致，出厂一般为 9600），选择停止位和校验，按“打开”。打不开时，下方状态栏说明原因和解决办法。&lt;/li&gt;&lt;li&gt;“站地址”框填写要访问的模块站地址。站地址为 0 的按钮对线上所有模块广播，此时线上只能接一个模块。&lt;/li&gt;&lt;li&gt;各框旁的“读取”按钮读出模块的参数，“设置”按钮把框中的值写入模块。&lt;/li&gt;&lt;li&gt;下方监视窗口显示每个发送和接收的帧，CLR 清空；可从“文件”菜单保存。&lt;/li&gt;&lt;li&gt;状态栏显示打开的串口、线路设置和计数（发送、接收、丢弃、异常、无应答），单击计数清零。请求没有应答时，请核对模块的波特率、校验、停止位和站地址。&lt;/li&gt;&lt;li&gt;串口列表只含能打开的串口；插入或拔出 USB 转串口后列表会自动更新，也可用“串口 → 刷新串口列表”。无法打开的设备及原因见“串口 → 串口详情…”。&lt;/li&gt;&lt;/ol&gt;</source>
