@@ -187,8 +187,12 @@ QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const LayoutRow>
     for (size_t i = 1; i < tabStops.size(); ++i)
         QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
 
-    const auto followers = window->findChildren<LayoutTextsFollowLanguage*>(Qt::FindDirectChildrenOnly);
-    if (std::none_of(followers.begin(), followers.end(), [&](auto* f) { return f->For(table); }))
+    // A follower has no meta-object of its own, so it is told from the window's other children by its type.
+    const QObjectList& children = window->children();
+    if (std::none_of(children.begin(), children.end(), [&](QObject* child) {
+            const auto* follower = dynamic_cast<const LayoutTextsFollowLanguage*>(child);
+            return follower && follower->For(table);
+        }))
         new LayoutTextsFollowLanguage(window, table);
     return controls;
 }
