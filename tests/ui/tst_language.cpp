@@ -6,6 +6,7 @@
 #include "LanguageMenu.h"
 #include "LanguageSwitcher.h"
 #include "ManualClock.h"
+#include "FindModuleWindow.h"
 #include "MemorySerialBackend.h"
 #include "ParameterFilesMenu.h"
 #include "PortDetailsWindow.h"
@@ -55,6 +56,8 @@ QStringList VisibleTexts(QWidget* window)
         if (!w->isVisibleTo(window) && !qobject_cast<QMenu*>(w))
             continue;
         add(w, w->toolTip());
+        if (w->isWindow())
+            add(w, w->windowTitle());
         if (auto* frame = qobject_cast<QGroupBox*>(w))
             add(w, frame->title());
         else if (auto* label = qobject_cast<QLabel*>(w))
@@ -241,6 +244,7 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
     // The tool windows opened from the menus, beside it.
     f.window.findChild<ParameterFilesMenu*>()->Window();
     f.window.Diagnostics().PortDetails()->show();
+    FindModuleWindow::ShowFor(&f.window, f.window.ComboPort, f.window.Combt);
     const QStringList chinese = VisibleTexts(&f.window);
     QVERIFY(std::any_of(chinese.begin(), chinese.end(), HasChinese));
 
@@ -255,6 +259,10 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
         QVERIFY(english.contains(QStringLiteral("actionEnglish: English")));
         QVERIFY(english.contains(QStringLiteral("loadParametersAction: Load parameters…")));
         QVERIFY(english.contains(QStringLiteral("fileMenu: &File")));
+        for (const char* title : {": Find module", ": Parameter files", ": Port details"})
+            QVERIFY2(std::any_of(english.begin(), english.end(),
+                                 [title](const QString& t) { return t.endsWith(QLatin1String(title)); }),
+                     title);
         QVERIFY(std::any_of(english.begin(), english.end(),
                             [](const QString& t) { return t.startsWith(QStringLiteral("statusNotice: 1 port")); }));
         QVERIFY(english.contains(QStringLiteral("statusCounters: Sent 0  Replies 0  Dropped 0  Exceptions 0  No reply 0")));
