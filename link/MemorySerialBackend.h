@@ -36,7 +36,7 @@ public:
         QByteArray written;     // every byte written since the port was added
         QByteArray incoming;    // bytes waiting to be read
 
-        SerialError lastError;  // what LastError answers
+        SerialError lastError; // what LastError answers
 
         void Feed(const QByteArray& bytes) { incoming += bytes; }
 

@@ -64,7 +64,8 @@ bool QtSerialBackend::recordLineFailure(int port, Line& line, SerialErrorKind ki
     // EIO and friends: the device went away under the open port (unplugged, pty closed).
     const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
                       error == QSerialPort::WriteError || !QFileInfo::exists(DeviceName(port));
-    record(port, {gone ? SerialErrorKind::LineVanished : kindIfAlive, DeviceName(port), line.port.errorString(), {}, {}});
+    const SerialErrorKind kind = gone ? SerialErrorKind::LineVanished : kindIfAlive;
+    record(port, {kind, DeviceName(port), line.port.errorString(), {}, {}});
     return true;
 }
 

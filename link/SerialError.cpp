@@ -60,11 +60,10 @@ QString lockFileName(const QString& path)
 // Where Qt Serial Port may put its lock files, in its order of preference.
 const QStringList& lockFolders()
 {
-    static const QStringList folders{QStringLiteral("/var/lock"),        QStringLiteral("/etc/locks"),
-                                     QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
-                                     QStringLiteral("/tmp"),             QStringLiteral("/var/tmp"),
-                                     QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
-                                     QDir::tempPath()};
+    static const QStringList folders{
+        QStringLiteral("/var/lock"),         QStringLiteral("/etc/locks"), QStringLiteral("/var/spool/locks"),
+        QStringLiteral("/var/spool/uucp"),   QStringLiteral("/tmp"),       QStringLiteral("/var/tmp"),
+        QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),  QDir::tempPath()};
     return folders;
 }
 
@@ -129,7 +128,8 @@ SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortEr
         return e;
     }
     const QByteArray native = QFile::encodeName(device);
-    struct stat st{};
+    struct stat st
+    {};
     if (::stat(native.constData(), &st) != 0) {
         const int error = errno;
         e.kind = error == EACCES ? SerialErrorKind::PermissionDenied : SerialErrorKind::Absent;
@@ -160,6 +160,22 @@ SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortEr
     default: break;
     }
     return e;
+}
+
+SerialError DiagnoseOpenErrno(const QString& device, int error)
+{
+    QSerialPort::SerialPortError qtError = QSerialPort::UnknownError;
+    switch (error) {
+    case 0: qtError = QSerialPort::NoError; break;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: qtError = QSerialPort::DeviceNotFoundError; break;
+    case EACCES:
+    case EPERM:
+    case EBUSY: qtError = QSerialPort::PermissionError; break;
+    default: break;
+    }
+    return DiagnoseOpenFailure(device, qtError, error ? systemText(error) : QString());
 }
 
 QString SerialErrorKindName(SerialErrorKind kind)

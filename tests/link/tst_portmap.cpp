@@ -1,6 +1,8 @@
 #include "PortMap.h"
+#include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
 #include "SettingsStore.h"
+#include "cComm.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,6 +102,21 @@ private slots:
         qunsetenv("ZRV7716_PORTS");
         QCOMPARE(map.value(7), QStringLiteral("/from/env"));
         QCOMPARE(map.value(8), QStringLiteral("/settings/eight"));
+    }
+
+    // The map may number a device above 100; the port list tries the map's numbers.
+    void portListReachesNumbersAboveHundred()
+    {
+        PseudoTerminal pty;
+        QVERIFY(!pty.path().isEmpty());
+        PComm::UseBackend(std::make_shared<QtSerialBackend>(Map{{2, "/nonexistent/zrv7716-tty"}, {150, pty.path()}}));
+        {
+            cComm comm([] { return 0u; });
+            QList<int32_t> ports;
+            QCOMPARE(comm.GetComPortList(ports), 1);
+            QCOMPARE(ports.value(0), 150);
+        }
+        PComm::UseBackend(nullptr);
     }
 
     void backendRefusesUnmappedAndMissingDevices()

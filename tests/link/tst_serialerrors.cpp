@@ -12,12 +12,14 @@
 #include <QSerialPort>
 #include <QTest>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using Map = QMap<int, QString>;
@@ -33,6 +35,7 @@ enum class Scenario {
     ParityRefused,
     RateWithoutCode,
     VanishedBeforeWrite,
+    VanishedDuringWrite,
     VanishedWhileReading,
 };
 Q_DECLARE_METATYPE(Scenario)
@@ -148,6 +151,8 @@ private slots:
         QTest::newRow("rate without a code") << Scenario::RateWithoutCode << SerialErrorKind::NoLineCode << false;
         QTest::newRow("line vanished, then a write")
             << Scenario::VanishedBeforeWrite << SerialErrorKind::LineVanished << false;
+        QTest::newRow("line vanishes during a write")
+            << Scenario::VanishedDuringWrite << SerialErrorKind::LineVanished << false;
         QTest::newRow("line vanished while reading")
             << Scenario::VanishedWhileReading << SerialErrorKind::LineVanished << false;
     }
@@ -228,6 +233,24 @@ private slots:
             QVERIFY2(spent < 50.0, qPrintable(QStringLiteral("%1 ms of CPU").arg(spent)));
             break;
         }
+        case Scenario::VanishedDuringWrite: {
+            // More than the terminal holds, so the write waits until the module is unplugged.
+            QCOMPARE(backend.Open(kPort), SIO_OK);
+            QCOMPARE(backend.SetWriteTimeouts(kPort, 5000), SIO_OK);
+            std::thread unplug([&pty] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                pty.reset();
+            });
+            const QByteArray block(1 << 20, '\x55');
+            const double before = processCpuMs();
+            const int written = backend.Write(kPort, block.constData(), int(block.size()));
+            const double spent = processCpuMs() - before;
+            unplug.join();
+            QVERIFY(written < 0);
+            // Spinning until the 5 s time-out would cost seconds of CPU; waiting costs little.
+            QVERIFY2(spent < 100.0, qPrintable(QStringLiteral("%1 ms of CPU").arg(spent)));
+            break;
+        }
         case Scenario::VanishedWhileReading: {
             QCOMPARE(backend.Open(kPort), SIO_OK);
             pty.reset();
@@ -277,10 +300,10 @@ private slots:
                                  << SerialErrorKind::Absent;
         QTest::newRow("missing, reported as permission")
             << QStringLiteral("/nonexistent/tty") << QSerialPort::PermissionError << SerialErrorKind::Absent;
-        QTest::newRow("may open, yet refused: held") << QStringLiteral("/dev/null") << QSerialPort::PermissionError
-                                                     << SerialErrorKind::Busy;
-        QTest::newRow("not a serial line") << QStringLiteral("/dev/null") << QSerialPort::UnsupportedOperationError
-                                           << SerialErrorKind::Other;
+        QTest::newRow("may open, yet refused: held")
+            << QStringLiteral("/dev/null") << QSerialPort::PermissionError << SerialErrorKind::Busy;
+        QTest::newRow("not a serial line")
+            << QStringLiteral("/dev/null") << QSerialPort::UnsupportedOperationError << SerialErrorKind::Other;
     }
     void diagnoseOnItsOwn()
     {
@@ -291,6 +314,26 @@ private slots:
         QCOMPARE(error.kind, expected);
         QCOMPARE(error.device, device);
         QCOMPARE(error.text, expected == SerialErrorKind::None ? QString() : QStringLiteral("words"));
+    }
+
+    void diagnoseAnErrno_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<SerialErrorKind>("expected");
+        QTest::newRow("ENOENT") << QStringLiteral("/nonexistent/tty") << ENOENT << SerialErrorKind::Absent;
+        QTest::newRow("EBUSY on a device this user may open")
+            << QStringLiteral("/dev/null") << EBUSY << SerialErrorKind::Busy;
+        QTest::newRow("EIO") << QStringLiteral("/dev/null") << EIO << SerialErrorKind::Other;
+    }
+    void diagnoseAnErrno()
+    {
+        QFETCH(QString, device);
+        QFETCH(int, error);
+        QFETCH(SerialErrorKind, expected);
+        const SerialError diagnosed = DiagnoseOpenErrno(device, error);
+        QCOMPARE(diagnosed.kind, expected);
+        QCOMPARE(diagnosed.text, QString::fromLocal8Bit(std::strerror(error)));
     }
 };
 

@@ -207,7 +207,7 @@ void MainLayoutTest::controlAsLaidOut()
     QWidget* w = f.Control(e.name);
     QVERIFY2(w, e.name);
     QVERIFY2(w->inherits(e.kind), w->metaObject()->className());
-    QWidget* expectedParent = *e.parent ? f.Control(e.parent) : f.window.ClientArea;
+    QWidget* expectedParent = *e.parent ? f.Control(e.parent) : f.window.ClientArea();
     QCOMPARE(w->parentWidget(), expectedParent);
     QCOMPARE(w->geometry(), Pixels(e));
     QCOMPARE(ShownText(w), e.text);
@@ -284,6 +284,8 @@ void MainLayoutTest::windowIsFixedWithCloseButtonOnly()
     QVERIFY(flags & Qt::WindowTitleHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    // Every control sits in the client area, the whole width of the window, right under the menu bar.
+    QCOMPARE(f.window.ClientArea()->geometry(), QRect(0, menu->height(), 664, 574));
 }
 
 void MainLayoutTest::clientAreaUnchangedBetweenTheBars()
@@ -291,7 +293,7 @@ void MainLayoutTest::clientAreaUnchangedBetweenTheBars()
     WindowFixture f;
     f.window.Form_Load();
     f.window.show();
-    QWidget* client = f.window.ClientArea;
+    QWidget* client = f.window.ClientArea();
     QWidget* menu = f.window.findChild<QWidget*>(QStringLiteral("mainMenuBar"));
     QWidget* status = f.window.findChild<QWidget*>(QStringLiteral("mainStatusBar"));
     QVERIFY(menu && status);
@@ -369,7 +371,7 @@ void MainLayoutTest::controlOnABorderOrOverlapTakesTheClick()
     auto* control = f.window.findChild<QAbstractButton*>(name);
     QVERIFY(control);
     const QPoint inWindow = control->mapTo(&f.window, at);
-    QCOMPARE(control->mapTo(f.window.ClientArea, at), control->mapTo(&f.window, at) - f.window.ClientArea->pos());
+    QCOMPARE(control->mapTo(f.window.ClientArea, at), control->mapTo(&f.window, at) - f.window.ClientArea()->pos());
     QCOMPARE(f.window.childAt(inWindow), control);
 
     QSignalSpy clicked(control, &QAbstractButton::clicked);

@@ -2,6 +2,7 @@
 // 100,000 lines, and the memory each line costs; then the same with the window's
 // bound (the newest 20,000 lines): the append at the bound, which drops the
 // oldest lines, and the memory, which stays flat however long it runs.
+#include "BenchMode.h"
 #include "MonitorLog.h"
 #include "MonitorLogFile.h"
 #include "ProcessMemory.h"
@@ -40,7 +41,8 @@ int main(int argc, char** argv)
 
     int held = 0;
     const long before = ResidentKb();
-    for (int target : {1000, 10000, 100000}) {
+    const QList<int> targets = ShortBenchRun() ? QList<int>{1000} : QList<int>{1000, 10000, 100000};
+    for (int target : targets) {
         while (held < target) {
             w.AddMonitorLine(kLine);
             held += 2;
@@ -60,7 +62,10 @@ int main(int argc, char** argv)
         bounded.show();
         long atBound = 0;
         int appended = 0;
-        for (int target : {2 * kMonitorLogMaxLines, 10 * kMonitorLogMaxLines, 20 * kMonitorLogMaxLines}) {
+        const QList<int> boundTargets = ShortBenchRun() ? QList<int>{2 * kMonitorLogMaxLines}
+                                                        : QList<int>{2 * kMonitorLogMaxLines, 10 * kMonitorLogMaxLines,
+                                                                     20 * kMonitorLogMaxLines};
+        for (int target : boundTargets) {
             // In the tool every entry comes from an event, so the loop runs between
             // them; a bounded log left without it for hours would gather posted events.
             while (appended < target) {
