@@ -371,7 +371,7 @@ void MainLayoutTest::controlOnABorderOrOverlapTakesTheClick()
     auto* control = f.window.findChild<QAbstractButton*>(name);
     QVERIFY(control);
     const QPoint inWindow = control->mapTo(&f.window, at);
-    QCOMPARE(control->mapTo(f.window.ClientArea, at), control->mapTo(&f.window, at) - f.window.ClientArea()->pos());
+    QCOMPARE(control->mapTo(f.window.ClientArea(), at), control->mapTo(&f.window, at) - f.window.ClientArea()->pos());
     QCOMPARE(f.window.childAt(inWindow), control);
 
     QSignalSpy clicked(control, &QAbstractButton::clicked);

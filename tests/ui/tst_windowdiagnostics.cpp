@@ -205,7 +205,8 @@ private slots:
         other.close();
         f.Open(QStringLiteral("COM3"));
         QVERIFY(w.oComm()->PortOpen());
-        QCOMPARE(f.Bar().Notice(), QString());
+        // The reason is gone (what remains is this machine's own devices, which other programs may hold).
+        QVERIFY2(!f.Bar().Notice().contains(QStringLiteral("COM3")), qPrintable(f.Bar().Notice()));
         QCOMPARE(f.Bar().Line(), QStringLiteral("COM3 → %1 9600 8N1").arg(pty.path()));
     }
 
