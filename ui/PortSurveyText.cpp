@@ -69,8 +69,8 @@ QString UnopenableSummary(const QList<SurveyedPort>& survey)
 
 QStringList PortDetailsHeader()
 {
-    return {tr("串口号"), tr("设备"), tr("by-id 名称"), tr("USB 厂商:产品"), tr("序列号"), tr("说明"), tr("能否打开"),
-            tr("原因")};
+    return {tr("串口号"), tr("设备"), tr("by-id 名称"), tr("USB 厂商:产品"),
+            tr("序列号"), tr("说明"), tr("能否打开"),   tr("原因")};
 }
 
 QStringList PortDetailsRow(const SurveyedPort& port)
@@ -78,8 +78,14 @@ QStringList PortDetailsRow(const SurveyedPort& port)
     QString description = port.description;
     if (!port.manufacturer.isEmpty())
         description = description.isEmpty() ? port.manufacturer : port.manufacturer + QLatin1Char(' ') + description;
-    return {PortNumberText(port), port.device, port.byId,          UsbIdText(port),
-            port.serialNumber,    description, OpenabilityText(port), OpenabilityReason(port)};
+    return {PortNumberText(port),
+            port.device,
+            port.byId,
+            UsbIdText(port),
+            port.serialNumber,
+            description,
+            OpenabilityText(port),
+            OpenabilityReason(port)};
 }
 
 QString PortDetailsText(const QList<SurveyedPort>& survey)

@@ -29,10 +29,8 @@ QString SerialErrorStatus(const SerialError& error, const QString& portName, int
 {
     const QString port = PortWithDevice(portName, error.device);
     switch (error.kind) {
-    case SerialErrorKind::None:
-        return {};
-    case SerialErrorKind::PermissionDenied:
-        return tr("无权打开 %1：").arg(port) + permissionAdvice(error);
+    case SerialErrorKind::None: return {};
+    case SerialErrorKind::PermissionDenied: return tr("无权打开 %1：").arg(port) + permissionAdvice(error);
     case SerialErrorKind::Busy:
         if (!error.holder.isEmpty())
             return tr("%1正被 %2 占用：请先关闭该程序，再按“打开”。").arg(port, error.holder);
@@ -45,8 +43,7 @@ QString SerialErrorStatus(const SerialError& error, const QString& portName, int
         return tr("波特率 %1 在串口库中没有线路代码，串口无法以此速率打开：请选择其他波特率。").arg(baudrate);
     case SerialErrorKind::LineVanished:
         return tr("%1已断开，设备在使用中消失：请检查连接，关闭串口后重新打开。").arg(port);
-    case SerialErrorKind::Other:
-        break;
+    case SerialErrorKind::Other: break;
     }
     if (error.text.isEmpty())
         return tr("%1无法打开。").arg(port);

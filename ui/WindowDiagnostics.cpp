@@ -43,8 +43,7 @@ QStringList namedDevices()
 
 WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, ConnectionPanel& panel,
                                      AutoSearch& search, MonitorLog* log, QWidget* window, QObject* parent)
-    : QObject(parent), cycle(cycle), panel(panel), search(search), log(log), window(window),
-      counters(seams.NewTimer())
+    : QObject(parent), cycle(cycle), panel(panel), search(search), log(log), window(window), counters(seams.NewTimer())
 {
     menuBar = new MainMenuBar(window);
     statusBar = new MainStatusBar(window);
@@ -82,10 +81,7 @@ WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, Co
     connect(menuBar->aboutAction, &QAction::triggered, this, &WindowDiagnostics::ShowAbout);
 }
 
-WindowDiagnostics::~WindowDiagnostics()
-{
-    delete details;
-}
+WindowDiagnostics::~WindowDiagnostics() { delete details; }
 
 PortDetailsWindow* WindowDiagnostics::PortDetails()
 {
@@ -135,7 +131,8 @@ void WindowDiagnostics::RefreshPortList()
     RestoreEntryToolTip();
     QComboBox* list = panel.ComboPort;
     PComm::Backend& serial = PComm::CurrentBackend();
-    const QString selectedDevice = list->currentIndex() >= 0 ? serial.DeviceName(portNumberOf(list->currentText())) : QString();
+    const QString selectedDevice =
+        list->currentIndex() >= 0 ? serial.DeviceName(portNumberOf(list->currentText())) : QString();
     const QString selectedText = list->currentText();
 
     serial.RefreshPorts();
@@ -248,7 +245,8 @@ bool WindowDiagnostics::SaveMonitorLogTo(const QString& path)
 void WindowDiagnostics::SaveMonitorLogAs()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString name = tr("监视记录-%1.txt").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString name =
+        tr("监视记录-%1.txt").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     const QString path = QFileDialog::getSaveFileName(window, tr("保存监视记录"), QDir(folder).filePath(name),
                                                       tr("文本文件 (*.txt);;所有文件 (*)"));
     if (!path.isEmpty())

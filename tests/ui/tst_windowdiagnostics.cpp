@@ -17,6 +17,7 @@
 #include "SettingsStore.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTableWidget>
-#include <QAction>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,11 +117,16 @@ private slots:
                                        << "无权打开 COM3（memory:3）：请执行 sudo adduser $USER dialout 后重新登录";
         QTest::newRow("busy") << Scripted(SerialErrorKind::Busy, "minicom (pid 4711)") << "9600"
                               << "COM3（memory:3）正被 minicom (pid 4711) 占用";
-        QTest::newRow("absent") << Scripted(SerialErrorKind::Absent) << "9600" << "COM3（memory:3）不存在";
-        QTest::newRow("settings refused") << SerialError{} << "115200" << "COM3（memory:3）不接受波特率 115200";
-        QTest::newRow("43000") << SerialError{} << "43000" << "波特率 43000 在串口库中没有线路代码";
-        QTest::newRow("56000") << SerialError{} << "56000" << "波特率 56000 在串口库中没有线路代码";
-        QTest::newRow("other") << Scripted(SerialErrorKind::Other) << "9600" << "COM3（memory:3）无法打开：other";
+        QTest::newRow("absent") << Scripted(SerialErrorKind::Absent) << "9600"
+                                << "COM3（memory:3）不存在";
+        QTest::newRow("settings refused") << SerialError{} << "115200"
+                                          << "COM3（memory:3）不接受波特率 115200";
+        QTest::newRow("43000") << SerialError{} << "43000"
+                               << "波特率 43000 在串口库中没有线路代码";
+        QTest::newRow("56000") << SerialError{} << "56000"
+                               << "波特率 56000 在串口库中没有线路代码";
+        QTest::newRow("other") << Scripted(SerialErrorKind::Other) << "9600"
+                               << "COM3（memory:3）无法打开：other";
     }
     void failedOpenSaysWhyAndChangesNothingElse()
     {
