@@ -1,5 +1,6 @@
 // Writes pictures of the splash and of the main window, as laid out on a machine
-// with two serial ports, for the documentation.
+// with two serial ports and a third one this user may not open, and of the window
+// after an open of a port that another program holds, for the documentation.
 //   zrv7716-screenshots OUTDIR
 
 #include "ManualClock.h"
@@ -68,7 +69,8 @@ int main(int argc, char* argv[])
     window.Combt->setCurrentIndex(window.Combt->findText(QStringLiteral("9600")));
     window.cmdOpenPort_Click();
     ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window-failed-open.png"))) && ok;
-    ok = Save(window.Diagnostics().StatusBar(), QDir(outDir).filePath(QStringLiteral("status-bar-failed-open.png"))) && ok;
+    const QString statusBarPicture = QDir(outDir).filePath(QStringLiteral("status-bar-failed-open.png"));
+    ok = Save(window.Diagnostics().StatusBar(), statusBarPicture) && ok;
     window.close();
     return ok ? 0 : 1;
 }

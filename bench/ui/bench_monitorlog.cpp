@@ -79,7 +79,8 @@ int main(int argc, char** argv)
             appended += 400;
             if (atBound == 0)
                 atBound = ResidentKb();
-            std::printf("| monitor log kept to %d lines, append one frame entry after %d lines | %.1f µs (%d lines held, "
+            std::printf("| monitor log kept to %d lines, append one frame entry after %d lines "
+                        "| %.1f µs (%d lines held, "
                         "resident %+ld kB since %d) |\n",
                         kMonitorLogMaxLines, appended, micros, bounded.document()->blockCount(), ResidentKb() - atBound,
                         2 * kMonitorLogMaxLines);
