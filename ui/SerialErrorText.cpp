@@ -9,11 +9,15 @@ QString tr(const char* text) { return QCoreApplication::translate("SerialErrorTe
 QString permissionAdvice(const SerialError& error)
 {
     // Serial devices belong to a group whose members may open them (dialout on
-    // Debian); a device owned by root's own group has no such group to join.
-    const QString group = error.group.isEmpty() ? QStringLiteral("dialout") : error.group;
-    if (group == QLatin1String("root"))
+    // Debian); a device owned by root's own group has no such group to join, and
+    // without a group the device could not even be looked at (a private folder).
+    if (error.group.isEmpty())
+        return tr("请检查该设备及其所在文件夹的权限（ls -l %1）；"
+                  "若设备属于 dialout 组，请执行 sudo adduser $USER dialout 后重新登录。")
+            .arg(error.device);
+    if (error.group == QLatin1String("root"))
         return tr("请让管理员开放该设备的读写权限（ls -l %1 可查看）。").arg(error.device);
-    return tr("请执行 sudo adduser $USER %1 后重新登录（设备属于 %1 组）。").arg(group);
+    return tr("请执行 sudo adduser $USER %1 后重新登录（设备属于 %1 组）。").arg(error.group);
 }
 
 } // namespace

@@ -53,10 +53,12 @@ private slots:
             << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"
             << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"
                "\n系统提示：Permission denied";
-        QTest::newRow("no permission, group unknown")
-            << Error(SerialErrorKind::PermissionDenied, usb) << 9600
-            << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"
-            << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。";
+        QTest::newRow("no permission, the device out of sight")
+            << Error(SerialErrorKind::PermissionDenied, "/tmp/run/ttyVIRT") << 9600
+            << "无权打开 COM3（/tmp/run/ttyVIRT）：请检查该设备及其所在文件夹的权限（ls -l /tmp/run/ttyVIRT）；"
+               "若设备属于 dialout 组，请执行 sudo adduser $USER dialout 后重新登录。"
+            << "无权打开 COM3（/tmp/run/ttyVIRT）：请检查该设备及其所在文件夹的权限（ls -l /tmp/run/ttyVIRT）；"
+               "若设备属于 dialout 组，请执行 sudo adduser $USER dialout 后重新登录。";
         QTest::newRow("no permission, root's own device")
             << Error(SerialErrorKind::PermissionDenied, "/dev/pts/7", {}, {}, "root") << 9600
             << "无权打开 COM3（/dev/pts/7）：请让管理员开放该设备的读写权限（ls -l /dev/pts/7 可查看）。"
