@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTableWidget>
@@ -358,6 +359,31 @@ private slots:
         QVERIFY(!w.Diagnostics().SaveMonitorLogTo(blocked));
         QVERIFY(f.Bar().Notice().startsWith(QStringLiteral("监视记录未保存到 %1：").arg(blocked)));
         QVERIFY(f.prompt.messages.isEmpty());
+    }
+
+    void guideAndAboutOpenBesideTheWindow()
+    {
+        Window f({3});
+        frmMain& w = f.Start();
+        w.show();
+        w.Diagnostics().MenuBar()->aboutAction->trigger();
+        w.Diagnostics().MenuBar()->guideAction->trigger();
+        QStringList texts;
+        for (QMessageBox* box : w.findChildren<QMessageBox*>()) {
+            QVERIFY(box->isVisible());
+            QVERIFY(!box->isModal()); // nothing waits on them
+            texts << box->text();
+        }
+        QCOMPARE(texts.size(), 2);
+        const QString all = texts.join('\n');
+        QVERIFY(all.contains(QStringLiteral("版本 1.0")));
+        QVERIFY(all.contains(QStringLiteral("GPL-3.0-or-later")));
+        QVERIFY(all.contains(QStringLiteral("www.velquor.example")));
+        QVERIFY(all.contains(QStringLiteral("串口详情")));
+        QVERIFY(f.prompt.messages.isEmpty());
+        w.Diagnostics().MenuBar()->quitAction->trigger();
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.oComm()); // closing unloads
     }
 
     void theLogKeepsItsNewestLines()
