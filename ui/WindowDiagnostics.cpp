@@ -128,8 +128,11 @@ void WindowDiagnostics::RefreshPortList()
         return;
     }
     refreshWhenClosed = false;
-    RestoreEntryToolTip();
     QComboBox* list = panel.ComboPort;
+    // The reason of a failed open stays on its entry until the next open or close.
+    const QString failedText = failedEntry >= 0 ? list->itemText(failedEntry) : QString();
+    const QString failedReason = failedEntry >= 0 ? list->itemData(failedEntry, Qt::ToolTipRole).toString() : QString();
+    RestoreEntryToolTip();
     PComm::Backend& serial = PComm::CurrentBackend();
     const QString selectedDevice =
         list->currentIndex() >= 0 ? serial.DeviceName(portNumberOf(list->currentText())) : QString();
@@ -151,6 +154,11 @@ void WindowDiagnostics::RefreshPortList()
     if (keep < 0)
         keep = list->findText(selectedText);
     list->setCurrentIndex(keep >= 0 ? keep : (list->count() > 0 ? 0 : -1));
+    if (const int entry = failedText.isEmpty() ? -1 : list->findText(failedText); entry >= 0) {
+        failedEntry = entry;
+        failedEntryToolTip = list->itemData(entry, Qt::ToolTipRole).toString();
+        list->setItemData(entry, failedReason, Qt::ToolTipRole);
+    }
     watcher->Watch(PortListWatcher::DeviceFolders(namedDevices()));
     Survey();
 }

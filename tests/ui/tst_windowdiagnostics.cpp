@@ -152,14 +152,30 @@ private slots:
         QVERIFY(!w.Command1->isEnabled());
         QVERIFY(w.ComboPort->isEnabled() && w.cmdOpenPort->isEnabled() && !w.cmdClosePort->isEnabled());
 
-        // It stays until the next open or close.
+        // It stays until the next open or close, through a refresh of the list too.
         f.clock.Advance(5000);
+        f.serial->AddPort(2);
+        f.DevicesChanged();
         QVERIFY(f.Bar().Notice().startsWith(says));
+        // A port that does not open leaves the list; one that opens but refused the line keeps its reason.
+        const bool listed = f.PortEntries().contains(QStringLiteral("COM3"));
+        QCOMPARE(listed, openError.ok());
+        if (listed)
+            QCOMPARE(f.EntryToolTip("COM3").section('\n', 0, 0), f.Bar().Notice());
+        QCOMPARE(f.EntryToolTip("COM2"), QStringLiteral("memory:2"));
         QTest::mouseClick(w.cmdClosePort, Qt::LeftButton); // disabled: no click gets through
         QVERIFY(f.Bar().Notice().startsWith(says));
         w.cmdClosePort_Click();
-        QCOMPARE(f.Bar().Notice(), QString());
-        QCOMPARE(f.EntryToolTip("COM3"), QStringLiteral("memory:3"));
+        if (listed)
+            QCOMPARE(f.EntryToolTip("COM3"), QStringLiteral("memory:3"));
+        // The reason is gone with the close; a port that left the list is counted instead,
+        // unless it is no device at all.
+        if (listed || openError.kind == SerialErrorKind::Absent) {
+            QCOMPARE(f.Bar().Notice(), QString());
+        } else {
+            QVERIFY2(f.Bar().Notice().startsWith(QStringLiteral("未列出 1 个打不开的串口：") + says),
+                     qPrintable(f.Bar().Notice()));
+        }
     }
 
     void realTerminalYouMayNotOpen()
