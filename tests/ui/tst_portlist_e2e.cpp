@@ -34,7 +34,8 @@ private slots:
             auto sim = std::make_unique<SimProcess>();
             QVERIFY2(sim->start({"--link", link}), qPrintable(sim->errorString()));
             QTRY_VERIFY_WITH_TIMEOUT(w.ComboPort->findText(QStringLiteral("COM9")) >= 0, 5000);
-            QCOMPARE(w.ComboPort->currentText(), before); // the selection stays where it was
+            // The selection stays where it was; in a list that was empty the newcomer is selected.
+            QCOMPARE(w.ComboPort->currentText(), before.isEmpty() ? QStringLiteral("COM9") : before);
 
             // Opened, read, and the list stays as it is while the module goes and comes.
             w.ComboPort->setCurrentIndex(w.ComboPort->findText(QStringLiteral("COM9")));
