@@ -123,6 +123,8 @@ bool SetCommonFlag(CommandLine& c, const QString& name)
     return true;
 }
 
+} // namespace
+
 // The window's port map: its settings file is the window's, not this program's.
 QMap<int, QString> WindowPortMap()
 {
@@ -153,6 +155,8 @@ QMap<int, QString> WindowPortMap()
     return PortMap::Build(PortMap::ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettings, devices);
 #endif
 }
+
+namespace {
 
 bool IsCommonFlag(const QString& name)
 {

@@ -58,6 +58,9 @@ struct ParseOutcome
 // The first word that is neither an option nor an option's value names the command.
 ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionSpec* (*specOf)(const QString&));
 
+// COM numbers to devices as the window numbers them (its settings file, the environment, the system).
+QMap<int, QString> WindowPortMap();
+
 // Sets line.device from line.port: COMn through the port map, anything else as a path.
 // False with a sentence when a COM number is not mapped.
 bool ResolvePort(LineOptions& line, QString& error);
