@@ -1,7 +1,9 @@
 // The port list following the hardware for real: the window on Qt Serial Port,
 // its device folders watched, and a virtual module that is started after the
 // window came up (its path mapped beforehand, as a stand-in for a plugged
-// adapter), stopped and started again.
+// adapter), stopped and started again. The machine's own ports may come and go
+// meanwhile (other programs open them), so only COM9 is looked at; the selection
+// following its device is shown on ports in memory (tst_windowdiagnostics).
 
 #include "Prompt.h"
 #include "QtSerialBackend.h"
@@ -29,13 +31,10 @@ private slots:
             // "未发现串口!" at the load on a machine without ports of its own; nothing after it.
             const qsizetype shownAtLoad = prompt.messages.size();
             QCOMPARE(w.ComboPort->findText(QStringLiteral("COM9")), -1);
-            const QString before = w.ComboPort->currentText();
 
             auto sim = std::make_unique<SimProcess>();
             QVERIFY2(sim->start({"--link", link}), qPrintable(sim->errorString()));
             QTRY_VERIFY_WITH_TIMEOUT(w.ComboPort->findText(QStringLiteral("COM9")) >= 0, 5000);
-            // The selection stays where it was; in a list that was empty the newcomer is selected.
-            QCOMPARE(w.ComboPort->currentText(), before.isEmpty() ? QStringLiteral("COM9") : before);
 
             // Opened, read, and the list stays as it is while the module goes and comes.
             w.ComboPort->setCurrentIndex(w.ComboPort->findText(QStringLiteral("COM9")));
