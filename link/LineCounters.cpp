@@ -27,8 +27,7 @@ int LineCounters::ReplyWaitMs(int32_t rate, qsizetype requestBytes)
 {
     if (rate <= 0)
         return kMinimumWaitMs;
-    const double wireMs =
-        static_cast<double>(requestBytes + kReplyCharacters) * kBitsPerCharacter * 1000.0 / rate;
+    const double wireMs = static_cast<double>(requestBytes + kReplyCharacters) * kBitsPerCharacter * 1000.0 / rate;
     return std::max(kMinimumWaitMs, kCycleReportMs + static_cast<int>(std::ceil(wireMs)));
 }
 

@@ -66,7 +66,8 @@ QStringList PortListWatcher::DeviceSnapshot(const QStringList& namedDevices)
     for (const QString& name : byId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
         seen.append(QStringLiteral("by-id/") + name);
     for (const QString& device : namedDevices)
-        seen.append(device + (QFileInfo(device).canonicalFilePath().isEmpty() ? QStringLiteral(" -") : QStringLiteral(" +")));
+        seen.append(device +
+                    (QFileInfo(device).canonicalFilePath().isEmpty() ? QStringLiteral(" -") : QStringLiteral(" +")));
     return seen;
 }
 

@@ -6,10 +6,7 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
-QString CanonicalDevice(const QString& path)
-{
-    return QFileInfo(path).canonicalFilePath();
-}
+QString CanonicalDevice(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
 QList<SurveyedPort> SurveyPorts(const QMap<int, QString>& numbered, const QList<SystemPort>& system,
                                 const QMap<QString, QString>& byIdOf, const TryOpen& tryOpen, int heldOpen)

@@ -30,7 +30,7 @@ struct SurveyedPort
     std::optional<quint16> vendorId, productId;
     bool ours = false; // this program holds it open now, so it was not tried
     bool opens = false;
-    SerialError why;   // when it does not open
+    SerialError why; // when it does not open
 
     bool operator==(const SurveyedPort&) const = default;
 };

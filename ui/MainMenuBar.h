@@ -27,12 +27,12 @@ public:
     void AddToFile(QAction* action);
     void AddToPort(QAction* action);
 
-    QAction* saveLogAction = nullptr;     // 保存监视记录…
-    QAction* quitAction = nullptr;        // 退出
+    QAction* saveLogAction = nullptr;      // 保存监视记录…
+    QAction* quitAction = nullptr;         // 退出
     QAction* refreshPortsAction = nullptr; // 刷新串口列表
-    QAction* portDetailsAction = nullptr; // 串口详情…
-    QAction* guideAction = nullptr;       // 使用说明
-    QAction* aboutAction = nullptr;       // 关于
+    QAction* portDetailsAction = nullptr;  // 串口详情…
+    QAction* guideAction = nullptr;        // 使用说明
+    QAction* aboutAction = nullptr;        // 关于
 
 private:
     QMenu* menuBeforeHelp(QMenu*& menu, const QString& title, const QString& objectName);

@@ -73,8 +73,8 @@ QString UnopenableSummary(const QList<SurveyedPort>& survey)
 
 QStringList PortDetailsHeader()
 {
-    return {PortSurveyText::tr("串口号"), PortSurveyText::tr("设备"), PortSurveyText::tr("by-id 名称"), PortSurveyText::tr("USB 厂商:产品"), PortSurveyText::tr("序列号"), PortSurveyText::tr("说明"), PortSurveyText::tr("能否打开"),
-            PortSurveyText::tr("原因")};
+    return {PortSurveyText::tr("串口号"), PortSurveyText::tr("设备"), PortSurveyText::tr("by-id 名称"), PortSurveyText::tr("USB 厂商:产品"),
+            PortSurveyText::tr("序列号"), PortSurveyText::tr("说明"), PortSurveyText::tr("能否打开"),   PortSurveyText::tr("原因")};
 }
 
 QStringList PortDetailsRow(const SurveyedPort& port)
@@ -82,8 +82,14 @@ QStringList PortDetailsRow(const SurveyedPort& port)
     QString description = port.description;
     if (!port.manufacturer.isEmpty())
         description = description.isEmpty() ? port.manufacturer : port.manufacturer + QLatin1Char(' ') + description;
-    return {PortNumberText(port), port.device, port.byId,          UsbIdText(port),
-            port.serialNumber,    description, OpenabilityText(port), OpenabilityReason(port)};
+    return {PortNumberText(port),
+            port.device,
+            port.byId,
+            UsbIdText(port),
+            port.serialNumber,
+            description,
+            OpenabilityText(port),
+            OpenabilityReason(port)};
 }
 
 QString PortDetailsText(const QList<SurveyedPort>& survey)

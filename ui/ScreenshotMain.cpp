@@ -1,5 +1,6 @@
-// Writes pictures of the splash, of the main window, as laid out on a machine
-// with two serial ports (in Chinese and in English, and after a failed open), and
+// Writes pictures of the splash and of the main window, as laid out on a machine
+// with two serial ports and a third one this user may not open (in Chinese and in
+// English), of the window after an open of a port that another program holds, and
 // of the find window half-way through a scan, for the documentation.
 //   zrv7716-screenshots OUTDIR
 
@@ -113,7 +114,8 @@ int main(int argc, char* argv[])
     window.Combt->setCurrentIndex(window.Combt->findText(QStringLiteral("9600")));
     window.cmdOpenPort_Click();
     ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window-failed-open.png"))) && ok;
-    ok = Save(window.Diagnostics().StatusBar(), QDir(outDir).filePath(QStringLiteral("status-bar-failed-open.png"))) && ok;
+    const QString statusBarPicture = QDir(outDir).filePath(QStringLiteral("status-bar-failed-open.png"));
+    ok = Save(window.Diagnostics().StatusBar(), statusBarPicture) && ok;
     window.close();
 
     // A clock of its own: the splash's timers still run on the first one.

@@ -13,11 +13,15 @@ struct SerialErrorText
 QString permissionAdvice(const SerialError& error)
 {
     // Serial devices belong to a group whose members may open them (dialout on
-    // Debian); a device owned by root's own group has no such group to join.
-    const QString group = error.group.isEmpty() ? QStringLiteral("dialout") : error.group;
-    if (group == QLatin1String("root"))
+    // Debian); a device owned by root's own group has no such group to join, and
+    // without a group the device could not even be looked at (a private folder).
+    if (error.group.isEmpty())
+        return SerialErrorText::tr("请检查该设备及其所在文件夹的权限（ls -l %1）；"
+                  "若设备属于 dialout 组，请执行 sudo adduser $USER dialout 后重新登录。")
+            .arg(error.device);
+    if (error.group == QLatin1String("root"))
         return SerialErrorText::tr("请让管理员开放该设备的读写权限（ls -l %1 可查看）。").arg(error.device);
-    return SerialErrorText::tr("请执行 sudo adduser $USER %1 后重新登录（设备属于 %1 组）。").arg(group);
+    return SerialErrorText::tr("请执行 sudo adduser $USER %1 后重新登录（设备属于 %1 组）。").arg(error.group);
 }
 
 } // namespace
@@ -33,10 +37,8 @@ QString SerialErrorStatus(const SerialError& error, const QString& portName, int
 {
     const QString port = PortWithDevice(portName, error.device);
     switch (error.kind) {
-    case SerialErrorKind::None:
-        return {};
-    case SerialErrorKind::PermissionDenied:
-        return SerialErrorText::tr("无权打开 %1：").arg(port) + permissionAdvice(error);
+    case SerialErrorKind::None: return {};
+    case SerialErrorKind::PermissionDenied: return SerialErrorText::tr("无权打开 %1：").arg(port) + permissionAdvice(error);
     case SerialErrorKind::Busy:
         if (!error.holder.isEmpty())
             return SerialErrorText::tr("%1正被 %2 占用：请先关闭该程序，再按“打开”。").arg(port, error.holder);
@@ -49,8 +51,7 @@ QString SerialErrorStatus(const SerialError& error, const QString& portName, int
         return SerialErrorText::tr("波特率 %1 在串口库中没有线路代码，串口无法以此速率打开：请选择其他波特率。").arg(baudrate);
     case SerialErrorKind::LineVanished:
         return SerialErrorText::tr("%1已断开，设备在使用中消失：请检查连接，关闭串口后重新打开。").arg(port);
-    case SerialErrorKind::Other:
-        break;
+    case SerialErrorKind::Other: break;
     }
     if (error.text.isEmpty())
         return SerialErrorText::tr("%1无法打开。").arg(port);

@@ -44,8 +44,7 @@ QStringList namedDevices()
 
 WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, ConnectionPanel& panel,
                                      AutoSearch& search, MonitorLog* log, QWidget* window, QObject* parent)
-    : QObject(parent), cycle(cycle), panel(panel), search(search), log(log), window(window),
-      counters(seams.NewTimer())
+    : QObject(parent), cycle(cycle), panel(panel), search(search), log(log), window(window), counters(seams.NewTimer())
 {
     menuBar = new MainMenuBar(window);
     statusBar = new MainStatusBar(window);
@@ -92,10 +91,7 @@ WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, Co
     connect(menuBar->aboutAction, &QAction::triggered, this, &WindowDiagnostics::ShowAbout);
 }
 
-WindowDiagnostics::~WindowDiagnostics()
-{
-    delete details;
-}
+WindowDiagnostics::~WindowDiagnostics() { delete details; }
 
 PortDetailsWindow* WindowDiagnostics::PortDetails()
 {
@@ -142,10 +138,14 @@ void WindowDiagnostics::RefreshPortList()
         return;
     }
     refreshWhenClosed = false;
-    RestoreEntryToolTip();
     QComboBox* list = panel.ComboPort;
+    // The reason of a failed open stays on its entry until the next open or close.
+    const QString failedText = failedEntry >= 0 ? list->itemText(failedEntry) : QString();
+    const QString failedReason = failedEntry >= 0 ? list->itemData(failedEntry, Qt::ToolTipRole).toString() : QString();
+    RestoreEntryToolTip();
     PComm::Backend& serial = PComm::CurrentBackend();
-    const QString selectedDevice = list->currentIndex() >= 0 ? serial.DeviceName(portNumberOf(list->currentText())) : QString();
+    const QString selectedDevice =
+        list->currentIndex() >= 0 ? serial.DeviceName(portNumberOf(list->currentText())) : QString();
     const QString selectedText = list->currentText();
 
     serial.RefreshPorts();
@@ -164,6 +164,11 @@ void WindowDiagnostics::RefreshPortList()
     if (keep < 0)
         keep = list->findText(selectedText);
     list->setCurrentIndex(keep >= 0 ? keep : (list->count() > 0 ? 0 : -1));
+    if (const int entry = failedText.isEmpty() ? -1 : list->findText(failedText); entry >= 0) {
+        failedEntry = entry;
+        failedEntryToolTip = list->itemData(entry, Qt::ToolTipRole).toString();
+        list->setItemData(entry, failedReason, Qt::ToolTipRole);
+    }
     watcher->Watch(PortListWatcher::DeviceFolders(namedDevices()));
     Survey();
 }
@@ -261,7 +266,8 @@ bool WindowDiagnostics::SaveMonitorLogTo(const QString& path)
 void WindowDiagnostics::SaveMonitorLogAs()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString name = tr("监视记录-%1.txt").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString name =
+        tr("监视记录-%1.txt").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     const QString path = QFileDialog::getSaveFileName(window, tr("保存监视记录"), QDir(folder).filePath(name),
                                                       tr("文本文件 (*.txt);;所有文件 (*)"));
     if (!path.isEmpty())

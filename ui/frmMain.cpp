@@ -32,7 +32,8 @@ void Bind(W*& member, const QHash<QString, QWidget*>& controls, const char* name
 frmMain::frmMain(Seams s, QWidget* parent)
     : QWidget(parent), cycle(s), client(new QWidget(this)), txtMonitor(new MonitorLog(client)),
       frames(cycle, s.prompt, client), panel(cycle, s.prompt, client), search(cycle, s.DoEvents, client),
-      diagnostics(s, cycle, panel, search, txtMonitor, this), Slaveaddr(frames.Slaveaddr), CH1(frames.CH1), CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1),
+      diagnostics(s, cycle, panel, search, txtMonitor, this),
+      Slaveaddr(frames.Slaveaddr), CH1(frames.CH1), CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1),
       NtcTemp(frames.NtcTemp), random_ID(frames.random_ID), fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1),
       just2(frames.just2), Array_type_CH1(frames.Array_type_CH1), Array_type_CH2(frames.Array_type_CH2), bt(frames.bt),
       usart_stop(frames.usart_stop), usart_PS(frames.usart_PS), temp_High(frames.temp_High), Command8(frames.Command8),

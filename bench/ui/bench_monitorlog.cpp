@@ -62,7 +62,10 @@ int main(int argc, char** argv)
         bounded.show();
         long atBound = 0;
         int appended = 0;
-        for (int target : {2 * kMonitorLogMaxLines, 10 * kMonitorLogMaxLines, 20 * kMonitorLogMaxLines}) {
+        const QList<int> boundTargets = ShortBenchRun() ? QList<int>{2 * kMonitorLogMaxLines}
+                                                        : QList<int>{2 * kMonitorLogMaxLines, 10 * kMonitorLogMaxLines,
+                                                                     20 * kMonitorLogMaxLines};
+        for (int target : boundTargets) {
             // In the tool every entry comes from an event, so the loop runs between
             // them; a bounded log left without it for hours would gather posted events.
             while (appended < target) {
@@ -76,7 +79,8 @@ int main(int argc, char** argv)
             appended += 400;
             if (atBound == 0)
                 atBound = ResidentKb();
-            std::printf("| monitor log kept to %d lines, append one frame entry after %d lines | %.1f µs (%d lines held, "
+            std::printf("| monitor log kept to %d lines, append one frame entry after %d lines "
+                        "| %.1f µs (%d lines held, "
                         "resident %+ld kB since %d) |\n",
                         kMonitorLogMaxLines, appended, micros, bounded.document()->blockCount(), ResidentKb() - atBound,
                         2 * kMonitorLogMaxLines);

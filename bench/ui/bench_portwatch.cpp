@@ -4,6 +4,7 @@
 // - one look after a folder changed (the snapshot) and one refresh of the list;
 // - for comparison, one reading of the system's port list, which a poll every
 //   second would pay each second.
+#include "BenchMode.h"
 #include "PortListWatcher.h"
 #include "PortSurvey.h"
 #include "Prompt.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : BenchCount(60, 1);
     RecordingPrompt prompt;
 
     // A virtual module's link in a folder of its own, as ./scripts/run makes it.

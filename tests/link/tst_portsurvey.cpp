@@ -145,7 +145,8 @@ private slots:
         const QList<SurveyedPort> survey = SurveyPorts(Map{{1, device}}, {}, {}, Scripted({{1, kind}}));
         QCOMPARE(Unopenable(survey).size(), counted ? 1 : 0);
         // A device with no number was never tried: it is listed, not counted.
-        const QList<SurveyedPort> unnumbered = SurveyPorts({}, {SystemPort{device, {}, {}, {}, {}, {}}}, {}, Scripted({}));
+        const QList<SurveyedPort> unnumbered =
+            SurveyPorts({}, {SystemPort{device, {}, {}, {}, {}, {}}}, {}, Scripted({}));
         QCOMPARE(unnumbered.size(), 1);
         QCOMPARE(Unopenable(unnumbered).size(), 0);
     }
@@ -188,10 +189,12 @@ private slots:
         QCOMPARE(watcher.Watched(), QStringList{dir.path()});
 
         auto settleUntil = [&](int count) {
-            return QTest::qWaitFor([&] {
-                clock.Advance(PortListWatcher::SettleMs);
-                return changed.count() == count;
-            }, 5000);
+            return QTest::qWaitFor(
+                [&] {
+                    clock.Advance(PortListWatcher::SettleMs);
+                    return changed.count() == count;
+                },
+                5000);
         };
         QVERIFY(QDir().mkpath(folder)); // no device yet: no change, but the folder is watched now
         QTest::qWait(50);

@@ -53,10 +53,12 @@ private slots:
             << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"
             << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"
                "\n系统提示：Permission denied";
-        QTest::newRow("no permission, group unknown")
-            << Error(SerialErrorKind::PermissionDenied, usb) << 9600
-            << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"
-            << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。";
+        QTest::newRow("no permission, the device out of sight")
+            << Error(SerialErrorKind::PermissionDenied, "/tmp/run/ttyVIRT") << 9600
+            << "无权打开 COM3（/tmp/run/ttyVIRT）：请检查该设备及其所在文件夹的权限（ls -l /tmp/run/ttyVIRT）；"
+               "若设备属于 dialout 组，请执行 sudo adduser $USER dialout 后重新登录。"
+            << "无权打开 COM3（/tmp/run/ttyVIRT）：请检查该设备及其所在文件夹的权限（ls -l /tmp/run/ttyVIRT）；"
+               "若设备属于 dialout 组，请执行 sudo adduser $USER dialout 后重新登录。";
         QTest::newRow("no permission, root's own device")
             << Error(SerialErrorKind::PermissionDenied, "/dev/pts/7", {}, {}, "root") << 9600
             << "无权打开 COM3（/dev/pts/7）：请让管理员开放该设备的读写权限（ls -l /dev/pts/7 可查看）。"
@@ -64,7 +66,8 @@ private slots:
         QTest::newRow("busy, holder known")
             << Error(SerialErrorKind::Busy, usb, "Device or resource busy", "minicom (pid 4711)") << 9600
             << "COM3（/dev/ttyUSB0）正被 minicom (pid 4711) 占用：请先关闭该程序，再按“打开”。"
-            << "COM3（/dev/ttyUSB0）正被 minicom (pid 4711) 占用：请先关闭该程序，再按“打开”。\n系统提示：Device or resource busy";
+            << "COM3（/dev/ttyUSB0）正被 minicom (pid 4711) 占用：请先关闭该程序，再按“打开”。\n系统提示：Device or "
+               "resource busy";
         QTest::newRow("busy, holder unknown")
             << Error(SerialErrorKind::Busy, usb) << 9600
             << "COM3（/dev/ttyUSB0）正被其他程序占用（如 ModemManager 或串口终端）：请先关闭它，再按“打开”。"
@@ -89,10 +92,11 @@ private slots:
         QTest::newRow("vanished")
             << Error(SerialErrorKind::LineVanished, usb, "Input/output error") << 9600
             << "COM3（/dev/ttyUSB0）已断开，设备在使用中消失：请检查连接，关闭串口后重新打开。"
-            << "COM3（/dev/ttyUSB0）已断开，设备在使用中消失：请检查连接，关闭串口后重新打开。\n系统提示：Input/output error";
-        QTest::newRow("other, the system's words")
-            << Error(SerialErrorKind::Other, usb, "Unknown error") << 9600
-            << "COM3（/dev/ttyUSB0）无法打开：Unknown error。" << "COM3（/dev/ttyUSB0）无法打开：Unknown error。";
+            << "COM3（/dev/ttyUSB0）已断开，设备在使用中消失：请检查连接，关闭串口后重新打开。\n系统提示：Input/output "
+               "error";
+        QTest::newRow("other, the system's words") << Error(SerialErrorKind::Other, usb, "Unknown error") << 9600
+                                                   << "COM3（/dev/ttyUSB0）无法打开：Unknown error。"
+                                                   << "COM3（/dev/ttyUSB0）无法打开：Unknown error。";
         QTest::newRow("no error says nothing") << SerialError{} << 9600 << QString() << QString();
     }
     void errorSentence()
@@ -108,10 +112,14 @@ private slots:
     void surveySummaryCountsAndNamesTheFirst()
     {
         SurveyedPort ok{1, "/dev/ttyUSB0", "/dev/ttyUSB0", {}, {}, {}, {}, {}, {}, false, true, {}};
-        SurveyedPort denied{2, "/dev/ttyS0", "/dev/ttyS0", {}, {}, {}, {}, {}, {}, false, false,
-                            Error(SerialErrorKind::PermissionDenied, "/dev/ttyS0", {}, {}, "dialout")};
-        SurveyedPort busy{4, "/dev/ttyS1", "/dev/ttyS1", {}, {}, {}, {}, {}, {}, false, false,
-                          Error(SerialErrorKind::Busy, "/dev/ttyS1", {}, "ModemManager (pid 500)")};
+        SurveyedPort denied{
+            2,  "/dev/ttyS0", "/dev/ttyS0", {},
+            {}, {},           {},           {},
+            {}, false,        false,        Error(SerialErrorKind::PermissionDenied, "/dev/ttyS0", {}, {}, "dialout")};
+        SurveyedPort busy{
+            4,  "/dev/ttyS1", "/dev/ttyS1", {},
+            {}, {},           {},           {},
+            {}, false,        false,        Error(SerialErrorKind::Busy, "/dev/ttyS1", {}, "ModemManager (pid 500)")};
         QCOMPARE(UnopenableSummary({ok}), QString());
         QCOMPARE(UnopenableSummary({ok, busy}),
                  QStringLiteral("未列出 1 个打不开的串口：COM4（/dev/ttyS1）正被 ModemManager (pid 500) "
@@ -123,8 +131,18 @@ private slots:
 
     void portDetailsRows()
     {
-        SurveyedPort adapter{1, "/dev/serial/by-id/usb-FTDI-if00", "/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI-if00",
-                             "FT232R USB UART", "FTDI", "A1B2", 0x0403, 0x6001, false, true, {}};
+        SurveyedPort adapter{1,
+                             "/dev/serial/by-id/usb-FTDI-if00",
+                             "/dev/ttyUSB0",
+                             "/dev/serial/by-id/usb-FTDI-if00",
+                             "FT232R USB UART",
+                             "FTDI",
+                             "A1B2",
+                             0x0403,
+                             0x6001,
+                             false,
+                             true,
+                             {}};
         SurveyedPort ours{3, "/tmp/run/ttyVIRT", "/dev/pts/4", {}, {}, {}, {}, {}, {}, true, true, {}};
         SurveyedPort unnumbered{0, "/dev/ttyS9", "/dev/ttyS9", {}, {}, {}, {}, {}, {}, false, false, {}};
         QCOMPARE(PortDetailsRow(adapter),
@@ -132,7 +150,8 @@ private slots:
                               "A1B2", "FTDI FT232R USB UART", "可以打开", ""}));
         QCOMPARE(PortDetailsRow(ours), (QStringList{"COM3", "/tmp/run/ttyVIRT", "", "", "", "", "本程序已打开", ""}));
         QCOMPARE(PortDetailsRow(unnumbered).mid(6),
-                 (QStringList{"没有串口号", "/dev/ttyS9 没有串口号：请在设置文件的 [Ports] 组或 ZRV7716_PORTS 中给它一个。"}));
+                 (QStringList{"没有串口号",
+                              "/dev/ttyS9 没有串口号：请在设置文件的 [Ports] 组或 ZRV7716_PORTS 中给它一个。"}));
         const QString text = PortDetailsText({adapter, ours});
         QCOMPARE(text.count(QStringLiteral("\r\n")), 3);
         QVERIFY(text.startsWith(PortDetailsHeader().join('\t') + "\r\n"));
@@ -145,10 +164,14 @@ private slots:
         QTest::addColumn<int>("stop");
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("text");
-        QTest::newRow("8N1") << 0 << 0 << "/dev/ttyUSB0" << "COM3 → /dev/ttyUSB0 9600 8N1";
-        QTest::newRow("8O2") << 1 << 1 << "/dev/ttyUSB0" << "COM3 → /dev/ttyUSB0 9600 8O2";
-        QTest::newRow("8E1") << 2 << 0 << "/dev/ttyUSB0" << "COM3 → /dev/ttyUSB0 9600 8E1";
-        QTest::newRow("no device known") << 0 << 0 << "" << "COM3 9600 8N1";
+        QTest::newRow("8N1") << 0 << 0 << "/dev/ttyUSB0"
+                             << "COM3 → /dev/ttyUSB0 9600 8N1";
+        QTest::newRow("8O2") << 1 << 1 << "/dev/ttyUSB0"
+                             << "COM3 → /dev/ttyUSB0 9600 8O2";
+        QTest::newRow("8E1") << 2 << 0 << "/dev/ttyUSB0"
+                             << "COM3 → /dev/ttyUSB0 9600 8E1";
+        QTest::newRow("no device known") << 0 << 0 << ""
+                                         << "COM3 9600 8N1";
     }
     void lineAndCounterTexts()
     {

@@ -360,6 +360,8 @@ void MainLayoutTest::windowIsFixedWithCloseButtonOnly()
     QVERIFY(flags & Qt::WindowTitleHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    // Every control sits in the client area, the whole width of the window, right under the menu bar.
+    QCOMPARE(f.window.ClientArea()->geometry(), QRect(0, menu->height(), 664, 574));
 }
 
 void MainLayoutTest::clientAreaUnchangedBetweenTheBars()

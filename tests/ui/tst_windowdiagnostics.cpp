@@ -17,15 +17,16 @@
 #include "SettingsStore.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTableWidget>
-#include <QAction>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,11 +118,16 @@ private slots:
                                        << "无权打开 COM3（memory:3）：请执行 sudo adduser $USER dialout 后重新登录";
         QTest::newRow("busy") << Scripted(SerialErrorKind::Busy, "minicom (pid 4711)") << "9600"
                               << "COM3（memory:3）正被 minicom (pid 4711) 占用";
-        QTest::newRow("absent") << Scripted(SerialErrorKind::Absent) << "9600" << "COM3（memory:3）不存在";
-        QTest::newRow("settings refused") << SerialError{} << "115200" << "COM3（memory:3）不接受波特率 115200";
-        QTest::newRow("43000") << SerialError{} << "43000" << "波特率 43000 在串口库中没有线路代码";
-        QTest::newRow("56000") << SerialError{} << "56000" << "波特率 56000 在串口库中没有线路代码";
-        QTest::newRow("other") << Scripted(SerialErrorKind::Other) << "9600" << "COM3（memory:3）无法打开：other";
+        QTest::newRow("absent") << Scripted(SerialErrorKind::Absent) << "9600"
+                                << "COM3（memory:3）不存在";
+        QTest::newRow("settings refused") << SerialError{} << "115200"
+                                          << "COM3（memory:3）不接受波特率 115200";
+        QTest::newRow("43000") << SerialError{} << "43000"
+                               << "波特率 43000 在串口库中没有线路代码";
+        QTest::newRow("56000") << SerialError{} << "56000"
+                               << "波特率 56000 在串口库中没有线路代码";
+        QTest::newRow("other") << Scripted(SerialErrorKind::Other) << "9600"
+                               << "COM3（memory:3）无法打开：other";
     }
     void failedOpenSaysWhyAndChangesNothingElse()
     {
@@ -146,14 +152,30 @@ private slots:
         QVERIFY(!w.Command1->isEnabled());
         QVERIFY(w.ComboPort->isEnabled() && w.cmdOpenPort->isEnabled() && !w.cmdClosePort->isEnabled());
 
-        // It stays until the next open or close.
+        // It stays until the next open or close, through a refresh of the list too.
         f.clock.Advance(5000);
+        f.serial->AddPort(2);
+        f.DevicesChanged();
         QVERIFY(f.Bar().Notice().startsWith(says));
+        // A port that does not open leaves the list; one that opens but refused the line keeps its reason.
+        const bool listed = f.PortEntries().contains(QStringLiteral("COM3"));
+        QCOMPARE(listed, openError.ok());
+        if (listed)
+            QCOMPARE(f.EntryToolTip("COM3").section('\n', 0, 0), f.Bar().Notice());
+        QCOMPARE(f.EntryToolTip("COM2"), QStringLiteral("memory:2"));
         QTest::mouseClick(w.cmdClosePort, Qt::LeftButton); // disabled: no click gets through
         QVERIFY(f.Bar().Notice().startsWith(says));
         w.cmdClosePort_Click();
-        QCOMPARE(f.Bar().Notice(), QString());
-        QCOMPARE(f.EntryToolTip("COM3"), QStringLiteral("memory:3"));
+        if (listed)
+            QCOMPARE(f.EntryToolTip("COM3"), QStringLiteral("memory:3"));
+        // The reason is gone with the close; a port that left the list is counted instead,
+        // unless it is no device at all.
+        if (listed || openError.kind == SerialErrorKind::Absent) {
+            QCOMPARE(f.Bar().Notice(), QString());
+        } else {
+            QVERIFY2(f.Bar().Notice().startsWith(QStringLiteral("未列出 1 个打不开的串口：") + says),
+                     qPrintable(f.Bar().Notice()));
+        }
     }
 
     void realTerminalYouMayNotOpen()
@@ -205,7 +227,8 @@ private slots:
         other.close();
         f.Open(QStringLiteral("COM3"));
         QVERIFY(w.oComm()->PortOpen());
-        QCOMPARE(f.Bar().Notice(), QString());
+        // The reason is gone (what remains is this machine's own devices, which other programs may hold).
+        QVERIFY2(!f.Bar().Notice().contains(QStringLiteral("COM3")), qPrintable(f.Bar().Notice()));
         QCOMPARE(f.Bar().Line(), QStringLiteral("COM3 → %1 9600 8N1").arg(pty.path()));
     }
 
@@ -352,6 +375,31 @@ private slots:
         QVERIFY(!w.Diagnostics().SaveMonitorLogTo(blocked));
         QVERIFY(f.Bar().Notice().startsWith(QStringLiteral("监视记录未保存到 %1：").arg(blocked)));
         QVERIFY(f.prompt.messages.isEmpty());
+    }
+
+    void guideAndAboutOpenBesideTheWindow()
+    {
+        Window f({3});
+        frmMain& w = f.Start();
+        w.show();
+        w.Diagnostics().MenuBar()->aboutAction->trigger();
+        w.Diagnostics().MenuBar()->guideAction->trigger();
+        QStringList texts;
+        for (QMessageBox* box : w.findChildren<QMessageBox*>()) {
+            QVERIFY(box->isVisible());
+            QVERIFY(!box->isModal()); // nothing waits on them
+            texts << box->text();
+        }
+        QCOMPARE(texts.size(), 2);
+        const QString all = texts.join('\n');
+        QVERIFY(all.contains(QStringLiteral("版本 1.0")));
+        QVERIFY(all.contains(QStringLiteral("GPL-3.0-or-later")));
+        QVERIFY(all.contains(QStringLiteral("www.velquor.example")));
+        QVERIFY(all.contains(QStringLiteral("串口详情")));
+        QVERIFY(f.prompt.messages.isEmpty());
+        w.Diagnostics().MenuBar()->quitAction->trigger();
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.oComm()); // closing unloads
     }
 
     void theLogKeepsItsNewestLines()

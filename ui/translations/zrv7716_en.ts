@@ -763,6 +763,10 @@
         <source>系统提示：%1</source>
         <translation>The system says: %1</translation>
     </message>
+    <message>
+        <source>请检查该设备及其所在文件夹的权限（ls -l %1）；若设备属于 dialout 组，请执行 sudo adduser $USER dialout 后重新登录。</source>
+        <translation>Check the permissions of the device and of its folder (ls -l %1); if the device belongs to the group dialout, run sudo adduser $USER dialout and log in again.</translation>
+    </message>
 </context>
 <context>
     <name>SetupTransfer</name>
