@@ -292,7 +292,7 @@ void ParameterFilesWindow::OnSetupRead(const ModuleSetup& setup)
     moduleNow = setup;
     if (stage == Stage::Saving) {
         ModuleSetup saved = setup;
-        saved.tool = QStringLiteral("zrv7716 %1").arg(QStringLiteral(ZRV_VERSION));
+        saved.tool = QStringLiteral("zrv7716 %1").arg(QStringLiteral(ZRV7716_VERSION));
         QString error;
         stage = Stage::Done;
         if (WriteParameterFile(path, saved, error)) {
