@@ -7,8 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QStringList arguments{QStringLiteral("zrv7716")};
-    arguments << QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))
-                     .split(QChar(u'\0'));
+    arguments
+        << QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split(QChar(u'\0'));
     const LanguageArgument result = LanguageFromArguments(arguments);
     if (result.language && !result.error.isEmpty())
         std::abort();

@@ -12,7 +12,8 @@ class FileChoice
 public:
     virtual ~FileChoice() = default;
     // The file to write, or none when the operator cancels. suggested: a name or path to start from.
-    virtual std::optional<QString> FileToSave(const QString& title, const QString& suggested, const QString& filter) = 0;
+    virtual std::optional<QString> FileToSave(const QString& title, const QString& suggested,
+                                              const QString& filter) = 0;
     // The file to read, or none when the operator cancels.
     virtual std::optional<QString> FileToOpen(const QString& title, const QString& filter) = 0;
 };

@@ -23,7 +23,8 @@ void AddLanguageChoices(QMenu* menu, LanguageSwitcher& switcher)
         action->setCheckable(true);
         action->setChecked(switcher.Current() == language);
         group->addAction(action);
-        QObject::connect(action, &QAction::triggered, menu, [&switcher, language] { ChooseLanguage(switcher, language); });
+        QObject::connect(action, &QAction::triggered, menu,
+                         [&switcher, language] { ChooseLanguage(switcher, language); });
         QObject::connect(&switcher, &LanguageSwitcher::Switched, action,
                          [action, language](Language now) { action->setChecked(now == language); });
     };

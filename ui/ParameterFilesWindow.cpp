@@ -72,7 +72,8 @@ QString ParameterErrorText(const ParameterError& e)
     case ParameterProblem::WrongType: what = ParameterFilesWindow::tr("键“%1”的值类型不对。").arg(e.key); break;
     case ParameterProblem::OutOfRange: what = ParameterFilesWindow::tr("键“%1”的值超出范围。").arg(e.key); break;
     }
-    return what + QLatin1Char('\n') + e.message + QLatin1Char('\n') + ParameterFilesWindow::tr("没有向模块发送任何内容。");
+    return what + QLatin1Char('\n') + e.message + QLatin1Char('\n') +
+           ParameterFilesWindow::tr("没有向模块发送任何内容。");
 }
 
 ParameterFilesWindow::ParameterFilesWindow(Links l, QWidget* parent)
@@ -150,7 +151,9 @@ ParameterFilesWindow* ParameterFilesWindow::ForMainWindow(frmMain& window, Seams
     Links links{window.Cycle(),
                 [&window] { return window.Slaveaddr->text(); },
                 [&window](const LineCodes& line) { return FollowLine(window.Connection(), line); },
-                [&window] { return window.SearchRunning(); }, std::move(seams), files};
+                [&window] { return window.SearchRunning(); },
+                std::move(seams),
+                files};
     return new ParameterFilesWindow(std::move(links), &window);
 }
 

@@ -64,14 +64,38 @@ TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
     FieldTexts& t = step.texts;
     t.Slaveaddr = station;
     switch (write.address) {
-    case Reg::Offset1: step.button = RequestButton::Command3; t.just1 = ScaledText(write.value, 100); break;
-    case Reg::Offset2: step.button = RequestButton::Command13; t.just2 = ScaledText(write.value, 100); break;
-    case Reg::BValue1: step.button = RequestButton::Command26; t.Array_type_CH1 = QString::number(write.value); break;
-    case Reg::BValue2: step.button = RequestButton::Command41; t.Array_type_CH2 = QString::number(write.value); break;
-    case Reg::StopCode: step.button = RequestButton::Command64; t.usart_stop = write.value; break;
-    case Reg::ParityCode: step.button = RequestButton::Command60; t.usart_PS = write.value; break;
-    case Reg::BaudCode: step.button = RequestButton::Command6; t.bt = write.value; break;
-    default: step.button = RequestButton::Command21; t.fhGPRSaddr = QString::number(write.value); break;
+    case Reg::Offset1:
+        step.button = RequestButton::Command3;
+        t.just1 = ScaledText(write.value, 100);
+        break;
+    case Reg::Offset2:
+        step.button = RequestButton::Command13;
+        t.just2 = ScaledText(write.value, 100);
+        break;
+    case Reg::BValue1:
+        step.button = RequestButton::Command26;
+        t.Array_type_CH1 = QString::number(write.value);
+        break;
+    case Reg::BValue2:
+        step.button = RequestButton::Command41;
+        t.Array_type_CH2 = QString::number(write.value);
+        break;
+    case Reg::StopCode:
+        step.button = RequestButton::Command64;
+        t.usart_stop = write.value;
+        break;
+    case Reg::ParityCode:
+        step.button = RequestButton::Command60;
+        t.usart_PS = write.value;
+        break;
+    case Reg::BaudCode:
+        step.button = RequestButton::Command6;
+        t.bt = write.value;
+        break;
+    default:
+        step.button = RequestButton::Command21;
+        t.fhGPRSaddr = QString::number(write.value);
+        break;
     }
     return step;
 }

@@ -109,9 +109,9 @@ private:
     bool foreignAwaited = false; // another sender's reply is due
     bool interrupted = false;    // another sender sent while our reply was due
     int retries = 0;
-    QList<SetupWrite> plan;       // the writes, done first
-    QList<TransferStep> steps;    // the reads, made once the writes are done
-    TransferStep current{};       // the request under way
+    QList<SetupWrite> plan;    // the writes, done first
+    QList<TransferStep> steps; // the reads, made once the writes are done
+    TransferStep current{};    // the request under way
     qsizetype next = 0;
     int32_t expectedCode = 0;
     bool running = false;

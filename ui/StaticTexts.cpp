@@ -107,28 +107,41 @@ void RetextWidget(QWidget* w, Language language, const TranslationTable& table)
                     std::function<void(const QString&)> set) { RetextProperty(o, slot, get, set, language, table); };
 
     if (w->isWindow())
-        prop(w, "windowTitle", [w] { return w->windowTitle(); }, [w](const QString& t) { w->setWindowTitle(t); });
-    prop(w, "toolTip", [w] { return w->toolTip(); }, [w](const QString& t) { w->setToolTip(t); });
-    prop(w, "statusTip", [w] { return w->statusTip(); }, [w](const QString& t) { w->setStatusTip(t); });
-    prop(w, "whatsThis", [w] { return w->whatsThis(); }, [w](const QString& t) { w->setWhatsThis(t); });
+        prop(
+            w, "windowTitle", [w] { return w->windowTitle(); }, [w](const QString& t) { w->setWindowTitle(t); });
+    prop(
+        w, "toolTip", [w] { return w->toolTip(); }, [w](const QString& t) { w->setToolTip(t); });
+    prop(
+        w, "statusTip", [w] { return w->statusTip(); }, [w](const QString& t) { w->setStatusTip(t); });
+    prop(
+        w, "whatsThis", [w] { return w->whatsThis(); }, [w](const QString& t) { w->setWhatsThis(t); });
 
     if (auto* label = qobject_cast<QLabel*>(w))
-        prop(w, "text", [label] { return label->text(); }, [label](const QString& t) { label->setText(t); });
+        prop(
+            w, "text", [label] { return label->text(); }, [label](const QString& t) { label->setText(t); });
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
-        prop(w, "text", [button] { return button->text(); }, [button](const QString& t) { button->setText(t); });
+        prop(
+            w, "text", [button] { return button->text(); }, [button](const QString& t) { button->setText(t); });
     else if (auto* frame = qobject_cast<QGroupBox*>(w))
-        prop(w, "title", [frame] { return frame->title(); }, [frame](const QString& t) { frame->setTitle(t); });
+        prop(
+            w, "title", [frame] { return frame->title(); }, [frame](const QString& t) { frame->setTitle(t); });
     else if (auto* edit = qobject_cast<QLineEdit*>(w))
-        prop(w, "placeholderText", [edit] { return edit->placeholderText(); },
-             [edit](const QString& t) { edit->setPlaceholderText(t); });
+        prop(
+            w, "placeholderText", [edit] { return edit->placeholderText(); },
+            [edit](const QString& t) { edit->setPlaceholderText(t); });
     else if (auto* menu = qobject_cast<QMenu*>(w))
-        prop(w, "title", [menu] { return menu->title(); }, [menu](const QString& t) { menu->setTitle(t); });
+        prop(
+            w, "title", [menu] { return menu->title(); }, [menu](const QString& t) { menu->setTitle(t); });
     else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-        prop(w, "suffix", [spin] { return spin->suffix(); }, [spin](const QString& t) { spin->setSuffix(t); });
-        prop(w, "prefix", [spin] { return spin->prefix(); }, [spin](const QString& t) { spin->setPrefix(t); });
+        prop(
+            w, "suffix", [spin] { return spin->suffix(); }, [spin](const QString& t) { spin->setSuffix(t); });
+        prop(
+            w, "prefix", [spin] { return spin->prefix(); }, [spin](const QString& t) { spin->setPrefix(t); });
     } else if (auto* real = qobject_cast<QDoubleSpinBox*>(w)) {
-        prop(w, "suffix", [real] { return real->suffix(); }, [real](const QString& t) { real->setSuffix(t); });
-        prop(w, "prefix", [real] { return real->prefix(); }, [real](const QString& t) { real->setPrefix(t); });
+        prop(
+            w, "suffix", [real] { return real->suffix(); }, [real](const QString& t) { real->setSuffix(t); });
+        prop(
+            w, "prefix", [real] { return real->prefix(); }, [real](const QString& t) { real->setPrefix(t); });
     } else if (auto* list = qobject_cast<QComboBox*>(w)) {
         for (int i = 0; i < list->count(); ++i)
             RetextItem(
@@ -142,8 +155,9 @@ void RetextWidget(QWidget* w, Language language, const TranslationTable& table)
     } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
         for (int i = 0; i < tabs->count(); ++i) {
             const QByteArray slot = "tab" + QByteArray::number(i);
-            prop(w, slot.constData(), [tabs, i] { return tabs->tabText(i); },
-                 [tabs, i](const QString& t) { tabs->setTabText(i, t); });
+            prop(
+                w, slot.constData(), [tabs, i] { return tabs->tabText(i); },
+                [tabs, i](const QString& t) { tabs->setTabText(i, t); });
         }
     } else if (auto* grid = qobject_cast<QTableWidget*>(w)) {
         for (int c = 0; c < grid->columnCount(); ++c)
@@ -154,17 +168,20 @@ void RetextWidget(QWidget* w, Language language, const TranslationTable& table)
         QTreeWidgetItem* header = tree->headerItem();
         for (int c = 0; header && c < header->columnCount(); ++c) {
             const QByteArray slot = "header" + QByteArray::number(c);
-            prop(w, slot.constData(), [header, c] { return header->text(c); },
-                 [header, c](const QString& t) { header->setText(c, t); });
+            prop(
+                w, slot.constData(), [header, c] { return header->text(c); },
+                [header, c](const QString& t) { header->setText(c, t); });
         }
     }
 
     for (QAction* action : w->actions()) {
         if (action->menu() || action->isSeparator())
             continue; // a menu's own action carries its title, set with the menu
-        prop(action, "text", [action] { return action->text(); }, [action](const QString& t) { action->setText(t); });
-        prop(action, "statusTip", [action] { return action->statusTip(); },
-             [action](const QString& t) { action->setStatusTip(t); });
+        prop(
+            action, "text", [action] { return action->text(); }, [action](const QString& t) { action->setText(t); });
+        prop(
+            action, "statusTip", [action] { return action->statusTip(); },
+            [action](const QString& t) { action->setStatusTip(t); });
     }
 }
 

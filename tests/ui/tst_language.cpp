@@ -2,11 +2,11 @@
 // switch retranslates every visible text of the main window and its messages at
 // once, and a switch back restores every text exactly as it was.
 
+#include "FindModuleWindow.h"
 #include "Language.h"
 #include "LanguageMenu.h"
 #include "LanguageSwitcher.h"
 #include "ManualClock.h"
-#include "FindModuleWindow.h"
 #include "MemorySerialBackend.h"
 #include "ParameterFilesMenu.h"
 #include "PortDetailsWindow.h"
@@ -147,8 +147,8 @@ void LanguageTest::languageArgument_data()
     QTest::newRow("zh") << QStringList{"zrv7716", "--lang", "zh"} << "zh" << false;
     QTest::newRow("with =") << QStringList{"zrv7716", "--lang=en"} << "en" << false;
     QTest::newRow("last counts") << QStringList{"zrv7716", "--lang", "en", "--lang=zh"} << "zh" << false;
-    QTest::newRow("other arguments left alone") << QStringList{"zrv7716", "-style", "fusion", "--lang", "en"} << "en"
-                                                << false;
+    QTest::newRow("other arguments left alone")
+        << QStringList{"zrv7716", "-style", "fusion", "--lang", "en"} << "en" << false;
     QTest::newRow("program name is not an option") << QStringList{"--lang=en"} << "" << false;
     QTest::newRow("missing value") << QStringList{"zrv7716", "--lang"} << "" << true;
     QTest::newRow("empty value") << QStringList{"zrv7716", "--lang="} << "" << true;
@@ -265,7 +265,8 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
                      title);
         QVERIFY(std::any_of(english.begin(), english.end(),
                             [](const QString& t) { return t.startsWith(QStringLiteral("statusNotice: 1 port")); }));
-        QVERIFY(english.contains(QStringLiteral("statusCounters: Sent 0  Replies 0  Dropped 0  Exceptions 0  No reply 0")));
+        QVERIFY(
+            english.contains(QStringLiteral("statusCounters: Sent 0  Replies 0  Dropped 0  Exceptions 0  No reply 0")));
         QVERIFY(f.window.windowTitle().startsWith(QStringLiteral("ZRV7716 Thermistor Transmitter")));
 
         SwitchTo(Language::Chinese);
@@ -317,16 +318,15 @@ void LanguageTest::messagesShownInTheCurrentLanguage()
     QCOMPARE(f.recorded.messages.size(), 4);
     QCOMPARE(f.recorded.messages[1].text, QStringLiteral("The serial port is not open!"));
     QCOMPARE(f.recorded.messages[1].title, QStringLiteral("Temperature Tester Data Reader"));
-    QCOMPARE(f.recorded.messages[2].text,
-             QStringLiteral("Address format error: must be a whole number from 0 to 255"));
+    QCOMPARE(f.recorded.messages[2].text, QStringLiteral("Address format error: must be a whole number from 0 to 255"));
     QCOMPARE(f.recorded.messages[3].text, QStringLiteral("Please make a selection first\n"));
 }
 
 void LanguageTest::everyCatalogueMessageIsTranslated()
 {
     SwitchTo(Language::English);
-    QStringList messages{SelectionMessage(), kAppTitle, RequestCycle::PortClosedMessage,
-                         QStringLiteral("未发现串口!"), QStringLiteral("警告")};
+    QStringList messages{SelectionMessage(), kAppTitle, RequestCycle::PortClosedMessage, QStringLiteral("未发现串口!"),
+                         QStringLiteral("警告")};
     for (int f = int(Field::Slaveaddr); f <= int(Field::usart_PS); ++f)
         messages << EncodingErrorMessage(Field(f));
     for (const QString& message : messages) {

@@ -102,8 +102,8 @@ struct Fixture
     std::unique_ptr<ParameterFilesWindow> tool;
 };
 
-const QStringList kSetupReads = {"01 03 0001", "01 03 0003", "01 03 0008", "01 03 0009", "01 03 0021", "00 03 01F4",
-                                 "00 03 0258"};
+const QStringList kSetupReads = {"01 03 0001", "01 03 0003", "01 03 0008", "01 03 0009",
+                                 "01 03 0021", "00 03 01F4", "00 03 0258"};
 
 QByteArray FileText(const QString& body)
 {
@@ -201,8 +201,8 @@ void ParameterFilesTest::loadShowsChangesThenWritesInSafeOrderAndReadsBack()
     QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.value(0).text));
     // Offsets and B values first, then the station, then parity and rate; the
     // read-back goes to the new station, at the new line settings.
-    const QStringList readBack = {"02 03 0001", "02 03 0003", "02 03 0008", "02 03 0009", "02 03 0021", "00 03 01F4",
-                                  "00 03 0258"};
+    const QStringList readBack = {"02 03 0001", "02 03 0003", "02 03 0008", "02 03 0009",
+                                  "02 03 0021", "00 03 01F4", "00 03 0258"};
     QCOMPARE(f.Sent(), QStringList({"01 06 01F4", "01 06 0259", "01 06 0001", "02 06 0009", "02 06 0003"}) + readBack);
     QCOMPARE(f.module.station, uint16_t(2));
     QCOMPARE(f.module.line, (LineSettings{19200, Parity::Odd, StopBits::One}));
@@ -219,8 +219,10 @@ void ParameterFilesTest::loadShowsChangesThenWritesInSafeOrderAndReadsBack()
 void ParameterFilesTest::keepStationLeavesItAlone()
 {
     Fixture f;
-    f.WriteFile("wanted.json", FileText(QString(kGoodKeys).replace("\"station\": 1", "\"station\": 7")
-                                            .replace("\"b1\": 3950", "\"b1\": 4000")));
+    f.WriteFile(
+        "wanted.json",
+        FileText(
+            QString(kGoodKeys).replace("\"station\": 1", "\"station\": 7").replace("\"b1\": 3950", "\"b1\": 4000")));
     f.files->answers = {f.File("wanted.json")};
     f.tool->StartLoad();
     QVERIFY(f.Settle());
@@ -268,8 +270,8 @@ void ParameterFilesTest::badFileSendsNothing_data()
                                        << "b1";
     QTest::newRow("43000 bit/s") << FileText(QString(kGoodKeys).replace("\"baud-code\": 5", "\"baud-code\": 8"))
                                  << "baud-code";
-    QTest::newRow("offset out of range")
-        << FileText(QString(kGoodKeys).replace("\"offset2\": 0", "\"offset2\": 400")) << "offset2";
+    QTest::newRow("offset out of range") << FileText(QString(kGoodKeys).replace("\"offset2\": 0", "\"offset2\": 400"))
+                                         << "offset2";
     QTest::newRow("fraction of a station")
         << FileText(QString(kGoodKeys).replace("\"station\": 1", "\"station\": 1.5")) << "station";
     QTest::newRow("bad one after good ones")

@@ -60,9 +60,18 @@ struct ToolWindow : QWidget
     }
     QStringList Texts() const
     {
-        return {windowTitle(), fixed->text(), fixed->toolTip(), counted->text(), button->text(), list->itemText(0),
-                list->itemText(1), grid->horizontalHeaderItem(0)->text(), grid->horizontalHeaderItem(1)->text(),
-                menu->title(), action->text(), action->statusTip()};
+        return {windowTitle(),
+                fixed->text(),
+                fixed->toolTip(),
+                counted->text(),
+                button->text(),
+                list->itemText(0),
+                list->itemText(1),
+                grid->horizontalHeaderItem(0)->text(),
+                grid->horizontalHeaderItem(1)->text(),
+                menu->title(),
+                action->text(),
+                action->statusTip()};
     }
     QLabel *fixed, *counted;
     QPushButton* button;
@@ -105,7 +114,8 @@ void StaticTextsTest::builtInTableHoldsTheProgramsTexts()
 {
     const TranslationTable& t = TranslationTable::BuiltIn();
     QVERIFY(t.Size() > 50);
-    QCOMPARE(t.English(QStringLiteral("串口未打开!")), std::optional<QString>(QStringLiteral("The serial port is not open!")));
+    QCOMPARE(t.English(QStringLiteral("串口未打开!")),
+             std::optional<QString>(QStringLiteral("The serial port is not open!")));
 }
 
 void StaticTextsTest::switchTranslatesFixedTextsAndBackExactly()
