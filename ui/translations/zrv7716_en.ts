@@ -867,6 +867,10 @@
         <source>温度精确到一位小数点</source>
         <translation>temperatures to one decimal place</translation>
     </message>
+    <message>
+        <source>查找模块…</source>
+        <translation>Find module…</translation>
+    </message>
 </context>
 <context>
     <name>frmSplash</name>
