@@ -1,0 +1,65 @@
+#include "RequestTurn.h"
+
+RequestTurn::RequestTurn(RequestLine& l, const Seams& seams, int replyLimitMs)
+    : line(l), limit(seams.NewTimer())
+{
+    limit->setInterval(replyLimitMs);
+    connect(limit.get(), &ITimer::Timer, this, &RequestTurn::OnLimit);
+    connect(&line, &RequestLine::FrameSent, this, &RequestTurn::OnFrameSent);
+    connect(&line, &RequestLine::ReplyAccepted, this, &RequestTurn::OnReplyAccepted);
+    connect(&line, &RequestLine::FrameDropped, this, &RequestTurn::OnFrameDropped);
+}
+
+RequestTurn::~RequestTurn() = default;
+
+void RequestTurn::Take(const RequestPlan& plan)
+{
+    if (!line.PortOpen()) {
+        emit Finished({TurnOutcome::PortClosed, 0, {}});
+        return;
+    }
+    if (line.SearchRunning()) {
+        emit Finished({TurnOutcome::SearchRunning, 0, {}});
+        return;
+    }
+    sending = true;
+    line.Send(plan.pendingCmd.value_or(0), plan.request);
+    sending = false;
+}
+
+void RequestTurn::Abandon()
+{
+    if (awaited == Awaited::Ours) {
+        awaited = Awaited::Nothing;
+        limit->stop();
+    }
+}
+
+void RequestTurn::OnFrameSent()
+{
+    const Awaited before = awaited;
+    awaited = sending ? Awaited::Ours : Awaited::Foreign;
+    limit->stop();
+    limit->start();
+    // The other request has replaced our code in PendingCmd, and the two replies
+    // will arrive together and fail the CRC: ours is lost.
+    if (before == Awaited::Ours && awaited == Awaited::Foreign)
+        emit Finished({TurnOutcome::Interrupted, 0, {}});
+}
+
+void RequestTurn::OnReplyAccepted(int32_t code, const QByteArray& reply) { End({TurnOutcome::Accepted, code, reply}); }
+
+void RequestTurn::OnFrameDropped() { End({TurnOutcome::Dropped, 0, {}}); }
+
+void RequestTurn::OnLimit() { End({TurnOutcome::NoReply, 0, {}}); }
+
+void RequestTurn::End(TurnResult result)
+{
+    const Awaited ended = awaited;
+    awaited = Awaited::Nothing;
+    limit->stop();
+    if (ended == Awaited::Ours)
+        emit Finished(result);
+    else if (ended == Awaited::Foreign)
+        emit LineFree();
+}
