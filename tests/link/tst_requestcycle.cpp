@@ -1,24 +1,15 @@
+// The request cycle without any widget: what it sends, what it accepts or
+// refuses, and the monitor texts it reports, over a port in memory and a fake clock.
+#include "CycleRecorder.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Module1.h"
 #include "Prompt.h"
-#include "RequestCycleWindow.h"
+#include "RequestCycle.h"
 
 #include <QTest>
 
 namespace {
-
-// The cycle with a decode step that only records what it was given.
-class RecordingWindow final : public RequestCycleWindow
-{
-public:
-    using RequestCycleWindow::RequestCycleWindow;
-    struct Decoded { int32_t code; QByteArray reply; };
-    QList<Decoded> decoded;
-
-protected:
-    void DecodeReply() override { decoded.append({PendingCmd, ReplyBytes}); }
-};
 
 QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
@@ -30,22 +21,24 @@ struct CycleFixture
     RecordingPrompt prompt;
     std::shared_ptr<MemorySerialBackend> backend = std::make_shared<MemorySerialBackend>();
     MemorySerialBackend::Port& port = backend->AddPort(1);
-    std::unique_ptr<RecordingWindow> window;
+    std::unique_ptr<RequestCycle> cycle;
+    std::unique_ptr<CycleRecorder> seen;
 
     CycleFixture()
     {
         PComm::UseBackend(backend);
-        window = std::make_unique<RecordingWindow>(clock.MakeSeams(&prompt));
-        window->AllowMonitor = true;
-        window->SetMonitorText(kStart);
-        window->CreatePortObject();
+        cycle = std::make_unique<RequestCycle>(clock.MakeSeams(&prompt));
+        seen = std::make_unique<CycleRecorder>(*cycle, kStart);
+        cycle->SetAllowMonitor(true);
+        cycle->CreatePortObject();
     }
     ~CycleFixture()
     {
-        window.reset();
+        seen.reset();
+        cycle.reset();
         PComm::UseBackend(nullptr);
     }
-    void Open() { QCOMPARE(window->oComm->OpenComm(1, 9600, 0, 0), 0); }
+    void Open() { QCOMPARE(cycle->oComm()->OpenComm(1, 9600, 0, 0), 0); }
     // Bytes arrive now; returns after the port object reported them and the settle delay ran.
     void Arrive(const QByteArray& bytes, int settleMs = 300 + 200)
     {
@@ -64,9 +57,9 @@ private slots:
     {
         CycleFixture f;
         f.Open();
-        f.window->SendCommand(QStringLiteral("01 03 00 28 00 01"));
+        f.cycle->SendCommand(QStringLiteral("01 03 00 28 00 01"));
         QCOMPARE(f.port.written, hex("0103002800010402"));
-        QCOMPARE(f.window->MonitorText(), kStart + QStringLiteral("发送: \r\n01 03 00 28 00 01 04 02\r\n"));
+        QCOMPARE(f.seen->log, kStart + QStringLiteral("发送: \r\n01 03 00 28 00 01 04 02\r\n"));
         QVERIFY(f.prompt.messages.isEmpty());
     }
 
@@ -74,20 +67,20 @@ private slots:
     {
         CycleFixture f;
         f.Open();
-        f.window->SendCommand(QStringLiteral("01 03 00 3c 00 02"));
+        f.cycle->SendCommand(QStringLiteral("01 03 00 3c 00 02"));
         QCOMPARE(f.port.written, hex("0103003C00020407"));
-        QVERIFY(f.window->MonitorText().endsWith(QStringLiteral("01 03 00 3C 00 02 04 07\r\n")));
+        QVERIFY(f.seen->log.endsWith(QStringLiteral("01 03 00 3C 00 02 04 07\r\n")));
     }
 
     void closedPortShowsMessageAndSendsNothing()
     {
         CycleFixture f;
-        f.window->SendCommand(QStringLiteral("01 03 00 28 00 01"));
+        f.cycle->SendCommand(QStringLiteral("01 03 00 28 00 01"));
         QCOMPARE(f.prompt.messages.size(), 1);
         QCOMPARE(f.prompt.messages[0].text, QStringLiteral("串口未打开!"));
         QCOMPARE(f.prompt.messages[0].title, QStringLiteral("温度测试仪数据读"));
         QCOMPARE(f.prompt.messages[0].icon, PromptIcon::Information);
-        QCOMPARE(f.window->MonitorText(), kStart);
+        QCOMPARE(f.seen->log, kStart);
         QVERIFY(f.backend->AllWritten().isEmpty());
     }
 
@@ -103,9 +96,9 @@ private slots:
         QFETCH(QString, text);
         CycleFixture f;
         f.Open();
-        f.window->SendCommand(text);
+        f.cycle->SendCommand(text);
         QVERIFY(f.backend->AllWritten().isEmpty());
-        QCOMPARE(f.window->MonitorText(), kStart);
+        QCOMPARE(f.seen->log, kStart);
         QVERIFY(f.prompt.messages.isEmpty());
     }
 
@@ -113,13 +106,14 @@ private slots:
     {
         CycleFixture f;
         f.Open();
-        f.window->AllowMonitor = false;
-        f.window->SendCommand(QStringLiteral("01 03 00 28 00 01"));
-        f.window->PendingCmd = 2;
+        f.cycle->SetAllowMonitor(false);
+        f.cycle->SendCommand(QStringLiteral("01 03 00 28 00 01"));
+        f.cycle->SetPendingCmd(2);
         f.Arrive(hex("01030200FD79C5"));
         QCOMPARE(f.port.written.size(), 8);
-        QCOMPARE(f.window->decoded.size(), 1);
-        QCOMPARE(f.window->MonitorText(), kStart);
+        QCOMPARE(f.seen->sent, QList<QByteArray>{hex("0103002800010402")});
+        QCOMPARE(f.seen->decoded.size(), 1);
+        QCOMPARE(f.seen->log, kStart);
     }
 
     void replyAcceptance_data()
@@ -138,71 +132,72 @@ private slots:
         QFETCH(bool, accepted);
         CycleFixture f;
         f.Open();
-        f.window->PendingCmd = 2;
+        f.cycle->SetPendingCmd(2);
         f.Arrive(reply);
-        QCOMPARE(f.window->decoded.size(), accepted ? 1 : 0);
+        QCOMPARE(f.seen->decoded.size(), accepted ? 1 : 0);
+        QCOMPARE(f.seen->dropped, accepted ? QList<QByteArray>{} : QList<QByteArray>{reply});
         const QString logged = QStringLiteral("接收: \r\n") + GetHEXString(reply) + QStringLiteral("\r\n");
-        QCOMPARE(f.window->MonitorText(), accepted ? kStart + logged : kStart);
+        QCOMPARE(f.seen->log, accepted ? kStart + logged : kStart);
         QVERIFY(f.prompt.messages.isEmpty());
         if (accepted) {
-            QCOMPARE(f.window->decoded[0].code, 2);
-            QCOMPARE(f.window->decoded[0].reply, reply);
+            QCOMPARE(f.seen->decoded[0].code, 2);
+            QCOMPARE(f.seen->decoded[0].reply, reply);
         }
-        QCOMPARE(f.window->oComm->DataLen(), 0);
+        QCOMPARE(f.cycle->oComm()->DataLen(), 0);
     }
 
     void replyIsTakenAfterTheSettleDelay()
     {
         CycleFixture f;
         f.Open();
-        f.window->PendingCmd = 2;
+        f.cycle->SetPendingCmd(2);
         f.port.Feed(hex("01030200FD79C5"));
         f.clock.Advance(50); // read
         f.clock.Advance(100);
-        QVERIFY(!f.window->Timer1->isActive());
+        QVERIFY(!f.cycle->Timer1()->isActive());
         f.clock.Advance(50); // frame reported at t=200
-        QVERIFY(f.window->Timer1->isActive());
+        QVERIFY(f.cycle->Timer1()->isActive());
         f.clock.Advance(299);
-        QVERIFY(f.window->decoded.isEmpty());
+        QVERIFY(f.seen->decoded.isEmpty());
         f.clock.Advance(1);
-        QCOMPARE(f.window->decoded.size(), 1);
-        QVERIFY(!f.window->Timer1->isActive());
+        QCOMPARE(f.seen->decoded.size(), 1);
+        QVERIFY(!f.cycle->Timer1()->isActive());
     }
 
     void framesWithin300msAreTestedAsOne()
     {
         CycleFixture f;
         f.Open();
-        f.window->PendingCmd = 6;
+        f.cycle->SetPendingCmd(6);
         // Halves of one frame, reported as two frames 250 ms apart: taken together, valid.
         f.port.Feed(hex("01030409C4"));
         f.clock.Advance(250);
         f.port.Feed(hex("F800FB92"));
         f.clock.Advance(600);
-        QCOMPARE(f.window->decoded.size(), 1);
-        QCOMPARE(f.window->decoded[0].reply, hex("01030409C4F800FB92"));
+        QCOMPARE(f.seen->decoded.size(), 1);
+        QCOMPARE(f.seen->decoded[0].reply, hex("01030409C4F800FB92"));
 
         // Two whole frames close together fail the CRC as one and are dropped.
         f.port.Feed(hex("01030200FD79C5"));
         f.clock.Advance(250);
         f.port.Feed(hex("01030200FD79C5"));
         f.clock.Advance(600);
-        QCOMPARE(f.window->decoded.size(), 1);
+        QCOMPARE(f.seen->decoded.size(), 1);
     }
 
     void framesAreIgnoredDuringAutoSearch()
     {
         CycleFixture f;
         f.Open();
-        f.window->PendingCmd = -1;
+        f.cycle->SetPendingCmd(-1);
         f.Arrive(hex("01030200FD79C5"), 1000);
-        QVERIFY(f.window->decoded.isEmpty());
-        QCOMPARE(f.window->MonitorText(), kStart);
-        QCOMPARE(f.window->oComm->DataLen(), 7); // left for the search engine
-        f.window->Timer1->start();
+        QVERIFY(f.seen->decoded.isEmpty());
+        QCOMPARE(f.seen->log, kStart);
+        QCOMPARE(f.cycle->oComm()->DataLen(), 7); // left for the search engine
+        f.cycle->Timer1()->start();
         f.clock.Advance(300);
-        QVERIFY(!f.window->Timer1->isActive());
-        QCOMPARE(f.window->oComm->DataLen(), 7);
+        QVERIFY(!f.cycle->Timer1()->isActive());
+        QCOMPARE(f.cycle->oComm()->DataLen(), 7);
     }
 
     void frameWithoutRequestIsLoggedUnderCodeZero()
@@ -210,18 +205,48 @@ private slots:
         CycleFixture f;
         f.Open();
         f.Arrive(hex("01030200FD79C5"));
-        QCOMPARE(f.window->decoded.size(), 1);
-        QCOMPARE(f.window->decoded[0].code, 0);
-        QVERIFY(f.window->MonitorText().endsWith(QStringLiteral("接收: \r\n01 03 02 00 FD 79 C5\r\n")));
+        QCOMPARE(f.seen->decoded.size(), 1);
+        QCOMPARE(f.seen->decoded[0].code, 0);
+        QVERIFY(f.seen->log.endsWith(QStringLiteral("接收: \r\n01 03 02 00 FD 79 C5\r\n")));
     }
 
-    void logAppendsAfterWhatItHolds()
+    // The decode step runs before the "接收: " entry, so the log follows what the fields show.
+    void replyIsDecodedBeforeItIsLogged()
     {
         CycleFixture f;
-        f.window->SetMonitorText(QStringLiteral(" "));
-        f.window->AddMonitorLine(QStringLiteral("a"));
-        f.window->AddMonitorLine(QStringLiteral("b\r\nc"));
-        QCOMPARE(f.window->MonitorText(), QStringLiteral(" a\r\nb\r\nc\r\n"));
+        f.Open();
+        f.cycle->SetPendingCmd(2);
+        QStringList order;
+        QObject::connect(f.cycle.get(), &RequestCycle::ReplyAccepted, f.cycle.get(),
+                         [&] { order << QStringLiteral("decode"); });
+        QObject::connect(f.cycle.get(), &RequestCycle::MonitorLine, f.cycle.get(),
+                         [&] { order << QStringLiteral("log"); });
+        f.Arrive(hex("01030200FD79C5"));
+        QCOMPARE(order, (QStringList{QStringLiteral("decode"), QStringLiteral("log")}));
+        QCOMPARE(f.cycle->ReplyBytes(), hex("01030200FD79C5"));
+    }
+
+    // The borrower of Timer1 hears each tick after the cycle's own handler has
+    // stopped the timer, though it connected first: its restart is what stays.
+    void aBorrowerOfTheSettleTimerHasTheLastWord()
+    {
+        CycleFixture f;
+        ITimer* lent = f.cycle->LentTimer1();
+        QObject borrower;
+        QList<bool> activeWhenHeard;
+        QObject::connect(lent, &ITimer::Timer, &borrower, [&] {
+            activeWhenHeard << lent->isActive();
+            lent->setInterval(10);
+            lent->start();
+        });
+        f.cycle->SetPendingCmd(-1);
+        lent->start();
+        f.clock.Advance(300);
+        QCOMPARE(activeWhenHeard, QList<bool>{false});
+        QVERIFY(f.cycle->Timer1()->isActive());
+        QCOMPARE(f.cycle->Timer1()->interval(), 10);
+        f.clock.Advance(10);
+        QCOMPARE(activeWhenHeard.size(), 2);
     }
 };
 

@@ -1,0 +1,78 @@
+#pragma once
+// The request cycle: a request text becomes a frame with its CRC and goes out
+// through oComm; the reply is taken 300 ms after the port object reports it,
+// accepted by length and CRC and handed on, by signals, under the code in
+// PendingCmd. No widget: the window's parameter frames decode what is accepted
+// and its monitor log shows the MonitorLine texts; a command line can listen alike.
+
+#include "LentTimer.h"
+#include "TimeSeams.h"
+#include "cComm.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class RequestCycle : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RequestCycle(Seams seams, QObject* parent = nullptr);
+    ~RequestCycle() override;
+
+    // Makes oComm, hands it timerPCComm as its poll timer and connects its events; releases it.
+    void CreatePortObject();
+    void ReleasePortObject();
+
+    // Frames and sends the request text, or tells the operator that the port is closed.
+    void SendCommand(const QString& text);
+    void oComm_OnComm();
+    void Timer1_Timer();
+    void ParseReply();
+
+    // The port object; null before CreatePortObject and after ReleasePortObject.
+    cComm* oComm() const { return port.get(); }
+    // The settle timer, 300 ms unless a scan has changed its interval.
+    ITimer* Timer1() const { return settleTimer.get(); }
+    ITimer* timerPCComm() const { return pollTimer.get(); }
+    // Timer1 as lent to the auto-detect engine: the engine drives Timer1 through
+    // it and hears each tick after Timer1_Timer has stopped the timer.
+    ITimer* LentTimer1() const { return lentSettleTimer.get(); }
+
+    // The code of the request whose reply is awaited; -1 while an auto-search runs.
+    int32_t PendingCmd() const { return pendingCmd; }
+    void SetPendingCmd(int32_t code) { pendingCmd = code; }
+    // The reply last taken from the port object.
+    const QByteArray& ReplyBytes() const { return replyBytes; }
+    // Whether sent and accepted frames are echoed as MonitorLine texts.
+    bool AllowMonitor() const { return allowMonitor; }
+    void SetAllowMonitor(bool allow) { allowMonitor = allow; }
+
+    static inline const QString SentLabel = QStringLiteral("发送: ");
+    static inline const QString ReceivedLabel = QStringLiteral("接收: ");
+    static inline const QString PortClosedMessage = QStringLiteral("串口未打开!");
+
+signals:
+    // A frame written by oComm->SendData, whether or not AllowMonitor is set.
+    void FrameSent(const QByteArray& frame);
+    // A reply that passed the length and CRC test, under the code in PendingCmd: the decode step.
+    void ReplyAccepted(int32_t code, const QByteArray& reply);
+    // Bytes taken from the port object but refused: too short or a wrong CRC.
+    void FrameDropped(const QByteArray& bytes);
+    // A monitor log entry ("发送: " or "接收: ", CR LF, the frame as hex text), only while AllowMonitor.
+    void MonitorLine(const QString& text);
+
+private:
+    void OnTimer1Tick();
+
+    const Seams seams;
+    // Declared before the port object, which polls on timerPCComm until it is gone.
+    std::unique_ptr<ITimer> settleTimer;
+    std::unique_ptr<LentTimer> lentSettleTimer;
+    std::unique_ptr<ITimer> pollTimer;
+    std::unique_ptr<cComm> port;
+    int32_t pendingCmd = 0;
+    QByteArray replyBytes;
+    bool allowMonitor = false;
+};
