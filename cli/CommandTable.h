@@ -1,0 +1,32 @@
+#pragma once
+// The commands by name. A command is a function of the parsed command line and
+// the output writer that returns the exit code; its entry says which options of
+// its own it takes and how its usage reads.
+//
+// A command in a file of its own (cli/ScanCommand.{h,cpp}) joins the table when
+// cli/CMakeLists.txt finds the file: ScanCommand.h declares
+//   int RunScan(const CommandLine&, OutputWriter&);
+//   const CommandEntry& ScanEntry();   // name "scan", its options, usage, RunScan
+
+#include "LineOptions.h"
+#include "Output.h"
+
+#include <QList>
+
+struct CommandEntry
+{
+    QString name;
+    QString usage;   // the synopsis line after the program name, e.g. "read [WHAT...]"
+    QString summary; // one sentence for --help
+    CommandOptionSpec options;
+    int (*run)(const CommandLine&, OutputWriter&);
+    bool needsPort = true;
+};
+
+const QList<CommandEntry>& Commands();
+const CommandEntry* FindCommand(const QString& name);
+// For ParseCommandLine: the options of the named command, null when it is unknown.
+const CommandOptionSpec* CommandOptionsOf(const QString& name);
+
+// The --help text.
+QString UsageText();

@@ -1,0 +1,9 @@
+#pragma once
+// The command line's exit codes, as scripts test them.
+
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitNoReply = 1,  // no reply, a bad CRC, an exception from the module, or the port would not open
+    kExitUsage = 2,    // a bad argument or a value out of range: nothing was sent
+    kExitMismatch = 3, // a write was read back with another value
+};

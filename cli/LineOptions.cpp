@@ -1,0 +1,288 @@
+#include "LineOptions.h"
+
+#include "Global.h"
+#include "PortMap.h"
+
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <functional>
+
+namespace {
+
+using ValueSetter = std::function<std::optional<QString>(LineOptions&, const QString&)>;
+
+std::optional<QString> Problem(const QString& option, const QString& value, const QString& rule)
+{
+    return QStringLiteral("%1 %2: %3.").arg(option, value.isEmpty() ? QStringLiteral("\"\"") : value, rule);
+}
+
+QString RateList()
+{
+    Global::InitCommTables();
+    QStringList rates;
+    for (const QString& r : Global::BaudStr)
+        rates << r;
+    return rates.join(QStringLiteral(", "));
+}
+
+const QMap<QString, ValueSetter>& CommonValueOptions()
+{
+    static const QMap<QString, ValueSetter> options = {
+        {QStringLiteral("-p"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+             if (v.trimmed().isEmpty())
+                 return Problem(QStringLiteral("-p"), v, QStringLiteral("the port must be a device path or COMn"));
+             o.port = v;
+             return std::nullopt;
+         }},
+        {QStringLiteral("-b"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+             const std::optional<int> baud = OptionInteger(v, 1, 4000000);
+             if (!baud || Global::GetBaudCode(*baud) < 0)
+                 return Problem(QStringLiteral("-b"), v,
+                                QStringLiteral("the rate must be one of %1 bit/s").arg(RateList()));
+             o.baud = *baud;
+             return std::nullopt;
+         }},
+        {QStringLiteral("-P"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+             static const QMap<QString, QSerialPort::Parity> names = {
+                 {QStringLiteral("none"), QSerialPort::NoParity},
+                 {QStringLiteral("even"), QSerialPort::EvenParity},
+                 {QStringLiteral("odd"), QSerialPort::OddParity}};
+             if (!names.contains(v))
+                 return Problem(QStringLiteral("-P"), v, QStringLiteral("the parity must be none, even or odd"));
+             o.parity = names.value(v);
+             return std::nullopt;
+         }},
+        {QStringLiteral("-s"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+             if (v != QLatin1String("1") && v != QLatin1String("2"))
+                 return Problem(QStringLiteral("-s"), v, QStringLiteral("the stop bits must be 1 or 2"));
+             o.stopBits = v == QLatin1String("1") ? QSerialPort::OneStop : QSerialPort::TwoStop;
+             return std::nullopt;
+         }},
+        {QStringLiteral("-a"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+             const std::optional<int> station = OptionInteger(v, 0, 255);
+             if (!station)
+                 return Problem(QStringLiteral("-a"), v,
+                                QStringLiteral("the station address must be a whole number from 0 to 255"));
+             o.station = *station;
+             return std::nullopt;
+         }},
+        {QStringLiteral("-t"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+             const std::optional<int> ms = OptionInteger(v, 1, 60000);
+             if (!ms)
+                 return Problem(QStringLiteral("-t"), v,
+                                QStringLiteral("the time-out must be a whole number of milliseconds from 1 to 60000"));
+             o.timeoutMs = *ms;
+             return std::nullopt;
+         }},
+        {QStringLiteral("--retries"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+             const std::optional<int> n = OptionInteger(v, 0, 10);
+             if (!n)
+                 return Problem(QStringLiteral("--retries"), v,
+                                QStringLiteral("the number of retries must be a whole number from 0 to 10"));
+             o.retries = *n;
+             return std::nullopt;
+         }},
+        {QStringLiteral("--turnaround"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+             const std::optional<int> ms = OptionInteger(v, 0, 10000);
+             if (!ms)
+                 return Problem(QStringLiteral("--turnaround"), v,
+                                QStringLiteral("the turnaround must be a whole number of milliseconds from 0 to 10000"));
+             o.turnaroundMs = *ms;
+             return std::nullopt;
+         }},
+    };
+    return options;
+}
+
+// The shared flags; help and version are kept on the command line itself.
+bool SetCommonFlag(CommandLine& c, const QString& name)
+{
+    if (name == QLatin1String("--hundredths"))
+        c.line.hundredths = true;
+    else if (name == QLatin1String("--json"))
+        c.line.format = OutputFormat::Json;
+    else if (name == QLatin1String("--csv"))
+        c.line.format = OutputFormat::Csv;
+    else if (name == QLatin1String("--echo"))
+        c.line.echo = true;
+    else if (name == QLatin1String("-h") || name == QLatin1String("--help"))
+        c.help = true;
+    else if (name == QLatin1String("--version"))
+        c.version = true;
+    else
+        return false;
+    return true;
+}
+
+// The window's port map: its settings file is the window's, not this program's.
+QMap<int, QString> WindowPortMap()
+{
+#ifdef Q_OS_WIN
+    return PortMap::Current();
+#else
+    QMap<int, QString> fromSettings;
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zrv7716"), QStringLiteral("zrv7716"));
+    settings.beginGroup(QStringLiteral("Ports"));
+    for (const QString& key : settings.childKeys()) {
+        const std::optional<int> n = key.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
+                                         ? OptionInteger(key.mid(3), 1, 999)
+                                         : std::nullopt;
+        const QString path = settings.value(key).toString().trimmed();
+        if (n && !path.isEmpty())
+            fromSettings.insert(*n, path);
+    }
+    QStringList names;
+    QMap<QString, QString> pathOf;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        names.append(info.portName());
+        pathOf.insert(info.portName(), info.systemLocation());
+    }
+    QStringList devices;
+    for (const QString& name : PortMap::DefaultOrder(names))
+        devices.append(pathOf.value(name));
+    return PortMap::Build(PortMap::ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettings, devices);
+#endif
+}
+
+bool IsCommonFlag(const QString& name)
+{
+    static const QStringList flags = {QStringLiteral("--hundredths"), QStringLiteral("--json"), QStringLiteral("--csv"),
+                                      QStringLiteral("--echo"), QStringLiteral("-h"), QStringLiteral("--help"),
+                                      QStringLiteral("--version")};
+    return flags.contains(name);
+}
+
+bool IsOption(const QString& word) { return word.size() > 1 && word.startsWith(u'-') && !word.at(1).isDigit(); }
+
+} // namespace
+
+ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionSpec* (*specOf)(const QString&))
+{
+    CommandLine c;
+    const CommandOptionSpec* spec = nullptr;
+    bool onlyWords = false; // after "--"
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        if (onlyWords || !IsOption(name)) {
+            if (c.command.isEmpty() && !onlyWords) {
+                c.command = name;
+                spec = specOf ? specOf(name) : nullptr;
+            } else {
+                c.words << name;
+            }
+            continue;
+        }
+        if (name == QLatin1String("--")) {
+            onlyWords = true;
+            continue;
+        }
+        std::optional<QString> value;
+        if (const qsizetype eq = name.indexOf(u'='); name.startsWith(QLatin1String("--")) && eq > 0) {
+            value = name.mid(eq + 1);
+            name.truncate(eq);
+        }
+        // The command's own options come first once the command is known, so that
+        // "watch --csv FILE" takes a file while "read --csv" asks for CSV output.
+        if (spec && spec->flagOptions.contains(name) && !value) {
+            c.flags.insert(name);
+            continue;
+        }
+        const bool commandValue = spec && spec->valueOptions.contains(name);
+        const bool commonValue = CommonValueOptions().contains(name);
+        if (!commandValue && !commonValue) {
+            const bool isFlag = IsCommonFlag(name) || (spec && spec->flagOptions.contains(name));
+            if (isFlag && value)
+                return {std::nullopt, QStringLiteral("The option %1 takes no value.").arg(name)};
+            if (!isFlag)
+                return {std::nullopt, QStringLiteral("Unknown option %1; see zrv7716-cli --help.").arg(name)};
+            SetCommonFlag(c, name);
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size())
+                return {std::nullopt, QStringLiteral("The option %1 needs a value.").arg(name)};
+            value = arguments[++i];
+        }
+        if (commandValue) {
+            c.values.insert(name, *value);
+            continue;
+        }
+        if (const std::optional<QString> problem = CommonValueOptions().value(name)(c.line, *value))
+            return {std::nullopt, *problem};
+        if (name == QLatin1String("-p"))
+            c.portGiven = true;
+    }
+    return {c, QString()};
+}
+
+bool ResolvePort(LineOptions& line, QString& error)
+{
+    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = comName.match(line.port);
+    if (!m.hasMatch()) {
+        line.device = line.port;
+        return true;
+    }
+    const QMap<int, QString> map = WindowPortMap();
+    const int n = m.captured(1).toInt();
+    if (!map.contains(n)) {
+        error = QStringLiteral("Port %1 is not mapped to a device; set ZRV7716_PORTS (for example "
+                               "ZRV7716_PORTS=COM%2=/dev/ttyUSB0) or give the device path with -p.")
+                    .arg(line.port.toUpper())
+                    .arg(n);
+        return false;
+    }
+    line.device = map.value(n);
+    return true;
+}
+
+QString ParityName(QSerialPort::Parity parity)
+{
+    switch (parity) {
+    case QSerialPort::EvenParity: return QStringLiteral("even");
+    case QSerialPort::OddParity: return QStringLiteral("odd");
+    default: return QStringLiteral("none");
+    }
+}
+
+QString StopBitsName(QSerialPort::StopBits stop)
+{
+    switch (stop) {
+    case QSerialPort::TwoStop: return QStringLiteral("2");
+    case QSerialPort::OneAndHalfStop: return QStringLiteral("1.5");
+    default: return QStringLiteral("1");
+    }
+}
+
+QString LineSummary(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stop)
+{
+    return QStringLiteral("%1 8%2%3").arg(baud).arg(ParityName(parity).at(0).toUpper()).arg(StopBitsName(stop));
+}
+
+std::optional<int> OptionInteger(const QString& text, int low, int high)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,10}$"));
+    if (!whole.match(text).hasMatch())
+        return std::nullopt;
+    const qlonglong v = text.toLongLong();
+    if (v < low || v > high)
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
+std::optional<int> DurationMs(const QString& text, int lowMs, int highMs)
+{
+    static const QRegularExpression duration(QStringLiteral("^([0-9]{1,7})(\\.[0-9]{1,3})?(ms|s|m)?$"));
+    const QRegularExpressionMatch m = duration.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString unit = m.captured(3).isEmpty() ? QStringLiteral("ms") : m.captured(3);
+    const double number = (m.captured(1) + m.captured(2)).toDouble();
+    const double factor = unit == QLatin1String("m") ? 60000.0 : unit == QLatin1String("s") ? 1000.0 : 1.0;
+    const double ms = number * factor;
+    if (ms < lowMs || ms > highMs || (unit == QLatin1String("ms") && !m.captured(2).isEmpty()))
+        return std::nullopt;
+    return static_cast<int>(ms + 0.5);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The options every command shares (the serial line, the station, the output
+// format) and the parser that splits a command line into them, the command's
+// name, its own options and its words. Nothing here opens a port.
+
+#include <QMap>
+#include <QSerialPort>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+enum class OutputFormat { Plain, Json, Csv };
+
+struct LineOptions
+{
+    QString port;   // as given: a device path or COMn
+    QString device; // the device path it stands for (set by ResolvePort)
+    int baud = 9600;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    int station = 1;        // the address byte of each request, 0 to 255
+    int timeoutMs = 1000;   // wait for a reply beyond its own time on the wire
+    int retries = 1;        // further tries after a missed or damaged reply
+    bool hundredths = false; // read the 0.01 degree temperature registers
+    OutputFormat format = OutputFormat::Plain;
+    bool echo = false;      // the adapter echoes what it sends: drop the echo before the reply
+    int turnaroundMs = 0;   // pause after our last byte before the line is read, for slow RS-485 converters
+};
+
+// What a command accepts beyond the shared options.
+struct CommandOptionSpec
+{
+    QStringList valueOptions; // "--interval" ... each takes one value
+    QStringList flagOptions;  // "--dry-run" ...
+};
+
+struct CommandLine
+{
+    LineOptions line;
+    QString command;               // empty: none given
+    QStringList words;             // the command's own arguments, in order
+    QMap<QString, QString> values; // the command's value options, by name ("--count" -> "5")
+    QSet<QString> flags;           // the command's flag options given
+    bool help = false;
+    bool version = false;
+    bool portGiven = false;
+};
+
+struct ParseOutcome
+{
+    std::optional<CommandLine> line;
+    QString error; // one English sentence when line is empty
+};
+
+// specOf gives the command's own options once its name is known (null: none).
+// The first word that is neither an option nor an option's value names the command.
+ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionSpec* (*specOf)(const QString&));
+
+// Sets line.device from line.port: COMn through the port map, anything else as a path.
+// False with a sentence when a COM number is not mapped.
+bool ResolvePort(LineOptions& line, QString& error);
+
+// "none", "even", "odd" as the -P option spells them.
+QString ParityName(QSerialPort::Parity parity);
+// "1" or "2" for -s; "1.5" for one and a half stop bits.
+QString StopBitsName(QSerialPort::StopBits stop);
+// "9600 8N1" style: rate, data bits, parity letter, stop bits.
+QString LineSummary(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stop);
+
+// Whole decimal numbers as options carry them; none for anything else or out of range.
+std::optional<int> OptionInteger(const QString& text, int low, int high);
+// "500ms", "1s", "1.5s", "2m" or plain milliseconds; none below low or above high (ms).
+std::optional<int> DurationMs(const QString& text, int lowMs, int highMs);

@@ -1,0 +1,7 @@
+#pragma once
+// Text on the standard streams: errors go to stderr as "zrv7716-cli: SENTENCE".
+
+#include <QString>
+
+void PrintError(const QString& sentence);
+void PrintOut(const QString& text);

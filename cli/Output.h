@@ -1,0 +1,56 @@
+#pragma once
+// What the commands print on stdout, in the three forms the shared options
+// choose: plain "name: value" lines, JSON (one object per record, one line each,
+// so that streams read line by line) and CSV (a header before the first record).
+// Each record is flushed whole, so a reader at the other end of a pipe sees
+// complete lines as they come.
+
+#include "LineOptions.h"
+
+#include <QList>
+#include <QString>
+#include <cstdio>
+#include <optional>
+
+// One value: its text as the window shows it, and for JSON the number (or
+// true/false) it stands for; a value with neither is a JSON string.
+struct OutputValue
+{
+    QString text;
+    std::optional<double> number;
+    std::optional<bool> flag;
+
+    static OutputValue Text(const QString& t) { return {t, std::nullopt, std::nullopt}; }
+    // A number shown as text ("25.1", "3950"): JSON gets the number, the others the text.
+    static OutputValue Number(const QString& t);
+    static OutputValue Flag(bool b) { return {b ? QStringLiteral("yes") : QStringLiteral("no"), std::nullopt, b}; }
+    // JSON null, shown as the given text elsewhere (e.g. a failed sensor's "error").
+    static OutputValue Null(const QString& t) { return {t, std::nullopt, std::nullopt}; }
+};
+
+struct OutputField
+{
+    QString name;
+    OutputValue value;
+    bool jsonNull = false;
+};
+
+using OutputRecord = QList<OutputField>;
+
+class OutputWriter
+{
+public:
+    explicit OutputWriter(OutputFormat format, std::FILE* out = stdout) : format(format), out(out) {}
+
+    void Write(const OutputRecord& record);
+    // The text Write prints for a record, header included when it is the first.
+    QString Format(const OutputRecord& record);
+
+private:
+    OutputFormat format;
+    std::FILE* out;
+    bool headerDone = false;
+};
+
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+QString CsvField(const QString& text);

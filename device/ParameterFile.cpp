@@ -1,0 +1,268 @@
+#include "ParameterFile.h"
+
+#include "DecimalText.h"
+#include "FieldEncoding.h"
+#include "Global.h"
+#include "ModuleLists.h"
+#include "RegisterMap.h"
+#include "ScaledText.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QSaveFile>
+#include <functional>
+
+namespace {
+
+// How one key of the file is read into a set-up and written back.
+struct SetupKey
+{
+    const char* key;
+    uint16_t address;
+    int ModuleSetup::*member;
+    const char* range; // the accepted values, for messages
+    std::function<std::optional<int>(const QString&)> encode;
+    std::function<QString(int)> text;
+};
+
+std::optional<int> CodeIn(const QString& text, uint16_t address)
+{
+    const std::optional<int64_t> v = WholeDecimal(text);
+    const RegisterInfo* info = FindRegister(address);
+    if (!v || *v < info->writeMin || *v > info->writeMax)
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+QString ListText(const QStringList& entries, int code)
+{
+    return code >= 0 && code < entries.size() ? entries[code] : QString::number(code);
+}
+
+const QList<SetupKey>& SetupKeys()
+{
+    static const QList<SetupKey> keys = {
+        {"station", Reg::Station, &ModuleSetup::station, "a whole number from 0 to 65535", StationRegister,
+         [](int v) { return QString::number(v); }},
+        {"baud-code", Reg::BaudCode, &ModuleSetup::baudCode,
+         "a code from 1 to 11 whose rate the serial line can run (not 8, 43000 bit/s, or 9, 56000 bit/s)",
+         [](const QString& t) -> std::optional<int> {
+             const std::optional<int> code = CodeIn(t, Reg::BaudCode);
+             // A rate the PC cannot run would leave the module out of reach after the write.
+             if (!code || Global::GetBaudCode(kBaudEntries[*code].toInt()) < 0)
+                 return std::nullopt;
+             return code;
+         },
+         [](int v) { return ListText(kBaudEntries, v); }},
+        {"stop-code", Reg::StopCode, &ModuleSetup::stopCode, "0 (1.0), 1 (1.5) or 2 (2.0)",
+         [](const QString& t) { return CodeIn(t, Reg::StopCode); }, [](int v) { return ListText(kStopBitEntries, v); }},
+        {"parity-code", Reg::ParityCode, &ModuleSetup::parityCode, "0 (NONE), 1 (ODD) or 2 (EVEN)",
+         [](const QString& t) { return CodeIn(t, Reg::ParityCode); }, [](int v) { return ListText(kParityEntries, v); }},
+        {"offset1", Reg::Offset1, &ModuleSetup::offset1, "a number from -327.68 to 327.67", OffsetRegister,
+         [](int v) { return ScaledText(v, 100); }},
+        {"offset2", Reg::Offset2, &ModuleSetup::offset2, "a number from -327.68 to 327.67", OffsetRegister,
+         [](int v) { return ScaledText(v, 100); }},
+        {"b1", Reg::BValue1, &ModuleSetup::b1, "a number from -32768 to 32767", BValueRegister,
+         [](int v) { return QString::number(v); }},
+        {"b2", Reg::BValue2, &ModuleSetup::b2, "a number from -32768 to 32767", BValueRegister,
+         [](int v) { return QString::number(v); }},
+    };
+    return keys;
+}
+
+const SetupKey* FindKey(const QString& key)
+{
+    for (const SetupKey& k : SetupKeys())
+        if (key == QLatin1String(k.key))
+            return &k;
+    return nullptr;
+}
+
+ParameterError Problem(ParameterProblem p, const QString& key, const QString& message)
+{
+    return {p, key, message};
+}
+
+// A JSON number as the decimal text the window's encoders read, without an exponent.
+QString NumberText(double d) { return QString::number(d, 'f', QLocale::FloatingPointShortest); }
+
+QString JsonTypeName(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("true or false");
+    case QJsonValue::Double: return QStringLiteral("a number");
+    case QJsonValue::String: return QStringLiteral("a text");
+    case QJsonValue::Array: return QStringLiteral("a list");
+    case QJsonValue::Object: return QStringLiteral("an object");
+    default: return QStringLiteral("nothing");
+    }
+}
+
+std::optional<ParameterError> CheckValue(const SetupKey& k, const QJsonValue& v, int& out)
+{
+    const QString key = QString::fromLatin1(k.key);
+    if (!v.isDouble())
+        return Problem(ParameterProblem::WrongType, key,
+                       QStringLiteral("The key \"%1\" holds %2; it must be %3.").arg(key, JsonTypeName(v), k.range));
+    const std::optional<int> encoded = k.encode(NumberText(v.toDouble()));
+    if (!encoded)
+        return Problem(ParameterProblem::OutOfRange, key,
+                       QStringLiteral("The key \"%1\" holds %2; it must be %3.").arg(key, NumberText(v.toDouble()), k.range));
+    out = *encoded;
+    return std::nullopt;
+}
+
+// A register value as the file holds it: offsets in degrees, the rest as they are.
+QJsonValue FileValue(const SetupKey& k, int value)
+{
+    if (k.address == Reg::Offset1 || k.address == Reg::Offset2)
+        return ScaledText(value, 100).toDouble();
+    return value;
+}
+
+} // namespace
+
+ParameterRead ParseParameterFile(const QByteArray& bytes)
+{
+    if (bytes.size() > kMaxParameterFileBytes)
+        return Problem(ParameterProblem::TooLarge, {},
+                       QStringLiteral("The file is larger than %1 bytes, more than any parameter file holds.")
+                           .arg(kMaxParameterFileBytes));
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return Problem(ParameterProblem::NotJson, {},
+                       QStringLiteral("The file is not complete JSON (%1 at byte %2).")
+                           .arg(parseError.errorString())
+                           .arg(parseError.offset));
+    if (!doc.isObject())
+        return Problem(ParameterProblem::NotObject, {}, QStringLiteral("The file holds no JSON object."));
+    const QJsonObject object = doc.object();
+
+    static const QStringList described = {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("tool"),
+                                          QStringLiteral("id")};
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!described.contains(it.key()) && !FindKey(it.key()))
+            return Problem(ParameterProblem::UnknownKey, it.key(),
+                           QStringLiteral("The key \"%1\" is not one of a parameter file's keys.").arg(it.key()));
+
+    if (object.value(QStringLiteral("format")) != QJsonValue(QString::fromLatin1(kParameterFormat)))
+        return Problem(ParameterProblem::WrongFormat, QStringLiteral("format"),
+                       QStringLiteral("The key \"format\" must be \"%1\".").arg(QString::fromLatin1(kParameterFormat)));
+    if (object.value(QStringLiteral("version")) != QJsonValue(kParameterVersion))
+        return Problem(ParameterProblem::WrongFormat, QStringLiteral("version"),
+                       QStringLiteral("The key \"version\" must be %1; this program reads no other.").arg(kParameterVersion));
+
+    ModuleSetup setup;
+    for (const SetupKey& k : SetupKeys()) {
+        const QString key = QString::fromLatin1(k.key);
+        if (!object.contains(key))
+            return Problem(ParameterProblem::MissingKey, key,
+                           QStringLiteral("The key \"%1\" is missing; it must be %2.").arg(key, k.range));
+        if (const std::optional<ParameterError> e = CheckValue(k, object.value(key), setup.*k.member))
+            return *e;
+    }
+    if (object.contains(QStringLiteral("id"))) {
+        const QJsonValue id = object.value(QStringLiteral("id"));
+        const std::optional<int> v = id.isDouble() ? StationRegister(NumberText(id.toDouble())) : std::nullopt;
+        if (!v)
+            return Problem(id.isDouble() ? ParameterProblem::OutOfRange : ParameterProblem::WrongType,
+                           QStringLiteral("id"),
+                           QStringLiteral("The key \"id\" must be a whole number from 0 to 65535."));
+        setup.id = *v;
+    }
+    if (object.contains(QStringLiteral("tool"))) {
+        const QJsonValue tool = object.value(QStringLiteral("tool"));
+        if (!tool.isString() || tool.toString().size() > 200 || !QStringView(tool.toString()).isValidUtf16())
+            return Problem(ParameterProblem::WrongType, QStringLiteral("tool"),
+                           QStringLiteral("The key \"tool\" must be a text of at most 200 characters."));
+        setup.tool = tool.toString();
+    }
+    return setup;
+}
+
+ParameterRead ReadParameterFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Problem(ParameterProblem::Unreadable, {},
+                       QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString()));
+    // One byte more than the limit tells a file that is too large without reading all of it.
+    const QByteArray bytes = file.read(kMaxParameterFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Problem(ParameterProblem::Unreadable, {},
+                       QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString()));
+    return ParseParameterFile(bytes);
+}
+
+QByteArray ParameterFileBytes(const ModuleSetup& setup)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("format"), QString::fromLatin1(kParameterFormat));
+    object.insert(QStringLiteral("version"), kParameterVersion);
+    if (!setup.tool.isEmpty())
+        object.insert(QStringLiteral("tool"), setup.tool);
+    if (setup.id)
+        object.insert(QStringLiteral("id"), *setup.id);
+    for (const SetupKey& k : SetupKeys())
+        object.insert(QString::fromLatin1(k.key), FileValue(k, setup.*k.member));
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+bool WriteParameterFile(const QString& path, const ModuleSetup& setup, QString& error)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = ParameterFileBytes(setup);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QStringLiteral("The file %1 cannot be written: %2.").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::optional<ParameterError> CheckSetup(const ModuleSetup& setup)
+{
+    for (const SetupKey& k : SetupKeys()) {
+        int ignored = 0;
+        if (const std::optional<ParameterError> e = CheckValue(k, FileValue(k, setup.*k.member), ignored))
+            return e;
+    }
+    return std::nullopt;
+}
+
+QList<SetupWrite> SetupWritePlan(const ModuleSetup& current, const ModuleSetup& wanted, bool keepStation)
+{
+    // The order of the writes; see the header.
+    static const QStringList order = {QStringLiteral("offset1"), QStringLiteral("offset2"), QStringLiteral("b1"),
+                                      QStringLiteral("b2"), QStringLiteral("station"), QStringLiteral("stop-code"),
+                                      QStringLiteral("parity-code"), QStringLiteral("baud-code")};
+    QList<SetupWrite> plan;
+    for (const QString& key : order) {
+        const SetupKey* k = FindKey(key);
+        if ((keepStation && k->member == &ModuleSetup::station) || current.*k->member == wanted.*k->member)
+            continue;
+        const bool movesLine = k->address == Reg::BaudCode || k->address == Reg::StopCode || k->address == Reg::ParityCode;
+        plan << SetupWrite{key, k->address, wanted.*k->member, movesLine};
+    }
+    return plan;
+}
+
+QList<SetupChange> DiffSetups(const ModuleSetup& current, const ModuleSetup& wanted, bool keepStation)
+{
+    QList<SetupChange> changes;
+    for (const SetupKey& k : SetupKeys()) {
+        if ((keepStation && k.member == &ModuleSetup::station) || current.*k.member == wanted.*k.member)
+            continue;
+        changes << SetupChange{QString::fromLatin1(k.key), k.text(current.*k.member), k.text(wanted.*k.member)};
+    }
+    return changes;
+}
+
+QString SetupValueText(const QString& key, int value)
+{
+    const SetupKey* k = FindKey(key);
+    return k ? k->text(value) : QString::number(value);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// A module's whole set-up as a JSON parameter file: what `zrv7716-cli backup`
+// and the window's "保存参数…" write, and what `restore` and "载入参数…" put back.
+//
+//   {"format": "zrv7716-parameters", "version": 1, "tool": "zrv7716-cli 1.0",
+//    "id": 14975, "station": 1, "baud-code": 5, "stop-code": 0, "parity-code": 0,
+//    "offset1": 0.25, "offset2": 0, "b1": 3950, "b2": 3950}
+//
+// Codes are the module's list codes (ModuleLists.h); offsets are in degrees with
+// two decimals, as the window shows them; B values are the 16 bits as the window
+// writes them (-32768 to 32767). "id" and "tool" say where the file came from and
+// are never written to a module.
+//
+// One reader validates a whole file and gives either a set-up or the first
+// problem, naming its key; nothing is to be sent to a module on a problem.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+struct ModuleSetup
+{
+    int station = 1;
+    int baudCode = 5; // 9600
+    int stopCode = 0;
+    int parityCode = 0;
+    int offset1 = 0; // register values, 0.01 degree
+    int offset2 = 0;
+    int b1 = 3950;   // register values as written, two's complement
+    int b2 = 3950;
+    std::optional<int> id; // the module's hardware ID when the file was made
+    QString tool;          // the program and version that made the file
+
+    bool SameSettings(const ModuleSetup& o) const
+    {
+        return station == o.station && baudCode == o.baudCode && stopCode == o.stopCode &&
+               parityCode == o.parityCode && offset1 == o.offset1 && offset2 == o.offset2 && b1 == o.b1 && b2 == o.b2;
+    }
+};
+
+enum class ParameterProblem {
+    Unreadable, // the file could not be opened or read
+    TooLarge,   // larger than any parameter file
+    NotJson,    // not JSON, truncated, or nested too deeply
+    NotObject,
+    WrongFormat, // "format" or "version" is not this program's
+    UnknownKey,
+    MissingKey,
+    WrongType,
+    OutOfRange,
+};
+
+struct ParameterError
+{
+    ParameterProblem problem;
+    QString key;     // the key it is about; empty for problems of the whole file
+    QString message; // one English sentence naming the key and the accepted values
+};
+
+inline constexpr qsizetype kMaxParameterFileBytes = 64 * 1024;
+inline constexpr const char* kParameterFormat = "zrv7716-parameters";
+inline constexpr int kParameterVersion = 1;
+
+using ParameterRead = std::variant<ModuleSetup, ParameterError>;
+
+ParameterRead ParseParameterFile(const QByteArray& bytes);
+ParameterRead ReadParameterFile(const QString& path);
+
+QByteArray ParameterFileBytes(const ModuleSetup& setup);
+// Written through QSaveFile: the old file stays whole until the new one is complete.
+bool WriteParameterFile(const QString& path, const ModuleSetup& setup, QString& error);
+
+// The register values a set-up holds, checked against the module's ranges.
+std::optional<ParameterError> CheckSetup(const ModuleSetup& setup);
+
+// One register write of a restore.
+struct SetupWrite
+{
+    QString key;      // the file's key ("baud-code" ...)
+    uint16_t address; // the register
+    int value;        // the register value as written (may be negative)
+    bool movesLine;   // after it the module answers at other line settings
+};
+
+// The writes that turn current into wanted, only for values that differ: offsets
+// and B values first, then the station, and the line settings last (stop bits,
+// parity, then the rate), so that a failure part way leaves the module at
+// settings the tool already knows. keepStation leaves the station alone.
+QList<SetupWrite> SetupWritePlan(const ModuleSetup& current, const ModuleSetup& wanted, bool keepStation);
+
+// One difference between two set-ups, as texts for people.
+struct SetupChange
+{
+    QString key;
+    QString from;
+    QString to;
+    bool operator==(const SetupChange&) const = default;
+};
+QList<SetupChange> DiffSetups(const ModuleSetup& current, const ModuleSetup& wanted, bool keepStation);
+
+// A value of a key as the file and the diff show it: "9600" for a baud code,
+// "1.0" for a stop code, "NONE" for a parity code, "0.25" for an offset.
+QString SetupValueText(const QString& key, int value);

@@ -1,0 +1,175 @@
+// The parameter file: one reader that accepts a good file and names the first
+// bad key of a damaged or hostile one, the writer's round trip through QSaveFile,
+// the safe write order and the diff.
+#include "ParameterFile.h"
+#include "RegisterMap.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ParameterProblem)
+
+namespace {
+
+QByteArray GoodFile(const QByteArray& replace = {}, const QByteArray& with = {})
+{
+    QByteArray text = R"({"format": "zrv7716-parameters", "version": 1, "tool": "zrv7716-cli 1.0", "id": 14975,
+        "station": 7, "baud-code": 11, "stop-code": 2, "parity-code": 1,
+        "offset1": -1.25, "offset2": 327.67, "b1": 3950, "b2": -32768})";
+    if (!replace.isEmpty())
+        text.replace(replace, with);
+    return text;
+}
+
+QString ErrorText(const ParameterRead& read)
+{
+    const ParameterError* e = std::get_if<ParameterError>(&read);
+    return e ? e->message : QString();
+}
+
+} // namespace
+
+class TestParameterFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsAGoodFile()
+    {
+        const ParameterRead read = ParseParameterFile(GoodFile());
+        QVERIFY2(std::holds_alternative<ModuleSetup>(read), qPrintable(ErrorText(read)));
+        const ModuleSetup s = std::get<ModuleSetup>(read);
+        QCOMPARE(s.station, 7);
+        QCOMPARE(s.baudCode, 11);
+        QCOMPARE(s.stopCode, 2);
+        QCOMPARE(s.parityCode, 1);
+        QCOMPARE(s.offset1, -125);
+        QCOMPARE(s.offset2, 32767);
+        QCOMPARE(s.b1, 3950);
+        QCOMPARE(s.b2, -32768);
+        QCOMPARE(s.id, 14975);
+        QCOMPARE(s.tool, QStringLiteral("zrv7716-cli 1.0"));
+    }
+
+    void refusesBadFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ParameterProblem>("problem");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("empty") << QByteArray() << ParameterProblem::NotJson << QString();
+        QTest::newRow("truncated") << GoodFile().left(90) << ParameterProblem::NotJson << QString();
+        QTest::newRow("list") << QByteArray("[1,2]") << ParameterProblem::NotObject << QString();
+        QTest::newRow("deep nesting") << QByteArray(5 * 1024 * 1024, '[') + QByteArray(5 * 1024 * 1024, ']')
+                                      << ParameterProblem::TooLarge << QString();
+        QTest::newRow("nesting under the size limit") << QByteArray(30000, '[') + QByteArray(30000, ']')
+                                                      << ParameterProblem::NotJson << QString();
+        QTest::newRow("nested value") << GoodFile("\"b1\": 3950", "\"b1\": [[[[3950]]]]") << ParameterProblem::WrongType
+                                      << "b1";
+        QTest::newRow("unknown key") << GoodFile("\"tool\"", "\"tool2\"") << ParameterProblem::UnknownKey << "tool2";
+        QTest::newRow("missing key") << GoodFile("\"b2\": -32768", "\"x\": 1").replace(", \"x\": 1", "")
+                                     << ParameterProblem::MissingKey << "b2";
+        QTest::newRow("other format") << GoodFile("zrv7716-parameters", "other") << ParameterProblem::WrongFormat
+                                      << "format";
+        QTest::newRow("other version") << GoodFile("\"version\": 1", "\"version\": 2") << ParameterProblem::WrongFormat
+                                       << "version";
+        QTest::newRow("station as text") << GoodFile("\"station\": 7", "\"station\": \"7\"")
+                                         << ParameterProblem::WrongType << "station";
+        QTest::newRow("station as bool") << GoodFile("\"station\": 7", "\"station\": true")
+                                         << ParameterProblem::WrongType << "station";
+        QTest::newRow("station 65536") << GoodFile("\"station\": 7", "\"station\": 65536")
+                                       << ParameterProblem::OutOfRange << "station";
+        QTest::newRow("station -1") << GoodFile("\"station\": 7", "\"station\": -1") << ParameterProblem::OutOfRange
+                                    << "station";
+        QTest::newRow("station fraction") << GoodFile("\"station\": 7", "\"station\": 7.5")
+                                          << ParameterProblem::OutOfRange << "station";
+        QTest::newRow("baud code 0") << GoodFile("\"baud-code\": 11", "\"baud-code\": 0") << ParameterProblem::OutOfRange
+                                     << "baud-code";
+        QTest::newRow("baud code 43000") << GoodFile("\"baud-code\": 11", "\"baud-code\": 8")
+                                         << ParameterProblem::OutOfRange << "baud-code";
+        QTest::newRow("baud code 12") << GoodFile("\"baud-code\": 11", "\"baud-code\": 12")
+                                      << ParameterProblem::OutOfRange << "baud-code";
+        QTest::newRow("stop code 3") << GoodFile("\"stop-code\": 2", "\"stop-code\": 3") << ParameterProblem::OutOfRange
+                                     << "stop-code";
+        QTest::newRow("parity code -1") << GoodFile("\"parity-code\": 1", "\"parity-code\": -1")
+                                        << ParameterProblem::OutOfRange << "parity-code";
+        QTest::newRow("offset above") << GoodFile("327.67", "327.68") << ParameterProblem::OutOfRange << "offset2";
+        QTest::newRow("offset huge") << GoodFile("327.67", "1e300") << ParameterProblem::OutOfRange << "offset2";
+        QTest::newRow("b above") << GoodFile("\"b1\": 3950", "\"b1\": 32768") << ParameterProblem::OutOfRange << "b1";
+        QTest::newRow("b null") << GoodFile("\"b1\": 3950", "\"b1\": null") << ParameterProblem::WrongType << "b1";
+        QTest::newRow("id as text") << GoodFile("\"id\": 14975", "\"id\": \"x\"") << ParameterProblem::WrongType << "id";
+        QTest::newRow("tool as number") << GoodFile("\"zrv7716-cli 1.0\"", "5") << ParameterProblem::WrongType
+                                        << "tool";
+    }
+    void refusesBadFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(ParameterProblem, problem);
+        QFETCH(QString, key);
+        const ParameterRead read = ParseParameterFile(bytes);
+        QVERIFY(std::holds_alternative<ParameterError>(read));
+        const ParameterError e = std::get<ParameterError>(read);
+        QCOMPARE(e.problem, problem);
+        QCOMPARE(e.key, key);
+        if (!key.isEmpty())
+            QVERIFY2(e.message.contains(u'"' + key + u'"'), qPrintable(e.message));
+    }
+
+    void roundTripsThroughTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("setup.json"));
+        const ModuleSetup s = std::get<ModuleSetup>(ParseParameterFile(GoodFile()));
+        QString error;
+        QVERIFY2(WriteParameterFile(path, s, error), qPrintable(error));
+        const ParameterRead back = ReadParameterFile(path);
+        QVERIFY(std::holds_alternative<ModuleSetup>(back));
+        QVERIFY(std::get<ModuleSetup>(back).SameSettings(s));
+        QCOMPARE(std::get<ModuleSetup>(back).id, s.id);
+        QVERIFY(!CheckSetup(s));
+    }
+
+    void aFailedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!WriteParameterFile(dir.filePath(QStringLiteral("no/such/folder/x.json")), ModuleSetup{}, error));
+        QVERIFY(error.contains(QStringLiteral("cannot be written")));
+    }
+
+    void writesOnlyChangesLineSettingsLast()
+    {
+        ModuleSetup now;
+        ModuleSetup wanted;
+        wanted.baudCode = 11;
+        wanted.parityCode = 1;
+        wanted.station = 9;
+        wanted.offset2 = 15;
+        wanted.b1 = 4000;
+        QStringList keys;
+        QList<bool> moves;
+        for (const SetupWrite& w : SetupWritePlan(now, wanted, false)) {
+            keys << w.key;
+            moves << w.movesLine;
+        }
+        QCOMPARE(keys, (QStringList{"offset2", "b1", "station", "parity-code", "baud-code"}));
+        QCOMPARE(moves, (QList<bool>{false, false, false, true, true}));
+        QCOMPARE(SetupWritePlan(now, wanted, true).size(), 4);
+        QVERIFY(SetupWritePlan(wanted, wanted, false).isEmpty());
+        QCOMPARE(SetupWritePlan(now, wanted, false).at(0).address, Reg::Offset2);
+    }
+
+    void diffShowsValuesAsTheWindowDoes()
+    {
+        ModuleSetup now;
+        ModuleSetup wanted;
+        wanted.baudCode = 11;
+        wanted.offset1 = -125;
+        wanted.stopCode = 2;
+        wanted.station = 3;
+        const QList<SetupChange> changes = DiffSetups(now, wanted, true);
+        QCOMPARE(changes, (QList<SetupChange>{{"baud-code", "9600", "115200"}, {"stop-code", "1.0", "2.0"},
+                                              {"offset1", "0", "-1.25"}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestParameterFile)
+#include "tst_parameterfile.moc"

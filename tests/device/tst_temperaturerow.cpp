@@ -1,0 +1,80 @@
+// The temperature log's rows: the columns and texts, appending to an existing
+// log, ending a cut last line, and a disk that refuses a row leaving no half line.
+#include "TemperatureRow.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestTemperatureRow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rowText_data()
+    {
+        QTest::addColumn<bool>("resistances");
+        QTest::addColumn<bool>("module");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("temperatures") << false << false << QString() << "time,ch1,ch2,error"
+                                      << "2026-12-31T10:00:01.250Z,25.1,-0.05,\n";
+        QTest::newRow("everything") << true << true << QString() << "time,ch1,ch2,res1,res2,module_temp,error"
+                                    << "2026-12-31T10:00:01.250Z,25.1,-0.05,10000,9990,30,\n";
+        QTest::newRow("error with comma") << false << false << "no reply, 2 tries" << "time,ch1,ch2,error"
+                                          << "2026-12-31T10:00:01.250Z,25.1,-0.05,\"no reply, 2 tries\"\n";
+    }
+    void rowText()
+    {
+        QFETCH(bool, resistances);
+        QFETCH(bool, module);
+        QFETCH(QString, error);
+        QFETCH(QString, header);
+        QFETCH(QString, row);
+        const TemperatureColumns columns{resistances, module};
+        TemperatureSample s{QDateTime(QDate(2026, 12, 31), QTime(10, 0, 1, 250), Qt::UTC), "25.1", "-0.05", "10000",
+                            "9990", "30", error};
+        QCOMPARE(TemperatureHeader(columns).join(u','), header);
+        QCOMPARE(TemperatureRowText(s, columns), row);
+    }
+
+    void appendsToALogAndEndsACutLine()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("time,ch1,ch2,error\n2026-12-31T10:00:00.000Z,25.1,2");
+        }
+        TemperatureRowWriter w;
+        QVERIFY2(w.Open(path, {}), qPrintable(w.ErrorString()));
+        QVERIFY(w.Append({QDateTime(QDate(2026, 12, 31), QTime(10, 0, 1), Qt::UTC), "25.2", "25.3", {}, {}, {}, {}}));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("time,ch1,ch2,error\n2026-12-31T10:00:00.000Z,25.1,2\n"
+                                         "2026-12-31T10:00:01.000Z,25.2,25.3,\n"));
+    }
+
+    void refusesALogOfOtherColumns()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        TemperatureRowWriter first;
+        QVERIFY(first.Open(path, {}));
+        TemperatureRowWriter second;
+        QVERIFY(!second.Open(path, {true, false}));
+        QVERIFY(second.ErrorString().contains(QStringLiteral("other columns")));
+    }
+
+    void aFullDiskLeavesNoHalfLine()
+    {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        TemperatureRowWriter w;
+        QVERIFY(!w.Open(QStringLiteral("/dev/full"), {}));
+        QVERIFY(w.ErrorString().contains(QStringLiteral("/dev/full")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTemperatureRow)
+#include "tst_temperaturerow.moc"
