@@ -1,9 +1,13 @@
 #include "RequestTurn.h"
 
+#include <utility>
+
 RequestTurn::RequestTurn(RequestLine& l, const Seams& seams, int replyLimitMs)
-    : line(l), limit(seams.NewTimer())
+    : line(l), limit(seams.NewTimer()), handOver(seams.NewTimer())
 {
     limit->setInterval(replyLimitMs);
+    handOver->setInterval(0);
+    connect(handOver.get(), &ITimer::Timer, this, &RequestTurn::OnHandOver);
     connect(limit.get(), &ITimer::Timer, this, &RequestTurn::OnLimit);
     connect(&line, &RequestLine::FrameSent, this, &RequestTurn::OnFrameSent);
     connect(&line, &RequestLine::ReplyAccepted, this, &RequestTurn::OnReplyAccepted);
@@ -15,11 +19,11 @@ RequestTurn::~RequestTurn() = default;
 void RequestTurn::Take(const RequestPlan& plan)
 {
     if (!line.PortOpen()) {
-        emit Finished({TurnOutcome::PortClosed, 0, {}});
+        Report({TurnOutcome::PortClosed, 0, {}});
         return;
     }
     if (line.SearchRunning()) {
-        emit Finished({TurnOutcome::SearchRunning, 0, {}});
+        Report({TurnOutcome::SearchRunning, 0, {}});
         return;
     }
     sending = true;
@@ -33,6 +37,7 @@ void RequestTurn::Abandon()
         awaited = Awaited::Nothing;
         limit->stop();
     }
+    finished.reset();
 }
 
 void RequestTurn::OnFrameSent()
@@ -44,7 +49,7 @@ void RequestTurn::OnFrameSent()
     // The other request has replaced our code in PendingCmd, and the two replies
     // will arrive together and fail the CRC: ours is lost.
     if (before == Awaited::Ours && awaited == Awaited::Foreign)
-        emit Finished({TurnOutcome::Interrupted, 0, {}});
+        Report({TurnOutcome::Interrupted, 0, {}});
 }
 
 void RequestTurn::OnReplyAccepted(int32_t code, const QByteArray& reply) { End({TurnOutcome::Accepted, code, reply}); }
@@ -58,8 +63,27 @@ void RequestTurn::End(TurnResult result)
     const Awaited ended = awaited;
     awaited = Awaited::Nothing;
     limit->stop();
-    if (ended == Awaited::Ours)
-        emit Finished(result);
-    else if (ended == Awaited::Foreign)
+    if (ended == Awaited::Ours) {
+        Report(result);
+    } else if (ended == Awaited::Foreign) {
+        lineFreed = true;
+        handOver->start();
+    }
+}
+
+void RequestTurn::Report(TurnResult result)
+{
+    finished = std::move(result);
+    handOver->start();
+}
+
+void RequestTurn::OnHandOver()
+{
+    handOver->stop();
+    const std::optional<TurnResult> result = std::exchange(finished, std::nullopt);
+    const bool freed = std::exchange(lineFreed, false);
+    if (result)
+        emit Finished(*result);
+    if (freed)
         emit LineFree();
 }

@@ -6,6 +6,10 @@
 //
 // The cycle itself has no reply time-out; a tool that waits for a reply needs
 // one, so a silent module ends a turn as "no reply" after the limit.
+//
+// Outcomes are reported from the event loop (a zero timer), never from inside
+// the cycle's own signal: the cycle logs a reply after announcing it, so a next
+// request sent at once would be logged before the reply it follows.
 
 #include "RequestCatalogue.h"
 #include "RequestLine.h"
@@ -14,6 +18,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <memory>
+#include <optional>
 
 enum class TurnOutcome {
     Accepted,      // a reply passed length and CRC
@@ -62,9 +67,14 @@ private:
     void OnFrameDropped();
     void OnLimit();
     void End(TurnResult result);
+    void Report(TurnResult result);
+    void OnHandOver();
 
     RequestLine& line;
     std::unique_ptr<ITimer> limit;
+    std::unique_ptr<ITimer> handOver;
+    std::optional<TurnResult> finished; // waiting for the hand-over
+    bool lineFreed = false;             // likewise
     Awaited awaited = Awaited::Nothing;
     bool sending = false; // inside our own Send: the frame sent is ours
 };

@@ -37,6 +37,24 @@ struct ScheduleFixture
         QObject::connect(&schedule, &TrendSchedule::SampleTaken, [this](const TrendSample& s) { samples << s; });
         QObject::connect(&schedule, &TrendSchedule::Refused, [this](const QString& m) { refusals << m; });
     }
+    // The line's events, then the millisecond in which the schedule hears of them.
+    void Reply(const char* hexBody)
+    {
+        line.Reply(hexBody);
+        clock.Advance(1);
+    }
+    void Drop()
+    {
+        line.Drop();
+        clock.Advance(1);
+    }
+    void Press(int32_t code, const QString& request)
+    {
+        line.PressButton(code, request);
+        clock.Advance(1);
+    }
+    // Moves the clock to ms after the fixture was made.
+    void At(int ms) { clock.Advance(ms - static_cast<int>(clock.Now() - 1000)); }
     QStringList Requests() const
     {
         QStringList r;
@@ -59,19 +77,19 @@ private slots:
         f.schedule.Start();
         QCOMPARE(f.Requests(), QStringList{kBoth});
         QCOMPARE(f.line.sent.first().code, 6); // the code of Command12, so the main window decodes it too
-        f.clock.Advance(40);
-        f.line.Reply(kBothReply);
+        f.At(40);
+        f.Reply(kBothReply);
         QCOMPARE(f.samples.size(), 1);
         QCOMPARE(f.samples[0].ch1, QStringLiteral("25.3"));
         QCOMPARE(f.samples[0].ch2, QStringLiteral("24.8"));
         QCOMPARE(f.samples[0].problem, TrendProblem::None);
         QCOMPARE(f.samples[0].time, QDateTime(QDate(2026, 12, 31), QTime(10, 0), Qt::UTC));
 
-        f.clock.Advance(959);
+        f.At(999);
         QCOMPARE(f.line.sent.size(), 1);
-        f.clock.Advance(1);
+        f.At(1000);
         QCOMPARE(f.line.sent.size(), 2);
-        f.line.Reply(kBothReply);
+        f.Reply(kBothReply);
         QCOMPARE(f.samples[1].atMs, 1000);
         QCOMPARE(f.samples[1].time, f.samples[0].time.addMSecs(1000));
     }
@@ -93,10 +111,10 @@ private slots:
         f.schedule.SetInterval(asked);
         QCOMPARE(f.schedule.Interval(), used);
         f.schedule.Start();
-        f.line.Reply(kBothReply);
-        f.clock.Advance(used - 1);
+        f.Reply(kBothReply);
+        f.At(used - 1);
         QCOMPARE(f.line.sent.size(), 1);
-        f.clock.Advance(1);
+        f.At(used);
         QCOMPARE(f.line.sent.size(), 2);
     }
 
@@ -106,7 +124,7 @@ private slots:
         f.hundredths = true;
         f.schedule.Start();
         QCOMPARE(f.Requests(), QStringList{kBothHundredths});
-        f.line.Reply("01030409DD09C4"); // 2525, 2500
+        f.Reply("01030409DD09C4"); // 2525, 2500
         QCOMPARE(f.samples[0].ch1, QStringLiteral("25.25"));
         QCOMPARE(f.samples[0].ch2, QStringLiteral("25"));
         QVERIFY(f.samples[0].hundredths);
@@ -118,12 +136,12 @@ private slots:
         f.schedule.SetExtras(true, true);
         f.schedule.Start();
         QCOMPARE(f.Requests(), QStringList{kBoth});
-        f.line.Reply(kBothReply);
+        f.Reply(kBothReply);
         QCOMPARE(f.Requests(), (QStringList{kBoth, kModule}));
-        f.line.Reply("0103020136"); // 31.0
+        f.Reply("0103020136"); // 31.0
         QCOMPARE(f.Requests(), (QStringList{kBoth, kModule, kResistances}));
         QVERIFY(f.samples.isEmpty());
-        f.line.Reply("010304271026AC"); // 10000, 9900
+        f.Reply("010304271026AC"); // 10000, 9900
         QCOMPARE(f.samples.size(), 1);
         QCOMPARE(f.samples[0].moduleTemperature, QStringLiteral("31"));
         QCOMPARE(f.samples[0].res0, QStringLiteral("10000"));
@@ -134,22 +152,22 @@ private slots:
     {
         ScheduleFixture f;
         f.schedule.Start();
-        f.line.Reply(kBothReply);
-        f.clock.Advance(800);
+        f.Reply(kBothReply);
+        f.At(800);
         // The operator reads the offsets; its reply is still awaited when the next read falls due.
-        f.line.PressButton(31, QStringLiteral("01 03 01 F4 00 01"));
-        f.clock.Advance(400);
+        f.Press(31, QStringLiteral("01 03 01 F4 00 01"));
+        f.At(1200);
         QCOMPARE(f.line.sent.size(), 1);
-        f.line.Reply("0103020000");
+        f.Reply("0103020000");
         QCOMPARE(f.line.sent.size(), 2); // the late read goes out as soon as the line is free
-        f.line.Reply(kBothReply);
+        f.Reply(kBothReply);
         QCOMPARE(f.samples.size(), 2);
         QCOMPARE(f.samples[1].problem, TrendProblem::None);
-        QCOMPARE(f.samples[1].atMs, 1200);
+        QCOMPARE(f.samples[1].atMs, 1201);
         // The next read keeps the interval's beat.
-        f.clock.Advance(799);
+        f.At(1999);
         QCOMPARE(f.line.sent.size(), 2);
-        f.clock.Advance(1);
+        f.At(2000);
         QCOMPARE(f.line.sent.size(), 3);
     }
 
@@ -157,14 +175,13 @@ private slots:
     {
         ScheduleFixture f;
         f.schedule.Start();
-        f.line.PressButton(2, QStringLiteral("01 03 00 28 00 01"));
+        f.Press(2, QStringLiteral("01 03 00 28 00 01"));
         QCOMPARE(f.samples.size(), 1);
         QCOMPARE(f.samples[0].problem, TrendProblem::Interrupted);
         QVERIFY(f.samples[0].ch1.isEmpty());
         // The two replies come together and fail the CRC; nothing is sent before.
-        f.clock.Advance(999);
-        f.line.Drop();
-        f.clock.Advance(1);
+        f.At(999);
+        f.Drop();
         QCOMPARE(f.line.sent.size(), 2);
     }
 
@@ -184,13 +201,13 @@ private slots:
         ScheduleFixture f;
         f.schedule.Start();
         if (how == u"silent")
-            f.clock.Advance(RequestTurn::kReplyLimitMs);
+            f.At(RequestTurn::kReplyLimitMs + 1);
         else if (how == u"drop")
-            f.line.Drop();
+            f.Drop();
         else if (how == u"exception")
-            f.line.Reply("018302");
+            f.Reply("018302");
         else
-            f.line.Reply("010304F80000FD"); // CH1 -2048: the failed-sensor value
+            f.Reply("010304F80000FD"); // CH1 -2048: the failed-sensor value
         QCOMPARE(f.samples.size(), 1);
         QCOMPARE(f.samples[0].problem, problem);
         if (how == u"open")
@@ -198,7 +215,7 @@ private slots:
         QVERIFY(!ShownNumber(f.samples[0].ch1));
         // The schedule goes on; a reply that comes after the limit is not taken as the next read's.
         f.clock.Advance(2000);
-        f.line.Reply(kBothReply);
+        f.Reply(kBothReply);
         QCOMPARE(f.samples.last().problem, TrendProblem::None);
     }
 
@@ -219,7 +236,7 @@ private slots:
         f.line.open = open;
         f.line.searching = searching;
         f.schedule.Start();
-        f.clock.Advance(3000);
+        f.At(3001);
         QVERIFY(f.line.sent.isEmpty());
         QCOMPARE(f.samples.size(), 4);
         QCOMPARE(f.samples.last().problem, problem);
@@ -243,15 +260,17 @@ private slots:
         ScheduleFixture f;
         f.schedule.Start();
         f.schedule.Pause();
-        f.line.Reply(kBothReply); // the read under way still counts
+        f.Reply(kBothReply); // the read under way still counts
         QCOMPARE(f.samples.size(), 1);
-        f.clock.Advance(5000);
+        f.At(5000);
         QCOMPARE(f.line.sent.size(), 1);
         f.schedule.Start();
         QCOMPARE(f.line.sent.size(), 2); // resumes with a read at once
-        f.line.Reply(kBothReply);
+        f.Reply(kBothReply);
         QCOMPARE(f.samples[1].atMs, 5000);
-        f.clock.Advance(1000);
+        f.At(5999);
+        QCOMPARE(f.line.sent.size(), 2);
+        f.At(6000);
         QCOMPARE(f.line.sent.size(), 3);
     }
 
@@ -260,7 +279,7 @@ private slots:
         ScheduleFixture f;
         f.schedule.Start();
         f.schedule.Stop();
-        f.line.Reply(kBothReply);
+        f.Reply(kBothReply);
         f.clock.Advance(5000);
         QVERIFY(f.samples.isEmpty());
         QCOMPARE(f.line.sent.size(), 1);
@@ -271,14 +290,15 @@ private slots:
         ScheduleFixture f;
         f.schedule.SetInterval(600);
         f.schedule.Start();
-        f.clock.Advance(RequestTurn::kReplyLimitMs - 1); // two ticks pass while the module keeps silent
+        f.At(RequestTurn::kReplyLimitMs); // two ticks pass while the module keeps silent
         QCOMPARE(f.line.sent.size(), 1);
-        f.clock.Advance(1);
+        f.At(RequestTurn::kReplyLimitMs + 1);
         QCOMPARE(f.samples.size(), 1);
         QCOMPARE(f.line.sent.size(), 2); // one late read, not two
-        f.line.Reply(kBothReply);
+        f.Reply(kBothReply);
+        f.At(1799);
         QCOMPARE(f.line.sent.size(), 2);
-        f.clock.Advance(1800 - RequestTurn::kReplyLimitMs);
+        f.At(1800);
         QCOMPARE(f.line.sent.size(), 3);
     }
 
