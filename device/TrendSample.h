@@ -2,6 +2,8 @@
 // One round of the live trend: the values read, as the window shows them, and
 // why any are missing.
 
+#include "TemperatureRow.h"
+
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -28,3 +30,8 @@ struct TrendSample
 
 // The number a shown text stands for; none for "错误", an empty text or anything else.
 std::optional<double> ShownNumber(const QString& text);
+
+// The row of the temperature log (the same columns as `zrv7716-cli watch --csv`).
+TemperatureSample TemperatureRowOf(const TrendSample& sample);
+// The log's error column for a problem; empty for none.
+QString ProblemColumnText(TrendProblem problem);
