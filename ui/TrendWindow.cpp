@@ -276,6 +276,16 @@ void TrendWindow::Redraw()
     }
 }
 
+QList<QLineSeries*> TrendWindow::Pieces(int quantity) const
+{
+    QList<QLineSeries*> pieces;
+    if (quantity >= 0 && quantity <= ModuleTemperature)
+        for (QLineSeries* s : runs[quantity])
+            if (s->count() > 0)
+                pieces << s;
+    return pieces;
+}
+
 void TrendWindow::ShowSummaries()
 {
     for (int q = 0; q < QuantityCount; ++q) {

@@ -40,6 +40,8 @@ public:
     TrendSchedule& Schedule() { return *schedule; }
     const TrendHistory& History(int quantity) const { return histories[quantity]; }
     bool Recording() const { return writer.has_value(); }
+    // The chart's line pieces of a charted quantity (CH1, CH2, ModuleTemperature) that hold points.
+    QList<QLineSeries*> Pieces(int quantity) const;
 
     // The quantities drawn and summarised, in table order.
     enum Quantity { CH1, CH2, ModuleTemperature, RES0, RES1, QuantityCount };
