@@ -1,9 +1,10 @@
 #pragma once
 // The auto-detect engine: finds the COM port (1 to 16) and the baud rate at which
 // a single connected module answers a probe frame. It owns nothing it drives: the
-// owner lends it a port object and a timer, keeps receiving their events too, and
-// must have connected its own handlers of them before InitComm, so that the
-// engine's setting of the shared timer is the last one on every tick.
+// owner lends it a port object and a timer and keeps receiving their events too.
+// The engine's setting of the shared timer must be the last one on every tick:
+// the request cycle lends its settle timer as a LentTimer, whose ticks reach the
+// engine after the cycle's own handler.
 
 #include "TimeSeams.h"
 

@@ -4,7 +4,7 @@
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Module1.h"
-#include "ParameterWindow.h"
+#include "frmMain.h"
 #include "Prompt.h"
 #include "ReplyDecoder.h"
 
@@ -29,17 +29,17 @@ struct Window
         backend = std::make_shared<MemorySerialBackend>();
         port = &backend->AddPort(1);
         PComm::UseBackend(backend);
-        window = new ParameterWindow(clock.MakeSeams(&prompt));
-        window->AllowMonitor = true;
-        window->CreatePortObject();
-        window->oComm->OpenComm(1, 9600, 0, 0);
+        window = new frmMain(clock.MakeSeams(&prompt));
+        window->Cycle().SetAllowMonitor(true);
+        window->Cycle().CreatePortObject();
+        window->oComm()->OpenComm(1, 9600, 0, 0);
     }
     QApplication* app;
     ManualClock clock;
     RecordingPrompt prompt;
     std::shared_ptr<MemorySerialBackend> backend;
     MemorySerialBackend::Port* port;
-    ParameterWindow* window;
+    frmMain* window;
 };
 
 void checkDecoder(int32_t code, const QByteArray& reply, bool hundredths)
@@ -76,20 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reply = WithCRC(reply);
     checkDecoder(code, reply, hundredths);
 
-    w.window->PendingCmd = code;
+    w.window->Cycle().SetPendingCmd(code);
     w.window->temp_High->setChecked(hundredths);
     w.port->Feed(reply);
     // A long frame takes several polls to read (1 KiB each), then the gap and the settle delay.
-    w.clock.AdvanceUntil([&] { return w.port->incoming.isEmpty() && !w.window->Timer1->isActive() &&
-                                      (code == -1 || w.window->oComm->DataLen() == 0); },
+    w.clock.AdvanceUntil([&] { return w.port->incoming.isEmpty() && !w.window->Timer1()->isActive() &&
+                                      (code == -1 || w.window->oComm()->DataLen() == 0); },
                          20000);
     w.clock.Advance(200);
     if (!w.prompt.messages.isEmpty())
         std::abort();
-    if (w.window->oComm->DataLen() != 0 && code != -1)
+    if (w.window->oComm()->DataLen() != 0 && code != -1)
         std::abort();
     if (code == -1)
-        w.window->oComm->GetData();
+        w.window->oComm()->GetData();
     // Keep the log from growing across the run, and let the widgets' posted
     // updates run as the event loop would.
     w.window->SetMonitorText(QStringLiteral(" "));

@@ -1,10 +1,8 @@
-// frmMain's connection panel: load and unload, open and close of the port, and
-// the two list positions kept between runs.
-
-#include "frmMain.h"
+#include "ConnectionPanel.h"
 
 #include "PComm.h"
 #include "Prompt.h"
+#include "RequestCycle.h"
 #include "SettingsStore.h"
 #include "StoredPositions.h"
 
@@ -12,20 +10,49 @@
 #include <QPushButton>
 
 namespace {
+
 const QString kPortPrefix = QStringLiteral("COM");
+const QString kNoPortMessage = QStringLiteral("未发现串口!");
+const QString kNoPortTitle = QStringLiteral("警告");
+
+template <typename W>
+W* makeChild(QWidget* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
 }
 
-void frmMain::Form_Load()
+} // namespace
+
+ConnectionPanel::ConnectionPanel(RequestCycle& cycle, Prompt* prompt, QWidget* client, QObject* parent)
+    : QObject(parent), cycle(cycle), prompt(prompt)
 {
-    AllowMonitor = true;
-    CreateAutoDetect();
-    CreatePortObject(); // hands timerPCComm to oComm as its poll timer
+    ComboPort = makeChild<QComboBox>(client, "ComboPort");
+    Combt = makeChild<QComboBox>(client, "Combt");
+    Combt->addItems({QStringLiteral("300"), QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("2400"),
+                     QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
+                     QStringLiteral("43000"), QStringLiteral("56000"), QStringLiteral("57600"),
+                     QStringLiteral("115200")});
+    StopBit = makeChild<QComboBox>(client, "StopBit");
+    Parity = makeChild<QComboBox>(client, "Parity");
+    cmdOpenPort = makeChild<QPushButton>(client, "cmdOpenPort");
+    cmdClosePort = makeChild<QPushButton>(client, "cmdClosePort");
+    connect(cmdOpenPort, &QPushButton::clicked, this, &ConnectionPanel::cmdOpenPort_Click);
+    connect(cmdClosePort, &QPushButton::clicked, this, &ConnectionPanel::cmdClosePort_Click);
+}
+
+ConnectionPanel::~ConnectionPanel() = default;
+
+void ConnectionPanel::Load()
+{
     StopBit->setCurrentIndex(0);
     Parity->setCurrentIndex(0);
     SetButtonState();
 
+    cComm* oComm = cycle.oComm();
     QList<int32_t> ports;
-    const int32_t count = oComm->GetComPortList(ports);
+    const int32_t count = oComm ? oComm->GetComPortList(ports) : 0;
     const std::unique_ptr<QSettings> store = OpenSettingsStore();
     if (count > 0) {
         PComm::Backend& serial = PComm::CurrentBackend();
@@ -34,22 +61,15 @@ void frmMain::Form_Load()
             ComboPort->setItemData(i, serial.DeviceName(ports[i]), Qt::ToolTipRole);
         }
         ComboPort->setCurrentIndex(PortPositionFromStore(store->value(kComPortKey), ComboPort->count()));
-    } else {
-        seams.prompt->Show(NoPortMessage, NoPortTitle, PromptIcon::Information);
+    } else if (prompt) {
+        prompt->Show(kNoPortMessage, kNoPortTitle, PromptIcon::Information);
     }
     Combt->setCurrentIndex(BaudPositionFromStore(store->value(kBaudrateKey), Combt->count()));
 }
 
-void frmMain::Form_Unload()
+void ConnectionPanel::cmdOpenPort_Click()
 {
-    if (oComm)
-        oComm->CloseComm();
-    ReleaseAutoDetect();
-    ReleasePortObject();
-}
-
-void frmMain::cmdOpenPort_Click()
-{
+    cComm* oComm = cycle.oComm();
     if (!oComm || ComboPort->currentText().isEmpty())
         return;
     const int32_t port = ComboPort->currentText().mid(kPortPrefix.size()).toInt();
@@ -60,21 +80,45 @@ void frmMain::cmdOpenPort_Click()
     const std::unique_ptr<QSettings> store = OpenSettingsStore();
     store->setValue(kComPortKey, QString::number(ComboPort->currentIndex()));
     store->setValue(kBaudrateKey, QString::number(Combt->currentIndex()));
-    Command1->setEnabled(false);
+    emit OpenClicked();
 }
 
-void frmMain::cmdClosePort_Click()
+void ConnectionPanel::cmdClosePort_Click()
 {
-    if (oComm)
+    if (cComm* oComm = cycle.oComm())
         oComm->CloseComm();
     SetButtonState();
-    Command1->setEnabled(true);
+    emit CloseClicked();
 }
 
-void frmMain::SetButtonState()
+void ConnectionPanel::SetButtonState()
 {
+    const cComm* oComm = cycle.oComm();
     const bool open = oComm && oComm->PortOpen();
     ComboPort->setEnabled(!open);
     cmdOpenPort->setEnabled(!open);
     cmdClosePort->setEnabled(open);
+}
+
+void ConnectionPanel::SelectFound(int32_t port, int32_t rate)
+{
+    // The port list holds only the ports that opened at load, so the entry is found by its number.
+    const int portEntry = ComboPort->findText(kPortPrefix + QString::number(port));
+    if (portEntry >= 0)
+        ComboPort->setCurrentIndex(portEntry);
+    for (int i = 0; i < Combt->count(); ++i) {
+        bool ok = false;
+        if (Combt->itemText(i).trimmed().toLongLong(&ok) == rate && ok) {
+            Combt->setCurrentIndex(i);
+            break;
+        }
+    }
+}
+
+void ConnectionPanel::LockForSearch(bool locked)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboPort, Combt, StopBit, Parity, cmdOpenPort, cmdClosePort})
+        w->setEnabled(!locked);
+    if (!locked)
+        SetButtonState();
 }

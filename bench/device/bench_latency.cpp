@@ -4,7 +4,7 @@
 // between about 400 and 500 ms: up to one 50 ms poll, more than 100 ms of
 // silence, then the 300 ms settle delay.
 #include "Module1.h"
-#include "ParameterWindow.h"
+#include "frmMain.h"
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
@@ -27,11 +27,11 @@ int main(int argc, char** argv)
     PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{1, master.path()}}));
 
     RecordingPrompt prompt;
-    ParameterWindow w(Seams::Real(&prompt));
-    w.AllowMonitor = true;
+    frmMain w(Seams::Real(&prompt));
+    w.Cycle().SetAllowMonitor(true);
     w.Slaveaddr->setText(QStringLiteral("1"));
-    w.CreatePortObject();
-    if (w.oComm->OpenComm(1, 9600, 0, 0) != 0)
+    w.Cycle().CreatePortObject();
+    if (w.oComm()->OpenComm(1, 9600, 0, 0) != 0)
         return 1;
 
     QList<double> ms;
@@ -63,8 +63,8 @@ int main(int argc, char** argv)
     std::sort(ms.begin(), ms.end());
     std::printf("| request latency, last reply byte to field (%d requests) | median %.1f ms, worst %.1f ms, best %.1f ms |\n",
                 requests, ms[ms.size() / 2], ms.last(), ms.first());
-    w.oComm->CloseComm();
-    w.ReleasePortObject();
+    w.oComm()->CloseComm();
+    w.Cycle().ReleasePortObject();
     PComm::UseBackend(nullptr);
     return 0;
 }

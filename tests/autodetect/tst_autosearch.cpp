@@ -1,6 +1,6 @@
 // The main window's auto-search over a memory serial line and a fake clock: the
 // window's own request cycle stays connected to the shared port object and timer.
-#include "AutoSearchWindow.h"
+#include "frmMain.h"
 #include "Prompt.h"
 #include "ScriptedModule.h"
 
@@ -22,15 +22,15 @@ struct SearchFixture
     ManualClock clock;
     RecordingPrompt prompt;
     std::shared_ptr<MemorySerialBackend> backend = std::make_shared<MemorySerialBackend>();
-    std::unique_ptr<AutoSearchWindow> window;
+    std::unique_ptr<frmMain> window;
 
     explicit SearchFixture(const QStringList& listedPorts = {QStringLiteral("COM1"), QStringLiteral("COM3")})
     {
         PComm::UseBackend(backend);
-        window = std::make_unique<AutoSearchWindow>(clock.MakeSeams(&prompt));
+        window = std::make_unique<frmMain>(clock.MakeSeams(&prompt));
         window->SetMonitorText(QString());
-        window->CreatePortObject();
-        window->CreateAutoDetect();
+        window->Cycle().CreatePortObject();
+        window->Search().CreateAutoDetect();
         window->ComboPort->addItems(listedPorts);
     }
     ~SearchFixture()
@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(lines.size(), 2 * (15 + 11) + 1);
         QCOMPARE(f.window->ComboPort->currentIndex(), 1);
         QCOMPARE(f.window->Combt->currentIndex(), 7);
-        QVERIFY(!f.window->MonitorText().contains(RequestCycleWindow::SentLabel));
+        QVERIFY(!f.window->MonitorText().contains(RequestCycle::SentLabel));
     }
 
     void theFoundPortAndRateAreSelected_data()
@@ -158,7 +158,7 @@ private slots:
         std::optional<ScriptedModule> module;
         if (moduleAnswers)
             module.emplace(f.clock, port, 1200);
-        AutoSearchWindow& w = *f.window;
+        frmMain& w = *f.window;
         const QList<QPushButton*> requestButtons = w.RequestButtons();
         QVERIFY(requestButtons.size() > 1);
         const auto unlocked = [&](bool expected) {
@@ -171,8 +171,8 @@ private slots:
         w.Command1_Click();
         QVERIFY(w.SearchRunning());
         QVERIFY(!w.Command1->isEnabled());
-        QCOMPARE(w.PendingCmd, -1);
-        QVERIFY(w.oAC);
+        QCOMPARE(w.PendingCmd(), -1);
+        QVERIFY(w.oAC());
         unlocked(false);
         f.clock.Advance(1000);
         QVERIFY(w.SearchRunning());
@@ -180,12 +180,12 @@ private slots:
 
         QVERIFY(f.clock.AdvanceUntil([&] { return !w.SearchRunning(); }, 60000));
         QVERIFY(w.Command1->isEnabled());
-        QCOMPARE(w.PendingCmd, -1);
-        QVERIFY(!w.oAC);
+        QCOMPARE(w.PendingCmd(), -1);
+        QVERIFY(!w.oAC());
         unlocked(true);
-        QCOMPARE(w.Timer1->interval(), timerIntervalAfter);
-        QVERIFY(!w.Timer1->isActive());
-        QVERIFY(!w.oComm->PortOpen());
+        QCOMPARE(w.Timer1()->interval(), timerIntervalAfter);
+        QVERIFY(!w.Timer1()->isActive());
+        QVERIFY(!w.oComm()->PortOpen());
         QCOMPARE(f.Lines().contains(QStringLiteral("完成检测: COM-3, 波特率 = 1200, 通讯正常")), moduleAnswers);
     }
 
@@ -196,9 +196,9 @@ private slots:
         SearchFixture f;
         ScriptedModule module(f.clock, f.backend->AddPort(3), 4800);
         f.window->Command1_Click();
-        const QPointer<cAutoComm> first = f.window->oAC.get();
+        const QPointer<cAutoComm> first = f.window->oAC();
         QVERIFY(f.clock.AdvanceUntil([&] { return !f.window->SearchRunning(); }, 60000));
-        QVERIFY(!f.window->oAC);
+        QVERIFY(!f.window->oAC());
         const QString firstLog = f.window->MonitorText();
 
         f.window->SetMonitorText(QString());
@@ -208,7 +208,7 @@ private slots:
 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
-        QVERIFY(!f.window->oAC);
+        QVERIFY(!f.window->oAC());
     }
 };
 

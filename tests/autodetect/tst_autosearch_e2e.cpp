@@ -29,7 +29,7 @@ private slots:
                  qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(search.window->ComboPort->currentText(), QStringLiteral("COM3"));
         QCOMPARE(search.window->Combt->currentText(), QString::number(rate));
-        QCOMPARE(lines.last(), AutoSearchWindow::DoneLine);
+        QCOMPARE(lines.last(), AutoSearch::DoneLine);
         QVERIFY(search.prompt.messages.isEmpty());
 
         const int planned = search.PlannedWaitsMs();

@@ -2,7 +2,7 @@
 // real time: each reply takes about half a second to be decoded.
 
 #include "Module1.h"
-#include "ParameterWindow.h"
+#include "frmMain.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "ShownText.h"
@@ -28,10 +28,10 @@ class tst_parameters_e2e : public QObject
 
     SimProcess sim;
     RecordingPrompt prompt;
-    std::unique_ptr<ParameterWindow> w;
+    std::unique_ptr<frmMain> w;
 
     QString Shown(const QString& name) const { return ShownText(*w, name); }
-    int Replies() const { return w->MonitorText().count(RequestCycleWindow::ReceivedLabel); }
+    int Replies() const { return w->MonitorText().count(RequestCycle::ReceivedLabel); }
     // Clicks and waits for the module's answer to be logged.
     bool PressAndWait(const QString& button)
     {
@@ -46,16 +46,16 @@ private slots:
         // Channel 2's sensor is open; everything else reads steady values.
         QVERIFY2(sim.start({"--fixed-temp", "25", "--id", "4660", "--open", "CH2"}), qPrintable(sim.errorString()));
         PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, sim.linkPath()}}));
-        w = std::make_unique<ParameterWindow>(Seams::Real(&prompt));
-        w->AllowMonitor = true;
+        w = std::make_unique<frmMain>(Seams::Real(&prompt));
+        w->Cycle().SetAllowMonitor(true);
         w->Slaveaddr->setText(QStringLiteral("1"));
-        w->CreatePortObject();
-        QCOMPARE(w->oComm->OpenComm(kComPort, 9600, 0, 0), 0);
+        w->Cycle().CreatePortObject();
+        QCOMPARE(w->oComm()->OpenComm(kComPort, 9600, 0, 0), 0);
     }
     void cleanupTestCase()
     {
-        if (w && w->oComm)
-            w->oComm->CloseComm();
+        if (w && w->oComm())
+            w->oComm()->CloseComm();
         w.reset();
         PComm::UseBackend(nullptr);
         sim.stop();

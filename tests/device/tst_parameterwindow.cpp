@@ -1,4 +1,4 @@
-// The parameter window wired to a port in memory: what a click puts on the
+// The parameter frames with a request cycle and a monitor log, wired to a port in memory: what a click puts on the
 // line and in the log, what a scripted module's reply shows in the fields, and
 // that a field that does not encode puts nothing on the line.
 
@@ -6,9 +6,11 @@
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Module1.h"
-#include "ParameterWindow.h"
+#include "MonitorLog.h"
+#include "ParameterFrames.h"
 #include "Prompt.h"
 #include "RequestCatalogue.h"
+#include "RequestCycle.h"
 #include "ShownText.h"
 
 #include <QApplication>
@@ -35,27 +37,34 @@ struct WindowFixture
     RecordingPrompt prompt;
     std::shared_ptr<MemorySerialBackend> backend = std::make_shared<MemorySerialBackend>();
     MemorySerialBackend::Port& port = backend->AddPort(1);
-    std::unique_ptr<ParameterWindow> w;
+    std::unique_ptr<QWidget> client = std::make_unique<QWidget>();
+    std::unique_ptr<RequestCycle> cycle;
+    MonitorLog* log = new MonitorLog(client.get());
+    std::unique_ptr<ParameterFrames> w;
 
     explicit WindowFixture(bool open = true)
     {
         PComm::UseBackend(backend);
-        w = std::make_unique<ParameterWindow>(clock.MakeSeams(&prompt));
-        w->AllowMonitor = true;
-        w->SetMonitorText(kStart);
+        cycle = std::make_unique<RequestCycle>(clock.MakeSeams(&prompt));
+        w = std::make_unique<ParameterFrames>(*cycle, &prompt, client.get());
+        QObject::connect(cycle.get(), &RequestCycle::MonitorLine, log, &MonitorLog::AddMonitorLine);
+        cycle->SetAllowMonitor(true);
+        log->SetMonitorText(kStart);
         w->Slaveaddr->setText(QStringLiteral("1"));
         w->fhGPRSaddr->setText(QStringLiteral("1"));
         w->just1->setText(QStringLiteral("0"));
         w->just2->setText(QStringLiteral("0"));
         w->Array_type_CH1->setText(QStringLiteral("3950"));
         w->Array_type_CH2->setText(QStringLiteral("3950"));
-        w->CreatePortObject();
+        cycle->CreatePortObject();
         if (open)
-            w->oComm->OpenComm(1, 9600, 0, 0);
+            cycle->oComm()->OpenComm(1, 9600, 0, 0);
     }
     ~WindowFixture()
     {
         w.reset();
+        cycle.reset();
+        client.reset();
         PComm::UseBackend(nullptr);
     }
 
@@ -67,8 +76,8 @@ struct WindowFixture
     // Poll, frame gap and settle delay: the reply has been decoded afterwards.
     void LetReplyArrive() { clock.Advance(600); }
 
-    QPushButton* Button(const QString& name) const { return w->findChild<QPushButton*>(name); }
-    QString Shown(const QString& name) const { return ShownText(*w, name); }
+    QPushButton* Button(const QString& name) const { return client->findChild<QPushButton*>(name); }
+    QString Shown(const QString& name) const { return ShownText(*client, name); }
     QColor TextColourOf(QLineEdit* box) const { return box->palette().color(QPalette::Text); }
 };
 
@@ -102,9 +111,9 @@ private slots:
         f.w->CH1->setText(QStringLiteral("old"));
         f.w->Command8->click();
         QCOMPARE(f.port.written, Hex("0103002800010402"));
-        QCOMPARE(f.w->MonitorText(), kStart + QStringLiteral("发送: \r\n01 03 00 28 00 01 04 02\r\n"));
+        QCOMPARE(f.log->MonitorText(), kStart + QStringLiteral("发送: \r\n01 03 00 28 00 01 04 02\r\n"));
         QCOMPARE(f.w->CH1->text(), QStringLiteral(" "));
-        QCOMPARE(f.w->PendingCmd, 2);
+        QCOMPARE(f.cycle->PendingCmd(), 2);
         QVERIFY(f.prompt.messages.isEmpty());
     }
 
@@ -142,7 +151,7 @@ private slots:
         f.Button(button)->click();
         f.LetReplyArrive();
         QCOMPARE(f.Shown(field), shown);
-        QVERIFY(f.w->MonitorText().endsWith(QStringLiteral("接收: \r\n") + GetHEXString(reply) + QStringLiteral("\r\n")));
+        QVERIFY(f.log->MonitorText().endsWith(QStringLiteral("接收: \r\n") + GetHEXString(reply) + QStringLiteral("\r\n")));
     }
 
     // The register is chosen at the click, the divisor when the reply is decoded.
@@ -213,7 +222,7 @@ private slots:
 
         WindowFixture f(false);
         for (const QString& name : fields)
-            if (auto* box = f.w->findChild<QLineEdit*>(name))
+            if (auto* box = f.client->findChild<QLineEdit*>(name))
                 box->setText(QStringLiteral("old"));
         f.w->usart_stop->setCurrentIndex(1);
         f.Button(button)->click();
@@ -222,13 +231,13 @@ private slots:
         for (const QString& name : fields)
             now << f.Shown(name);
         QCOMPARE(now, shown);
-        QCOMPARE(f.w->PendingCmd, code);
+        QCOMPARE(f.cycle->PendingCmd(), code);
         QCOMPARE(f.prompt.messages.size(), 1);
         QCOMPARE(f.prompt.messages[0].text, QStringLiteral("串口未打开!"));
         QCOMPARE(f.prompt.messages[0].title, kAppTitle);
         QCOMPARE(f.prompt.messages[0].icon, PromptIcon::Information);
         QVERIFY(f.backend->AllWritten().isEmpty());
-        QCOMPARE(f.w->MonitorText(), kStart);
+        QCOMPARE(f.log->MonitorText(), kStart);
     }
 
     // Nothing reaches the line, nothing changes, one message names the field.
@@ -262,21 +271,21 @@ private slots:
         QFETCH(QString, text);
 
         WindowFixture f;
-        f.w->findChild<QLineEdit*>(fieldName)->setText(text);
+        f.client->findChild<QLineEdit*>(fieldName)->setText(text);
         f.w->CH1->setText(QStringLiteral("kept"));
-        f.w->PendingCmd = 9;
+        f.cycle->SetPendingCmd(9);
         f.Button(button)->click();
 
-        QVERIFY(f.w->oComm->PortOpen());
+        QVERIFY(f.cycle->oComm()->PortOpen());
         QVERIFY(f.backend->AllWritten().isEmpty());
         QCOMPARE(f.prompt.messages.size(), 1);
         QCOMPARE(f.prompt.messages[0].text, EncodingErrorMessage(field));
         QCOMPARE(f.prompt.messages[0].title, kAppTitle);
         QCOMPARE(f.prompt.messages[0].icon, PromptIcon::Warning);
-        QCOMPARE(f.w->PendingCmd, 9);
+        QCOMPARE(f.cycle->PendingCmd(), 9);
         QCOMPARE(f.w->CH1->text(), QStringLiteral("kept"));
         QCOMPARE(f.Shown(fieldName), text);
-        QCOMPARE(f.w->MonitorText(), kStart);
+        QCOMPARE(f.log->MonitorText(), kStart);
     }
 
     void listWriteWithoutSelection_data()
@@ -290,13 +299,13 @@ private slots:
     {
         QFETCH(QString, button);
         WindowFixture f;
-        f.w->PendingCmd = 9;
+        f.cycle->SetPendingCmd(9);
         f.Button(button)->click();
         QCOMPARE(f.prompt.messages.size(), 1);
         QCOMPARE(f.prompt.messages[0].text, QStringLiteral("请先选择\n"));
         QCOMPARE(f.prompt.messages[0].title, kAppTitle);
         QCOMPARE(f.prompt.messages[0].icon, PromptIcon::None);
-        QCOMPARE(f.w->PendingCmd, 9);
+        QCOMPARE(f.cycle->PendingCmd(), 9);
         QVERIFY(f.backend->AllWritten().isEmpty());
     }
 
@@ -307,7 +316,7 @@ private slots:
         QCOMPARE(f.w->bt->currentText(), QStringLiteral("9600"));
         f.w->Command6->click();
         QCOMPARE(f.port.written, Hex("010600030005B9C9"));
-        QCOMPARE(f.w->PendingCmd, 0);
+        QCOMPARE(f.cycle->PendingCmd(), 0);
     }
 
     // A module that reports 43000 shows it, until the focus leaves the list.
@@ -329,14 +338,14 @@ private slots:
         WindowFixture f;
         f.w->just1->setText(QStringLiteral("1"));
         f.w->Array_type_CH2->setText(QStringLiteral("1"));
-        f.w->PendingCmd = 9;
+        f.cycle->SetPendingCmd(9);
         f.w->Command24->click();
         f.w->Command56->click();
         QCOMPARE(f.w->just1->text(), QStringLiteral("0"));
         QCOMPARE(f.w->just2->text(), QStringLiteral("0"));
         QCOMPARE(f.w->Array_type_CH1->text(), QStringLiteral("3950"));
         QCOMPARE(f.w->Array_type_CH2->text(), QStringLiteral("3950"));
-        QCOMPARE(f.w->PendingCmd, 9);
+        QCOMPARE(f.cycle->PendingCmd(), 9);
         QVERIFY(f.backend->AllWritten().isEmpty());
         QVERIFY(f.prompt.messages.isEmpty());
     }

@@ -46,7 +46,7 @@ struct Tool
         window->ComboPort->setCurrentIndex(window->ComboPort->findText(QStringLiteral("COM3")));
         window->Combt->setCurrentIndex(window->Combt->findText(baud));
         window->cmdOpenPort_Click();
-        return window->oComm->PortOpen();
+        return window->oComm()->PortOpen();
     }
     RecordingPrompt prompt;
     std::unique_ptr<frmMain> window;
@@ -87,7 +87,7 @@ private slots:
 
         // The panel still closes the port; a module that is back opens and answers.
         w.cmdClosePort_Click();
-        QVERIFY(!w.oComm->PortOpen());
+        QVERIFY(!w.oComm()->PortOpen());
         QVERIFY(w.cmdOpenPort->isEnabled());
         sim = std::make_unique<SimProcess>();
         QVERIFY2(sim->start({"--link", link, "--fixed-temp", "25.4"}), qPrintable(sim->errorString()));
@@ -156,7 +156,7 @@ private slots:
             peak = std::max(peak, ResidentKb());
         }
         // The flood ends; its bytes fail the CRC and go without a message.
-        QTRY_VERIFY_WITH_TIMEOUT(w.oComm->DataLen() == 0 && !w.Timer1->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.oComm()->DataLen() == 0 && !w.Timer1()->isActive(), 10000);
         probe.stop();
         qInfo("1 MiB of noise: worst event-loop delay %lld ms, resident memory +%ld kB", worstLateMs, peak - before);
         QVERIFY2(peak - before < 32 * 1024, "memory grew with the noise");

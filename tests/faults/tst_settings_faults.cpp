@@ -58,7 +58,7 @@ private slots:
             w.ComboPort->setCurrentIndex(1);
             w.Combt->setCurrentIndex(5);
             w.cmdOpenPort_Click();
-            QVERIFY(w.oComm->PortOpen());
+            QVERIFY(w.oComm()->PortOpen());
             w.Form_Unload();
         }
         const auto store = OpenSettingsStore();

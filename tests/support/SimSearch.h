@@ -7,7 +7,7 @@
 //   search.Run(30000);
 //   search.lines, search.wallMs, search.PlannedWaitsMs(), search.window.Combt ...
 
-#include "AutoSearchWindow.h"
+#include "frmMain.h"
 #include "PComm.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
@@ -28,10 +28,10 @@ public:
     explicit SimSearch(const QString& simLink)
     {
         PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kModulePort, simLink}}));
-        window = std::make_unique<AutoSearchWindow>(Seams::Real(&prompt));
+        window = std::make_unique<frmMain>(Seams::Real(&prompt));
         window->SetMonitorText(QString());
-        window->CreatePortObject();
-        window->CreateAutoDetect();
+        window->Cycle().CreatePortObject();
+        window->Search().CreateAutoDetect();
         window->ComboPort->addItems({QStringLiteral("COM1"), QStringLiteral("COM3")});
     }
     ~SimSearch()
@@ -79,7 +79,7 @@ public:
     }
 
     RecordingPrompt prompt;
-    std::unique_ptr<AutoSearchWindow> window;
+    std::unique_ptr<frmMain> window;
     qint64 wallMs = 0;
     QStringList lines;
 };

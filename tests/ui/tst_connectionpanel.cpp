@@ -109,8 +109,8 @@ void ConnectionPanelTest::firstRunSelectsFirstPortAnd300()
     QCOMPARE(w.StopBit->currentText(), QStringLiteral("1"));
     QCOMPARE(w.Parity->currentText(), QStringLiteral("None"));
     QCOMPARE(p.Buttons(), kClosed);
-    QVERIFY(w.AllowMonitor);
-    QVERIFY(w.oComm && w.oAC);
+    QVERIFY(w.AllowMonitor());
+    QVERIFY(w.oComm() && w.oAC());
     QVERIFY(p.prompt.messages.isEmpty());
     QVERIFY(!Stored(kComPortKey).isValid()); // the load writes nothing
 }
@@ -161,7 +161,7 @@ void ConnectionPanelTest::rateWithoutLibraryCodeStaysClosedSilently()
     Panel p({1});
     frmMain& w = p.Start();
     p.Open(QStringLiteral("COM1"), rate);
-    QVERIFY(!w.oComm->PortOpen());
+    QVERIFY(!w.oComm()->PortOpen());
     QVERIFY(!p.serial->Find(1)->isOpen);
     QCOMPARE(p.Buttons(), kClosed);
     QVERIFY(!w.Command1->isEnabled());
@@ -191,7 +191,7 @@ void ConnectionPanelTest::failedOpenStaysClosedButStoresBoth()
     port2.opens = !busy;
     port2.refusesSettings = refusesSettings;
     p.Open(QStringLiteral("COM2"), QStringLiteral("1200"));
-    QVERIFY(!w.oComm->PortOpen());
+    QVERIFY(!w.oComm()->PortOpen());
     QCOMPARE(p.Buttons(), kClosed);
     QVERIFY(!w.Command1->isEnabled());
     QVERIFY(p.prompt.messages.isEmpty());
@@ -246,7 +246,7 @@ void ConnectionPanelTest::storedPositionsAtLoad()
     if (portPosition < 0) {
         // Nothing chosen: the open does nothing and stores nothing.
         QTest::mouseClick(w.cmdOpenPort, Qt::LeftButton);
-        QVERIFY(!w.oComm->PortOpen());
+        QVERIFY(!w.oComm()->PortOpen());
         QCOMPARE(Stored(kComPortKey), comPort);
     }
 }
@@ -266,7 +266,7 @@ void ConnectionPanelTest::noPortWarnsAndOpenDoesNothing()
     QCOMPARE(p.Buttons(), kClosed);
 
     QTest::mouseClick(w.cmdOpenPort, Qt::LeftButton);
-    QVERIFY(!w.oComm->PortOpen());
+    QVERIFY(!w.oComm()->PortOpen());
     QVERIFY(w.Command1->isEnabled());
     QCOMPARE(Stored(kBaudrateKey).toString(), QStringLiteral("3"));
     QCOMPARE(p.prompt.messages.size(), 1);
@@ -279,7 +279,7 @@ void ConnectionPanelTest::positionsSurviveARestartButLineSettingsDoNot()
     first.StopBit->setCurrentIndex(1);
     first.Parity->setCurrentIndex(1);
     p.Open(QStringLiteral("COM3"), QStringLiteral("19200"));
-    QVERIFY(first.oComm->PortOpen());
+    QVERIFY(first.oComm()->PortOpen());
     // Changes after the open are not stored: only the open writes.
     first.Combt->setCurrentIndex(0);
     QTest::mouseClick(first.cmdClosePort, Qt::LeftButton);
@@ -291,7 +291,7 @@ void ConnectionPanelTest::positionsSurviveARestartButLineSettingsDoNot()
     QCOMPARE(second.Combt->currentText(), QStringLiteral("19200"));
     QCOMPARE(second.StopBit->currentText(), QStringLiteral("1"));
     QCOMPARE(second.Parity->currentText(), QStringLiteral("None"));
-    QVERIFY(!second.oComm->PortOpen());
+    QVERIFY(!second.oComm()->PortOpen());
 }
 
 void ConnectionPanelTest::closingTheWindowClosesThePort()
@@ -303,8 +303,8 @@ void ConnectionPanelTest::closingTheWindowClosesThePort()
     w.show();
     QVERIFY(w.close()); // no confirmation is asked
     QVERIFY(!p.serial->Find(1)->isOpen);
-    QVERIFY(!w.oComm);
-    QVERIFY(!w.oAC);
+    QVERIFY(!w.oComm());
+    QVERIFY(!w.oAC());
     QVERIFY(p.prompt.messages.isEmpty());
 }
 

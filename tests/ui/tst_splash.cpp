@@ -152,7 +152,7 @@ void SplashTest::mainWindowAtFifteenthTickSplashGoneAtTwentieth()
     QCOMPARE(f.mainWindowsMade, 1);
     QVERIFY(!SplashRun);
     QVERIFY(f.mainWindow->isVisible());
-    QVERIFY(f.mainWindow->oComm);              // loaded
+    QVERIFY(f.mainWindow->oComm());              // loaded
     QCOMPARE(f.mainWindow->ComboPort->currentText(), QStringLiteral("COM1"));
     QCOMPARE(f.splash->MainWindow(), f.mainWindow.get());
     const QPoint screenCentre = f.mainWindow->screen()->availableGeometry().center();

@@ -1,26 +1,32 @@
 #pragma once
-// The main window's parameter floor: the module's fields, the buttons that read
-// and write them, and the decode step that shows a reply in them. What a button
-// sends and what a reply shows are plain functions (RequestCatalogue,
-// ReplyDecoder); the handlers here only wire them to the widgets.
+// The main window's parameter frames: the module's fields, the buttons that read
+// and write them, and the decode step that shows an accepted reply in them. What
+// a button sends and what a reply shows are plain functions (RequestCatalogue,
+// ReplyDecoder); the handlers here only wire them to the widgets and to the
+// request cycle. The controls are made as children of the given client widget,
+// whose layout puts them into their frames.
 
 #include "FieldUpdate.h"
 #include "RequestCatalogue.h"
-#include "RequestCycleWindow.h"
 
 #include <QList>
+#include <QObject>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QWidget;
+class Prompt;
+class RequestCycle;
 
-class ParameterWindow : public RequestCycleWindow
+class ParameterFrames final : public QObject
 {
     Q_OBJECT
 public:
-    explicit ParameterWindow(Seams seams, QWidget* parent = nullptr);
-    ~ParameterWindow() override;
+    // Sends through the cycle and decodes what it accepts; messages go to prompt.
+    ParameterFrames(RequestCycle& cycle, Prompt* prompt, QWidget* client, QObject* parent = nullptr);
+    ~ParameterFrames() override;
 
     // Text boxes.
     QLineEdit* Slaveaddr = nullptr;
@@ -55,8 +61,12 @@ public:
     QPushButton *Command27 = nullptr, *Command40 = nullptr, *Command54 = nullptr,         // 传感器B值设置
                 *Command26 = nullptr, *Command41 = nullptr, *Command55 = nullptr, *Command56 = nullptr;
 
-    // Every button of this floor (the request and Reset buttons).
+    // Every button of these frames (the request and Reset buttons).
     QList<QPushButton*> RequestButtons() const;
+    // Disables (or enables again) every button while the auto-search holds the port.
+    void LockForSearch(bool locked);
+    // What the start of an auto-search empties: CH1, just1, fhGPRSaddr and bt's selection.
+    void ClearForSearch();
 
     void Command8_Click();
     void Command9_Click();
@@ -99,10 +109,12 @@ public:
     // The texts, selections and temp_High state that the buttons read.
     FieldTexts CurrentFieldTexts() const;
 
-protected:
-    void DecodeReply() override;
+    // The decode step: shows a reply accepted under the request code.
+    void DecodeReply(int32_t code, const QByteArray& reply);
 
 private:
+    RequestCycle& cycle;
+    Prompt* const prompt;
     QList<QPushButton*> requestButtons; // wherever the layout puts them
     QObject* baudFocusFilter = nullptr;
     QLineEdit* TextBoxFor(Field field) const; // null for a list

@@ -1,9 +1,7 @@
 // Time to append one line to the monitor log when it already holds 1,000 and
 // 100,000 lines, and the memory each line costs.
-#include "ManualClock.h"
+#include "MonitorLog.h"
 #include "ProcessMemory.h"
-#include "Prompt.h"
-#include "RequestCycleWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,7 +13,7 @@ namespace {
 const QString kLine = QStringLiteral("接收: \r\n01 03 04 09 C4 F8 00 FB 92");
 
 // Mean microseconds for one AddMonitorLine over `samples` appends, shown window.
-double appendMicros(RequestCycleWindow& w, int samples)
+double appendMicros(MonitorLog& w, int samples)
 {
     QElapsedTimer t;
     t.start();
@@ -30,12 +28,11 @@ double appendMicros(RequestCycleWindow& w, int samples)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    ManualClock clock;
-    RecordingPrompt prompt;
-    RequestCycleWindow w(clock.MakeSeams(&prompt));
-    w.resize(640, 400);
-    w.txtMonitor->setGeometry(0, 0, 629, 107);
-    w.show();
+    QWidget window;
+    window.resize(640, 400);
+    MonitorLog w(&window);
+    w.setGeometry(0, 0, 629, 107);
+    window.show();
     QCoreApplication::processEvents();
 
     int held = 0;

@@ -1,1 +1,0 @@
-zrv_add_fuzzer(fuzz_catalogue SOURCES fuzz_catalogue.cpp LIBS zrv_device)

@@ -1,1 +1,0 @@
-zrv_add_fuzzer(fuzz_reply SOURCES fuzz_reply.cpp LIBS zrv_ui)

@@ -1,0 +1,36 @@
+#include "MonitorLog.h"
+
+#include <QScrollBar>
+#include <QTextCursor>
+
+MonitorLog::MonitorLog(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("txtMonitor"));
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setUndoRedoEnabled(false);
+}
+
+void MonitorLog::AddMonitorLine(const QString& text)
+{
+    // Appends in place: the log is never set again as a whole, so it stays fast all day.
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    end.insertText(line + QLatin1Char('\n'));
+    setTextCursor(end);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+QString MonitorLog::MonitorText() const
+{
+    return toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+void MonitorLog::SetMonitorText(const QString& text)
+{
+    QString plain = text;
+    setPlainText(plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
