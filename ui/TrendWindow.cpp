@@ -116,7 +116,8 @@ void TrendWindow::BuildControls()
     summaryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     summaryTable->setSelectionMode(QAbstractItemView::NoSelection);
     summaryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    summaryTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    summaryTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    summaryTable->verticalHeader()->setDefaultSectionSize(summaryTable->fontMetrics().height() + 8);
     for (int r = 0; r < QuantityCount; ++r)
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem;
@@ -126,8 +127,9 @@ void TrendWindow::BuildControls()
     summaryTable->setRowHidden(ModuleTemperature, true);
     summaryTable->setRowHidden(RES0, true);
     summaryTable->setRowHidden(RES1, true);
-    summaryTable->setFixedHeight(summaryTable->horizontalHeader()->sizeHint().height() +
-                                 QuantityCount * summaryTable->verticalHeader()->defaultSectionSize() + 4);
+    summaryTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    summaryTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FitSummary();
 
     statusLabel = new QLabel;
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
@@ -178,9 +180,20 @@ void TrendWindow::BuildControls()
         summaryTable->setRowHidden(ModuleTemperature, !moduleTemperatureBox->isChecked());
         summaryTable->setRowHidden(RES0, !resistanceBox->isChecked());
         summaryTable->setRowHidden(RES1, !resistanceBox->isChecked());
+        FitSummary();
     };
     connect(moduleTemperatureBox, &QCheckBox::toggled, this, extras);
     connect(resistanceBox, &QCheckBox::toggled, this, extras);
+}
+
+void TrendWindow::FitSummary()
+{
+    // As high as the rows on show, so the chart gets the rest.
+    int height = summaryTable->horizontalHeader()->sizeHint().height() + 2 * summaryTable->frameWidth() + 2;
+    for (int r = 0; r < QuantityCount; ++r)
+        if (!summaryTable->isRowHidden(r))
+            height += summaryTable->verticalHeader()->defaultSectionSize();
+    summaryTable->setFixedHeight(height);
 }
 
 void TrendWindow::OnStateChanged(TrendSchedule::State state)
@@ -268,8 +281,8 @@ void TrendWindow::Redraw()
         timeAxis->setRange(now.addMSecs(-histories[CH1].Span()), now);
     }
     if (any) {
-        // A little room above and below, and never less than half a degree in view.
-        const double margin = std::max((high - low) * 0.1, 0.25);
+        // A little room above and below, and never less than 0.1 degree (0.5 in 0.1 mode) in view.
+        const double margin = std::max((high - low) * 0.1, hundredths ? 0.05 : 0.25);
         valueAxis->setRange(low - margin, high + margin);
         valueAxis->applyNiceNumbers();
         valueAxis->setLabelFormat(hundredths ? QStringLiteral("%.2f") : QStringLiteral("%.1f"));

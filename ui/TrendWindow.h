@@ -59,6 +59,7 @@ private:
     void StopRecording(const QString& why);
     void Redraw();
     void ShowSummaries();
+    void FitSummary();
     void SetStatus(const QString& text, bool problem = false);
     int Decimals(int quantity) const;
     QString ProblemText(TrendProblem problem) const;
