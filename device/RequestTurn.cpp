@@ -33,10 +33,10 @@ void RequestTurn::Take(const RequestPlan& plan)
 
 void RequestTurn::Abandon()
 {
-    if (awaited == Awaited::Ours) {
-        awaited = Awaited::Nothing;
-        limit->stop();
-    }
+    // The request is out all the same: its reply keeps the line until it comes,
+    // is dropped or the limit passes, but it is no longer reported.
+    if (awaited == Awaited::Ours)
+        awaited = Awaited::Foreign;
     finished.reset();
 }
 

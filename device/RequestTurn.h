@@ -51,7 +51,8 @@ public:
     // Sends the plan's request under its code. Call only while not Busy(); the
     // outcome comes by Finished, at once when nothing could be sent.
     void Take(const RequestPlan& plan);
-    // Stops waiting for our reply; a reply that still comes is not reported.
+    // Stops waiting for our reply; a reply that still comes is not reported, but
+    // the line stays busy until it has come (or the limit has passed).
     void Abandon();
 
 signals:

@@ -91,6 +91,7 @@ void TrendSchedule::Stop()
     if (roundActive) {
         turn.Abandon();
         roundActive = false;
+        stepWaiting = false;
         steps.clear();
     }
     SetState(State::Stopped);
@@ -116,7 +117,15 @@ void TrendSchedule::OnTick()
     TryDueRound();
 }
 
-void TrendSchedule::OnLineFree() { TryDueRound(); }
+void TrendSchedule::OnLineFree()
+{
+    if (roundActive && stepWaiting) {
+        stepWaiting = false;
+        NextStep();
+        return;
+    }
+    TryDueRound();
+}
 
 void TrendSchedule::TryDueRound()
 {
@@ -128,6 +137,7 @@ void TrendSchedule::BeginRound()
 {
     due = false;
     roundActive = true;
+    stepWaiting = false;
     sample = TrendSample{};
     sample.atMs = ElapsedMs();
     sample.time = epoch.addMSecs(sample.atMs);
@@ -155,6 +165,11 @@ void TrendSchedule::NextStep()
         steps.clear();
         Stop();
         emit Refused(plan.message->text);
+        return;
+    }
+    // A button pressed since the last reply: the rest of the round waits for its reply.
+    if (turn.Busy()) {
+        stepWaiting = true;
         return;
     }
     turn.Take(plan);

@@ -171,6 +171,23 @@ private slots:
         QCOMPARE(f.line.sent.size(), 3);
     }
 
+    void aButtonPressInsideARoundDelaysItsNextRead()
+    {
+        ScheduleFixture f;
+        f.schedule.SetExtras(true, false);
+        f.schedule.Start();
+        f.line.Reply(kBothReply);
+        f.line.PressButton(31, QStringLiteral("01 03 01 F4 00 01")); // before the round's next read went out
+        f.clock.Advance(1);
+        QCOMPARE(f.line.sent.size(), 1);
+        f.Reply("0103020000");
+        QCOMPARE(f.Requests(), (QStringList{kBoth, kModule}));
+        f.Reply("0103020136");
+        QCOMPARE(f.samples.size(), 1);
+        QCOMPARE(f.samples[0].problem, TrendProblem::None);
+        QCOMPARE(f.samples[0].moduleTemperature, QStringLiteral("31"));
+    }
+
     void aButtonPressWhileOurReplyIsAwaitedMakesAGap()
     {
         ScheduleFixture f;
@@ -283,6 +300,20 @@ private slots:
         f.clock.Advance(5000);
         QVERIFY(f.samples.isEmpty());
         QCOMPARE(f.line.sent.size(), 1);
+    }
+
+    void aRestartWaitsForTheReplyOfTheStoppedRead()
+    {
+        ScheduleFixture f;
+        f.schedule.Start();
+        f.schedule.Stop();
+        f.schedule.Start(); // the first read's reply is still on its way
+        QCOMPARE(f.line.sent.size(), 1);
+        f.Reply(kBothReply);
+        QCOMPARE(f.line.sent.size(), 2);
+        QVERIFY(f.samples.isEmpty()); // the stopped read's reply is not taken as the new one's
+        f.Reply(kBothReply);
+        QCOMPARE(f.samples.size(), 1);
     }
 
     void slowRoundsFoldTicksInsteadOfQueueing()
