@@ -304,7 +304,8 @@ void TrendWindow::ShowSummaries()
     for (int q = 0; q < QuantityCount; ++q) {
         const std::optional<TrendHistory::Summary> s = histories[q].Summarise();
         const int d = Decimals(q);
-        summaryTable->item(q, 0)->setText(latest[q]);
+        const std::optional<double> current = ShownNumber(latest[q]);
+        summaryTable->item(q, 0)->setText(current ? QString::number(*current, 'f', d) : latest[q]);
         summaryTable->item(q, 1)->setText(s ? QString::number(s->min, 'f', d) : QString());
         summaryTable->item(q, 2)->setText(s ? QString::number(s->max, 'f', d) : QString());
         summaryTable->item(q, 3)->setText(s ? QString::number(s->mean, 'f', d + 1) : QString());
