@@ -40,3 +40,7 @@ void ToolWindows::ShowCalibration()
         calibration = new CalibrationWindow(sources, owner);
     Bring(calibration);
 }
+
+TrendWindow* ToolWindows::Trend() const { return trend; }
+
+CalibrationWindow* ToolWindows::Calibration() const { return calibration; }

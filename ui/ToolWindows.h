@@ -24,8 +24,9 @@ public:
 
     void ShowTrend();
     void ShowCalibration();
-    TrendWindow* Trend() const { return trend; }
-    CalibrationWindow* Calibration() const { return calibration; }
+    // Null until first shown.
+    TrendWindow* Trend() const;
+    CalibrationWindow* Calibration() const;
 
 private:
     CycleRequestLine line;
