@@ -28,13 +28,16 @@ const QList<int> kSpanMinutes = {1, 5, 10, 30, 60};
 
 const std::array<QColor, 3> kColours = {QColor(0x1f, 0x5f, 0xbf), QColor(0xc8, 0x2a, 0x2a), QColor(0x2a, 0x8a, 0x3a)};
 
+std::array<TrendHistory, TrendWindow::QuantityCount> Histories(qint64 spanMs)
+{
+    return {TrendHistory(spanMs), TrendHistory(spanMs), TrendHistory(spanMs), TrendHistory(spanMs),
+            TrendHistory(spanMs)};
+}
+
 } // namespace
 
 TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent)
-    : QWidget(parent, Qt::Window), sources(s),
-      histories{TrendHistory(kSpanMinutes[kDefaultSpanIndex] * 60000), TrendHistory(kSpanMinutes[kDefaultSpanIndex] * 60000),
-                TrendHistory(kSpanMinutes[kDefaultSpanIndex] * 60000), TrendHistory(kSpanMinutes[kDefaultSpanIndex] * 60000),
-                TrendHistory(kSpanMinutes[kDefaultSpanIndex] * 60000)}
+    : QWidget(parent, Qt::Window), sources(s), histories(Histories(kSpanMinutes[kDefaultSpanIndex] * 60000LL))
 {
     setObjectName(QStringLiteral("TrendWindow"));
     setWindowTitle(tr("实时曲线"));

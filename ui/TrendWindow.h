@@ -46,6 +46,18 @@ public:
     // The quantities drawn and summarised, in table order.
     enum Quantity { CH1, CH2, ModuleTemperature, RES0, RES1, QuantityCount };
 
+    QPushButton* startButton = nullptr;
+    QPushButton* pauseButton = nullptr;
+    QPushButton* stopButton = nullptr;
+    QPushButton* clearButton = nullptr;
+    QPushButton* recordButton = nullptr;
+    QDoubleSpinBox* intervalBox = nullptr;
+    QComboBox* spanBox = nullptr;
+    QCheckBox* moduleTemperatureBox = nullptr;
+    QCheckBox* resistanceBox = nullptr;
+    QTableWidget* summaryTable = nullptr;
+    QLabel* statusLabel = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -79,16 +91,4 @@ private:
     QDateTimeAxis* timeAxis = nullptr;
     QValueAxis* valueAxis = nullptr;
 
-public:
-    QPushButton* startButton = nullptr;
-    QPushButton* pauseButton = nullptr;
-    QPushButton* stopButton = nullptr;
-    QPushButton* clearButton = nullptr;
-    QPushButton* recordButton = nullptr;
-    QDoubleSpinBox* intervalBox = nullptr;
-    QComboBox* spanBox = nullptr;
-    QCheckBox* moduleTemperatureBox = nullptr;
-    QCheckBox* resistanceBox = nullptr;
-    QTableWidget* summaryTable = nullptr;
-    QLabel* statusLabel = nullptr;
 };
