@@ -3,6 +3,7 @@
 namespace {
 
 constexpr int kMaxDigits = 15;
+constexpr int64_t kLimit = 1'000'000'000'000'000; // 10^15: the first magnitude refused
 
 struct Decimal
 {
@@ -63,6 +64,9 @@ std::optional<int64_t> ScaledDecimal(const QString& text, int shift)
         restNonZero = restNonZero || dropped[i] != u'0';
     if (first > 5 || (first == 5 && (restNonZero || magnitude % 2 == 1)))
         ++magnitude;
+    // Rounding can carry into a sixteenth digit: 999999999999999.5 is 10^15.
+    if (magnitude >= kLimit)
+        return std::nullopt;
 
     return d->negative ? -magnitude : magnitude;
 }

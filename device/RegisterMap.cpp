@@ -17,6 +17,12 @@ const RegisterInfo* FindRegister(QStringView key)
     return it == kRegisterMap.end() ? nullptr : it;
 }
 
+int RegisterDivisor(uint16_t address)
+{
+    const RegisterInfo* info = FindRegister(address);
+    return info ? info->divisor : 1;
+}
+
 int RegisterValue(const RegisterInfo& info, uint16_t bits)
 {
     return info.kind == RegisterKind::Signed ? static_cast<int16_t>(bits) : bits;

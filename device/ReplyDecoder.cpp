@@ -1,11 +1,17 @@
 #include "ReplyDecoder.h"
 
 #include "ModuleLists.h"
+#include "RegisterMap.h"
 #include "ScaledText.h"
 
 #include <optional>
 
 namespace {
+
+const int kTenthsDivisor = RegisterDivisor(Reg::TemperatureTenths1);
+const int kHundredthsDivisor = RegisterDivisor(Reg::TemperatureHundredths1);
+const int kOffsetDivisor = RegisterDivisor(Reg::Offset1);
+const int kModuleTemperatureDivisor = RegisterDivisor(Reg::ModuleTemperature);
 
 class Reply
 {
@@ -58,7 +64,7 @@ public:
     void OffsetAt(qsizetype p, Field field)
     {
         if (const std::optional<int> v = reply.Signed(p))
-            list << FieldUpdate::Text(field, ScaledText(*v, 100));
+            list << FieldUpdate::Text(field, ScaledText(*v, kOffsetDivisor));
     }
 
     // A temperature, "错误" for a failed sensor; withColour applies the 0.01 ℃ band rule.
@@ -72,7 +78,7 @@ public:
             return;
         }
         TextColour colour = TextColour::Unchanged;
-        if (withColour && divisor == 100)
+        if (withColour && divisor == kHundredthsDivisor)
             colour = *v < 2495 || *v > 2505 ? TextColour::Alarm : TextColour::ButtonText;
         list << FieldUpdate::Text(field, ScaledText(*v, divisor), colour);
     }
@@ -95,7 +101,7 @@ QList<FieldUpdate> DecodeReplyFields(int32_t code, const QByteArray& bytes, bool
     Updates u(bytes);
     if (u.reply.IsException())
         return {};
-    const int liveDivisor = hundredthsMode ? 100 : 10;
+    const int liveDivisor = hundredthsMode ? kHundredthsDivisor : kTenthsDivisor;
 
     switch (code) {
     case 2: u.TemperatureAt(3, Field::CH1, liveDivisor); break;
@@ -105,7 +111,7 @@ QList<FieldUpdate> DecodeReplyFields(int32_t code, const QByteArray& bytes, bool
         u.TemperatureAt(5, Field::CH2, liveDivisor, true);
         break;
     case 7: u.UnsignedAt(3, Field::random_ID); break;
-    case 8: u.TemperatureAt(3, Field::NtcTemp, 10); break;
+    case 8: u.TemperatureAt(3, Field::NtcTemp, kModuleTemperatureDivisor); break;
     case 9: u.UnsignedAt(3, Field::fhGPRSaddr); break;
     case 10: u.CodeInto(Field::bt, kBaudEntries); break;
     case 20: u.UnsignedAt(3, Field::Array_type_CH1); break;

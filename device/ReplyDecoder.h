@@ -8,13 +8,13 @@
 // (function code with bit 0x80) changes no field.
 
 #include "FieldUpdate.h"
+#include "RegisterMap.h"
 
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
 
-// The register value that a temperature register reports for a failed sensor.
-inline constexpr int kTemperatureErrorValue = -2048;
+// Shown for a temperature register holding kTemperatureErrorValue (RegisterMap.h): a failed sensor.
 inline const QString kTemperatureErrorText = QStringLiteral("错误");
 
 // hundredthsMode: temp_High is ticked when the reply is decoded, so the live

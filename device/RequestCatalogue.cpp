@@ -2,10 +2,31 @@
 
 #include "FieldEncoding.h"
 #include "ModuleLists.h"
+#include "RegisterMap.h"
 
 #include <functional>
 
 namespace {
+
+constexpr int kReadHolding = 0x03;
+constexpr int kWriteSingle = 0x06;
+constexpr int kWriteMultiple = 0x10;
+
+// " FF HH LL": a function code and a register address from the map, as request
+// text after the station pair.
+QString At(int function, uint16_t address)
+{
+    return QLatin1Char(' ') + HexPair(function) + QLatin1Char(' ') + RegisterPairs(address);
+}
+// The start of a write of one typed value, " 06 HH LL ", of a list code (high byte 00),
+// " 06 HH LL 00 ", and of two typed values, " 10 HH LL 00 02 04 ".
+QString SingleWrite(uint16_t address) { return At(kWriteSingle, address) + QLatin1Char(' '); }
+QString CodeWrite(uint16_t address) { return At(kWriteSingle, address) + QStringLiteral(" 00 "); }
+QString PairWrite(uint16_t address) { return At(kWriteMultiple, address) + QStringLiteral(" 00 02 04 "); }
+
+// The 0.01 degree reads of channel 1 (and of both channels) carry their address
+// in lower case ("3c"); the frame is the same, the request text is kept as it is.
+QString LowerCase(const QString& text) { return text.toLower(); }
 
 const QString kOneSpace = QStringLiteral(" ");
 
@@ -26,35 +47,42 @@ struct ReadButton
     RequestButton button;
     int32_t code;
     QList<FieldUpdate> cleared;
-    const char* fragment;           // after the address pair
-    const char* hundredthsFragment; // with temp_High ticked; null when the same
-    bool stationZero = false;       // whole text, sent to station 00 whatever Slaveaddr says
+    QString fragment;           // after the address pair
+    QString hundredthsFragment; // with temp_High ticked; empty when the same
+    bool stationZero = false;   // whole text, sent to station 00 whatever Slaveaddr says
 };
 
 const QList<ReadButton>& Reads()
 {
+    const QString one = QStringLiteral(" 00 01");
+    const QString two = QStringLiteral(" 00 02");
+    const QString stationZero = QStringLiteral("00");
     static const QList<ReadButton> reads = {
-        {RequestButton::Command8, 2, {OneSpace(Field::CH1)}, " 03 00 28 00 01", " 03 00 3c 00 01"},
-        {RequestButton::Command9, 3, {OneSpace(Field::CH2)}, " 03 00 29 00 01", " 03 00 3D 00 01"},
-        {RequestButton::Command12, 6, {OneSpace(Field::CH1), OneSpace(Field::CH2)}, " 03 00 28 00 02",
-         " 03 00 3c 00 02"},
-        {RequestButton::Command70, 50, {Emptied(Field::RES0)}, " 03 00 50 00 01", nullptr},
-        {RequestButton::Command69, 51, {Emptied(Field::RES1)}, " 03 00 51 00 01", nullptr},
-        {RequestButton::Command66, 58, {Emptied(Field::RES0), Emptied(Field::RES1)}, " 03 00 50 00 02", nullptr},
-        {RequestButton::Command25, 8, {}, " 03 00 20 00 01", nullptr},
-        {RequestButton::Command58, 7, {}, " 03 00 21 00 01", nullptr},
-        {RequestButton::Command20, 9, {OneSpace(Field::fhGPRSaddr)}, " 03 00 01 00 01", nullptr},
-        {RequestButton::Command7, 10, {}, " 03 00 03 00 01", nullptr},
-        {RequestButton::Command65, 40, {Unselected(Field::usart_stop)}, " 03 00 08 00 01", nullptr},
-        {RequestButton::Command57, 41, {Unselected(Field::usart_PS)}, " 03 00 09 00 01", nullptr},
-        {RequestButton::Command2, 31, {OneSpace(Field::just1)}, " 03 01 F4 00 01", nullptr},
-        {RequestButton::Command14, 32, {OneSpace(Field::just2)}, " 03 01 F5 00 01", nullptr},
-        {RequestButton::Command22, 39, {OneSpace(Field::just1), OneSpace(Field::just2)}, "00 03 01 F4 00 02",
-         nullptr, true},
-        {RequestButton::Command27, 20, {Emptied(Field::Array_type_CH1)}, " 03 02 58 00 01", nullptr},
-        {RequestButton::Command40, 21, {Emptied(Field::Array_type_CH2)}, " 03 02 59 00 01", nullptr},
+        {RequestButton::Command8, 2, {OneSpace(Field::CH1)}, At(kReadHolding, Reg::TemperatureTenths1) + one,
+         LowerCase(At(kReadHolding, Reg::TemperatureHundredths1)) + one},
+        {RequestButton::Command9, 3, {OneSpace(Field::CH2)}, At(kReadHolding, Reg::TemperatureTenths2) + one,
+         At(kReadHolding, Reg::TemperatureHundredths2) + one},
+        {RequestButton::Command12, 6, {OneSpace(Field::CH1), OneSpace(Field::CH2)},
+         At(kReadHolding, Reg::TemperatureTenths1) + two,
+         LowerCase(At(kReadHolding, Reg::TemperatureHundredths1)) + two},
+        {RequestButton::Command70, 50, {Emptied(Field::RES0)}, At(kReadHolding, Reg::Resistance1) + one, {}},
+        {RequestButton::Command69, 51, {Emptied(Field::RES1)}, At(kReadHolding, Reg::Resistance2) + one, {}},
+        {RequestButton::Command66, 58, {Emptied(Field::RES0), Emptied(Field::RES1)},
+         At(kReadHolding, Reg::Resistance1) + two, {}},
+        {RequestButton::Command25, 8, {}, At(kReadHolding, Reg::ModuleTemperature) + one, {}},
+        {RequestButton::Command58, 7, {}, At(kReadHolding, Reg::HardwareId) + one, {}},
+        {RequestButton::Command20, 9, {OneSpace(Field::fhGPRSaddr)}, At(kReadHolding, Reg::Station) + one, {}},
+        {RequestButton::Command7, 10, {}, At(kReadHolding, Reg::BaudCode) + one, {}},
+        {RequestButton::Command65, 40, {Unselected(Field::usart_stop)}, At(kReadHolding, Reg::StopCode) + one, {}},
+        {RequestButton::Command57, 41, {Unselected(Field::usart_PS)}, At(kReadHolding, Reg::ParityCode) + one, {}},
+        {RequestButton::Command2, 31, {OneSpace(Field::just1)}, At(kReadHolding, Reg::Offset1) + one, {}},
+        {RequestButton::Command14, 32, {OneSpace(Field::just2)}, At(kReadHolding, Reg::Offset2) + one, {}},
+        {RequestButton::Command22, 39, {OneSpace(Field::just1), OneSpace(Field::just2)},
+         stationZero + At(kReadHolding, Reg::Offset1) + two, {}, true},
+        {RequestButton::Command27, 20, {Emptied(Field::Array_type_CH1)}, At(kReadHolding, Reg::BValue1) + one, {}},
+        {RequestButton::Command40, 21, {Emptied(Field::Array_type_CH2)}, At(kReadHolding, Reg::BValue2) + one, {}},
         {RequestButton::Command54, 28, {Emptied(Field::Array_type_CH1), Emptied(Field::Array_type_CH2)},
-         "00 03 02 58 00 02", nullptr, true},
+         stationZero + At(kReadHolding, Reg::BValue1) + two, {}, true},
     };
     return reads;
 }
@@ -63,13 +91,13 @@ RequestPlan PlanRead(const ReadButton& read, const FieldTexts& texts)
 {
     RequestPlan plan;
     if (read.stationZero) {
-        plan.request = QString::fromLatin1(read.fragment);
+        plan.request = read.fragment;
     } else {
         const std::optional<QString> address = AddressPair(texts.Slaveaddr);
         if (!address)
             return Refused(Field::Slaveaddr);
-        const char* fragment = texts.temp_High && read.hundredthsFragment ? read.hundredthsFragment : read.fragment;
-        plan.request = *address + QString::fromLatin1(fragment);
+        const bool hundredths = texts.temp_High && !read.hundredthsFragment.isEmpty();
+        plan.request = *address + (hundredths ? read.hundredthsFragment : read.fragment);
     }
     plan.pendingCmd = read.code;
     plan.fieldUpdates = read.cleared;
@@ -85,7 +113,7 @@ struct TypedValue
 };
 
 // A write of one or more typed values: fragment, then the values' pairs.
-RequestPlan PlanTypedWrite(const FieldTexts& texts, const char* fragment, const Encoder& encode,
+RequestPlan PlanTypedWrite(const FieldTexts& texts, const QString& fragment, const Encoder& encode,
                            std::initializer_list<TypedValue> values)
 {
     const std::optional<QString> address = AddressPair(texts.Slaveaddr);
@@ -100,11 +128,11 @@ RequestPlan PlanTypedWrite(const FieldTexts& texts, const char* fragment, const 
     }
     RequestPlan plan;
     plan.pendingCmd = 0;
-    plan.request = *address + QString::fromLatin1(fragment) + pairs.join(QLatin1Char(' '));
+    plan.request = *address + fragment + pairs.join(QLatin1Char(' '));
     return plan;
 }
 
-RequestPlan PlanListWrite(const FieldTexts& texts, const char* fragment, int index)
+RequestPlan PlanListWrite(const FieldTexts& texts, const QString& fragment, int index)
 {
     RequestPlan plan;
     if (index < 0) {
@@ -115,7 +143,7 @@ RequestPlan PlanListWrite(const FieldTexts& texts, const char* fragment, int ind
     if (!address)
         return Refused(Field::Slaveaddr);
     plan.pendingCmd = 0;
-    plan.request = *address + QString::fromLatin1(fragment) + HexPair(index);
+    plan.request = *address + fragment + HexPair(index);
     return plan;
 }
 
@@ -151,33 +179,37 @@ RequestPlan PlanRequest(RequestButton button, const FieldTexts& texts)
 
     switch (button) {
     case RequestButton::Command21:
-        return PlanTypedWrite(texts, " 06 00 01 ", StationRegister, {{Field::fhGPRSaddr, texts.fhGPRSaddr}});
+        return PlanTypedWrite(texts, SingleWrite(Reg::Station), StationRegister,
+                              {{Field::fhGPRSaddr, texts.fhGPRSaddr}});
     case RequestButton::Command6: {
+        const QString baudCode = CodeWrite(Reg::BaudCode);
         // A decoded 43000 is shown as it is, but the PC cannot run it: "设置" writes
         // 9600 in its place and shows so, whether or not the list was touched.
         if (texts.bt != kUnsupportedBaudIndex)
-            return PlanListWrite(texts, " 06 00 03 00 ", texts.bt);
-        RequestPlan plan = PlanListWrite(texts, " 06 00 03 00 ", kBaudReplacementIndex);
+            return PlanListWrite(texts, baudCode, texts.bt);
+        RequestPlan plan = PlanListWrite(texts, baudCode, kBaudReplacementIndex);
         if (!plan.message)
             plan.fieldUpdates = {FieldUpdate::Selection(Field::bt, kBaudReplacementIndex)};
         return plan;
     }
-    case RequestButton::Command64: return PlanListWrite(texts, " 06 00 08 00 ", texts.usart_stop);
-    case RequestButton::Command60: return PlanListWrite(texts, " 06 00 09 00 ", texts.usart_PS);
+    case RequestButton::Command64: return PlanListWrite(texts, CodeWrite(Reg::StopCode), texts.usart_stop);
+    case RequestButton::Command60: return PlanListWrite(texts, CodeWrite(Reg::ParityCode), texts.usart_PS);
     case RequestButton::Command3:
-        return PlanTypedWrite(texts, " 06 01 F4 ", OffsetRegister, {{Field::just1, texts.just1}});
+        return PlanTypedWrite(texts, SingleWrite(Reg::Offset1), OffsetRegister, {{Field::just1, texts.just1}});
     case RequestButton::Command13:
-        return PlanTypedWrite(texts, " 06 01 F5 ", OffsetRegister, {{Field::just2, texts.just2}});
+        return PlanTypedWrite(texts, SingleWrite(Reg::Offset2), OffsetRegister, {{Field::just2, texts.just2}});
     case RequestButton::Command19:
-        return PlanTypedWrite(texts, " 10 01 F4 00 02 04 ", OffsetRegister,
+        return PlanTypedWrite(texts, PairWrite(Reg::Offset1), OffsetRegister,
                               {{Field::just1, texts.just1}, {Field::just2, texts.just2}});
     case RequestButton::Command24: return PlanReset(Field::just1, Field::just2, QStringLiteral("0"));
     case RequestButton::Command26:
-        return PlanTypedWrite(texts, " 06 02 58 ", BValueRegister, {{Field::Array_type_CH1, texts.Array_type_CH1}});
+        return PlanTypedWrite(texts, SingleWrite(Reg::BValue1), BValueRegister,
+                              {{Field::Array_type_CH1, texts.Array_type_CH1}});
     case RequestButton::Command41:
-        return PlanTypedWrite(texts, " 06 02 59 ", BValueRegister, {{Field::Array_type_CH2, texts.Array_type_CH2}});
+        return PlanTypedWrite(texts, SingleWrite(Reg::BValue2), BValueRegister,
+                              {{Field::Array_type_CH2, texts.Array_type_CH2}});
     case RequestButton::Command55:
-        return PlanTypedWrite(texts, " 10 02 58 00 02 04 ", BValueRegister,
+        return PlanTypedWrite(texts, PairWrite(Reg::BValue1), BValueRegister,
                               {{Field::Array_type_CH1, texts.Array_type_CH1},
                                {Field::Array_type_CH2, texts.Array_type_CH2}});
     case RequestButton::Command56: return PlanReset(Field::Array_type_CH1, Field::Array_type_CH2, QStringLiteral("3950"));

@@ -23,14 +23,25 @@ MemorySerialBackend::Port* MemorySerialBackend::openPort(int number)
     return p && p->isOpen ? p : nullptr;
 }
 
+bool MemorySerialBackend::fails(int number, Port& port, const SerialError& scripted)
+{
+    port.lastError = scripted;
+    port.lastError.device = DeviceName(number);
+    return !scripted.ok();
+}
+
 int MemorySerialBackend::Open(int port)
 {
     Port* p = Find(port);
     if (!p)
         return SIO_BADPORT;
     ++p->openCalls;
-    if (!p->opens || p->isOpen)
+    if (p->isOpen || !p->opens) {
+        p->lastError = {SerialErrorKind::Busy, DeviceName(port), QStringLiteral("busy"), {}, {}};
         return SIO_OPENFAIL;
+    }
+    if (fails(port, *p, p->openError))
+        return p->openError.kind == SerialErrorKind::Absent ? SIO_BADPORT : SIO_OPENFAIL;
     p->isOpen = true;
     return SIO_OK;
 }
@@ -50,7 +61,15 @@ int MemorySerialBackend::Ioctl(int port, int baudCode, int mode)
     Port* p = openPort(port);
     if (!p)
         return SIO_BADPORT;
-    if (p->refusesSettings || Global::BaudRateOfCode(baudCode) <= 0)
+    if (Global::BaudRateOfCode(baudCode) <= 0) {
+        p->lastError = {SerialErrorKind::NoLineCode, DeviceName(port), QStringLiteral("no line code"), {}, {}};
+        return SIO_BADPARM;
+    }
+    if (p->refusesSettings) {
+        p->lastError = {SerialErrorKind::SettingsRefused, DeviceName(port), QStringLiteral("settings refused"), {}, {}};
+        return SIO_BADPARM;
+    }
+    if (fails(port, *p, p->settingsError))
         return SIO_BADPARM;
     p->baudCode = baudCode;
     p->mode = mode;
@@ -116,6 +135,12 @@ int MemorySerialBackend::Read(int port, char* buf, int len)
     Port* p = openPort(port);
     if (!p)
         return SIO_BADPORT;
+    if (!p->readError.ok()) {
+        fails(port, *p, p->readError);
+        return 0;
+    }
+    if (!p->lastError.ok())
+        p->lastError = {};
     const int n = static_cast<int>(std::min<qsizetype>(len, p->incoming.size()));
     if (n > 0) {
         std::memcpy(buf, p->incoming.constData(), static_cast<size_t>(n));
@@ -128,6 +153,8 @@ int MemorySerialBackend::Write(int port, const char* buf, int len)
 {
     Port* p = openPort(port);
     if (!p)
+        return SIO_BADPORT;
+    if (fails(port, *p, p->writeError))
         return SIO_BADPORT;
     const QByteArray data(buf, len);
     p->written += data;
@@ -142,4 +169,18 @@ QString MemorySerialBackend::DeviceName(int port)
     return Find(port) ? QStringLiteral("memory:%1").arg(port) : QString();
 }
 
-SerialError MemorySerialBackend::LastError(int) { return {}; }
+SerialError MemorySerialBackend::LastError(int port)
+{
+    const Port* p = Find(port);
+    if (!p)
+        return {SerialErrorKind::Absent, {}, QStringLiteral("COM%1 stands for no device").arg(port), {}, {}};
+    return p->lastError;
+}
+
+QList<int> MemorySerialBackend::PortNumbers()
+{
+    QList<int> numbers;
+    for (const auto& entry : ports)
+        numbers.append(entry.first);
+    return numbers;
+}

@@ -20,6 +20,12 @@ public:
         bool refusesSettings = false;   // sio_ioctl fails
         long reportedBaud = -1;         // sio_getbaud answer; -1 = the rate set by sio_ioctl
         std::function<void(Port&, const QByteArray&)> onWrite; // the peer's answer to a write
+        // Scripted failures: a kind other than None makes the call fail and LastError tell it.
+        SerialError openError, settingsError, readError, writeError;
+        void FailOpen(SerialErrorKind kind, const QString& text = {}) { openError = scripted(kind, text); }
+        void FailSettings(SerialErrorKind kind, const QString& text = {}) { settingsError = scripted(kind, text); }
+        void FailRead(SerialErrorKind kind, const QString& text = {}) { readError = scripted(kind, text); }
+        void FailWrite(SerialErrorKind kind, const QString& text = {}) { writeError = scripted(kind, text); }
 
         // What the port object did.
         bool isOpen = false;
@@ -30,7 +36,15 @@ public:
         QByteArray written;     // every byte written since the port was added
         QByteArray incoming;    // bytes waiting to be read
 
+        SerialError lastError; // what LastError answers
+
         void Feed(const QByteArray& bytes) { incoming += bytes; }
+
+    private:
+        static SerialError scripted(SerialErrorKind kind, const QString& text)
+        {
+            return {kind, {}, text.isEmpty() ? SerialErrorKindName(kind) : text, {}, {}};
+        }
     };
 
     // Adds a port (or returns the one with that number).
@@ -52,9 +66,12 @@ public:
     int Write(int port, const char* buf, int len) override;
     QString DeviceName(int port) override;
     SerialError LastError(int port) override;
+    QList<int> PortNumbers() override;
 
 private:
     Port* openPort(int number);
+    // Fails the call with the scripted error when there is one; keeps a success otherwise.
+    bool fails(int number, Port& port, const SerialError& scripted);
     std::map<int, Port> ports;
     QByteArray allWritten;
 };

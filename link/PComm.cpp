@@ -12,6 +12,14 @@ std::shared_ptr<Backend>& current()
 }
 } // namespace
 
+QList<int> Backend::PortNumbers()
+{
+    QList<int> numbers;
+    for (int n = 1; n <= 100; ++n)
+        numbers.append(n);
+    return numbers;
+}
+
 void UseBackend(std::shared_ptr<Backend> backend) { current() = std::move(backend); }
 
 Backend& CurrentBackend()

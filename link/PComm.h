@@ -5,6 +5,7 @@
 
 #include "SerialError.h"
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,8 @@ public:
     virtual QString DeviceName(int port) = 0;
     // Why the last Open, Ioctl, Read or Write on the port failed; kind None after a success.
     virtual SerialError LastError(int port) = 0;
+    // The port numbers worth trying when looking for ports that open, in order.
+    virtual QList<int> PortNumbers();
 };
 
 // Chooses the backend; without a choice the Qt Serial Port backend is made on first use.

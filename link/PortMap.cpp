@@ -3,6 +3,9 @@
 #include <QSerialPortInfo>
 #include "SettingsStore.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QtGlobal>
 #include <algorithm>
@@ -35,6 +38,13 @@ bool naturalLess(const QString& a, const QString& b)
 bool isAdapter(const QString& name)
 {
     return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
+}
+
+// The device a path finally names, so a /dev/serial/by-id/... link and its target compare equal.
+QString deviceIdentity(const QString& path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(path) : real;
 }
 
 QMap<int, QString> fromSettingsGroup()
@@ -82,16 +92,27 @@ QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
                          const QMap<int, QString>& fromSettings,
                          const QStringList& systemDevices)
 {
-    QMap<int, QString> map = fromSettings;
+    // One device, one number: the environment's number wins over the settings' for the
+    // same device, and the default numbering skips devices either already names.
+    QSet<QString> taken;
+    for (const QString& path : fromEnvironment)
+        taken.insert(deviceIdentity(path));
+    QMap<int, QString> map;
+    for (auto it = fromSettings.begin(); it != fromSettings.end(); ++it) {
+        if (!fromEnvironment.contains(it.key()) && !taken.contains(deviceIdentity(it.value())))
+            map.insert(it.key(), it.value());
+    }
+    for (const QString& path : std::as_const(map))
+        taken.insert(deviceIdentity(path));
     map.insert(fromEnvironment);
-    const QList<QString> taken = map.values();
     int next = 1;
     for (const QString& device : systemDevices) {
-        if (taken.contains(device))
+        if (taken.contains(deviceIdentity(device)))
             continue;
         while (map.contains(next))
             ++next;
         map.insert(next, device);
+        taken.insert(deviceIdentity(device));
     }
     return map;
 }

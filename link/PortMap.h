@@ -7,7 +7,8 @@
 // holding a device path), and last from a default numbering of the serial devices
 // that the system reports: USB and ACM adapters first, then built-in ports, each
 // group in name order. The default numbering skips numbers and devices that the
-// two explicit sources already give.
+// two explicit sources already give. Paths that name the same device (a
+// /dev/serial/by-id link and its target) get one number: the one the operator gave.
 
 #include <QMap>
 #include <QString>

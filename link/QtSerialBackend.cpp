@@ -4,6 +4,7 @@
 #include "PortMap.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <cerrno>
 
@@ -34,6 +35,32 @@ const QMap<int, QString>& QtSerialBackend::portMap()
 
 QString QtSerialBackend::DeviceName(int port) { return portMap().value(port); }
 
+QList<int> QtSerialBackend::PortNumbers() { return portMap().keys(); }
+
+void QtSerialBackend::record(int port, SerialError error) { errors[port] = std::move(error); }
+
+// Runs on every poll tick: touches nothing when the port was already fine.
+void QtSerialBackend::recordSuccess(int port)
+{
+    const auto it = errors.find(port);
+    if (it != errors.end() && it->second.ok())
+        return;
+    record(port, {SerialErrorKind::None, DeviceName(port), {}, {}, {}});
+}
+
+bool QtSerialBackend::recordLineFailure(int port, Line& line, SerialErrorKind kindIfAlive)
+{
+    const QSerialPort::SerialPortError error = line.port.error();
+    if (error == QSerialPort::NoError)
+        return false;
+    // EIO and friends: the device went away under the open port (unplugged, pty closed).
+    const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+                      error == QSerialPort::WriteError || !QFileInfo::exists(DeviceName(port));
+    const SerialErrorKind kind = gone ? SerialErrorKind::LineVanished : kindIfAlive;
+    record(port, {kind, DeviceName(port), line.port.errorString(), {}, {}});
+    return true;
+}
+
 QtSerialBackend::Line* QtSerialBackend::find(int port)
 {
     const auto it = lines.find(port);
@@ -43,21 +70,28 @@ QtSerialBackend::Line* QtSerialBackend::find(int port)
 int QtSerialBackend::Open(int port)
 {
     const QString path = DeviceName(port);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        record(port, {SerialErrorKind::Absent, {}, QStringLiteral("COM%1 stands for no device").arg(port), {}, {}});
         return SIO_BADPORT;
-    if (find(port))
+    }
+    if (find(port)) {
+        record(port, {SerialErrorKind::Busy, path, QStringLiteral("already open in this program"), {}, {}});
         return SIO_OPENFAIL;
+    }
     auto line = std::make_unique<Line>();
     line->port.setPortName(path);
     // The poll takes at most 1 KiB every 50 ms; a line that delivers faster (noise
     // on a fast line) waits in the device instead of growing our memory.
     line->port.setReadBufferSize(kReadBufferBytes);
-    if (!line->port.open(QIODevice::ReadWrite))
+    if (!line->port.open(QIODevice::ReadWrite)) {
+        record(port, DiagnoseOpenFailure(path, line->port.error(), line->port.errorString()));
         return SIO_OPENFAIL;
+    }
     // Bytes the device held before the open would never have reached a closed
     // port on a real line; drop them so they are not taken for a reply.
     line->port.clear(QSerialPort::Input);
     lines.emplace(port, std::move(line));
+    recordSuccess(port);
     return SIO_OK;
 }
 
@@ -74,9 +108,14 @@ int QtSerialBackend::Close(int port)
 int QtSerialBackend::Ioctl(int port, int baudCode, int mode)
 {
     Line* line = find(port);
+    if (!line)
+        return SIO_BADPORT;
     const int32_t rate = Global::BaudRateOfCode(baudCode);
-    if (!line || rate <= 0)
-        return line ? SIO_BADPARM : SIO_BADPORT;
+    if (rate <= 0) {
+        record(port, {SerialErrorKind::NoLineCode, DeviceName(port),
+                      QStringLiteral("no line code %1 in the serial library").arg(baudCode), {}, {}});
+        return SIO_BADPARM;
+    }
 
     static constexpr QSerialPort::DataBits dataBits[] = {QSerialPort::Data5, QSerialPort::Data6,
                                                          QSerialPort::Data7, QSerialPort::Data8};
@@ -85,13 +124,22 @@ int QtSerialBackend::Ioctl(int port, int baudCode, int mode)
     case P_NONE: parity = QSerialPort::NoParity; break;
     case P_ODD: parity = QSerialPort::OddParity; break;
     case P_EVEN: parity = QSerialPort::EvenParity; break;
-    default: return SIO_BADPARM;
+    default:
+        record(port, {SerialErrorKind::SettingsRefused, DeviceName(port), QStringLiteral("no such parity"), {}, {}});
+        return SIO_BADPARM;
     }
     const auto stop = (mode & STOP_2) ? QSerialPort::TwoStop : QSerialPort::OneStop;
     QSerialPort& p = line->port;
+    p.clearError();
     const bool ok = p.setBaudRate(rate) && p.setDataBits(dataBits[mode & BIT_8]) &&
                     p.setParity(parity) && p.setStopBits(stop);
-    return ok ? SIO_OK : SIO_BADPARM;
+    if (!ok) {
+        if (!recordLineFailure(port, *line, SerialErrorKind::SettingsRefused))
+            record(port, {SerialErrorKind::SettingsRefused, DeviceName(port), p.errorString(), {}, {}});
+        return SIO_BADPARM;
+    }
+    recordSuccess(port);
+    return SIO_OK;
 }
 
 int QtSerialBackend::FlowCtrl(int port, int mode)
@@ -102,7 +150,13 @@ int QtSerialBackend::FlowCtrl(int port, int mode)
     const auto flow = (mode & F_HW)   ? QSerialPort::HardwareControl
                       : (mode & F_SW) ? QSerialPort::SoftwareControl
                                       : QSerialPort::NoFlowControl;
-    return line->port.setFlowControl(flow) ? SIO_OK : SIO_BADPARM;
+    line->port.clearError();
+    if (!line->port.setFlowControl(flow)) {
+        if (!recordLineFailure(port, *line, SerialErrorKind::SettingsRefused))
+            record(port, {SerialErrorKind::SettingsRefused, DeviceName(port), line->port.errorString(), {}, {}});
+        return SIO_BADPARM;
+    }
+    return SIO_OK;
 }
 
 namespace {
@@ -162,7 +216,11 @@ int QtSerialBackend::Read(int port, char* buf, int len)
     Line* line = find(port);
     if (!line)
         return SIO_BADPORT;
-    return static_cast<int>(line->port.read(buf, len));
+    const qint64 n = line->port.read(buf, len);
+    // Bytes that arrived before the line went away are still delivered.
+    if (n > 0 || !recordLineFailure(port, *line, SerialErrorKind::LineVanished))
+        recordSuccess(port);
+    return static_cast<int>(n);
 }
 
 int QtSerialBackend::Write(int port, const char* buf, int len)
@@ -171,12 +229,33 @@ int QtSerialBackend::Write(int port, const char* buf, int len)
     if (!line)
         return SIO_BADPORT;
     QSerialPort& p = line->port;
-    if (p.write(buf, len) != len)
-        return SIO_BADPARM;
+    p.clearError();
+    if (p.write(buf, len) != len) {
+        if (!recordLineFailure(port, *line, SerialErrorKind::LineVanished))
+            record(port, {SerialErrorKind::LineVanished, DeviceName(port), p.errorString(), {}, {}});
+        return SIO_BADPORT;
+    }
+    // waitForBytesWritten returns false at once on a dead line: one failure ends the
+    // write, or a vanished adapter would hold the caller at full CPU until the time-out.
     const QDeadlineTimer deadline(line->writeTimeoutMs);
-    while (p.bytesToWrite() > 0 && !deadline.hasExpired())
-        p.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
-    return p.bytesToWrite() > 0 ? SIO_WRITETIMEOUT : len;
+    while (p.bytesToWrite() > 0) {
+        if (deadline.hasExpired() || !p.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+            if (deadline.hasExpired() || p.error() == QSerialPort::TimeoutError) {
+                record(port, {SerialErrorKind::Other, DeviceName(port), QStringLiteral("write time-out"), {}, {}});
+                p.clearError();
+                return SIO_WRITETIMEOUT;
+            }
+            if (!recordLineFailure(port, *line, SerialErrorKind::LineVanished))
+                record(port, {SerialErrorKind::LineVanished, DeviceName(port), p.errorString(), {}, {}});
+            return SIO_BADPORT;
+        }
+    }
+    recordSuccess(port);
+    return len;
 }
 
-SerialError QtSerialBackend::LastError(int) { return {}; }
+SerialError QtSerialBackend::LastError(int port)
+{
+    const auto it = errors.find(port);
+    return it == errors.end() ? SerialError{} : it->second;
+}

@@ -18,7 +18,6 @@ public:
     explicit QtSerialBackend(QMap<int, QString> portMap);
     ~QtSerialBackend() override;
 
-
     int Open(int port) override;
     int Close(int port) override;
     int Ioctl(int port, int baudCode, int mode) override;
@@ -32,13 +31,19 @@ public:
     int Write(int port, const char* buf, int len) override;
     QString DeviceName(int port) override;
     SerialError LastError(int port) override;
+    QList<int> PortNumbers() override;
 
 private:
     struct Line;
     Line* find(int port);
     const QMap<int, QString>& portMap();
+    void record(int port, SerialError error);
+    void recordSuccess(int port);
+    // Keeps the port's error after a failed read, write or settings change; true when there was one.
+    bool recordLineFailure(int port, Line& line, SerialErrorKind kindIfAlive);
 
     bool mapReady = false;
     QMap<int, QString> map;
     std::map<int, std::unique_ptr<Line>> lines;
+    std::map<int, SerialError> errors;
 };

@@ -33,5 +33,8 @@ struct SerialError
 // (/proc/*/fd, where readable) and the lock file's owner.
 SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortError qtError, const QString& qtText);
 
+// The same for an open that failed with a plain errno (open(2), libmodbus's modbus_connect).
+SerialError DiagnoseOpenErrno(const QString& device, int error);
+
 // A short English name of the kind, for logs and the command line's --json output.
 QString SerialErrorKindName(SerialErrorKind kind);

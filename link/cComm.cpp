@@ -41,9 +41,11 @@ void cComm::InitObject(ITimer* oFrmTimer)
 
 int32_t cComm::GetComPortList(QList<int32_t>& outComPortList)
 {
-    outComPortList = QList<int32_t>(100, 0);
+    // The serial library's port numbers (the port map's, which may pass 100) are the ones tried.
+    const QList<int> candidates = PComm::CurrentBackend().PortNumbers();
+    outComPortList = QList<int32_t>(std::max<qsizetype>(100, candidates.size()), 0);
     int32_t n = 0;
-    for (int p = 1; p <= 100; ++p) {
+    for (const int p : candidates) {
         if (sio_open(p) == PComm::SIO_OK)
             outComPortList[n++] = p;
         sio_close(p);

@@ -24,7 +24,8 @@ public:
 
     // Takes the owner's timer over as the poll timer; it stays stopped until a port opens.
     void InitObject(ITimer* oFrmTimer);
-    // Fills outComPortList (100 elements) from index 0 with the ports that open; returns their count.
+    // Fills outComPortList (100 elements, more when the library has more ports) from index 0 with
+    // the ports that open; returns their count.
     int32_t GetComPortList(QList<int32_t>& outComPortList);
     // 0 opened, 1 the library refused, 2 already open, 3 no library code for the rate.
     int32_t OpenComm(int32_t ComPort, int32_t Baudrate, int32_t StopBit, int32_t Parity);

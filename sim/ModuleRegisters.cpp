@@ -17,6 +17,10 @@ bool answersAt(const ModuleState& state, uint8_t stationByte)
 std::optional<uint16_t> readRegister(const ModuleState& state, const LiveReadings& live, uint16_t address)
 {
     const auto& ch = live.channel;
+    // A channel's temperature register, scaled as the register map says.
+    const auto temperature = [&](int c, uint16_t reg) {
+        return bits(temperatureRegister(ch[c], state.offsetHundredths[c], RegisterDivisor(reg)));
+    };
     switch (address) {
     case Reg::Model: return kModelNumber;
     case Reg::Station: return state.station;
@@ -27,10 +31,10 @@ std::optional<uint16_t> readRegister(const ModuleState& state, const LiveReading
     case Reg::ParityCode: return static_cast<uint16_t>(state.line.parity);
     case Reg::ModuleTemperature: return bits(moduleTemperatureRegister(live));
     case Reg::HardwareId: return state.hardwareId;
-    case Reg::TemperatureTenths1: return bits(temperatureRegister(ch[0], state.offsetHundredths[0], 10));
-    case Reg::TemperatureTenths2: return bits(temperatureRegister(ch[1], state.offsetHundredths[1], 10));
-    case Reg::TemperatureHundredths1: return bits(temperatureRegister(ch[0], state.offsetHundredths[0], 100));
-    case Reg::TemperatureHundredths2: return bits(temperatureRegister(ch[1], state.offsetHundredths[1], 100));
+    case Reg::TemperatureTenths1: return temperature(0, Reg::TemperatureTenths1);
+    case Reg::TemperatureTenths2: return temperature(1, Reg::TemperatureTenths2);
+    case Reg::TemperatureHundredths1: return temperature(0, Reg::TemperatureHundredths1);
+    case Reg::TemperatureHundredths2: return temperature(1, Reg::TemperatureHundredths2);
     case Reg::Resistance1: return resistanceRegister(ch[0], state.bValue[0]);
     case Reg::Resistance2: return resistanceRegister(ch[1], state.bValue[1]);
     case Reg::Offset1: return bits(state.offsetHundredths[0]);

@@ -24,33 +24,35 @@ void Bind(W*& member, const QHash<QString, QWidget*>& controls, const char* name
 } // namespace
 
 frmMain::frmMain(Seams s, QWidget* parent)
-    : QWidget(parent), cycle(s), txtMonitor(new MonitorLog(this)), frames(cycle, s.prompt, this),
-      panel(cycle, s.prompt, this), search(cycle, s.DoEvents, this), Slaveaddr(frames.Slaveaddr), CH1(frames.CH1),
-      CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1), NtcTemp(frames.NtcTemp), random_ID(frames.random_ID),
-      fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1), just2(frames.just2), Array_type_CH1(frames.Array_type_CH1),
-      Array_type_CH2(frames.Array_type_CH2), bt(frames.bt), usart_stop(frames.usart_stop), usart_PS(frames.usart_PS),
-      temp_High(frames.temp_High), Command8(frames.Command8), Command9(frames.Command9), Command12(frames.Command12),
-      Command70(frames.Command70), Command69(frames.Command69), Command66(frames.Command66),
-      Command25(frames.Command25), Command58(frames.Command58), Command20(frames.Command20),
-      Command21(frames.Command21), Command7(frames.Command7), Command6(frames.Command6), Command65(frames.Command65),
-      Command64(frames.Command64), Command57(frames.Command57), Command60(frames.Command60), Command2(frames.Command2),
-      Command14(frames.Command14), Command22(frames.Command22), Command3(frames.Command3),
-      Command13(frames.Command13), Command19(frames.Command19), Command24(frames.Command24),
+    : QWidget(parent), cycle(s), client(new QWidget(this)), txtMonitor(new MonitorLog(client)),
+      frames(cycle, s.prompt, client), panel(cycle, s.prompt, client), search(cycle, s.DoEvents, client),
+      Slaveaddr(frames.Slaveaddr), CH1(frames.CH1), CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1),
+      NtcTemp(frames.NtcTemp), random_ID(frames.random_ID), fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1),
+      just2(frames.just2), Array_type_CH1(frames.Array_type_CH1), Array_type_CH2(frames.Array_type_CH2), bt(frames.bt),
+      usart_stop(frames.usart_stop), usart_PS(frames.usart_PS), temp_High(frames.temp_High), Command8(frames.Command8),
+      Command9(frames.Command9), Command12(frames.Command12), Command70(frames.Command70), Command69(frames.Command69),
+      Command66(frames.Command66), Command25(frames.Command25), Command58(frames.Command58),
+      Command20(frames.Command20), Command21(frames.Command21), Command7(frames.Command7), Command6(frames.Command6),
+      Command65(frames.Command65), Command64(frames.Command64), Command57(frames.Command57),
+      Command60(frames.Command60), Command2(frames.Command2), Command14(frames.Command14), Command22(frames.Command22),
+      Command3(frames.Command3), Command13(frames.Command13), Command19(frames.Command19), Command24(frames.Command24),
       Command27(frames.Command27), Command40(frames.Command40), Command54(frames.Command54),
       Command26(frames.Command26), Command41(frames.Command41), Command55(frames.Command55),
       Command56(frames.Command56), ComboPort(panel.ComboPort), Combt(panel.Combt), StopBit(panel.StopBit),
-      Parity(panel.Parity), cmdOpenPort(panel.cmdOpenPort), cmdClosePort(panel.cmdClosePort),
-      Command1(search.Command1)
+      Parity(panel.Parity), cmdOpenPort(panel.cmdOpenPort), cmdClosePort(panel.cmdClosePort), Command1(search.Command1)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("ZRV7716 热敏电阻变送器 调试软件 ") + kMakerWebAddress.toUpper());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(TwipsToPixels(kMainClientWidth), TwipsToPixels(kMainClientHeight));
+    const QSize clientSize(TwipsToPixels(kMainClientWidth), TwipsToPixels(kMainClientHeight));
+    setFixedSize(clientSize);
     setWindowIcon(AppIcon());
     setFont(SongFont(kWindowFontPoints));
+    client->setObjectName(QStringLiteral("clientArea"));
+    client->setGeometry(QRect(QPoint(0, 0), clientSize));
 
-    const QHash<QString, QWidget*> controls = ApplyLayout(this, MainWindowLayout());
+    const QHash<QString, QWidget*> controls = ApplyLayout(client, MainWindowLayout());
     Bind(Label5, controls, "Label5");
     Bind(Command23, controls, "Command23");
     Bind(Frame1, controls, "Frame1");

@@ -4,6 +4,10 @@
 // the connection panel and the auto-search; it lays out every control, loads and
 // unloads. The described members and handlers stay here, as pointers to the parts'
 // controls or as forwarders to the parts.
+//
+// Every described control sits in one client widget, ClientArea, whose origin is
+// the window's content origin and whose size is the described client area: bars
+// added around it make the window grow and move nothing inside.
 
 #include "AutoSearch.h"
 #include "ConnectionPanel.h"
@@ -34,6 +38,8 @@ public:
     ParameterFrames& Parameters() { return frames; }
     ConnectionPanel& Connection() { return panel; }
     AutoSearch& Search() { return search; }
+    // The described client area, parent of every top-level control of the layout.
+    QWidget* ClientArea() const { return client; }
 
     // The request cycle's state.
     cComm* oComm() const { return cycle.oComm(); }
@@ -48,6 +54,7 @@ public:
 private:
     // Declared first: the parts below refer to it, and it outlives them.
     RequestCycle cycle;
+    QWidget* const client;
 
 public:
     MonitorLog* const txtMonitor;

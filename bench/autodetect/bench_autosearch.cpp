@@ -1,5 +1,6 @@
 // Wall time of an auto-search that finds the virtual module (as COM3 at each of
 // a few rates), against the sum of the waits the scan plans.
+#include "BenchMode.h"
 #include "SimProcess.h"
 #include "SimSearch.h"
 
@@ -9,7 +10,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    for (int rate : {2400, 9600, 115200}) {
+    const QList<int> rates = ShortBenchRun() ? QList<int>{9600} : QList<int>{2400, 9600, 115200};
+    int notFound = 0;
+    for (int rate : rates) {
         SimProcess sim;
         if (!sim.start({QStringLiteral("--baud"), QString::number(rate)})) {
             std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
@@ -21,6 +24,7 @@ int main(int argc, char** argv)
         const int planned = search.PlannedWaitsMs();
         std::printf("| auto-search finding the module at %d bit/s on COM3 | wall %lld ms, planned waits %d ms, rest %lld ms%s |\n",
                     rate, search.wallMs, planned, search.wallMs - planned, found ? "" : " (NOT FOUND)");
+        notFound += found ? 0 : 1;
     }
-    return 0;
+    return notFound == 0 ? 0 : 4;
 }

@@ -3,6 +3,7 @@
 // byte is written to the moment the value shows in CH1. By design this lies
 // between about 400 and 500 ms: up to one 50 ms poll, more than 100 ms of
 // silence, then the 300 ms settle delay.
+#include "BenchMode.h"
 #include "Module1.h"
 #include "frmMain.h"
 #include "Prompt.h"
@@ -20,7 +21,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int requests = argc > 1 ? std::atoi(argv[1]) : 100;
+    const int requests = argc > 1 ? std::atoi(argv[1]) : BenchCount(100, 3);
     PseudoTerminal master;
     if (master.path().isEmpty())
         return 1;
@@ -36,8 +37,9 @@ int main(int argc, char** argv)
 
     QList<double> ms;
     for (int i = 0; i < requests; ++i) {
-        w.Command8->click();
+        // The click writes the request at once: forget what came before it, not the request.
         master.Forget();
+        w.Command8->click();
         if (master.WaitFor(8, 2000, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 1); }).size() != 8)
             return 2;
         // A module answers at no fixed phase of the poll: wait 0..49 ms first.

@@ -2,6 +2,7 @@
 // data waiting and with 1024 bytes waiting, on the memory backend and on a real
 // pseudo-terminal through Qt Serial Port.
 #include "AllocationCounter.h"
+#include "BenchMode.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "PseudoTerminal.h"
@@ -52,7 +53,7 @@ void Print(const char* what, Figures f)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    constexpr int ticks = 20000;
+    const int ticks = BenchCount(20000, 200);
     ManualClock clock;
 
     {
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
         const QByteArray block(cComm::ReadBufSize, 'x');
         Print("Qt Serial Port on a pty, no data", Measure(*poll, comm, ticks, [] {}));
         // The bytes reach Qt's buffer through the event loop, as in the program.
-        Print("Qt Serial Port on a pty, 1024 bytes waiting", Measure(*poll, comm, 2000, [&] {
+        Print("Qt Serial Port on a pty, 1024 bytes waiting", Measure(*poll, comm, BenchCount(2000, 20), [&] {
             if (!master.Write(block))
                 std::abort();
             for (int i = 0; i < 50; ++i)

@@ -1,5 +1,6 @@
 // Time to append one line to the monitor log when it already holds 1,000 and
 // 100,000 lines, and the memory each line costs.
+#include "BenchMode.h"
 #include "MonitorLog.h"
 #include "ProcessMemory.h"
 
@@ -37,7 +38,8 @@ int main(int argc, char** argv)
 
     int held = 0;
     const long before = ResidentKb();
-    for (int target : {1000, 10000, 100000}) {
+    const QList<int> targets = ShortBenchRun() ? QList<int>{1000} : QList<int>{1000, 10000, 100000};
+    for (int target : targets) {
         while (held < target) {
             w.AddMonitorLine(kLine);
             held += 2;

@@ -3,6 +3,7 @@
 //   (main window shown, splash closed) against the planned 1.5 s and 2.0 s;
 // - with the port open and nothing arriving: CPU share of one core over a
 //   period (default 60 s, or the first argument) and resident memory.
+#include "BenchMode.h"
 #include "MemorySerialBackend.h"
 #include "ProcessMemory.h"
 #include "PseudoTerminal.h"
@@ -131,7 +132,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : BenchCount(60, 1);
     RecordingPrompt prompt;
     startUp(prompt);
     idle(prompt, seconds);

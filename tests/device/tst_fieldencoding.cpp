@@ -15,7 +15,12 @@ constexpr qint64 kNone = std::numeric_limits<qint64>::min();
 qint64 OrNone(std::optional<int64_t> v) { return v ? *v : kNone; }
 qint64 OrNone(std::optional<int> v) { return v ? *v : kNone; }
 
+// Which register encoding a row checks.
+enum class Field { Offset, BValue, Station };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Field)
 
 class tst_fieldencoding : public QObject
 {
@@ -50,6 +55,10 @@ private slots:
         row("327.675", 2, 32768);
         row("999999999999999", 0, 999999999999999LL);
         row("1000000000000000", 0, kNone);
+        row("999999999999998.5", 0, 999999999999998LL); // the even neighbour stays below the limit
+        row("999999999999999.5", 0, kNone);  // rounds up to 10^15
+        row("-999999999999999.5", 0, kNone);
+        row("99999999999999.95", 1, kNone);
         row("", 0, kNone);
         row(" ", 0, kNone);
         row(" 1", 0, kNone);
@@ -77,38 +86,42 @@ private slots:
 
     void registers_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Field>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("value");
 
-        const auto row = [](const char* kind, const char* text, qint64 value) {
-            QTest::addRow("%s %s", kind, text) << QString::fromLatin1(kind) << QString::fromUtf8(text) << value;
+        const auto row = [](Field field, const char* text, qint64 value) {
+            const char* name = field == Field::Offset ? "offset" : field == Field::BValue ? "B" : "station";
+            QTest::addRow("%s %s", name, text) << field << QString::fromUtf8(text) << value;
         };
-        row("offset", "327.67", 32767);
-        row("offset", "327.674", 32767);
-        row("offset", "327.675", kNone);
-        row("offset", "-327.68", -32768);
-        row("offset", "-327.685", -32768); // -32768.5 goes to the even -32768
-        row("offset", "-327.69", kNone);
-        row("B", "32767", 32767);
-        row("B", "32767.5", kNone);
-        row("B", "-32768.5", -32768);
-        row("B", "-32769", kNone);
-        row("station", "0", 0);
-        row("station", "65535", 65535);
-        row("station", "65536", kNone);
-        row("station", "-1", kNone);
-        row("station", "300.0", 300);
-        row("station", "300.5", kNone);
+        row(Field::Offset, "327.67", 32767);
+        row(Field::Offset, "327.674", 32767);
+        row(Field::Offset, "327.675", kNone);
+        row(Field::Offset, "-327.68", -32768);
+        row(Field::Offset, "-327.685", -32768); // -32768.5 goes to the even -32768
+        row(Field::Offset, "-327.69", kNone);
+        row(Field::BValue, "32767", 32767);
+        row(Field::BValue, "32767.5", kNone);
+        row(Field::BValue, "-32768.5", -32768);
+        row(Field::BValue, "-32769", kNone);
+        row(Field::Station, "0", 0);
+        row(Field::Station, "65535", 65535);
+        row(Field::Station, "65536", kNone);
+        row(Field::Station, "-1", kNone);
+        row(Field::Station, "300.0", 300);
+        row(Field::Station, "300.5", kNone);
     }
     void registers()
     {
-        QFETCH(QString, kind);
+        QFETCH(Field, field);
         QFETCH(QString, text);
         QFETCH(qint64, value);
-        const std::optional<int> encoded = kind == u"offset" ? OffsetRegister(text)
-                                           : kind == u"B"    ? BValueRegister(text)
-                                                             : StationRegister(text);
+        std::optional<int> encoded;
+        switch (field) {
+        case Field::Offset: encoded = OffsetRegister(text); break;
+        case Field::BValue: encoded = BValueRegister(text); break;
+        case Field::Station: encoded = StationRegister(text); break;
+        }
         QCOMPARE(OrNone(encoded), value);
     }
 

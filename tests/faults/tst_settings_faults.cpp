@@ -20,18 +20,22 @@ private slots:
     void garbageFileGivesDefaultsAndIsRewrittenClean_data()
     {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("portIndex"); // the port list's selection after the start
         QByteArray noise(4096, '\0');
         QRandomGenerator rng(7716);
         for (char& c : noise)
             c = static_cast<char>(rng.bounded(256));
-        QTest::newRow("random bytes") << noise;
-        QTest::newRow("bad values") << QByteArray("[Config]\nComPort=abc\nBaudrate=99\n");
-        QTest::newRow("broken lines") << QByteArray("[Config\nComPort\n=5\nBaudrate==3x\n\xff\xfe[[]]\n");
-        QTest::newRow("negative and huge") << QByteArray("[Config]\nComPort=-7\nBaudrate=99999999999999999999\n");
+        // Anything unreadable is absent (the first port); a negative stored port selects no entry.
+        QTest::newRow("random bytes") << noise << 0;
+        QTest::newRow("bad values") << QByteArray("[Config]\nComPort=abc\nBaudrate=99\n") << 0;
+        QTest::newRow("broken lines") << QByteArray("[Config\nComPort\n=5\nBaudrate==3x\n\xff\xfe[[]]\n") << 0;
+        QTest::newRow("negative and huge")
+            << QByteArray("[Config]\nComPort=-7\nBaudrate=99999999999999999999\n") << -1;
     }
     void garbageFileGivesDefaultsAndIsRewrittenClean()
     {
         QFETCH(QByteArray, content);
+        QFETCH(int, portIndex);
         const QString path = OpenSettingsStore()->fileName();
         QDir().mkpath(QFileInfo(path).path());
         {
@@ -49,9 +53,7 @@ private slots:
         {
             frmMain w(clock.MakeSeams(&prompt));
             w.Form_Load();
-            // A negative stored port selects no entry; anything else unreadable is absent.
-            const bool negativePort = content.contains("ComPort=-7");
-            QCOMPARE(w.ComboPort->currentIndex(), negativePort ? -1 : 0);
+            QCOMPARE(w.ComboPort->currentIndex(), portIndex);
             QCOMPARE(w.Combt->currentText(), QStringLiteral("300"));
             QVERIFY(prompt.messages.isEmpty());
 

@@ -36,6 +36,8 @@ struct PortFixture
     }
 };
 
+Q_DECLARE_METATYPE(SerialErrorKind)
+
 class tst_ccomm : public QObject
 {
     Q_OBJECT
@@ -287,6 +289,61 @@ private slots:
         QCOMPARE(list[2], 0);
         QVERIFY(!f.backend->Find(1)->isOpen);
         QVERIFY(!f.backend->Find(3)->isOpen);
+    }
+
+    // The port map may number devices above 100: those numbers are tried too.
+    void portListTriesTheLibrarysNumbers()
+    {
+        PortFixture f;
+        f.backend->AddPort(2);
+        f.backend->AddPort(150);
+        QList<int32_t> list;
+        QCOMPARE(f.comm->GetComPortList(list), 2);
+        QCOMPARE(list.size(), 100);
+        QCOMPARE(list[0], 2);
+        QCOMPARE(list[1], 150);
+    }
+
+    // Other tests script a failure per port; the port object's answers stay as they were.
+    void scriptedFailuresAreKept_data()
+    {
+        QTest::addColumn<SerialErrorKind>("kind");
+        QTest::addColumn<bool>("atOpen");
+        QTest::newRow("absent") << SerialErrorKind::Absent << true;
+        QTest::newRow("permission") << SerialErrorKind::PermissionDenied << true;
+        QTest::newRow("busy") << SerialErrorKind::Busy << true;
+        QTest::newRow("settings") << SerialErrorKind::SettingsRefused << false;
+    }
+    void scriptedFailuresAreKept()
+    {
+        QFETCH(SerialErrorKind, kind);
+        QFETCH(bool, atOpen);
+        PortFixture f;
+        auto& port = f.backend->AddPort(4);
+        if (atOpen)
+            port.FailOpen(kind, QStringLiteral("scripted"));
+        else
+            port.FailSettings(kind, QStringLiteral("scripted"));
+        QCOMPARE(f.comm->OpenComm(4, 9600, 0, 0), 1);
+        QVERIFY(!port.isOpen || !atOpen);
+        const SerialError error = PComm::LastError(4);
+        QCOMPARE(error.kind, kind);
+        QCOMPARE(error.text, QStringLiteral("scripted"));
+        QCOMPARE(error.device, QStringLiteral("memory:4"));
+
+        port.openError = port.settingsError = {};
+        QCOMPARE(f.comm->OpenComm(4, 9600, 0, 0), 0);
+        QCOMPARE(PComm::LastError(4).kind, SerialErrorKind::None);
+    }
+
+    void scriptedLineLoss()
+    {
+        PortFixture f;
+        auto& port = f.OpenPort(4);
+        port.FailWrite(SerialErrorKind::LineVanished);
+        f.comm->SendData(QByteArray("\x01\x03", 2));
+        QCOMPARE(PComm::LastError(4).kind, SerialErrorKind::LineVanished);
+        QVERIFY(port.written.isEmpty());
     }
 
     void destructionStopsThePoll()

@@ -1,7 +1,12 @@
 #include "PortMap.h"
+#include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
 #include "SettingsStore.h"
+#include "cComm.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Map = QMap<int, QString>;
@@ -46,6 +51,45 @@ private slots:
                  (Map{{1, "/env/a"}, {2, "/settings/b"}, {3, "/dev/ttyUSB0"}, {4, "/dev/ttyUSB1"}, {5, "/dev/ttyS0"}}));
     }
 
+    // A /dev/serial/by-id style link and its target are one device: one number, the one given.
+    void linkAndTargetGetOneNumber_data()
+    {
+        QTest::addColumn<bool>("linkInEnvironment");
+        QTest::addColumn<bool>("targetInSettings");
+        QTest::addColumn<int>("expectedNumber");
+        QTest::newRow("link in the environment, target from the system") << true << false << 5;
+        QTest::newRow("link in the settings, target from the system") << false << false << 6;
+        QTest::newRow("link in the environment, target in the settings") << true << true << 5;
+    }
+    void linkAndTargetGetOneNumber()
+    {
+        QFETCH(bool, linkInEnvironment);
+        QFETCH(bool, targetInSettings);
+        QFETCH(int, expectedNumber);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath(QStringLiteral("ttyUSB0"));
+        const QString link = dir.filePath(QStringLiteral("by-id/usb-FTDI_FT232R_A10K-if00-port0"));
+        QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("by-id")));
+        QVERIFY(QFile::link(QStringLiteral("../ttyUSB0"), link));
+
+        Map env, settings;
+        if (linkInEnvironment) {
+            env.insert(5, link);
+            if (targetInSettings)
+                settings.insert(2, target);
+        } else {
+            settings.insert(6, link);
+        }
+        const QString other = dir.filePath(QStringLiteral("ttyS0"));
+        const Map map = PortMap::Build(env, settings, {target, other});
+        QCOMPARE(map.keys(target).size() + map.keys(link).size(), 1);
+        QCOMPARE(map.value(expectedNumber), link);
+        QCOMPARE(map.size(), 2);
+        QCOMPARE(map.key(other), 1);
+    }
+
     void currentReadsEnvironmentAndSettings()
     {
         {
@@ -58,6 +102,21 @@ private slots:
         qunsetenv("ZRV7716_PORTS");
         QCOMPARE(map.value(7), QStringLiteral("/from/env"));
         QCOMPARE(map.value(8), QStringLiteral("/settings/eight"));
+    }
+
+    // The map may number a device above 100; the port list tries the map's numbers.
+    void portListReachesNumbersAboveHundred()
+    {
+        PseudoTerminal pty;
+        QVERIFY(!pty.path().isEmpty());
+        PComm::UseBackend(std::make_shared<QtSerialBackend>(Map{{2, "/nonexistent/zrv7716-tty"}, {150, pty.path()}}));
+        {
+            cComm comm([] { return 0u; });
+            QList<int32_t> ports;
+            QCOMPARE(comm.GetComPortList(ports), 1);
+            QCOMPARE(ports.value(0), 150);
+        }
+        PComm::UseBackend(nullptr);
     }
 
     void backendRefusesUnmappedAndMissingDevices()

@@ -68,7 +68,7 @@ private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("mbpoll")).isEmpty())
-            QSKIP("mbpoll is not on PATH; install Debian's mbpoll package (scripts/setup does) to run these");
+            QFAIL("mbpoll is not on PATH; install Debian's mbpoll package (scripts/setup does)");
     }
 
     void readsTheMap_data()

@@ -4,7 +4,6 @@
 #include "ModbusSlave.h"
 
 #include <QTest>
-#include <cmath>
 
 namespace {
 
@@ -31,12 +30,9 @@ std::optional<uint16_t> readOne(const ModuleState& state, uint16_t address)
     return wordAt(*out.reply, 3);
 }
 
-uint16_t ohms(double celsius, double b)
-{
-    return static_cast<uint16_t>(std::lround(10000.0 * std::exp(b * (1 / (celsius + 273.15) - 1 / 298.15))));
-}
-
 } // namespace
+
+Q_DECLARE_METATYPE(ModuleState)
 
 class SimSlaveTest : public QObject {
     Q_OBJECT
@@ -44,57 +40,57 @@ class SimSlaveTest : public QObject {
 private slots:
     void readsEveryRegister_data()
     {
-        QTest::addColumn<QStringList>("args");  // state changes: "station=7" etc.
+        QTest::addColumn<ModuleState>("state");
         QTest::addColumn<int>("address");
         QTest::addColumn<int>("expected");
-        QTest::newRow("model") << QStringList() << 0x0000 << 7716;
-        QTest::newRow("station") << QStringList() << 0x0001 << 1;
-        QTest::newRow("reserved 2") << QStringList() << 0x0002 << 0;
-        QTest::newRow("baud code 9600") << QStringList() << 0x0003 << 5;
-        QTest::newRow("baud code 115200") << QStringList {"baud=115200"} << 0x0003 << 11;
-        QTest::newRow("baud code 600") << QStringList {"baud=600"} << 0x0003 << 1;
-        QTest::newRow("baud 300 has no code") << QStringList {"baud=300"} << 0x0003 << 0;
-        QTest::newRow("reserved 4") << QStringList() << 0x0004 << 0;
-        QTest::newRow("stop 1") << QStringList() << 0x0008 << 0;
-        QTest::newRow("stop 2") << QStringList {"stop=2"} << 0x0008 << 2;
-        QTest::newRow("parity none") << QStringList() << 0x0009 << 0;
-        QTest::newRow("parity even") << QStringList {"parity=2"} << 0x0009 << 2;
-        QTest::newRow("module temperature") << QStringList() << 0x0020 << 300;
-        QTest::newRow("hardware id") << QStringList() << 0x0021 << 0x3A7F;
-        QTest::newRow("ch1 tenths") << QStringList() << 0x0028 << 251;
-        QTest::newRow("ch2 tenths") << QStringList() << 0x0029 << 249;
-        QTest::newRow("ch1 hundredths") << QStringList() << 0x003C << 2510;
-        QTest::newRow("ch2 hundredths") << QStringList() << 0x003D << 2490;
-        QTest::newRow("ch1 ohms") << QStringList() << 0x0050 << int(ohms(25.10, 3950));
-        QTest::newRow("ch2 ohms") << QStringList() << 0x0051 << int(ohms(24.90, 3950));
-        QTest::newRow("ch1 offset") << QStringList() << 0x01F4 << 0;
-        QTest::newRow("ch2 offset negative") << QStringList {"offset2=-50"} << 0x01F5 << 65486;
-        QTest::newRow("ch1 B") << QStringList() << 0x0258 << 3950;
-        QTest::newRow("ch2 B") << QStringList {"b2=4100"} << 0x0259 << 4100;
-        QTest::newRow("offset shifts tenths") << QStringList {"offset1=-50"} << 0x0028 << 246;
-        QTest::newRow("offset shifts hundredths") << QStringList {"offset2=125"} << 0x003D << 2615;
-        QTest::newRow("offset leaves ohms") << QStringList {"offset1=500"} << 0x0050 << int(ohms(25.10, 3950));
-        QTest::newRow("B drives ohms") << QStringList {"b2=3380"} << 0x0051 << int(ohms(24.90, 3380));
-        QTest::newRow("B read unsigned") << QStringList {"b1=40000"} << 0x0050 << int(ohms(25.10, 40000));
+        const ModuleState factory;
+        const auto with = [](auto change) {
+            ModuleState state;
+            change(state);
+            return state;
+        };
+        // Resistances are the module's 10 kΩ at 25 °C through its B equation, worked out once
+        // by hand (R = 10000 · e^(B·(1/T − 1/298.15)), rounded): 25.10 °C, B 3950 is 9956 Ω.
+        QTest::newRow("model") << factory << 0x0000 << 7716;
+        QTest::newRow("station") << factory << 0x0001 << 1;
+        QTest::newRow("reserved 2") << factory << 0x0002 << 0;
+        QTest::newRow("baud code 9600") << factory << 0x0003 << 5;
+        QTest::newRow("baud code 115200") << with([](ModuleState& s) { s.line.baud = 115200; }) << 0x0003 << 11;
+        QTest::newRow("baud code 600") << with([](ModuleState& s) { s.line.baud = 600; }) << 0x0003 << 1;
+        QTest::newRow("baud 300 has no code") << with([](ModuleState& s) { s.line.baud = 300; }) << 0x0003 << 0;
+        QTest::newRow("reserved 4") << factory << 0x0004 << 0;
+        QTest::newRow("stop 1") << factory << 0x0008 << 0;
+        QTest::newRow("stop 2") << with([](ModuleState& s) { s.line.stopBits = StopBits(2); }) << 0x0008 << 2;
+        QTest::newRow("parity none") << factory << 0x0009 << 0;
+        QTest::newRow("parity even") << with([](ModuleState& s) { s.line.parity = Parity(2); }) << 0x0009 << 2;
+        QTest::newRow("module temperature") << factory << 0x0020 << 300;
+        QTest::newRow("hardware id") << factory << 0x0021 << 0x3A7F;
+        QTest::newRow("ch1 tenths") << factory << 0x0028 << 251;
+        QTest::newRow("ch2 tenths") << factory << 0x0029 << 249;
+        QTest::newRow("ch1 hundredths") << factory << 0x003C << 2510;
+        QTest::newRow("ch2 hundredths") << factory << 0x003D << 2490;
+        QTest::newRow("ch1 ohms") << factory << 0x0050 << 9956;
+        QTest::newRow("ch2 ohms") << factory << 0x0051 << 10045;
+        QTest::newRow("ch1 offset") << factory << 0x01F4 << 0;
+        QTest::newRow("ch2 offset negative")
+            << with([](ModuleState& s) { s.offsetHundredths[1] = -50; }) << 0x01F5 << 65486;
+        QTest::newRow("ch1 B") << factory << 0x0258 << 3950;
+        QTest::newRow("ch2 B") << with([](ModuleState& s) { s.bValue[1] = 4100; }) << 0x0259 << 4100;
+        QTest::newRow("offset shifts tenths")
+            << with([](ModuleState& s) { s.offsetHundredths[0] = -50; }) << 0x0028 << 246;
+        QTest::newRow("offset shifts hundredths")
+            << with([](ModuleState& s) { s.offsetHundredths[1] = 125; }) << 0x003D << 2615;
+        QTest::newRow("offset leaves ohms")
+            << with([](ModuleState& s) { s.offsetHundredths[0] = 500; }) << 0x0050 << 9956;
+        QTest::newRow("B drives ohms") << with([](ModuleState& s) { s.bValue[1] = 3380; }) << 0x0051 << 10038;
+        QTest::newRow("B read unsigned") << with([](ModuleState& s) { s.bValue[0] = 40000; }) << 0x0050 << 9560;
     }
 
     void readsEveryRegister()
     {
-        QFETCH(QStringList, args);
+        QFETCH(ModuleState, state);
         QFETCH(int, address);
         QFETCH(int, expected);
-        ModuleState state;
-        for (const QString& arg : args) {
-            const QString name = arg.section('=', 0, 0);
-            const int value = arg.section('=', 1).toInt();
-            if (name == "baud") state.line.baud = uint32_t(value);
-            if (name == "stop") state.line.stopBits = StopBits(value);
-            if (name == "parity") state.line.parity = Parity(value);
-            if (name == "offset1") state.offsetHundredths[0] = int16_t(value);
-            if (name == "offset2") state.offsetHundredths[1] = int16_t(value);
-            if (name == "b1") state.bValue[0] = uint16_t(value);
-            if (name == "b2") state.bValue[1] = uint16_t(value);
-        }
         QCOMPARE(readOne(state, uint16_t(address)), std::optional<uint16_t>(uint16_t(expected)));
     }
 

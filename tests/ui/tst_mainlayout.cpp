@@ -206,7 +206,7 @@ void MainLayoutTest::controlAsLaidOut()
     QWidget* w = f.Control(e.name);
     QVERIFY2(w, e.name);
     QVERIFY2(w->inherits(e.kind), w->metaObject()->className());
-    QWidget* expectedParent = *e.parent ? f.Control(e.parent) : &f.window;
+    QWidget* expectedParent = *e.parent ? f.Control(e.parent) : f.window.ClientArea();
     QCOMPARE(w->parentWidget(), expectedParent);
     QCOMPARE(w->geometry(), Pixels(e));
     QCOMPARE(ShownText(w), e.text);
@@ -278,6 +278,8 @@ void MainLayoutTest::windowIsFixedWithCloseButtonOnly()
     QVERIFY(flags & Qt::WindowTitleHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    // Every control sits in the client area, which fills the window from its content origin.
+    QCOMPARE(f.window.ClientArea()->geometry(), QRect(0, 0, 664, 574));
 }
 
 void MainLayoutTest::captionAndIcon()

@@ -83,7 +83,7 @@ struct WindowFixture
 
 } // namespace
 
-class tst_parameterwindow : public QObject
+class tst_parameterframes : public QObject
 {
     Q_OBJECT
 private slots:
@@ -151,7 +151,8 @@ private slots:
         f.Button(button)->click();
         f.LetReplyArrive();
         QCOMPARE(f.Shown(field), shown);
-        QVERIFY(f.log->MonitorText().endsWith(QStringLiteral("接收: \r\n") + GetHEXString(reply) + QStringLiteral("\r\n")));
+        QVERIFY(f.log->MonitorText().endsWith(QStringLiteral("接收: \r\n") + GetHEXString(reply) +
+                                              QStringLiteral("\r\n")));
     }
 
     // The register is chosen at the click, the divisor when the reply is decoded.
@@ -333,6 +334,19 @@ private slots:
         QCOMPARE(f.w->bt->currentText(), QStringLiteral("9600"));
     }
 
+    // The frames end before the widgets they made (as in frmMain, whose parts die
+    // before its children): what the list does afterwards reaches no handler.
+    void listOutlivesTheFrames()
+    {
+        WindowFixture f;
+        QComboBox* list = f.w->bt;
+        f.w.reset();
+        list->setCurrentIndex(8);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(list, &leave);
+        QCOMPARE(list->currentIndex(), 8);
+    }
+
     void resetRefillsWithoutSending()
     {
         WindowFixture f;
@@ -351,5 +365,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_parameterwindow)
-#include "tst_parameterwindow.moc"
+QTEST_MAIN(tst_parameterframes)
+#include "tst_parameterframes.moc"
