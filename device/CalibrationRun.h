@@ -22,8 +22,8 @@ public:
     enum class Step { Idle, ReadOffset, ReadChannel, WriteOffset, ReadBack, ReadAfter };
     enum class Failure {
         None,
-        BadStation,      // the station address does not encode; nothing was sent
-        Calculation,     // see CalibrationResult::error; nothing was written
+        BadStation,  // the station address does not encode; nothing was sent
+        Calculation, // see CalibrationResult::error; nothing was written
         PortClosed,
         SearchRunning,
         NoReply,

@@ -13,8 +13,8 @@ enum class CalibrationError {
     None,
     ReferenceNotNumber, // the typed reference is not a number
     NoReadings,
-    SensorError,        // a reading is the failed-sensor value
-    OutOfRange,         // the new offset does not fit -327.68..327.67
+    SensorError, // a reading is the failed-sensor value
+    OutOfRange,  // the new offset does not fit -327.68..327.67
 };
 
 struct CalibrationInput

@@ -11,17 +11,17 @@
 
 enum class TrendProblem {
     None,
-    NoReply,       // the module did not answer within the reply limit
-    BadReply,      // the reply failed the CRC, or carried no value (an exception reply)
-    Interrupted,   // a button of the main window sent its request while ours awaited the reply
+    NoReply,     // the module did not answer within the reply limit
+    BadReply,    // the reply failed the CRC, or carried no value (an exception reply)
+    Interrupted, // a button of the main window sent its request while ours awaited the reply
     PortClosed,
     SearchRunning,
 };
 
 struct TrendSample
 {
-    qint64 atMs = 0;  // since the schedule was made, on the tick count
-    QDateTime time;   // the wall-clock time of the round's start
+    qint64 atMs = 0;         // since the schedule was made, on the tick count
+    QDateTime time;          // the wall-clock time of the round's start
     bool hundredths = false; // the temperatures are in 0.01 degree
     // As the window shows them ("25.3", "错误"); empty when not read.
     QString ch1, ch2, moduleTemperature, res0, res1;

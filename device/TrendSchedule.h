@@ -74,8 +74,8 @@ private:
     bool moduleTemperature = false, resistances = false;
 
     bool roundActive = false;
-    bool due = false; // a tick came while the line or the previous round was busy
-    bool stepWaiting = false; // the round's next read waits for another sender's reply
+    bool due = false;           // a tick came while the line or the previous round was busy
+    bool stepWaiting = false;   // the round's next read waits for another sender's reply
     QList<RequestButton> steps; // what is still to read in this round
     TrendSample sample;
 

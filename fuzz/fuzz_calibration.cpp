@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < count; ++i)
         in.readings << static_cast<int16_t>(data[4 + 2 * i] << 8 | data[5 + 2 * i]);
     const size_t textStart = 4 + 2 * count;
-    in.reference = QString::fromUtf8(reinterpret_cast<const char*>(data + textStart),
-                                     static_cast<qsizetype>(size - textStart));
+    in.reference =
+        QString::fromUtf8(reinterpret_cast<const char*>(data + textStart), static_cast<qsizetype>(size - textStart));
 
     const CalibrationResult r = ComputeCalibration(in);
     if (r.error != CalibrationError::None)
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     const int scale = in.hundredths ? 1 : 10;
     const auto [low, high] = std::minmax_element(in.readings.begin(), in.readings.end());
-    if (r.mean < int64_t{*low} * scale || r.mean > int64_t{*high} * scale || r.newOffset != in.currentOffset + r.reference - r.mean)
+    if (r.mean < int64_t{*low} * scale || r.mean > int64_t{*high} * scale ||
+        r.newOffset != in.currentOffset + r.reference - r.mean)
         std::abort();
     return 0;
 }

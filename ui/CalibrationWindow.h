@@ -35,7 +35,7 @@ public:
     QLabel* meanLabel = nullptr;
     QLabel* spreadLabel = nullptr;
     QLabel* newOffsetLabel = nullptr;
-    QLabel* afterLabel = nullptr;    // the reading after the write
+    QLabel* afterLabel = nullptr; // the reading after the write
     QLabel* statusLabel = nullptr;
 
 protected:

@@ -17,8 +17,7 @@ void Bring(QWidget* w)
 ToolWindows::ToolWindows(RequestCycle& cycle, const Seams& seams, std::function<QString()> stationText,
                          std::function<bool()> hundredths, QWidget* o)
     : line(cycle), sources{&line, seams, std::move(stationText), std::move(hundredths)}, owner(o)
-{
-}
+{}
 
 ToolWindows::~ToolWindows()
 {

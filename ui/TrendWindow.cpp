@@ -15,8 +15,8 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +115,8 @@ void TrendWindow::BuildControls()
     summaryTable = new QTableWidget(QuantityCount, 4);
     summaryTable->setObjectName(QStringLiteral("summaryTable"));
     summaryTable->setHorizontalHeaderLabels({tr("当前"), tr("最小"), tr("最大"), tr("平均")});
-    summaryTable->setVerticalHeaderLabels({tr("CH1(℃)"), tr("CH2(℃)"), tr("模块温度(℃)"), tr("CH1阻值(Ω)"), tr("CH2阻值(Ω)")});
+    summaryTable->setVerticalHeaderLabels(
+        {tr("CH1(℃)"), tr("CH2(℃)"), tr("模块温度(℃)"), tr("CH1阻值(Ω)"), tr("CH2阻值(Ω)")});
     summaryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     summaryTable->setSelectionMode(QAbstractItemView::NoSelection);
     summaryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -139,9 +140,9 @@ void TrendWindow::BuildControls()
     statusLabel->setWordWrap(true);
 
     auto* buttons = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(startButton), static_cast<QWidget*>(pauseButton),
-                       static_cast<QWidget*>(stopButton), static_cast<QWidget*>(clearButton),
-                       static_cast<QWidget*>(recordButton)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(startButton), static_cast<QWidget*>(pauseButton), static_cast<QWidget*>(stopButton),
+          static_cast<QWidget*>(clearButton), static_cast<QWidget*>(recordButton)})
         buttons->addWidget(w);
     buttons->addStretch();
     auto* options = new QHBoxLayout;

@@ -90,5 +90,4 @@ private:
     QChartView* chartView = nullptr;
     QDateTimeAxis* timeAxis = nullptr;
     QValueAxis* valueAxis = nullptr;
-
 };

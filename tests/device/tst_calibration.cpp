@@ -28,31 +28,31 @@ private slots:
         QTest::addColumn<int>("newOffset");
 
         using E = CalibrationError;
-        QTest::newRow("tenths, reads high") << 0 << "25.00" << QList<int>{253, 252, 254} << false << E::None << 2530
-                                            << 20 << -30;
-        QTest::newRow("tenths, adds to the old offset") << 150 << "25" << QList<int>{251, 251} << false << E::None
-                                                       << 2510 << 0 << 140;
+        QTest::newRow("tenths, reads high")
+            << 0 << "25.00" << QList<int>{253, 252, 254} << false << E::None << 2530 << 20 << -30;
+        QTest::newRow("tenths, adds to the old offset")
+            << 150 << "25" << QList<int>{251, 251} << false << E::None << 2510 << 0 << 140;
         QTest::newRow("hundredths") << 0 << "25.00" << QList<int>{2512, 2514, 2513} << true << E::None << 2513 << 2
                                     << -13;
-        QTest::newRow("hundredths, mean rounds half up") << 0 << "25" << QList<int>{2512, 2513} << true << E::None
-                                                         << 2513 << 1 << -13;
-        QTest::newRow("negative temperatures") << -100 << "-20.5" << QList<int>{-198, -199} << false << E::None
-                                               << -1985 << 10 << -165;
-        QTest::newRow("negative mean rounds half away from zero") << 0 << "0" << QList<int>{-1, -2} << true << E::None
-                                                                  << -2 << 1 << 2;
-        QTest::newRow("reference rounds to 0.01") << 0 << "25.125" << QList<int>{2500} << true << E::None << 2500 << 0
-                                                  << 12;
+        QTest::newRow("hundredths, mean rounds half up")
+            << 0 << "25" << QList<int>{2512, 2513} << true << E::None << 2513 << 1 << -13;
+        QTest::newRow("negative temperatures")
+            << -100 << "-20.5" << QList<int>{-198, -199} << false << E::None << -1985 << 10 << -165;
+        QTest::newRow("negative mean rounds half away from zero")
+            << 0 << "0" << QList<int>{-1, -2} << true << E::None << -2 << 1 << 2;
+        QTest::newRow("reference rounds to 0.01")
+            << 0 << "25.125" << QList<int>{2500} << true << E::None << 2500 << 0 << 12;
         QTest::newRow("upper limit") << 32667 << "26" << QList<int>{250} << false << E::None << 2500 << 0 << 32767;
-        QTest::newRow("above the upper limit") << 32667 << "26.01" << QList<int>{250} << false << E::OutOfRange << 2500
-                                               << 0 << 32768;
+        QTest::newRow("above the upper limit")
+            << 32667 << "26.01" << QList<int>{250} << false << E::OutOfRange << 2500 << 0 << 32768;
         QTest::newRow("lower limit") << -32668 << "24" << QList<int>{250} << false << E::None << 2500 << 0 << -32768;
-        QTest::newRow("below the lower limit") << -32668 << "23.99" << QList<int>{250} << false << E::OutOfRange
-                                               << 2500 << 0 << -32769;
+        QTest::newRow("below the lower limit")
+            << -32668 << "23.99" << QList<int>{250} << false << E::OutOfRange << 2500 << 0 << -32769;
         QTest::newRow("far reference") << 0 << "400" << QList<int>{250} << false << E::OutOfRange << 2500 << 0 << 37500;
-        QTest::newRow("reference not a number") << 0 << "25,0" << QList<int>{250} << false << E::ReferenceNotNumber
-                                                << 0 << 0 << 0;
-        QTest::newRow("reference with a space") << 0 << " 25" << QList<int>{250} << false << E::ReferenceNotNumber
-                                                << 0 << 0 << 0;
+        QTest::newRow("reference not a number")
+            << 0 << "25,0" << QList<int>{250} << false << E::ReferenceNotNumber << 0 << 0 << 0;
+        QTest::newRow("reference with a space")
+            << 0 << " 25" << QList<int>{250} << false << E::ReferenceNotNumber << 0 << 0 << 0;
         QTest::newRow("empty reference") << 0 << "" << QList<int>{250} << false << E::ReferenceNotNumber << 0 << 0 << 0;
         QTest::newRow("no readings") << 0 << "25" << QList<int>{} << false << E::NoReadings << 0 << 0 << 0;
         QTest::newRow("failed sensor") << 0 << "25" << QList<int>{250, -2048} << false << E::SensorError << 0 << 0 << 0;
@@ -94,17 +94,19 @@ private slots:
             << 1 << false
             << QStringList{"01 03 01 F4 00 01", "01 03 00 28 00 01", "01 03 00 28 00 01", "01 03 00 28 00 01",
                            "01 06 01 F4 00 14", "01 03 01 F4 00 01", "01 03 00 28 00 01"}
-            << QStringList{"0103020032", "01030200FD", "01030200FE", "01030200FC", "010601F40014", "0103020014",
-                           "01030200FA"}
-            << "0.2" << "25";
+            << QStringList{"0103020032",   "01030200FD", "01030200FE", "01030200FC",
+                           "010601F40014", "0103020014", "01030200FA"}
+            << "0.2"
+            << "25";
         // Offset -1.00; readings 24.88, 24.90, 24.92 (mean 24.90); reference 25.01 -> -0.89 (register -89 = FF A7).
         QTest::newRow("CH2 in 0.01 degree")
             << 2 << true
             << QStringList{"01 03 01 F5 00 01", "01 03 00 3D 00 01", "01 03 00 3D 00 01", "01 03 00 3D 00 01",
                            "01 06 01 F5 FF A7", "01 03 01 F5 00 01", "01 03 00 3D 00 01"}
-            << QStringList{"010302FF9C", "01030209B8", "01030209BA", "01030209BC", "010601F5FFA7", "010302FFA7",
-                           "01030209C5"}
-            << "-0.89" << "25.01";
+            << QStringList{"010302FF9C",   "01030209B8", "01030209BA", "01030209BC",
+                           "010601F5FFA7", "010302FFA7", "01030209C5"}
+            << "-0.89"
+            << "25.01";
     }
     void runReadsWritesAndConfirms()
     {
@@ -144,8 +146,8 @@ private slots:
         QTest::newRow("bad reference: nothing sent") << "abc" << QStringList{} << 0 << F::Calculation;
         QTest::newRow("offset out of range: not written")
             << "400" << QStringList{"0103020032", "01030200FD"} << 2 << F::Calculation;
-        QTest::newRow("open sensor: not written") << "25" << QStringList{"0103020032", "010302F800"} << 2
-                                                  << F::Calculation;
+        QTest::newRow("open sensor: not written")
+            << "25" << QStringList{"0103020032", "010302F800"} << 2 << F::Calculation;
         QTest::newRow("silent module") << "25" << QStringList{"silent"} << 1 << F::NoReply;
         QTest::newRow("exception reply to the read") << "25" << QStringList{"0183 02"} << 1 << F::BadReply;
         QTest::newRow("exception reply to the write")
@@ -166,7 +168,8 @@ private slots:
         FakeRequestLine line;
         CalibrationRun run(line, clock.MakeSeams(&prompt), {[] { return QStringLiteral("1"); }, [] { return false; }});
         QList<CalibrationRun::Failure> failures;
-        connect(&run, &CalibrationRun::Failed, [&](CalibrationRun::Failure f, const CalibrationResult&) { failures << f; });
+        connect(&run, &CalibrationRun::Failed,
+                [&](CalibrationRun::Failure f, const CalibrationResult&) { failures << f; });
         run.Start(1, reference, 1);
         for (const QString& reply : replies) {
             if (reply == u"silent")

@@ -26,7 +26,8 @@ struct ScheduleFixture
     FakeRequestLine line;
     QString station = QStringLiteral("1");
     bool hundredths = false;
-    TrendSchedule schedule{line, clock.MakeSeams(&prompt),
+    TrendSchedule schedule{line,
+                           clock.MakeSeams(&prompt),
                            {[this] { return station; }, [this] { return hundredths; },
                             [] { return QDateTime(QDate(2026, 12, 31), QTime(10, 0), Qt::UTC); }}};
     QList<TrendSample> samples;

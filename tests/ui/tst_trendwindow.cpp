@@ -26,8 +26,8 @@ struct TrendFixture
     RecordingPrompt prompt;
     FakeRequestLine line;
     bool hundredths = false;
-    TrendWindow window{{&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); },
-                        [this] { return hundredths; }}};
+    TrendWindow window{
+        {&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [this] { return hundredths; }}};
 
     // One read at the interval, answered with CH1 and CH2 as register values.
     void Read(int ch1, int ch2)
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(!f.window.Recording());
         QVERIFY(f.window.statusLabel->text().contains(QStringLiteral("写入CSV文件失败")));
         QCOMPARE(QFileInfo(path).size(), size); // no half row stays behind
-        f.Read(255, 248); // the trend goes on
+        f.Read(255, 248);                       // the trend goes on
         QCOMPARE(f.Summary(TrendWindow::CH1, 0), QStringLiteral("25.5"));
     }
 
