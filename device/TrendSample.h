@@ -20,8 +20,8 @@ enum class TrendProblem {
 
 struct TrendSample
 {
-    qint64 atMs = 0;         // since the schedule was made, on the tick count
-    QDateTime time;          // the wall-clock time of the round's start
+    qint64 atMs = 0;         // since the schedule was made, on the tick count: the chart's time
+    QDateTime time;          // the wall-clock time of the round's start: the record's time
     bool hundredths = false; // the temperatures are in 0.01 degree
     // As the window shows them ("25.3", "错误"); empty when not read.
     QString ch1, ch2, moduleTemperature, res0, res1;

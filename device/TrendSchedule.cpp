@@ -42,7 +42,6 @@ TrendSchedule::TrendSchedule(RequestLine& line, const Seams& s, Sources src)
     connect(&turn, &RequestTurn::Finished, this, &TrendSchedule::OnFinished);
     connect(&turn, &RequestTurn::LineFree, this, &TrendSchedule::OnLineFree);
     lastTick = seams.GetTickCount();
-    epoch = sources.wallClock();
 }
 
 TrendSchedule::~TrendSchedule() = default;
@@ -140,7 +139,7 @@ void TrendSchedule::BeginRound()
     stepWaiting = false;
     sample = TrendSample{};
     sample.atMs = ElapsedMs();
-    sample.time = epoch.addMSecs(sample.atMs);
+    sample.time = sources.wallClock();
     sample.hundredths = sources.hundredths();
     steps = {RequestButton::Command12};
     if (moduleTemperature)

@@ -81,5 +81,4 @@ private:
 
     uint32_t lastTick = 0;
     qint64 elapsedMs = 0;
-    QDateTime epoch; // the wall clock at elapsed 0
 };

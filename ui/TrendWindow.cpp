@@ -209,7 +209,11 @@ void TrendWindow::OnStateChanged(TrendSchedule::State state)
 
 void TrendWindow::OnSample(const TrendSample& sample)
 {
-    nowMs = sample.time.toMSecsSinceEpoch();
+    // The chart runs on the schedule's steady clock, placed on the wall clock once,
+    // so that a clock set back or forward does not fold the line.
+    if (!chartEpochMs)
+        chartEpochMs = sample.time.toMSecsSinceEpoch() - sample.atMs;
+    nowMs = *chartEpochMs + sample.atMs;
     hundredths = sample.hundredths;
     const std::array<const QString*, QuantityCount> texts = {&sample.ch1, &sample.ch2, &sample.moduleTemperature,
                                                              &sample.res0, &sample.res1};

@@ -84,7 +84,8 @@ private:
     std::optional<TemperatureRowWriter> writer;
     TemperatureColumns recordColumns;
     bool hundredths = false;
-    qint64 nowMs = 0;
+    qint64 nowMs = 0;                   // the chart's latest time, in ms since 1970
+    std::optional<qint64> chartEpochMs; // the chart's time at the schedule's elapsed 0
 
     QChart* chart = nullptr;
     QChartView* chartView = nullptr;

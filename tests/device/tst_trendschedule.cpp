@@ -16,6 +16,7 @@ const QString kBoth = QStringLiteral("01 03 00 28 00 02");
 const QString kBothHundredths = QStringLiteral("01 03 00 3c 00 02");
 const QString kModule = QStringLiteral("01 03 00 20 00 01");
 const QString kResistances = QStringLiteral("01 03 00 50 00 02");
+const QDateTime kStart(QDate(2026, 12, 31), QTime(10, 0), Qt::UTC);
 // CH1 25.3, CH2 24.8 in 0.1 degree.
 const char* kBothReply = "01030400FD00F8";
 
@@ -29,7 +30,7 @@ struct ScheduleFixture
     TrendSchedule schedule{line,
                            clock.MakeSeams(&prompt),
                            {[this] { return station; }, [this] { return hundredths; },
-                            [] { return QDateTime(QDate(2026, 12, 31), QTime(10, 0), Qt::UTC); }}};
+                            [this] { return kStart.addMSecs(clock.Now() - 1000); }}};
     QList<TrendSample> samples;
     QStringList refusals;
 
@@ -84,7 +85,7 @@ private slots:
         QCOMPARE(f.samples[0].ch1, QStringLiteral("25.3"));
         QCOMPARE(f.samples[0].ch2, QStringLiteral("24.8"));
         QCOMPARE(f.samples[0].problem, TrendProblem::None);
-        QCOMPARE(f.samples[0].time, QDateTime(QDate(2026, 12, 31), QTime(10, 0), Qt::UTC));
+        QCOMPARE(f.samples[0].time, kStart);
 
         f.At(999);
         QCOMPARE(f.line.sent.size(), 1);
