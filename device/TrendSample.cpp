@@ -1,6 +1,9 @@
 #include "TrendSample.h"
 
+#include "ReplyDecoder.h"
+
 #include <QLocale>
+#include <QStringList>
 
 std::optional<double> ShownNumber(const QString& text)
 {
@@ -16,7 +19,7 @@ QString ProblemColumnText(TrendProblem problem)
     switch (problem) {
     case TrendProblem::None: return QString();
     case TrendProblem::NoReply: return QStringLiteral("no reply");
-    case TrendProblem::BadReply: return QStringLiteral("bad reply");
+    case TrendProblem::BadReply: return QStringLiteral("a damaged reply");
     case TrendProblem::Interrupted: return QStringLiteral("interrupted by another request");
     case TrendProblem::PortClosed: return QStringLiteral("port closed");
     case TrendProblem::SearchRunning: return QStringLiteral("auto-search running");
@@ -26,13 +29,23 @@ QString ProblemColumnText(TrendProblem problem)
 
 TemperatureSample TemperatureRowOf(const TrendSample& sample)
 {
+    // As the command line writes them: a failed sensor is "error" in its column
+    // and named in the error column.
+    auto value = [](const QString& shown) { return shown == kTemperatureErrorText ? QStringLiteral("error") : shown; };
     TemperatureSample row;
     row.time = sample.time;
-    row.ch1 = sample.ch1;
-    row.ch2 = sample.ch2;
+    row.ch1 = value(sample.ch1);
+    row.ch2 = value(sample.ch2);
     row.res1 = sample.res0;
     row.res2 = sample.res1;
-    row.moduleTemperature = sample.moduleTemperature;
-    row.error = ProblemColumnText(sample.problem);
+    row.moduleTemperature = value(sample.moduleTemperature);
+    QStringList errors;
+    if (sample.problem != TrendProblem::None)
+        errors << ProblemColumnText(sample.problem);
+    if (sample.ch1 == kTemperatureErrorText)
+        errors << QStringLiteral("CH1 sensor error");
+    if (sample.ch2 == kTemperatureErrorText)
+        errors << QStringLiteral("CH2 sensor error");
+    row.error = errors.join(QStringLiteral("; "));
     return row;
 }

@@ -31,7 +31,7 @@ struct TrendSample
 // The number a shown text stands for; none for "错误", an empty text or anything else.
 std::optional<double> ShownNumber(const QString& text);
 
-// The row of the temperature log (the same columns as `zrv7716-cli watch --csv`).
+// The row of the temperature log, with the columns and words of `zrv7716-cli watch --csv`.
 TemperatureSample TemperatureRowOf(const TrendSample& sample);
 // The log's error column for a problem; empty for none.
 QString ProblemColumnText(TrendProblem problem);

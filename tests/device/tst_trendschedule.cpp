@@ -335,6 +335,40 @@ private slots:
         QCOMPARE(f.line.sent.size(), 3);
     }
 
+    void recordRowsSpeakLikeTheCommandLine_data()
+    {
+        QTest::addColumn<QString>("ch1");
+        QTest::addColumn<QString>("ch2");
+        QTest::addColumn<TrendProblem>("problem");
+        QTest::addColumn<QString>("row");
+
+        QTest::newRow("values") << "25.3"
+                                << "24.81" << TrendProblem::None << "2026-12-31T10:00:00.000Z,25.3,24.81,\n";
+        QTest::newRow("no reply") << ""
+                                  << "" << TrendProblem::NoReply << "2026-12-31T10:00:00.000Z,,,no reply\n";
+        QTest::newRow("damaged") << ""
+                                 << "" << TrendProblem::BadReply << "2026-12-31T10:00:00.000Z,,,a damaged reply\n";
+        QTest::newRow("open sensor") << "错误"
+                                     << "25" << TrendProblem::None
+                                     << "2026-12-31T10:00:00.000Z,error,25,CH1 sensor error\n";
+        QTest::newRow("both open") << "错误"
+                                   << "错误" << TrendProblem::None
+                                   << "2026-12-31T10:00:00.000Z,error,error,CH1 sensor error; CH2 sensor error\n";
+    }
+    void recordRowsSpeakLikeTheCommandLine()
+    {
+        QFETCH(QString, ch1);
+        QFETCH(QString, ch2);
+        QFETCH(TrendProblem, problem);
+        QFETCH(QString, row);
+        TrendSample s;
+        s.time = kStart;
+        s.ch1 = ch1;
+        s.ch2 = ch2;
+        s.problem = problem;
+        QCOMPARE(TemperatureRowText(TemperatureRowOf(s), {}), row);
+    }
+
     void historyKeepsTheSpanAndItsSummary()
     {
         TrendHistory h(10000, 100);
