@@ -29,13 +29,15 @@ QString RateList()
 const QMap<QString, ValueSetter>& CommonValueOptions()
 {
     static const QMap<QString, ValueSetter> options = {
-        {QStringLiteral("-p"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+        {QStringLiteral("-p"),
+         [](LineOptions& o, const QString& v) -> std::optional<QString> {
              if (v.trimmed().isEmpty())
                  return Problem(QStringLiteral("-p"), v, QStringLiteral("the port must be a device path or COMn"));
              o.port = v;
              return std::nullopt;
          }},
-        {QStringLiteral("-b"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+        {QStringLiteral("-b"),
+         [](LineOptions& o, const QString& v) -> std::optional<QString> {
              const std::optional<int> baud = OptionInteger(v, 1, 4000000);
              if (!baud || Global::GetBaudCode(*baud) < 0)
                  return Problem(QStringLiteral("-b"), v,
@@ -43,23 +45,25 @@ const QMap<QString, ValueSetter>& CommonValueOptions()
              o.baud = *baud;
              return std::nullopt;
          }},
-        {QStringLiteral("-P"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
-             static const QMap<QString, QSerialPort::Parity> names = {
-                 {QStringLiteral("none"), QSerialPort::NoParity},
-                 {QStringLiteral("even"), QSerialPort::EvenParity},
-                 {QStringLiteral("odd"), QSerialPort::OddParity}};
+        {QStringLiteral("-P"),
+         [](LineOptions& o, const QString& v) -> std::optional<QString> {
+             static const QMap<QString, QSerialPort::Parity> names = {{QStringLiteral("none"), QSerialPort::NoParity},
+                                                                      {QStringLiteral("even"), QSerialPort::EvenParity},
+                                                                      {QStringLiteral("odd"), QSerialPort::OddParity}};
              if (!names.contains(v))
                  return Problem(QStringLiteral("-P"), v, QStringLiteral("the parity must be none, even or odd"));
              o.parity = names.value(v);
              return std::nullopt;
          }},
-        {QStringLiteral("-s"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+        {QStringLiteral("-s"),
+         [](LineOptions& o, const QString& v) -> std::optional<QString> {
              if (v != QLatin1String("1") && v != QLatin1String("2"))
                  return Problem(QStringLiteral("-s"), v, QStringLiteral("the stop bits must be 1 or 2"));
              o.stopBits = v == QLatin1String("1") ? QSerialPort::OneStop : QSerialPort::TwoStop;
              return std::nullopt;
          }},
-        {QStringLiteral("-a"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+        {QStringLiteral("-a"),
+         [](LineOptions& o, const QString& v) -> std::optional<QString> {
              const std::optional<int> station = OptionInteger(v, 0, 255);
              if (!station)
                  return Problem(QStringLiteral("-a"), v,
@@ -67,7 +71,8 @@ const QMap<QString, ValueSetter>& CommonValueOptions()
              o.station = *station;
              return std::nullopt;
          }},
-        {QStringLiteral("-t"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+        {QStringLiteral("-t"),
+         [](LineOptions& o, const QString& v) -> std::optional<QString> {
              const std::optional<int> ms = OptionInteger(v, 1, 60000);
              if (!ms)
                  return Problem(QStringLiteral("-t"), v,
@@ -75,7 +80,8 @@ const QMap<QString, ValueSetter>& CommonValueOptions()
              o.timeoutMs = *ms;
              return std::nullopt;
          }},
-        {QStringLiteral("--retries"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+        {QStringLiteral("--retries"),
+         [](LineOptions& o, const QString& v) -> std::optional<QString> {
              const std::optional<int> n = OptionInteger(v, 0, 10);
              if (!n)
                  return Problem(QStringLiteral("--retries"), v,
@@ -83,11 +89,13 @@ const QMap<QString, ValueSetter>& CommonValueOptions()
              o.retries = *n;
              return std::nullopt;
          }},
-        {QStringLiteral("--turnaround"), [](LineOptions& o, const QString& v) -> std::optional<QString> {
+        {QStringLiteral("--turnaround"),
+         [](LineOptions& o, const QString& v) -> std::optional<QString> {
              const std::optional<int> ms = OptionInteger(v, 0, 10000);
              if (!ms)
-                 return Problem(QStringLiteral("--turnaround"), v,
-                                QStringLiteral("the turnaround must be a whole number of milliseconds from 0 to 10000"));
+                 return Problem(
+                     QStringLiteral("--turnaround"), v,
+                     QStringLiteral("the turnaround must be a whole number of milliseconds from 0 to 10000"));
              o.turnaroundMs = *ms;
              return std::nullopt;
          }},
@@ -115,6 +123,8 @@ bool SetCommonFlag(CommandLine& c, const QString& name)
     return true;
 }
 
+} // namespace
+
 // The window's port map: its settings file is the window's, not this program's.
 QMap<int, QString> WindowPortMap()
 {
@@ -122,7 +132,8 @@ QMap<int, QString> WindowPortMap()
     return PortMap::Current();
 #else
     QMap<int, QString> fromSettings;
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zrv7716"), QStringLiteral("zrv7716"));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zrv7716"),
+                       QStringLiteral("zrv7716"));
     settings.beginGroup(QStringLiteral("Ports"));
     for (const QString& key : settings.childKeys()) {
         const std::optional<int> n = key.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
@@ -145,11 +156,13 @@ QMap<int, QString> WindowPortMap()
 #endif
 }
 
+namespace {
+
 bool IsCommonFlag(const QString& name)
 {
-    static const QStringList flags = {QStringLiteral("--hundredths"), QStringLiteral("--json"), QStringLiteral("--csv"),
-                                      QStringLiteral("--echo"), QStringLiteral("-h"), QStringLiteral("--help"),
-                                      QStringLiteral("--version")};
+    static const QStringList flags = {
+        QStringLiteral("--hundredths"), QStringLiteral("--json"), QStringLiteral("--csv"),    QStringLiteral("--echo"),
+        QStringLiteral("-h"),           QStringLiteral("--help"), QStringLiteral("--version")};
     return flags.contains(name);
 }
 
@@ -210,8 +223,10 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
         }
         if (const std::optional<QString> problem = CommonValueOptions().value(name)(c.line, *value))
             return {std::nullopt, *problem};
-        if (name == QLatin1String("-p"))
+        if (name == QLatin1String("-p")) {
             c.portGiven = true;
+            c.ports << *value;
+        }
     }
     return {c, QString()};
 }

@@ -19,13 +19,13 @@ struct LineOptions
     int baud = 9600;
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-    int station = 1;        // the address byte of each request, 0 to 255
-    int timeoutMs = 1000;   // wait for a reply beyond its own time on the wire
-    int retries = 1;        // further tries after a missed or damaged reply
+    int station = 1;         // the address byte of each request, 0 to 255
+    int timeoutMs = 1000;    // wait for a reply beyond its own time on the wire
+    int retries = 1;         // further tries after a missed or damaged reply
     bool hundredths = false; // read the 0.01 degree temperature registers
     OutputFormat format = OutputFormat::Plain;
-    bool echo = false;      // the adapter echoes what it sends: drop the echo before the reply
-    int turnaroundMs = 0;   // pause after our last byte before the line is read, for slow RS-485 converters
+    bool echo = false;    // the adapter echoes what it sends: drop the echo before the reply
+    int turnaroundMs = 0; // quiet time after a reply before the next request, for slow RS-485 converters
 };
 
 // What a command accepts beyond the shared options.
@@ -45,6 +45,7 @@ struct CommandLine
     bool help = false;
     bool version = false;
     bool portGiven = false;
+    QStringList ports; // every -p given, in order (scan probes several); line.port is the last
 };
 
 struct ParseOutcome
@@ -56,6 +57,9 @@ struct ParseOutcome
 // specOf gives the command's own options once its name is known (null: none).
 // The first word that is neither an option nor an option's value names the command.
 ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionSpec* (*specOf)(const QString&));
+
+// COM numbers to devices as the window numbers them (its settings file, the environment, the system).
+QMap<int, QString> WindowPortMap();
 
 // Sets line.device from line.port: COMn through the port map, anything else as a path.
 // False with a sentence when a COM number is not mapped.

@@ -69,3 +69,17 @@ void OutputWriter::Write(const OutputRecord& record)
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
     std::fflush(out);
 }
+
+void OutputWriter::WriteLine(const OutputRecord& record)
+{
+    if (format != OutputFormat::Plain) {
+        Write(record);
+        return;
+    }
+    QStringList parts;
+    for (const OutputField& f : record)
+        parts << f.name + QStringLiteral(": ") + f.value.text;
+    const QByteArray bytes = (parts.join(QStringLiteral("  ")) + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
+    std::fflush(out);
+}

@@ -24,8 +24,6 @@ struct OutputValue
     // A number shown as text ("25.1", "3950"): JSON gets the number, the others the text.
     static OutputValue Number(const QString& t);
     static OutputValue Flag(bool b) { return {b ? QStringLiteral("yes") : QStringLiteral("no"), std::nullopt, b}; }
-    // JSON null, shown as the given text elsewhere (e.g. a failed sensor's "error").
-    static OutputValue Null(const QString& t) { return {t, std::nullopt, std::nullopt}; }
 };
 
 struct OutputField
@@ -43,6 +41,9 @@ public:
     explicit OutputWriter(OutputFormat format, std::FILE* out = stdout) : format(format), out(out) {}
 
     void Write(const OutputRecord& record);
+    // A record of a stream: plain text puts it on one line ("time: ...  ch1: 25.1"),
+    // the other forms are as Write.
+    void WriteLine(const OutputRecord& record);
     // The text Write prints for a record, header included when it is the first.
     QString Format(const OutputRecord& record);
 

@@ -59,7 +59,8 @@ const QList<SetupKey>& SetupKeys()
         {"stop-code", Reg::StopCode, &ModuleSetup::stopCode, "0 (1.0), 1 (1.5) or 2 (2.0)",
          [](const QString& t) { return CodeIn(t, Reg::StopCode); }, [](int v) { return ListText(kStopBitEntries, v); }},
         {"parity-code", Reg::ParityCode, &ModuleSetup::parityCode, "0 (NONE), 1 (ODD) or 2 (EVEN)",
-         [](const QString& t) { return CodeIn(t, Reg::ParityCode); }, [](int v) { return ListText(kParityEntries, v); }},
+         [](const QString& t) { return CodeIn(t, Reg::ParityCode); },
+         [](int v) { return ListText(kParityEntries, v); }},
         {"offset1", Reg::Offset1, &ModuleSetup::offset1, "a number from -327.68 to 327.67", OffsetRegister,
          [](int v) { return ScaledText(v, 100); }},
         {"offset2", Reg::Offset2, &ModuleSetup::offset2, "a number from -327.68 to 327.67", OffsetRegister,
@@ -80,10 +81,7 @@ const SetupKey* FindKey(const QString& key)
     return nullptr;
 }
 
-ParameterError Problem(ParameterProblem p, const QString& key, const QString& message)
-{
-    return {p, key, message};
-}
+ParameterError Problem(ParameterProblem p, const QString& key, const QString& message) { return {p, key, message}; }
 
 // A JSON number as the decimal text the window's encoders read, without an exponent.
 QString NumberText(double d) { return QString::number(d, 'f', QLocale::FloatingPointShortest); }
@@ -109,8 +107,9 @@ std::optional<ParameterError> CheckValue(const SetupKey& k, const QJsonValue& v,
                        QStringLiteral("The key \"%1\" holds %2; it must be %3.").arg(key, JsonTypeName(v), k.range));
     const std::optional<int> encoded = k.encode(NumberText(v.toDouble()));
     if (!encoded)
-        return Problem(ParameterProblem::OutOfRange, key,
-                       QStringLiteral("The key \"%1\" holds %2; it must be %3.").arg(key, NumberText(v.toDouble()), k.range));
+        return Problem(
+            ParameterProblem::OutOfRange, key,
+            QStringLiteral("The key \"%1\" holds %2; it must be %3.").arg(key, NumberText(v.toDouble()), k.range));
     out = *encoded;
     return std::nullopt;
 }
@@ -153,8 +152,9 @@ ParameterRead ParseParameterFile(const QByteArray& bytes)
         return Problem(ParameterProblem::WrongFormat, QStringLiteral("format"),
                        QStringLiteral("The key \"format\" must be \"%1\".").arg(QString::fromLatin1(kParameterFormat)));
     if (object.value(QStringLiteral("version")) != QJsonValue(kParameterVersion))
-        return Problem(ParameterProblem::WrongFormat, QStringLiteral("version"),
-                       QStringLiteral("The key \"version\" must be %1; this program reads no other.").arg(kParameterVersion));
+        return Problem(
+            ParameterProblem::WrongFormat, QStringLiteral("version"),
+            QStringLiteral("The key \"version\" must be %1; this program reads no other.").arg(kParameterVersion));
 
     ModuleSetup setup;
     for (const SetupKey& k : SetupKeys()) {
@@ -236,15 +236,17 @@ std::optional<ParameterError> CheckSetup(const ModuleSetup& setup)
 QList<SetupWrite> SetupWritePlan(const ModuleSetup& current, const ModuleSetup& wanted, bool keepStation)
 {
     // The order of the writes; see the header.
-    static const QStringList order = {QStringLiteral("offset1"), QStringLiteral("offset2"), QStringLiteral("b1"),
-                                      QStringLiteral("b2"), QStringLiteral("station"), QStringLiteral("stop-code"),
+    static const QStringList order = {QStringLiteral("offset1"),     QStringLiteral("offset2"),
+                                      QStringLiteral("b1"),          QStringLiteral("b2"),
+                                      QStringLiteral("station"),     QStringLiteral("stop-code"),
                                       QStringLiteral("parity-code"), QStringLiteral("baud-code")};
     QList<SetupWrite> plan;
     for (const QString& key : order) {
         const SetupKey* k = FindKey(key);
         if ((keepStation && k->member == &ModuleSetup::station) || current.*k->member == wanted.*k->member)
             continue;
-        const bool movesLine = k->address == Reg::BaudCode || k->address == Reg::StopCode || k->address == Reg::ParityCode;
+        const bool movesLine =
+            k->address == Reg::BaudCode || k->address == Reg::StopCode || k->address == Reg::ParityCode;
         plan << SetupWrite{key, k->address, wanted.*k->member, movesLine};
     }
     return plan;

@@ -29,15 +29,15 @@ struct ModuleSetup
     int parityCode = 0;
     int offset1 = 0; // register values, 0.01 degree
     int offset2 = 0;
-    int b1 = 3950;   // register values as written, two's complement
+    int b1 = 3950; // register values as written, two's complement
     int b2 = 3950;
     std::optional<int> id; // the module's hardware ID when the file was made
     QString tool;          // the program and version that made the file
 
     bool SameSettings(const ModuleSetup& o) const
     {
-        return station == o.station && baudCode == o.baudCode && stopCode == o.stopCode &&
-               parityCode == o.parityCode && offset1 == o.offset1 && offset2 == o.offset2 && b1 == o.b1 && b2 == o.b2;
+        return station == o.station && baudCode == o.baudCode && stopCode == o.stopCode && parityCode == o.parityCode &&
+               offset1 == o.offset1 && offset2 == o.offset2 && b1 == o.b1 && b2 == o.b2;
     }
 };
 

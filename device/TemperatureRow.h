@@ -26,10 +26,10 @@ struct TemperatureColumns
 struct TemperatureSample
 {
     QDateTime time;
-    QString ch1, ch2;     // shown texts; empty when not read
-    QString res1, res2;   // read only when the columns hold them
+    QString ch1, ch2;   // shown texts; empty when not read
+    QString res1, res2; // read only when the columns hold them
     QString moduleTemperature;
-    QString error;        // empty when every value was read
+    QString error; // empty when every value was read
 };
 
 QStringList TemperatureHeader(const TemperatureColumns& columns);

@@ -78,6 +78,7 @@ const std::map<std::string, ValueSetter>& valueOptions()
              const auto n = parseInteger(v, 0, 600000);
              if (n) o.replyDelayMs = static_cast<int>(*n);
              return n.has_value(); }},
+        {"--log", [](SimOptions& o, const std::string& v) { o.logPath = v; return !v.empty(); }},
         {"--unplug-after", [](SimOptions& o, const std::string& v) {
              const auto n = parseInteger(v, 1, 1000000000);
              if (n) o.unplugAfter = static_cast<int>(*n);
@@ -155,6 +156,7 @@ const char* simUsage()
            "  --silent             never reply\n"
            "  --garbage            answer every request with noise that fails the CRC\n"
            "  --unplug-after N     after N replies, close the line and exit 0\n"
+           "  --log FILE           append every frame received to FILE, one hex line each\n"
            "  --help               this text\n"
            "\n"
            "Requests are answered only while the terminal's rate, stop bits and (as far\n"

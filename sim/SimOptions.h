@@ -18,6 +18,7 @@ struct SimOptions {
     bool silent = false;
     bool garbage = false;
     int unplugAfter = 0;  // 0: never
+    std::string logPath;  // empty: no log; else every frame received, as a hex line
     bool help = false;
 };
 

@@ -40,6 +40,8 @@ int SimServer::run()
     serve();
     removeLink(m_linkPath, m_line.terminalPath());
     m_line.close();
+    if (m_log)
+        std::fclose(m_log);
     return 0;
 }
 
@@ -50,6 +52,10 @@ bool SimServer::setUp()
     if ((m_linkPath.empty() && !prepareDefaultLinkPath(m_linkPath, error)) || !m_line.open(error)
         || !installLink(m_line.terminalPath(), m_linkPath, error)) {
         std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
+        return false;
+    }
+    if (!m_options.logPath.empty() && !(m_log = std::fopen(m_options.logPath.c_str(), "a"))) {
+        std::fprintf(stderr, "zrv7716-sim: cannot open the log %s\n", m_options.logPath.c_str());
         return false;
     }
     std::printf("%s\n", m_linkPath.c_str());
@@ -101,8 +107,18 @@ bool SimServer::receive()
     return true;
 }
 
+void SimServer::logFrame(const QByteArray& frame)
+{
+    if (!m_log)
+        return;
+    const std::string hex = frame.toHex(' ').toUpper().toStdString();
+    std::fprintf(m_log, "%s\n", hex.c_str());
+    std::fflush(m_log);
+}
+
 void SimServer::process(const QByteArray& frame, const std::optional<ObservedLine>& seen)
 {
+    logFrame(frame);
     if (m_options.silent || !seen || !lineMatches(m_state.line, *seen))
         return;
     const double seconds = static_cast<double>(monotonicNs() - m_startNs) / 1e9;

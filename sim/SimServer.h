@@ -8,6 +8,7 @@
 #include "SimOptions.h"
 
 #include <csignal>
+#include <cstdio>
 #include <random>
 
 class SimServer {
@@ -22,6 +23,7 @@ public:
 
 private:
     bool setUp();
+    void logFrame(const QByteArray& frame);
     void serve();
     bool receive();  // false when nothing was there to read
     void process(const QByteArray& frame, const std::optional<ObservedLine>& seen);
@@ -38,4 +40,5 @@ private:
     int m_replies = 0;
     std::mt19937 m_random;
     sigset_t m_waitMask {};
+    std::FILE* m_log = nullptr;
 };

@@ -1,9 +1,12 @@
-// Writes pictures of the splash and of the main window, as laid out on a machine
-// with two serial ports, for the documentation.
+// Writes pictures of the splash, of the main window, as laid out on a machine
+// with two serial ports, and of the find window half-way through a scan, for the
+// documentation.
 //   zrv7716-screenshots OUTDIR
 
+#include "FindModuleWindow.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
+#include "Module1.h"
 #include "Prompt.h"
 #include "Startup.h"
 #include "frmMain.h"
@@ -15,6 +18,44 @@
 #include <cstdio>
 
 namespace {
+
+// A line for the find window's picture: a module at 115200 bit/s, odd parity,
+// answers on /dev/ttyUSB0; every other line is silent.
+class PictureLine final : public IScanLine
+{
+public:
+    SerialError Open(const QString& d) override
+    {
+        device = d;
+        return {};
+    }
+    bool Configure(const LineSetting& s) override
+    {
+        setting = s;
+        return true;
+    }
+    void Discard() override {}
+    void Write(const QByteArray& request) override
+    {
+        if (device != QLatin1String("/dev/ttyUSB0") || setting != LineSetting{115200, ScanParity::Odd})
+            return;
+        const int first = static_cast<uint8_t>(request[3]);
+        const int count = static_cast<uint8_t>(request[5]);
+        QByteArray body = request.first(2);
+        body.append(static_cast<char>(2 * count));
+        for (int r = first; r < first + count; ++r) {
+            const int value = r == 1 ? 12 : r == 0x21 ? 0x3A7F : r == 9 ? 1 : 0;
+            body.append(static_cast<char>(value >> 8));
+            body.append(static_cast<char>(value & 0xFF));
+        }
+        emit BytesArrived(WithCRC(body));
+    }
+    void Close() override {}
+
+private:
+    QString device;
+    LineSetting setting;
+};
 
 bool Save(QWidget* window, const QString& path)
 {
@@ -56,5 +97,17 @@ int main(int argc, char* argv[])
     window.Form_Load();
     ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window.png"))) && ok;
     window.close();
+
+    // A clock of its own: the splash's timers still run on the first one.
+    ManualClock scanClock;
+    ScanEnvironment environment;
+    environment.NewLine = [] { return std::make_unique<PictureLine>(); };
+    environment.NewTimer = [&scanClock] { return scanClock.NewTimer(); };
+    FindModuleWindow find(environment);
+    find.SetTargets({{1, QStringLiteral("/dev/ttyS0")}, {3, QStringLiteral("/dev/ttyUSB0")}});
+    find.Start();
+    scanClock.Advance(1500);
+    ok = Save(&find, QDir(outDir).filePath(QStringLiteral("find-module.png"))) && ok;
+    find.Cancel();
     return ok ? 0 : 1;
 }

@@ -60,8 +60,8 @@ private slots:
         QTest::newRow("list") << QByteArray("[1,2]") << ParameterProblem::NotObject << QString();
         QTest::newRow("deep nesting") << QByteArray(5 * 1024 * 1024, '[') + QByteArray(5 * 1024 * 1024, ']')
                                       << ParameterProblem::TooLarge << QString();
-        QTest::newRow("nesting under the size limit") << QByteArray(30000, '[') + QByteArray(30000, ']')
-                                                      << ParameterProblem::NotJson << QString();
+        QTest::newRow("nesting under the size limit")
+            << QByteArray(30000, '[') + QByteArray(30000, ']') << ParameterProblem::NotJson << QString();
         QTest::newRow("nested value") << GoodFile("\"b1\": 3950", "\"b1\": [[[[3950]]]]") << ParameterProblem::WrongType
                                       << "b1";
         QTest::newRow("unknown key") << GoodFile("\"tool\"", "\"tool2\"") << ParameterProblem::UnknownKey << "tool2";
@@ -79,10 +79,10 @@ private slots:
                                        << ParameterProblem::OutOfRange << "station";
         QTest::newRow("station -1") << GoodFile("\"station\": 7", "\"station\": -1") << ParameterProblem::OutOfRange
                                     << "station";
-        QTest::newRow("station fraction") << GoodFile("\"station\": 7", "\"station\": 7.5")
-                                          << ParameterProblem::OutOfRange << "station";
-        QTest::newRow("baud code 0") << GoodFile("\"baud-code\": 11", "\"baud-code\": 0") << ParameterProblem::OutOfRange
-                                     << "baud-code";
+        QTest::newRow("station fraction")
+            << GoodFile("\"station\": 7", "\"station\": 7.5") << ParameterProblem::OutOfRange << "station";
+        QTest::newRow("baud code 0") << GoodFile("\"baud-code\": 11", "\"baud-code\": 0")
+                                     << ParameterProblem::OutOfRange << "baud-code";
         QTest::newRow("baud code 43000") << GoodFile("\"baud-code\": 11", "\"baud-code\": 8")
                                          << ParameterProblem::OutOfRange << "baud-code";
         QTest::newRow("baud code 12") << GoodFile("\"baud-code\": 11", "\"baud-code\": 12")
@@ -95,7 +95,8 @@ private slots:
         QTest::newRow("offset huge") << GoodFile("327.67", "1e300") << ParameterProblem::OutOfRange << "offset2";
         QTest::newRow("b above") << GoodFile("\"b1\": 3950", "\"b1\": 32768") << ParameterProblem::OutOfRange << "b1";
         QTest::newRow("b null") << GoodFile("\"b1\": 3950", "\"b1\": null") << ParameterProblem::WrongType << "b1";
-        QTest::newRow("id as text") << GoodFile("\"id\": 14975", "\"id\": \"x\"") << ParameterProblem::WrongType << "id";
+        QTest::newRow("id as text") << GoodFile("\"id\": 14975", "\"id\": \"x\"") << ParameterProblem::WrongType
+                                    << "id";
         QTest::newRow("tool as number") << GoodFile("\"zrv7716-cli 1.0\"", "5") << ParameterProblem::WrongType
                                         << "tool";
     }
@@ -166,8 +167,9 @@ private slots:
         wanted.stopCode = 2;
         wanted.station = 3;
         const QList<SetupChange> changes = DiffSetups(now, wanted, true);
-        QCOMPARE(changes, (QList<SetupChange>{{"baud-code", "9600", "115200"}, {"stop-code", "1.0", "2.0"},
-                                              {"offset1", "0", "-1.25"}}));
+        QCOMPARE(changes,
+                 (QList<SetupChange>{
+                     {"baud-code", "9600", "115200"}, {"stop-code", "1.0", "2.0"}, {"offset1", "0", "-1.25"}}));
     }
 };
 

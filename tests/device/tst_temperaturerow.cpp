@@ -20,7 +20,8 @@ private slots:
                                       << "2026-12-31T10:00:01.250Z,25.1,-0.05,\n";
         QTest::newRow("everything") << true << true << QString() << "time,ch1,ch2,res1,res2,module_temp,error"
                                     << "2026-12-31T10:00:01.250Z,25.1,-0.05,10000,9990,30,\n";
-        QTest::newRow("error with comma") << false << false << "no reply, 2 tries" << "time,ch1,ch2,error"
+        QTest::newRow("error with comma") << false << false << "no reply, 2 tries"
+                                          << "time,ch1,ch2,error"
                                           << "2026-12-31T10:00:01.250Z,25.1,-0.05,\"no reply, 2 tries\"\n";
     }
     void rowText()
@@ -31,8 +32,13 @@ private slots:
         QFETCH(QString, header);
         QFETCH(QString, row);
         const TemperatureColumns columns{resistances, module};
-        TemperatureSample s{QDateTime(QDate(2026, 12, 31), QTime(10, 0, 1, 250), Qt::UTC), "25.1", "-0.05", "10000",
-                            "9990", "30", error};
+        TemperatureSample s{QDateTime(QDate(2026, 12, 31), QTime(10, 0, 1, 250), Qt::UTC),
+                            "25.1",
+                            "-0.05",
+                            "10000",
+                            "9990",
+                            "30",
+                            error};
         QCOMPARE(TemperatureHeader(columns).join(u','), header);
         QCOMPARE(TemperatureRowText(s, columns), row);
     }

@@ -21,11 +21,12 @@ case $mode in
     # The install rules, as a user runs them into a prefix of their own.
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
       { cat "$work/install.log"; fail "cmake --install failed"; }
-    for f in bin/zrv7716 bin/zrv7716-sim share/applications/zrv7716.desktop \
-             share/icons/hicolor/24x24/apps/zrv7716.png share/man/man1/zrv7716.1.gz; do
+    for f in bin/zrv7716 bin/zrv7716-cli bin/zrv7716-sim share/applications/zrv7716.desktop \
+             share/icons/hicolor/24x24/apps/zrv7716.png share/man/man1/zrv7716.1.gz \
+             share/man/man1/zrv7716-cli.1.gz; do
       [ -f "$work/prefix/$f" ] || fail "cmake --install did not write $f"
     done
-    for b in zrv7716 zrv7716-sim; do
+    for b in zrv7716 zrv7716-cli zrv7716-sim; do
       if readelf -d "$work/prefix/bin/$b" | grep -E 'R(UN)?PATH'; then
         fail "installed $b keeps an RPATH"
       fi
@@ -77,9 +78,9 @@ ok "control fields and computed dependencies"
 # --- Contents ------------------------------------------------------------------
 dpkg-deb -c "$deb" >"$work/contents"
 paths=$(awk '{print $6}' "$work/contents")
-for f in usr/bin/zrv7716 usr/bin/zrv7716-sim usr/share/applications/zrv7716.desktop \
+for f in usr/bin/zrv7716 usr/bin/zrv7716-cli usr/bin/zrv7716-sim usr/share/applications/zrv7716.desktop \
          usr/share/doc/zrv7716/copyright usr/share/doc/zrv7716/changelog.gz \
-         usr/share/man/man1/zrv7716.1.gz usr/share/man/man1/zrv7716-sim.1.gz; do
+         usr/share/man/man1/zrv7716.1.gz usr/share/man/man1/zrv7716-cli.1.gz usr/share/man/man1/zrv7716-sim.1.gz; do
   grep -qx "./$f" <<<"$paths" || fail "package lacks /$f"
 done
 for n in 24 32 48 64 128 256; do
@@ -106,7 +107,7 @@ ok "lintian reports no errors"
 # --- The installed files -------------------------------------------------------
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for b in zrv7716 zrv7716-sim; do
+for b in zrv7716 zrv7716-cli zrv7716-sim; do
   if readelf -d "$root/usr/bin/$b" | grep -E 'R(UN)?PATH'; then fail "$b has an RPATH"; fi
   file -b "$root/usr/bin/$b" | grep -q ', stripped' || fail "$b is not stripped"
 done
@@ -117,11 +118,18 @@ for n in 24 32 48 64 128 256; do
   file -b "$root/usr/share/icons/hicolor/${n}x${n}/apps/zrv7716.png" | grep -q "^PNG image data, $n x $n," ||
     fail "the ${n}x${n} icon is not a $n×$n PNG"
 done
-ok "no RPATH, stripped, desktop entry valid, icons of the right sizes"
+# The command line runs without a display: no Qt Gui or Widgets among its libraries.
+if readelf -d "$root/usr/bin/zrv7716-cli" | grep -E 'NEEDED.*libQt6(Gui|Widgets)'; then
+  fail "zrv7716-cli links to Qt Gui or Widgets"
+fi
+ok "no RPATH, stripped, desktop entry valid, icons of the right sizes; zrv7716-cli without Qt Gui"
 
 # --- Starting the installed binaries -------------------------------------------
 "$root/usr/bin/zrv7716-sim" --help >"$work/sim-help.txt" || fail "zrv7716-sim --help failed"
 grep -q '^Usage: zrv7716-sim' "$work/sim-help.txt" || fail "zrv7716-sim --help prints no usage"
+env -i PATH=/usr/bin:/bin HOME="$work" "$root/usr/bin/zrv7716-cli" --help >"$work/cli-help.txt" ||
+  fail "zrv7716-cli --help failed"
+grep -q '^Usage: zrv7716-cli' "$work/cli-help.txt" || fail "zrv7716-cli --help prints no usage"
 
 # As an unprivileged user when we are root, so a start that needs root, or writes
 # anywhere but the user's own folders, fails here.

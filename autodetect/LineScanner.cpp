@@ -1,0 +1,221 @@
+#include "LineScanner.h"
+
+#include "ReadReply.h"
+#include "RegisterMap.h"
+
+namespace {
+constexpr uint16_t kProbeFirst = 0x0000;
+constexpr uint16_t kProbeCount = 5; // model, station, reserved, baud code, reserved
+constexpr int kRequestBytes = 8;
+// A line that keeps talking is noise; what is kept of it is bounded.
+constexpr qsizetype kHeardLimit = 512;
+} // namespace
+
+QString StopBitsText(int stopCode)
+{
+    switch (stopCode) {
+    case 0: return QStringLiteral("1");
+    case 1: return QStringLiteral("1.5");
+    case 2: return QStringLiteral("2");
+    default: return QStringLiteral("?");
+    }
+}
+
+ScanParity ModuleParity(const FoundModule& module)
+{
+    if (module.parityCode >= 0 && module.parityCode <= 2)
+        return static_cast<ScanParity>(module.parityCode);
+    return module.setting.parity;
+}
+
+LineScanner::LineScanner(ScanTarget t, std::unique_ptr<IScanLine> l, std::unique_ptr<ITimer> tm, LinePlan p,
+                         QObject* parent)
+    : QObject(parent), target(std::move(t)), line(std::move(l)), timer(std::move(tm)), plan(std::move(p))
+{
+    connect(line.get(), &IScanLine::BytesArrived, this, &LineScanner::OnBytes);
+    connect(timer.get(), &ITimer::Timer, this, &LineScanner::OnDeadline);
+    connect(line.get(), &IScanLine::Vanished, this, &LineScanner::OnVanished);
+}
+
+LineScanner::~LineScanner()
+{
+    timer->stop();
+    line->Close();
+}
+
+void LineScanner::Start()
+{
+    pending = plan.settings;
+    const SerialError error = line->Open(target.device);
+    if (!error.ok()) {
+        emit LineFailed(target, error);
+        emit AttemptsDone(PlannedAttempts());
+        Finish();
+        return;
+    }
+    NextSetting();
+}
+
+void LineScanner::Cancel()
+{
+    cancelled = true;
+    phase = Phase::Idle;
+    timer->stop();
+    line->Close();
+}
+
+void LineScanner::NextSetting()
+{
+    if (cancelled)
+        return;
+    while (!pending.isEmpty()) {
+        setting = pending.takeFirst();
+        if (line->Configure(setting)) {
+            stationIndex = 0;
+            Probe();
+            return;
+        }
+        emit AttemptsDone(static_cast<int>(plan.stations.size()));
+    }
+    Finish();
+}
+
+void LineScanner::Probe()
+{
+    station = static_cast<uint8_t>(plan.stations[stationIndex]);
+    emit AttemptStarted(target, setting, station);
+    if (cancelled)
+        return;
+    Send(Phase::Probe, station, kProbeFirst, kProbeCount,
+         ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, plan.allowanceMs));
+}
+
+void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, int deadlineMs)
+{
+    if (cancelled)
+        return;
+    phase = next;
+    expectedCount = count;
+    heard.clear();
+    line->Discard();
+    // The deadline runs before the write, so that a reply however quick finds it set.
+    timer->setInterval(deadlineMs);
+    timer->start();
+    line->Write(ReadReply::Request(to, first, count));
+}
+
+void LineScanner::OnBytes(const QByteArray& bytes)
+{
+    if (phase == Phase::Idle)
+        return;
+    const qsizetype before = heard.size();
+    heard.append(bytes.first(std::min(bytes.size(), kHeardLimit - heard.size())));
+    if (const auto registers = ReadReply::Find(heard, station, expectedCount)) {
+        timer->stop();
+        OnReply(*registers);
+        return;
+    }
+    // More is on its way, or this was noise: give the rest of the reply its time on
+    // the wire, then a frame gap. Once a whole reply's worth has come without one,
+    // more bytes no longer put the deadline off, so a line that never stops
+    // talking cannot hold the scan.
+    const int length = ReadReply::ReplyLength(expectedCount);
+    if (before >= length)
+        return;
+    const int missing = length - static_cast<int>(heard.size());
+    const int allowance = phase == Phase::Probe ? plan.allowanceMs : plan.followUpAllowanceMs;
+    timer->setInterval(ScanPlan::RestDeadlineMs(missing, setting, allowance));
+    timer->start();
+}
+
+void LineScanner::OnDeadline()
+{
+    timer->stop();
+    switch (phase) {
+    case Phase::Idle: return;
+    case Phase::Probe: AttemptOver(!heard.isEmpty()); return;
+    // A probe reply that the module does not confirm at this setting was stale or
+    // a stranger's: only a hint.
+    case Phase::ReadId: AttemptOver(true); return;
+    case Phase::ReadStop: Report({}); return;
+    }
+}
+
+void LineScanner::OnVanished(const SerialError& error)
+{
+    if (cancelled || (phase == Phase::Idle && pending.isEmpty()))
+        return;
+    timer->stop();
+    phase = Phase::Idle;
+    const int left = static_cast<int>(pending.size() * plan.stations.size() + plan.stations.size() - stationIndex);
+    pending.clear();
+    emit LineFailed(target, error);
+    emit AttemptsDone(left);
+    Finish();
+}
+
+void LineScanner::OnReply(const QList<uint16_t>& registers)
+{
+    switch (phase) {
+    case Phase::Idle: return;
+    case Phase::Probe:
+        candidate = FoundModule{target, setting, -1, -1, registers[Reg::Station], station, 0};
+        Send(Phase::ReadId, station, Reg::HardwareId, 1,
+             ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, plan.followUpAllowanceMs));
+        return;
+    case Phase::ReadId:
+        candidate.id = registers[0];
+        Send(Phase::ReadStop, station, Reg::StopCode, 2,
+             ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, plan.followUpAllowanceMs));
+        return;
+    case Phase::ReadStop: Report(registers); return;
+    }
+}
+
+void LineScanner::AttemptOver(bool heardBytes)
+{
+    phase = Phase::Idle;
+    if (heardBytes && !locked)
+        ScanPlan::PromoteNeighbours(pending, setting, plan.rates);
+    if (heardBytes)
+        emit BytesHeard(target, setting);
+    emit AttemptsDone(1);
+    NextStation();
+}
+
+// lineCodes: the stop bits and parity codes, or empty when the module did not tell them.
+void LineScanner::Report(const QList<uint16_t>& lineCodes)
+{
+    phase = Phase::Idle;
+    candidate.stopCode = lineCodes.size() == 2 ? lineCodes[0] : -1;
+    candidate.parityCode = lineCodes.size() == 2 ? lineCodes[1] : -1;
+    emit Found(candidate);
+    if (!locked) {
+        // The line's setting is known: the other settings need no try.
+        locked = true;
+        emit AttemptsDone(static_cast<int>(pending.size() * plan.stations.size()));
+        pending.clear();
+    }
+    emit AttemptsDone(1);
+    NextStation();
+}
+
+void LineScanner::NextStation()
+{
+    if (cancelled)
+        return;
+    if (++stationIndex < plan.stations.size()) {
+        Probe();
+        return;
+    }
+    NextSetting();
+}
+
+void LineScanner::Finish()
+{
+    phase = Phase::Idle;
+    timer->stop();
+    line->Close();
+    if (!cancelled)
+        emit Done();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// What the fast scan tries on one line and in which order, and how long each try
+// may take: plain functions, so that the order and the time-outs are tested by tables.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The values are the module's parity codes (register 0x0009).
+enum class ScanParity { None = 0, Odd = 1, Even = 2 };
+
+struct LineSetting
+{
+    int rate = 9600;
+    ScanParity parity = ScanParity::None;
+    bool operator==(const LineSetting&) const = default;
+};
+
+namespace ScanPlan {
+
+// The module's factory setting, tried first on every line.
+inline constexpr LineSetting kFactorySetting{9600, ScanParity::None};
+
+// The rates of the window's baud list that the serial library has a line code for.
+QList<int> ScanRates();
+QList<ScanParity> AllParities();
+
+// Factory setting, then the last setting found on this line, then every other
+// rate from the fastest down (a fast try costs little), each in the parity order given.
+QList<LineSetting> PlanAttempts(const QList<int>& rates, const QList<ScanParity>& parities,
+                                std::optional<LineSetting> lastKnown);
+
+// Bytes came back at `hinted`: the other parities at its rate come first, then its
+// neighbour rates in the list, the rest keeping their order.
+void PromoteNeighbours(QList<LineSetting>& pending, const LineSetting& hinted, const QList<int>& rates);
+
+// Start bit, 8 data bits, the parity bit if any, one stop bit.
+int BitsPerCharacter(ScanParity parity);
+// 3.5 characters of silence end a frame; above 19200 bit/s a fixed 1.75 ms.
+double FrameGapMs(const LineSetting& setting);
+// From writing a request until its reply must have begun: the request on the
+// wire, the module's 3.5-character wait and the allowance for its own delay.
+int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowanceMs);
+// After bytes arrived: the missing ones on the wire, a frame gap and the allowance.
+int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs);
+
+// "115200 odd", and back; nullopt for text that is not a listed rate and parity.
+QString SettingText(const LineSetting& setting);
+std::optional<LineSetting> ParseSettingText(const QString& text);
+QString ParityName(ScanParity parity); // "none", "odd", "even"
+std::optional<ScanParity> ParseParity(const QString& name);
+
+} // namespace ScanPlan

@@ -1,0 +1,267 @@
+// zrv7716-cli at the speed of the wire. On the virtual module at 9600 and 115200
+// bit/s, one register read repeated in one process: median and p99 per
+// transaction for this program's master (RtuMaster), for libmodbus (what mbpoll
+// stands on), for Qt's QModbusRtuSerialClient, and for mbpoll itself, one process
+// per read; against the wire time of request + reply + two silences of 3.5
+// characters at 11 bits a character. Then `zrv7716-cli read all` (wall time and
+// the frames the module received) and the time from process start to the first
+// byte on the line. ZRV_BENCH_SHORT=1 runs a few iterations only.
+#include "BenchMode.h"
+#include "PseudoTerminal.h"
+#include "RtuMaster.h"
+#include "SimProcess.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#ifdef ZRV_BENCH_LIBMODBUS
+#include <modbus.h>
+#endif
+#ifdef ZRV_BENCH_QTMODBUS
+#include <QEventLoop>
+#include <QModbusReply>
+#include <QModbusRtuSerialClient>
+#include <QTimer>
+#endif
+
+namespace {
+
+struct Figures
+{
+    double median = 0, p99 = 0;
+    int failures = 0;
+};
+
+Figures Measure(int n, const std::function<bool()>& transaction)
+{
+    QList<double> ms;
+    Figures f;
+    for (int i = 0; i < n; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!transaction())
+            ++f.failures;
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(ms.begin(), ms.end());
+    f.median = ms[ms.size() / 2];
+    f.p99 = ms[std::min<qsizetype>(ms.size() - 1, static_cast<qsizetype>(ms.size() * 0.99))];
+    return f;
+}
+
+double WireMs(int baud)
+{
+    const double silence = baud > 19200 ? 1.75 : 3.5 * 11 * 1000.0 / baud;
+    return (8 + 7) * 11 * 1000.0 / baud + 2 * silence;
+}
+
+void Row(const QString& what, int baud, const Figures& f, int n)
+{
+    std::printf("| %s at %d bit/s (%d reads) | median %.2f ms (%.2fx wire %.1f ms), p99 %.2f ms%s |\n",
+                qPrintable(what), baud, n, f.median, f.median / WireMs(baud), WireMs(baud), f.p99,
+                f.failures ? qPrintable(QStringLiteral(", %1 failed").arg(f.failures)) : "");
+}
+
+Figures OwnMaster(const QString& link, int baud, int n)
+{
+    RtuMaster m;
+    RtuLine line;
+    line.device = link;
+    line.baud = baud;
+    if (!m.Open(line).ok())
+        return {0, 0, n};
+    return Measure(n, [&] { return m.Transact(ReadRequest(1, 0x28, 1)).ok(); });
+}
+
+#ifdef ZRV_BENCH_LIBMODBUS
+Figures Libmodbus(const QString& link, int baud, int n)
+{
+    modbus_t* ctx = modbus_new_rtu(link.toLocal8Bit().constData(), baud, 'N', 8, 1);
+    if (!ctx || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0)
+        return {0, 0, n};
+    modbus_set_response_timeout(ctx, 1, 0);
+    const Figures f = Measure(n, [&] {
+        uint16_t value = 0;
+        return modbus_read_registers(ctx, 0x28, 1, &value) == 1;
+    });
+    modbus_close(ctx);
+    modbus_free(ctx);
+    return f;
+}
+
+// Whether libmodbus waits for and accepts the reply to a read at station 0.
+bool LibmodbusReadsStationZero(const QString& link, int baud)
+{
+    modbus_t* ctx = modbus_new_rtu(link.toLocal8Bit().constData(), baud, 'N', 8, 1);
+    if (!ctx || modbus_set_slave(ctx, 0) != 0 || modbus_connect(ctx) != 0)
+        return false;
+    uint16_t value = 0;
+    const bool ok = modbus_read_registers(ctx, 0x21, 1, &value) == 1;
+    modbus_close(ctx);
+    modbus_free(ctx);
+    return ok;
+}
+#endif
+
+#ifdef ZRV_BENCH_QTMODBUS
+// One read through Qt's client; the value of the reply's register, or -1.
+int QtRead(QModbusRtuSerialClient& client, int station)
+{
+    QModbusReply* reply = client.sendReadRequest(QModbusDataUnit(QModbusDataUnit::HoldingRegisters, 0x21, 1), station);
+    if (!reply)
+        return -1;
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply, &QModbusReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const int value =
+        reply->error() == QModbusDevice::NoError && reply->result().valueCount() == 1 ? reply->result().value(0) : -1;
+    reply->deleteLater();
+    return value;
+}
+
+bool OpenQt(QModbusRtuSerialClient& client, const QString& link, int baud)
+{
+    client.setConnectionParameter(QModbusDevice::SerialPortNameParameter, link);
+    client.setConnectionParameter(QModbusDevice::SerialBaudRateParameter, baud);
+    client.setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
+    client.setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
+    client.setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
+    client.setTimeout(1000);
+    client.setNumberOfRetries(0);
+    client.setInterFrameDelay(0); // the Modbus minimum for the rate
+    client.setTurnaroundDelay(0);
+    if (!client.connectDevice())
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (client.state() != QModbusDevice::ConnectedState && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return client.state() == QModbusDevice::ConnectedState;
+}
+
+Figures QtClient(const QString& link, int baud, int n, bool& stationZeroRead)
+{
+    QModbusRtuSerialClient client;
+    if (!OpenQt(client, link, baud))
+        return {0, 0, n};
+    const Figures f = Measure(n, [&] { return QtRead(client, 1) >= 0; });
+    stationZeroRead = QtRead(client, 0) >= 0;
+    client.disconnectDevice();
+    return f;
+}
+#endif
+
+Figures MbpollProcess(const QString& link, int baud, int n)
+{
+    return Measure(n, [&] {
+        QProcess p;
+        p.start(QStringLiteral("mbpoll"), {"-m", "rtu", "-b", QString::number(baud), "-P", "none", "-a", "1", "-0",
+                                           "-r", QString::number(0x28), "-c", "1", "-1", "-q", link});
+        return p.waitForFinished(5000) && p.exitCode() == 0;
+    });
+}
+
+Figures CliProcess(const QString& link, int baud, int n)
+{
+    return Measure(n, [&] {
+        QProcess p;
+        p.start(QStringLiteral(ZRV_CLI), {"-p", link, "-b", QString::number(baud), "read", "temps"});
+        return p.waitForFinished(5000) && p.exitCode() == 0;
+    });
+}
+
+// zrv7716-cli read all: wall time and the frames the module received.
+void ReadAll(int baud, const QTemporaryDir& dir)
+{
+    const QString log = dir.filePath(QStringLiteral("frames-%1.log").arg(baud));
+    SimProcess sim;
+    if (!sim.start({"--baud", QString::number(baud), "--log", log}))
+        return;
+    // The module keeps its log open, so the frames of one run are the lines it adds.
+    const auto frames = [&log] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? static_cast<int>(f.readAll().count('\n')) : 0;
+    };
+    QList<double> ms;
+    int perRun = 0;
+    const int runs = BenchCount(10, 2);
+    for (int i = 0; i < runs; ++i) {
+        const int before = frames();
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        p.start(QStringLiteral(ZRV_CLI), {"-p", sim.linkPath(), "-b", QString::number(baud), "read", "all"});
+        p.waitForFinished(10000);
+        ms << t.nsecsElapsed() / 1e6;
+        perRun = frames() - before;
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("| zrv7716-cli read all at %d bit/s, process wall time | median %.1f ms, %d transactions |\n", baud,
+                ms[ms.size() / 2], perRun);
+}
+
+// Process start to the first byte of the request on the line.
+void FirstByte()
+{
+    PseudoTerminal master;
+    QList<double> ms;
+    const int runs = BenchCount(20, 3);
+    for (int i = 0; i < runs; ++i) {
+        master.Forget();
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        p.start(QStringLiteral(ZRV_CLI), {"-p", master.path(), "-t", "50", "--retries", "0", "read", "id"});
+        while (master.Received().isEmpty() && t.elapsed() < 3000)
+            ::poll(nullptr, 0, 0);
+        ms << t.nsecsElapsed() / 1e6;
+        p.waitForFinished(3000);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("| zrv7716-cli process start to first byte on the line | median %.1f ms |\n", ms[ms.size() / 2]);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = BenchCount(200, 10);
+    const int processes = BenchCount(50, 3);
+    QTemporaryDir dir;
+    for (int baud : {9600, 115200}) {
+        SimProcess sim;
+        if (!sim.start({"--baud", QString::number(baud)})) {
+            std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
+            return 1;
+        }
+        Row(QStringLiteral("one read, zrv7716-cli's master (RtuMaster)"), baud, OwnMaster(sim.linkPath(), baud, n), n);
+#ifdef ZRV_BENCH_LIBMODBUS
+        Row(QStringLiteral("one read, libmodbus 3.1 (mbpoll's master)"), baud, Libmodbus(sim.linkPath(), baud, n), n);
+        std::printf("| libmodbus read at station 0 at %d bit/s | %s |\n", baud,
+                    LibmodbusReadsStationZero(sim.linkPath(), baud) ? "reply accepted" : "no value");
+#endif
+#ifdef ZRV_BENCH_QTMODBUS
+        bool zero = false;
+        Row(QStringLiteral("one read, QModbusRtuSerialClient"), baud, QtClient(sim.linkPath(), baud, n, zero), n);
+        std::printf("| QModbusRtuSerialClient read at station 0 at %d bit/s | %s |\n", baud,
+                    zero ? "reply accepted" : "no value (taken as a broadcast)");
+#endif
+        Row(QStringLiteral("one read, mbpoll -1, one process each"), baud,
+            MbpollProcess(sim.linkPath(), baud, processes), processes);
+        Row(QStringLiteral("one read, zrv7716-cli read temps, one process each"), baud,
+            CliProcess(sim.linkPath(), baud, processes), processes);
+    }
+    for (int baud : {9600, 115200})
+        ReadAll(baud, dir);
+    FirstByte();
+    return 0;
+}

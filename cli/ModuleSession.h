@@ -1,0 +1,63 @@
+#pragma once
+// One module on the line the shared options name: opening the port with a
+// message that says why it failed, and reading or writing registers by the
+// register map, in as few transactions as the map allows.
+
+#include "LineOptions.h"
+#include "RegisterMap.h"
+#include "RtuMaster.h"
+
+#include <QMap>
+#include <QString>
+
+// The sentence for a port that would not open: the port, its device path and the
+// cause, with what to do about it where the cause says (the dialout group, the
+// program holding the port, a missing adapter).
+QString OpenFailureSentence(const QString& port, const SerialError& error);
+
+// A run of registers read in one request.
+struct RegisterBlock
+{
+    uint16_t first;
+    uint16_t count;
+    bool operator==(const RegisterBlock&) const = default;
+};
+// The fewest blocks that cover the addresses: neighbours join, and so do
+// registers separated only by ones the module is known to answer (Reg::Model,
+// the reserved registers).
+QList<RegisterBlock> PlanBlocks(QList<uint16_t> addresses);
+
+class ModuleSession
+{
+public:
+    explicit ModuleSession(const LineOptions& options);
+
+    // Opens the port; on failure prints the sentence and returns false.
+    bool Open();
+    void Close() { master.Close(); }
+    bool IsOpen() const { return master.IsOpen(); }
+    // Opens again quietly (after an unplugged adapter); the error is kept in LastError.
+    bool Reopen();
+    QString LastError() const { return lastError; }
+
+    // Reads the registers; values by address. On failure the reply tells why.
+    std::optional<QMap<uint16_t, uint16_t>> Read(const QList<uint16_t>& addresses, RtuReply& failure);
+    RtuReply WriteRegister(uint16_t address, uint16_t value);
+
+    // The station byte requests carry; the module moves when its station is written.
+    int Station() const { return station; }
+    void SetStation(int s) { station = s; }
+    // New line settings on the open port, after the module has moved to them.
+    bool MoveLine(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stop);
+    const RtuLine& Line() const { return master.Line(); }
+    QString Where() const; // "COM3 (/dev/ttyUSB0) at 9600 8N1, station 1"
+
+private:
+    LineOptions options;
+    RtuMaster master;
+    int station;
+    QString lastError;
+};
+
+// A port named once when the path is what was typed, else "COM3 (/dev/ttyUSB0)".
+QString PortAndDevice(const LineOptions& options);

@@ -1,0 +1,153 @@
+#include "ModuleValues.h"
+
+#include "Module1.h"
+#include "ModuleLists.h"
+#include "ReplyDecoder.h"
+
+namespace {
+
+const QStringList& ListOf(Field field)
+{
+    static const QStringList none;
+    switch (field) {
+    case Field::bt: return kBaudEntries;
+    case Field::usart_stop: return kStopBitEntries;
+    case Field::usart_PS: return kParityEntries;
+    default: return none;
+    }
+}
+
+// A reply of the window's request code carrying these register values.
+QByteArray ReplyFrame(const QList<uint16_t>& registers)
+{
+    QByteArray body = QByteArray::fromHex("0103");
+    body.append(static_cast<char>(registers.size() * 2));
+    for (uint16_t v : registers) {
+        body.append(static_cast<char>(v >> 8));
+        body.append(static_cast<char>(v & 0xFF));
+    }
+    return WithCRC(body);
+}
+
+QString English(const QString& shown)
+{
+    if (shown == kTemperatureErrorText)
+        return QStringLiteral("error");
+    if (shown == kBaudEntries[0])
+        return QStringLiteral("unsupported");
+    return shown;
+}
+
+bool IsTemperature(const RegisterInfo& info, int channel)
+{
+    return channel == 1 ? info.address == Reg::TemperatureTenths1 || info.address == Reg::TemperatureHundredths1
+                        : info.address == Reg::TemperatureTenths2 || info.address == Reg::TemperatureHundredths2;
+}
+
+QList<uint16_t> WordRegisters(const QString& word, bool hundredths)
+{
+    if (word == QLatin1String("temps"))
+        return hundredths ? QList<uint16_t>{Reg::TemperatureHundredths1, Reg::TemperatureHundredths2}
+                          : QList<uint16_t>{Reg::TemperatureTenths1, Reg::TemperatureTenths2};
+    if (word == QLatin1String("resistance"))
+        return {Reg::Resistance1, Reg::Resistance2};
+    if (word == QLatin1String("offsets"))
+        return {Reg::Offset1, Reg::Offset2};
+    if (word == QLatin1String("bvalues"))
+        return {Reg::BValue1, Reg::BValue2};
+    if (word == QLatin1String("station"))
+        return {Reg::Station};
+    if (word == QLatin1String("baud"))
+        return {Reg::BaudCode};
+    if (word == QLatin1String("stop"))
+        return {Reg::StopCode};
+    if (word == QLatin1String("parity"))
+        return {Reg::ParityCode};
+    if (word == QLatin1String("module-temp"))
+        return {Reg::ModuleTemperature};
+    if (word == QLatin1String("id"))
+        return {Reg::HardwareId};
+    return {};
+}
+
+} // namespace
+
+QStringList ReadWords()
+{
+    return {QStringLiteral("station"), QStringLiteral("baud"),       QStringLiteral("stop"),
+            QStringLiteral("parity"),  QStringLiteral("id"),         QStringLiteral("module-temp"),
+            QStringLiteral("temps"),   QStringLiteral("resistance"), QStringLiteral("offsets"),
+            QStringLiteral("bvalues")};
+}
+
+std::optional<QList<const RegisterInfo*>> RegistersOfWords(const QStringList& words, bool hundredths, QString& error)
+{
+    QStringList expanded;
+    for (const QString& w : words.isEmpty() ? QStringList{QStringLiteral("all")} : words)
+        expanded << (w == QLatin1String("all") ? ReadWords() : QStringList{w});
+    QList<const RegisterInfo*> registers;
+    for (const QString& w : expanded) {
+        const QList<uint16_t> addresses = WordRegisters(w, hundredths);
+        if (addresses.isEmpty()) {
+            error = QStringLiteral("read %1: there is no such value; read takes %2 or all.")
+                        .arg(w, ReadWords().join(QStringLiteral(", ")));
+            return std::nullopt;
+        }
+        for (uint16_t a : addresses)
+            if (!registers.contains(FindRegister(a)))
+                registers << FindRegister(a);
+    }
+    return registers;
+}
+
+QString OutputName(const RegisterInfo& info)
+{
+    if (IsTemperature(info, 1))
+        return QStringLiteral("temp1");
+    if (IsTemperature(info, 2))
+        return QStringLiteral("temp2");
+    return QString::fromLatin1(info.key);
+}
+
+std::optional<QString> ShownText(const RegisterInfo& info, uint16_t bits, bool hundredths)
+{
+    const QList<FieldUpdate> updates = DecodeReplyFields(info.readers[0], ReplyFrame({bits}), hundredths);
+    if (updates.isEmpty())
+        return std::nullopt;
+    const FieldUpdate& u = updates.front();
+    if (const int* index = std::get_if<int>(&u.value))
+        return English(ListOf(u.field).value(*index));
+    return English(std::get<QString>(u.value));
+}
+
+OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const QMap<uint16_t, uint16_t>& values,
+                             bool hundredths)
+{
+    OutputRecord record;
+    for (const RegisterInfo* info : registers) {
+        const uint16_t bits = values.value(info->address);
+        const std::optional<QString> text = ShownText(*info, bits, hundredths);
+        OutputField f{OutputName(*info), OutputValue::Number(text.value_or(QString())), false};
+        if (!text) {
+            f.value = OutputValue::Text(QStringLiteral("unknown code %1").arg(bits));
+        } else if (*text == QLatin1String("error") || *text == QLatin1String("unsupported")) {
+            f.value = OutputValue::Text(*text);
+            f.jsonNull = *text == QLatin1String("error");
+        } else if (info->address == Reg::ParityCode) {
+            f.value = OutputValue::Text(*text);
+        }
+        record << f;
+    }
+    // The window's red band: the two 0.01 degree temperatures decoded as one reply.
+    if (hundredths && values.contains(Reg::TemperatureHundredths1) && values.contains(Reg::TemperatureHundredths2)) {
+        const QList<FieldUpdate> both = DecodeReplyFields(
+            6, ReplyFrame({values.value(Reg::TemperatureHundredths1), values.value(Reg::TemperatureHundredths2)}),
+            true);
+        for (const FieldUpdate& u : both)
+            if (u.colour != TextColour::Unchanged)
+                record << OutputField{u.field == Field::CH1 ? QStringLiteral("temp1-alarm")
+                                                            : QStringLiteral("temp2-alarm"),
+                                      OutputValue::Flag(u.colour == TextColour::Alarm), false};
+    }
+    return record;
+}

@@ -1,0 +1,174 @@
+// provision --from-station N [--file SETUP.json] [--count K]: the bench loop.
+// Waits for a module at the line options' settings (the factory 9600 8N1 by
+// default) answering at station 0, gives it station N and the file's set-up,
+// verifies, prints PASS or FAIL, waits until it is unplugged or stops answering,
+// then goes on with the next station. Ctrl-C prints the tally.
+#include "ApplyWrites.h"
+#include "ExitCode.h"
+#include "Messages.h"
+#include "ModuleCommands.h"
+#include "ModuleSetupIo.h"
+#include "StopSignal.h"
+
+namespace {
+
+constexpr int kProbeIntervalMs = 300;
+
+struct ProvisionPlan
+{
+    int from = 1;
+    int count = 0; // 0: until stopped
+    std::optional<ModuleSetup> setup;
+};
+
+std::optional<ProvisionPlan> PlanOf(const CommandLine& c, QString& error)
+{
+    ProvisionPlan plan;
+    if (!c.words.isEmpty()) {
+        error = QStringLiteral("provision takes no words; \"%1\" is one.").arg(c.words.front());
+        return std::nullopt;
+    }
+    const std::optional<int> from = OptionInteger(c.values.value(QStringLiteral("--from-station")), 1, 247);
+    if (!from) {
+        error = c.values.contains(QStringLiteral("--from-station"))
+                    ? QStringLiteral("--from-station %1: the first station must be a whole number from 1 to 247.")
+                          .arg(c.values.value(QStringLiteral("--from-station")))
+                    : QStringLiteral("provision needs --from-station N, the station of the first module.");
+        return std::nullopt;
+    }
+    plan.from = *from;
+    if (c.values.contains(QStringLiteral("--count"))) {
+        const std::optional<int> n = OptionInteger(c.values.value(QStringLiteral("--count")), 1, 247 - plan.from + 1);
+        if (!n) {
+            error =
+                QStringLiteral("--count %1: the count must be a whole number from 1 to %2, so that the last station is "
+                               "at most 247.")
+                    .arg(c.values.value(QStringLiteral("--count")))
+                    .arg(247 - plan.from + 1);
+            return std::nullopt;
+        }
+        plan.count = *n;
+    }
+    if (c.values.contains(QStringLiteral("--file"))) {
+        const QString path = c.values.value(QStringLiteral("--file"));
+        const ParameterRead read = ReadParameterFile(path);
+        if (const ParameterError* e = std::get_if<ParameterError>(&read)) {
+            error = QStringLiteral("%1: %2").arg(path, e->message);
+            return std::nullopt;
+        }
+        plan.setup = std::get<ModuleSetup>(read);
+    }
+    return plan;
+}
+
+// Waits until a module answers at station 0 at the session's settings; false when stopped.
+bool WaitForModule(ModuleSession& session)
+{
+    while (!StopRequested()) {
+        if (session.IsOpen() || session.Reopen()) {
+            RtuReply failure;
+            if (session.Read({Reg::HardwareId}, failure))
+                return true;
+            if (failure.outcome == RtuOutcome::LineFailure)
+                session.Close();
+        }
+        SleepUnlessStopped(kProbeIntervalMs);
+    }
+    return false;
+}
+
+// Waits until the module stops answering or its adapter goes; false when stopped.
+bool WaitForUnplug(ModuleSession& session)
+{
+    while (!StopRequested()) {
+        if (!session.IsOpen())
+            return true;
+        RtuReply failure;
+        if (!session.Read({Reg::HardwareId}, failure)) {
+            if (failure.outcome == RtuOutcome::LineFailure)
+                session.Close();
+            return true;
+        }
+        SleepUnlessStopped(kProbeIntervalMs);
+    }
+    return false;
+}
+
+// One module: returns the PASS or FAIL line.
+std::pair<bool, QString> ProvisionOne(ModuleSession& session, int station, const std::optional<ModuleSetup>& file)
+{
+    QString error;
+    const std::optional<ModuleSetup> current = ReadModuleSetup(session, error);
+    if (!current)
+        return {false, QStringLiteral("FAIL station=%1 reason=\"%2\"").arg(station).arg(error)};
+    const QString id = QString::number(current->id.value_or(0));
+    ModuleSetup wanted = file.value_or(*current);
+    wanted.station = station;
+    QList<ValueWrite> writes;
+    for (const SetupWrite& w : SetupWritePlan(*current, wanted, false))
+        writes << ValueWrite{w.key, w.address, w.value, w.movesLine};
+    const ApplyOutcome outcome = ApplyWrites(session, writes);
+    if (outcome.exitCode != kExitOk)
+        return {false, QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, outcome.failure)};
+    const std::optional<ModuleSetup> after = ReadModuleSetup(session, error);
+    if (!after || !after->SameSettings(wanted))
+        return {false, QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"")
+                           .arg(station)
+                           .arg(id, after ? QStringLiteral("the set-up read back differs") : error)};
+    const RtuLine& line = session.Line();
+    return {true, QStringLiteral("PASS station=%1 id=%2 line=\"%3\"")
+                      .arg(station)
+                      .arg(id, LineSummary(line.baud, line.parity, line.stopBits))};
+}
+
+int RunProvision(const CommandLine& c, OutputWriter&)
+{
+    QString error;
+    const std::optional<ProvisionPlan> plan = PlanOf(c, error);
+    if (!plan) {
+        PrintError(error);
+        return kExitUsage;
+    }
+    CatchStopSignals();
+    LineOptions factory = c.line;
+    factory.station = 0; // a module alone on the line answers there, whatever its own station
+    int passed = 0, failed = 0;
+    int station = plan->from;
+    PrintError(QStringLiteral("provision: waiting for a module at %1 on %2.")
+                   .arg(LineSummary(factory.baud, factory.parity, factory.stopBits), PortAndDevice(factory)));
+    while (!StopRequested() && (plan->count == 0 || passed < plan->count)) {
+        ModuleSession session(factory);
+        if (!WaitForModule(session))
+            break;
+        const auto [ok, line] = ProvisionOne(session, station, plan->setup);
+        PrintOut(line + u'\n');
+        if (ok) {
+            ++passed;
+            ++station;
+        } else {
+            ++failed;
+        }
+        if ((plan->count != 0 && passed >= plan->count) || !WaitForUnplug(session))
+            break;
+    }
+    PrintError(QStringLiteral("provision: %1 passed, %2 failed; the next station is %3.")
+                   .arg(passed)
+                   .arg(failed)
+                   .arg(station));
+    return failed == 0 ? kExitOk : kExitNoReply;
+}
+
+} // namespace
+
+const CommandEntry& ProvisionEntry()
+{
+    static const CommandEntry e{
+        QStringLiteral("provision"),
+        QStringLiteral("provision --from-station N [--file SETUP.json] [--count K]"),
+        QStringLiteral(
+            "give modules at the factory settings stations N, N+1 ... one after another, with the file's set-up"),
+        {{QStringLiteral("--from-station"), QStringLiteral("--file"), QStringLiteral("--count")}, {}},
+        RunProvision,
+        true};
+    return e;
+}

@@ -1,0 +1,272 @@
+#include "ScanCommand.h"
+
+#include "ExitCode.h"
+#include "Messages.h"
+#include "ModuleSession.h"
+#include "ScanMemory.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+namespace ScanCli {
+
+namespace {
+constexpr int kDefaultAllowanceMs = 10;
+
+std::optional<QList<int>> ParseNumberList(const QString& text, const std::function<bool(int)>& allowed)
+{
+    QList<int> list;
+    for (const QString& item : text.split(u',')) {
+        const std::optional<int> n = OptionInteger(item.trimmed(), 0, 4000000);
+        if (!n || !allowed(*n) || list.contains(*n))
+            return std::nullopt;
+        list.append(*n);
+    }
+    return list;
+}
+} // namespace
+
+std::optional<QList<int>> ParseStations(const QString& text)
+{
+    static const QRegularExpression range(QStringLiteral("^(\\d{1,3})(?:-(\\d{1,3}))?$"));
+    QList<int> stations;
+    QSet<int> seen;
+    for (const QString& item : text.split(u',')) {
+        const QRegularExpressionMatch m = range.match(item.trimmed());
+        if (!m.hasMatch())
+            return std::nullopt;
+        const int first = m.captured(1).toInt();
+        const int last = m.captured(2).isEmpty() ? first : m.captured(2).toInt();
+        if (first < 1 || last > 247 || first > last)
+            return std::nullopt;
+        for (int s = first; s <= last; ++s)
+            if (!seen.contains(s)) {
+                seen.insert(s);
+                stations.append(s);
+            }
+    }
+    return stations;
+}
+
+std::optional<QList<int>> ParseRates(const QString& text)
+{
+    const QList<int> listed = ScanPlan::ScanRates();
+    return ParseNumberList(text, [&](int rate) { return listed.contains(rate); });
+}
+
+std::optional<QList<ScanParity>> ParseParities(const QString& text)
+{
+    QList<ScanParity> list;
+    for (const QString& item : text.split(u',')) {
+        const auto p = ScanPlan::ParseParity(item.trimmed());
+        if (!p || list.contains(*p))
+            return std::nullopt;
+        list.append(*p);
+    }
+    return list;
+}
+
+std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error)
+{
+    ScanOptions options;
+    options.allowanceMs = kDefaultAllowanceMs;
+    const auto bad = [&](const QString& option, const QString& why) {
+        error = QStringLiteral("Invalid value \"%1\" for %2: %3.").arg(line.values.value(option), option, why);
+        return std::nullopt;
+    };
+    if (line.values.contains(QStringLiteral("--stations"))) {
+        const auto stations = ParseStations(line.values.value(QStringLiteral("--stations")));
+        if (!stations)
+            return bad(QStringLiteral("--stations"),
+                       QStringLiteral("give addresses from 1 to 247, such as 1-247 or 1,5,10-20"));
+        options.stations = *stations;
+    }
+    if (line.values.contains(QStringLiteral("-b"))) {
+        const auto rates = ParseRates(line.values.value(QStringLiteral("-b")));
+        if (!rates) {
+            QStringList names;
+            for (int r : ScanPlan::ScanRates())
+                names << QString::number(r);
+            return bad(QStringLiteral("-b"),
+                       QStringLiteral("give rates from %1, separated by commas").arg(names.join(u',')));
+        }
+        options.rates = *rates;
+    }
+    if (line.values.contains(QStringLiteral("-P"))) {
+        const auto parities = ParseParities(line.values.value(QStringLiteral("-P")));
+        if (!parities)
+            return bad(QStringLiteral("-P"), QStringLiteral("give parities from none,odd,even, separated by commas"));
+        options.parities = *parities;
+    }
+    if (line.values.contains(QStringLiteral("-t"))) {
+        const auto ms = OptionInteger(line.values.value(QStringLiteral("-t")), 1, 10000);
+        if (!ms)
+            return bad(QStringLiteral("-t"), QStringLiteral("give a whole number of milliseconds from 1 to 10000"));
+        options.allowanceMs = *ms;
+        options.followUpAllowanceMs = std::max(options.followUpAllowanceMs, *ms);
+    }
+    QStringList ports = line.words;
+    if (line.portGiven)
+        ports = line.line.port.split(u',') + ports;
+    // The map is read once: listing the system's ports takes a while.
+    std::optional<QMap<int, QString>> map;
+    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (const QString& port : ports) {
+        LineOptions one;
+        one.port = port.trimmed();
+        if (one.port.isEmpty()) {
+            error = QStringLiteral("An empty port name in \"%1\"; give device paths or COMn, separated by commas.")
+                        .arg(line.line.port);
+            return std::nullopt;
+        }
+        const QRegularExpressionMatch m = comName.match(one.port);
+        if (m.hasMatch() && !map)
+            map = WindowPortMap();
+        if (m.hasMatch() && map->contains(m.captured(1).toInt()))
+            one.device = map->value(m.captured(1).toInt());
+        else if (!ResolvePort(one, error))
+            return std::nullopt;
+        const ScanTarget target{m.hasMatch() ? m.captured(1).toInt() : 0, one.device};
+        if (!options.targets.contains(target))
+            options.targets.append(target);
+    }
+    if (options.targets.isEmpty()) {
+        const QMap<int, QString> map = WindowPortMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            options.targets.append(ScanTarget{it.key(), it.value()});
+        if (options.targets.isEmpty()) {
+            error = QStringLiteral("No serial ports to scan: none is mapped or present; give one with -p.");
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+QString PortName(const ScanTarget& target)
+{
+    return target.comPort > 0 ? QStringLiteral("COM%1 (%2)").arg(target.comPort).arg(target.device) : target.device;
+}
+
+OutputRecord Record(const FoundModule& module)
+{
+    const QString port = module.target.comPort > 0 ? QStringLiteral("COM%1").arg(module.target.comPort) : QString();
+    OutputRecord record{
+        {QStringLiteral("port"), OutputValue::Text(port), port.isEmpty()},
+        {QStringLiteral("device"), OutputValue::Text(module.target.device), false},
+        {QStringLiteral("baud"), OutputValue::Number(QString::number(module.setting.rate)), false},
+        {QStringLiteral("parity"), OutputValue::Text(ScanPlan::ParityName(ModuleParity(module))), false},
+        {QStringLiteral("stop"), OutputValue::Number(StopBitsText(module.stopCode)), module.stopCode < 0},
+        {QStringLiteral("station"), OutputValue::Number(QString::number(module.station)), false},
+        {QStringLiteral("id"), OutputValue::Number(QString::number(module.id)), false},
+    };
+    return record;
+}
+
+QString OpenFailureSentence(const ScanTarget& target, const SerialError& error)
+{
+    if (error.kind == SerialErrorKind::LineVanished)
+        return QStringLiteral("%1 went away during the scan (%2); its remaining tries were dropped.")
+            .arg(PortName(target), error.text);
+    return ::OpenFailureSentence(PortName(target), error) + QStringLiteral(" The scan goes on without it.");
+}
+
+QString HeardSentence(const ScanTarget& target, const QList<LineSetting>& settings, bool sweeping)
+{
+    QStringList at;
+    for (const LineSetting& s : settings)
+        at << ScanPlan::SettingText(s);
+    QString sentence = QStringLiteral("%1 gave back bytes that were no reply at %2")
+                           .arg(PortName(target), at.join(QStringLiteral(", ")));
+    sentence += sweeping
+                    ? QStringLiteral("; noise, or a device that is not a ZRV7716.")
+                    : QStringLiteral("; several modules on one line answer station 0 at once: try --stations 1-247.");
+    return sentence;
+}
+
+QString ProgressLine(int done, int total, const ScanTarget& target, const LineSetting& setting, int station)
+{
+    return QStringLiteral("scan %1/%2: %3 at %4, station %5")
+        .arg(done)
+        .arg(total)
+        .arg(PortName(target), ScanPlan::SettingText(setting))
+        .arg(station);
+}
+
+} // namespace ScanCli
+
+int RunScan(const CommandLine& line, OutputWriter& out)
+{
+    QString error;
+    const std::optional<ScanOptions> options = ScanCli::OptionsOf(line, error);
+    if (!options) {
+        PrintError(error);
+        return kExitUsage;
+    }
+    const bool progress = isatty(STDERR_FILENO) == 1;
+    ScanMemory memory = ScanMemory::OfTool();
+    FastScan scan(ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, &memory));
+    int found = 0;
+    QList<ScanTarget> heardOn, foundOn;
+    QMap<int, QList<LineSetting>> heardAt; // by index in heardOn
+    QString shown;
+    const auto clearProgress = [&] {
+        if (!shown.isEmpty())
+            std::fprintf(stderr, "\r%*s\r", static_cast<int>(shown.size()), "");
+        shown.clear();
+    };
+    QObject::connect(&scan, &FastScan::ModuleFound, [&](const FoundModule& module) {
+        clearProgress();
+        ++found;
+        foundOn.append(module.target);
+        out.Write(ScanCli::Record(module));
+    });
+    QObject::connect(&scan, &FastScan::BytesHeard, [&](const ScanTarget& target, const LineSetting& setting) {
+        if (!heardOn.contains(target))
+            heardOn.append(target);
+        heardAt[static_cast<int>(heardOn.indexOf(target))].append(setting);
+    });
+    QObject::connect(&scan, &FastScan::PortFailed, [&](const ScanTarget& target, const SerialError& e) {
+        clearProgress();
+        PrintError(ScanCli::OpenFailureSentence(target, e));
+    });
+    if (progress)
+        QObject::connect(&scan, &FastScan::Progress,
+                         [&](int done, int total, const ScanTarget& t, const LineSetting& s, int station) {
+                             const QString text = ScanCli::ProgressLine(done, total, t, s, station);
+                             std::fprintf(stderr, "\r%-*s", static_cast<int>(std::max(text.size(), shown.size())),
+                                          qPrintable(text));
+                             std::fflush(stderr);
+                             shown = text;
+                         });
+    QObject::connect(&scan, &FastScan::Finished, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, &scan, [&] { scan.Start(*options); });
+    QCoreApplication::exec();
+    clearProgress();
+    for (qsizetype i = 0; i < heardOn.size(); ++i)
+        if (!foundOn.contains(heardOn[i]))
+            PrintError(
+                ScanCli::HeardSentence(heardOn[i], heardAt.value(static_cast<int>(i)), !options->stations.isEmpty()));
+    if (found == 0)
+        PrintError(QStringLiteral("No module answered on the %1 port(s) scanned.").arg(options->targets.size()));
+    return found > 0 ? kExitOk : kExitNoReply;
+}
+
+const CommandEntry& ScanEntry()
+{
+    static const CommandEntry entry{
+        QStringLiteral("scan"),
+        QStringLiteral("scan [PORT...] [-p PORT[,PORT...]] [--stations 1-247] [-b RATE,...] [-P PARITY,...] [-t MS]"),
+        QStringLiteral("find modules on every mapped port (or the ones given) at every rate and parity; "
+                       "-t is the module's reply delay allowed beyond the wire time (default 10 ms)"),
+        CommandOptionSpec{
+            {QStringLiteral("--stations"), QStringLiteral("-b"), QStringLiteral("-P"), QStringLiteral("-t")}, {}},
+        &RunScan,
+        false,
+    };
+    return entry;
+}

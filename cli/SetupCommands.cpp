@@ -1,0 +1,152 @@
+// backup FILE and restore FILE: the module's whole set-up as a parameter file.
+#include "ApplyWrites.h"
+#include "ExitCode.h"
+#include "Messages.h"
+#include "ModuleCommands.h"
+#include "ModuleSetupIo.h"
+#include "ParameterFile.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+std::optional<QString> OneFile(const CommandLine& c)
+{
+    if (c.words.size() != 1) {
+        PrintError(QStringLiteral("%1 needs exactly one FILE; %2 given.").arg(c.command).arg(c.words.size()));
+        return std::nullopt;
+    }
+    return c.words.front();
+}
+
+OutputRecord SetupRecord(const ModuleSetup& s)
+{
+    const QList<std::tuple<const char*, const char*, int>> values = {{"station", "station", s.station},
+                                                                     {"baud", "baud-code", s.baudCode},
+                                                                     {"stop", "stop-code", s.stopCode},
+                                                                     {"parity", "parity-code", s.parityCode},
+                                                                     {"offset1", "offset1", s.offset1},
+                                                                     {"offset2", "offset2", s.offset2},
+                                                                     {"b1", "b1", s.b1},
+                                                                     {"b2", "b2", s.b2}};
+    OutputRecord r;
+    for (const auto& [name, key, value] : values) {
+        const QString text = SetupValueText(QString::fromLatin1(key), value);
+        r << OutputField{QString::fromLatin1(name),
+                         QLatin1String(key) == QLatin1String("parity-code") ? OutputValue::Text(text)
+                                                                            : OutputValue::Number(text),
+                         false};
+    }
+    return r;
+}
+
+int RunBackup(const CommandLine& c, OutputWriter& out)
+{
+    const std::optional<QString> path = OneFile(c);
+    if (!path)
+        return kExitUsage;
+    ModuleSession session(c.line);
+    if (!session.Open())
+        return kExitNoReply;
+    QString error;
+    std::optional<ModuleSetup> setup = ReadModuleSetup(session, error);
+    if (!setup) {
+        PrintError(error);
+        return kExitNoReply;
+    }
+    setup->tool = QStringLiteral("zrv7716-cli %1").arg(QCoreApplication::applicationVersion());
+    if (!WriteParameterFile(*path, *setup, error)) {
+        PrintError(error);
+        return kExitNoReply;
+    }
+    OutputRecord r{{QStringLiteral("file"), OutputValue::Text(*path), false},
+                   {QStringLiteral("id"), OutputValue::Number(QString::number(setup->id.value_or(0))), false}};
+    out.Write(r + SetupRecord(*setup));
+    return kExitOk;
+}
+
+int RunRestore(const CommandLine& c, OutputWriter& out)
+{
+    const std::optional<QString> path = OneFile(c);
+    if (!path)
+        return kExitUsage;
+    // The whole file is checked before the port is even opened.
+    const ParameterRead read = ReadParameterFile(*path);
+    if (const ParameterError* e = std::get_if<ParameterError>(&read)) {
+        PrintError(QStringLiteral("%1: %2 Nothing was written.").arg(*path, e->message));
+        return kExitUsage;
+    }
+    const ModuleSetup wanted = std::get<ModuleSetup>(read);
+    const bool keepStation = c.flags.contains(QStringLiteral("--keep-station"));
+    const bool dryRun = c.flags.contains(QStringLiteral("--dry-run"));
+
+    ModuleSession session(c.line);
+    if (!session.Open())
+        return kExitNoReply;
+    QString error;
+    const std::optional<ModuleSetup> current = ReadModuleSetup(session, error);
+    if (!current) {
+        PrintError(error);
+        return kExitNoReply;
+    }
+    OutputRecord r;
+    for (const SetupChange& change : DiffSetups(*current, wanted, keepStation))
+        r << OutputField{change.key, OutputValue::Text(change.from + QStringLiteral(" -> ") + change.to), false};
+    if (r.isEmpty())
+        r << OutputField{QStringLiteral("changes"), OutputValue::Text(QStringLiteral("none")), false};
+    if (dryRun) {
+        r << OutputField{QStringLiteral("dry-run"), OutputValue::Flag(true), false};
+        out.Write(r);
+        return kExitOk;
+    }
+    QList<ValueWrite> writes;
+    for (const SetupWrite& w : SetupWritePlan(*current, wanted, keepStation))
+        writes << ValueWrite{w.key, w.address, w.value, w.movesLine};
+    const ApplyOutcome outcome = ApplyWrites(session, writes);
+    if (!outcome.failure.isEmpty())
+        PrintError(outcome.failure);
+    if (outcome.exitCode == kExitNoReply)
+        return outcome.exitCode;
+    // Everything read back once more, at the settings the module is at now.
+    const std::optional<ModuleSetup> after = ReadModuleSetup(session, error);
+    if (!after) {
+        PrintError(error);
+        return kExitNoReply;
+    }
+    ModuleSetup expected = wanted;
+    if (keepStation)
+        expected.station = current->station;
+    r << OutputField{QStringLiteral("now"), OutputValue::Text(session.Where()), false};
+    out.Write(r);
+    if (!after->SameSettings(expected)) {
+        PrintError(QStringLiteral("The module at %1 holds another set-up than the file after the restore.")
+                       .arg(session.Where()));
+        return kExitMismatch;
+    }
+    return outcome.exitCode;
+}
+
+} // namespace
+
+const CommandEntry& BackupEntry()
+{
+    static const CommandEntry e{QStringLiteral("backup"),
+                                QStringLiteral("backup FILE"),
+                                QStringLiteral("save the module's set-up and ID as a JSON parameter file"),
+                                {},
+                                RunBackup,
+                                true};
+    return e;
+}
+
+const CommandEntry& RestoreEntry()
+{
+    static const CommandEntry e{
+        QStringLiteral("restore"),
+        QStringLiteral("restore FILE [--keep-station] [--dry-run]"),
+        QStringLiteral("check a parameter file whole, then write what differs, line settings last, and read it back"),
+        {{}, {QStringLiteral("--keep-station"), QStringLiteral("--dry-run")}},
+        RunRestore,
+        true};
+    return e;
+}

@@ -1,0 +1,186 @@
+// watch: temperatures (and optionally resistances and the module temperature) at
+// an interval until Ctrl-C or a count of rows. A missed reply is a row with an
+// error, not a stop; an unplugged adapter is opened again at each interval.
+#include "ExitCode.h"
+#include "Messages.h"
+#include "ModuleCommands.h"
+#include "ModuleSession.h"
+#include "ModuleValues.h"
+#include "StopSignal.h"
+#include "TemperatureRow.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+namespace {
+
+struct WatchPlan
+{
+    int intervalMs = 1000;
+    int count = 0; // 0: until stopped
+    QString csvPath;
+    TemperatureColumns columns;
+};
+
+std::optional<WatchPlan> PlanOf(const CommandLine& c, QString& error)
+{
+    WatchPlan plan;
+    if (!c.words.isEmpty()) {
+        error = QStringLiteral("watch takes no words; \"%1\" is one.").arg(c.words.front());
+        return std::nullopt;
+    }
+    if (c.values.contains(QStringLiteral("--interval"))) {
+        const std::optional<int> ms = DurationMs(c.values.value(QStringLiteral("--interval")), 100, 3600000);
+        if (!ms) {
+            error = QStringLiteral("--interval %1: the interval must be from 100ms to 1h, as in 500ms, 1s, 2.5s or 1m.")
+                        .arg(c.values.value(QStringLiteral("--interval")));
+            return std::nullopt;
+        }
+        plan.intervalMs = *ms;
+    }
+    if (c.values.contains(QStringLiteral("--count"))) {
+        const std::optional<int> n = OptionInteger(c.values.value(QStringLiteral("--count")), 1, 100000000);
+        if (!n) {
+            error = QStringLiteral("--count %1: the count must be a whole number from 1 to 100000000.")
+                        .arg(c.values.value(QStringLiteral("--count")));
+            return std::nullopt;
+        }
+        plan.count = *n;
+    }
+    plan.csvPath = c.values.value(QStringLiteral("--csv"));
+    if (c.values.contains(QStringLiteral("--csv")) && plan.csvPath.isEmpty()) {
+        error = QStringLiteral("--csv needs a file name.");
+        return std::nullopt;
+    }
+    plan.columns.resistances = c.flags.contains(QStringLiteral("--resistance"));
+    plan.columns.moduleTemperature = c.flags.contains(QStringLiteral("--module-temp"));
+    return plan;
+}
+
+QList<uint16_t> Addresses(const TemperatureColumns& columns, bool hundredths)
+{
+    QList<uint16_t> a = hundredths ? QList<uint16_t>{Reg::TemperatureHundredths1, Reg::TemperatureHundredths2}
+                                   : QList<uint16_t>{Reg::TemperatureTenths1, Reg::TemperatureTenths2};
+    if (columns.resistances)
+        a << Reg::Resistance1 << Reg::Resistance2;
+    if (columns.moduleTemperature)
+        a << Reg::ModuleTemperature;
+    return a;
+}
+
+QString Text(const QMap<uint16_t, uint16_t>& values, uint16_t address, bool hundredths)
+{
+    if (!values.contains(address))
+        return QString();
+    return ShownText(*FindRegister(address), values.value(address), hundredths).value_or(QString());
+}
+
+TemperatureSample Sample(ModuleSession& session, const WatchPlan& plan, bool hundredths)
+{
+    TemperatureSample s;
+    s.time = QDateTime::currentDateTimeUtc();
+    if (!session.IsOpen() && !session.Reopen()) {
+        s.error = session.LastError();
+        return s;
+    }
+    RtuReply failure;
+    const std::optional<QMap<uint16_t, uint16_t>> v = session.Read(Addresses(plan.columns, hundredths), failure);
+    if (!v) {
+        s.error = RtuOutcomeText(failure);
+        if (failure.outcome == RtuOutcome::LineFailure)
+            session.Close(); // opened again at the next row, when the adapter is back
+        return s;
+    }
+    s.ch1 = Text(*v, hundredths ? Reg::TemperatureHundredths1 : Reg::TemperatureTenths1, hundredths);
+    s.ch2 = Text(*v, hundredths ? Reg::TemperatureHundredths2 : Reg::TemperatureTenths2, hundredths);
+    s.res1 = Text(*v, Reg::Resistance1, hundredths);
+    s.res2 = Text(*v, Reg::Resistance2, hundredths);
+    s.moduleTemperature = Text(*v, Reg::ModuleTemperature, hundredths);
+    QStringList sensorErrors;
+    if (s.ch1 == QLatin1String("error"))
+        sensorErrors << QStringLiteral("CH1 sensor error");
+    if (s.ch2 == QLatin1String("error"))
+        sensorErrors << QStringLiteral("CH2 sensor error");
+    s.error = sensorErrors.join(QStringLiteral("; "));
+    return s;
+}
+
+OutputRecord RecordOf(const TemperatureSample& s, const TemperatureColumns& columns)
+{
+    const auto value = [](const QString& t) {
+        return t == QLatin1String("error") || t.isEmpty() ? OutputField{QString(), OutputValue::Text(t), true}
+                                                          : OutputField{QString(), OutputValue::Number(t), false};
+    };
+    OutputRecord r;
+    const auto add = [&](const QString& name, const QString& text) {
+        OutputField f = value(text);
+        f.name = name;
+        r << f;
+    };
+    r << OutputField{QStringLiteral("time"), OutputValue::Text(TemperatureTimeText(s.time)), false};
+    add(QStringLiteral("ch1"), s.ch1);
+    add(QStringLiteral("ch2"), s.ch2);
+    if (columns.resistances) {
+        add(QStringLiteral("res1"), s.res1);
+        add(QStringLiteral("res2"), s.res2);
+    }
+    if (columns.moduleTemperature)
+        add(QStringLiteral("module_temp"), s.moduleTemperature);
+    r << OutputField{QStringLiteral("error"), OutputValue::Text(s.error), s.error.isEmpty()};
+    return r;
+}
+
+int RunWatch(const CommandLine& c, OutputWriter& out)
+{
+    QString error;
+    const std::optional<WatchPlan> plan = PlanOf(c, error);
+    if (!plan) {
+        PrintError(error);
+        return kExitUsage;
+    }
+    TemperatureRowWriter csv;
+    if (!plan->csvPath.isEmpty() && !csv.Open(plan->csvPath, plan->columns)) {
+        PrintError(csv.ErrorString());
+        return kExitUsage;
+    }
+    ModuleSession session(c.line);
+    if (!session.Open())
+        return kExitNoReply;
+    CatchStopSignals();
+    int rows = 0, missed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (!StopRequested() && (plan->count == 0 || rows < plan->count)) {
+        const TemperatureSample s = Sample(session, *plan, c.line.hundredths);
+        ++rows;
+        if (s.ch1.isEmpty())
+            ++missed;
+        out.WriteLine(RecordOf(s, plan->columns));
+        if (!plan->csvPath.isEmpty() && !csv.Append(s)) {
+            PrintError(csv.ErrorString());
+            return kExitNoReply;
+        }
+        if (plan->count != 0 && rows >= plan->count)
+            break;
+        // Rows keep to the interval's grid, however long a read took.
+        const qint64 next = qint64(rows) * plan->intervalMs;
+        SleepUnlessStopped(static_cast<int>(std::max<qint64>(0, next - clock.elapsed())));
+    }
+    PrintError(QStringLiteral("watch: %1 rows, %2 without a reading.").arg(rows).arg(missed));
+    return missed == rows ? kExitNoReply : kExitOk;
+}
+
+} // namespace
+
+const CommandEntry& WatchEntry()
+{
+    static const CommandEntry e{
+        QStringLiteral("watch"),
+        QStringLiteral("watch [--interval 1s] [--count N] [--csv FILE] [--resistance] [--module-temp]"),
+        QStringLiteral("print temperatures with ISO-8601 times until Ctrl-C or N rows; --csv appends them to FILE"),
+        {{QStringLiteral("--interval"), QStringLiteral("--count"), QStringLiteral("--csv")},
+         {QStringLiteral("--resistance"), QStringLiteral("--module-temp")}},
+        RunWatch,
+        true};
+    return e;
+}

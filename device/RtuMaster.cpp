@@ -1,0 +1,342 @@
+#include "RtuMaster.h"
+
+#include "Module1.h"
+
+#include <QThread>
+#include <cmath>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
+namespace {
+
+constexpr uint8_t kRead = 0x03;
+constexpr uint8_t kWriteSingle = 0x06;
+constexpr uint8_t kWriteMultiple = 0x10;
+constexpr qsizetype kExceptionLength = 5;
+// A USB serial adapter hands bytes over in packets, FTDI's every 16 ms by default:
+// a frame that has begun is taken as ended only after the Modbus silence and
+// this much more, so a reply split across two packets is not cut in two.
+constexpr int64_t kAdapterLatencyUs = 20000;
+
+uint8_t At(const QByteArray& b, qsizetype i) { return static_cast<uint8_t>(b[i]); }
+
+void AppendWord(QByteArray& b, uint16_t v)
+{
+    b.append(static_cast<char>(v >> 8));
+    b.append(static_cast<char>(v & 0xFF));
+}
+
+int BitsPerCharacter(QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
+    return 1 + 8 + (parity == QSerialPort::NoParity ? 0 : 1) + (stopBits == QSerialPort::OneStop ? 1 : 2);
+}
+
+// The reply's length when it is not an exception.
+std::optional<qsizetype> NormalReplyLength(const QByteArray& request)
+{
+    if (request.size() < 6)
+        return std::nullopt;
+    switch (At(request, 1)) {
+    case kRead: return 5 + 2 * (At(request, 4) << 8 | At(request, 5));
+    case kWriteSingle:
+    case kWriteMultiple: return 8;
+    default: return std::nullopt;
+    }
+}
+
+int CeilMs(int64_t us) { return static_cast<int>((us + 999) / 1000); }
+
+// True when the reply is the complete, intact answer to the request (or an exception to it).
+bool Fits(const QByteArray& request, const QByteArray& reply)
+{
+    if (reply.size() < kExceptionLength || !CheckCRC(reply, static_cast<int16_t>(reply.size())))
+        return false;
+    if (At(reply, 0) != At(request, 0) || (At(reply, 1) & 0x7F) != At(request, 1))
+        return false;
+    if (At(reply, 1) & 0x80)
+        return reply.size() == kExceptionLength;
+    if (reply.size() != NormalReplyLength(request))
+        return false;
+    if (At(request, 1) == kRead)
+        return At(reply, 2) == reply.size() - 5;
+    // Writes echo the address (and the value or count).
+    return reply.left(6) == request.left(6);
+}
+
+} // namespace
+
+QList<uint16_t> RtuReply::Registers() const
+{
+    QList<uint16_t> values;
+    if (frame.size() < 5)
+        return values;
+    const qsizetype n = At(frame, 2) / 2;
+    for (qsizetype i = 0; i < n && 4 + 2 * i < frame.size() - 2; ++i)
+        values << static_cast<uint16_t>(At(frame, 3 + 2 * i) << 8 | At(frame, 4 + 2 * i));
+    return values;
+}
+
+int64_t CharactersUs(qsizetype n, int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
+    return static_cast<int64_t>(
+        std::ceil(1e6 * static_cast<double>(n) * BitsPerCharacter(parity, stopBits) / std::max(baud, 1)));
+}
+
+int64_t InterFrameSilenceUs(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
+    if (baud > 19200)
+        return 1750;
+    return static_cast<int64_t>(std::ceil(3.5e6 * BitsPerCharacter(parity, stopBits) / std::max(baud, 1)));
+}
+
+std::optional<qsizetype> ExpectedReplyLength(const QByteArray& request, const QByteArray& replyStart)
+{
+    if (replyStart.size() < 2)
+        return std::nullopt;
+    if (At(replyStart, 1) & 0x80)
+        return kExceptionLength;
+    return NormalReplyLength(request);
+}
+
+QByteArray ReadRequest(uint8_t station, uint16_t first, uint16_t count)
+{
+    QByteArray b;
+    b.append(static_cast<char>(station));
+    b.append(static_cast<char>(kRead));
+    AppendWord(b, first);
+    AppendWord(b, count);
+    return b;
+}
+
+QByteArray WriteSingleRequest(uint8_t station, uint16_t address, uint16_t value)
+{
+    QByteArray b;
+    b.append(static_cast<char>(station));
+    b.append(static_cast<char>(kWriteSingle));
+    AppendWord(b, address);
+    AppendWord(b, value);
+    return b;
+}
+
+QByteArray WriteMultipleRequest(uint8_t station, uint16_t first, const QList<uint16_t>& values)
+{
+    QByteArray b;
+    b.append(static_cast<char>(station));
+    b.append(static_cast<char>(kWriteMultiple));
+    AppendWord(b, first);
+    AppendWord(b, static_cast<uint16_t>(values.size()));
+    b.append(static_cast<char>(values.size() * 2));
+    for (uint16_t v : values)
+        AppendWord(b, v);
+    return b;
+}
+
+QString RtuOutcomeText(const RtuReply& reply)
+{
+    const QString tries = reply.attempts > 1 ? QStringLiteral(" after %1 tries").arg(reply.attempts) : QString();
+    switch (reply.outcome) {
+    case RtuOutcome::Ok: return QStringLiteral("reply received");
+    case RtuOutcome::NoReply: return QStringLiteral("no reply") + tries;
+    case RtuOutcome::BadFrame:
+        return (reply.frame.isEmpty() ? QStringLiteral("a damaged reply")
+                                      : QStringLiteral("a damaged reply (%1)").arg(GetHEXString(reply.frame))) +
+               tries;
+    case RtuOutcome::Exception: {
+        static const char* names[] = {"", "illegal function", "illegal data address", "illegal data value",
+                                      "server device failure"};
+        const QString name = reply.exceptionCode >= 1 && reply.exceptionCode <= 4
+                                 ? QString::fromLatin1(names[reply.exceptionCode])
+                                 : QStringLiteral("code %1").arg(reply.exceptionCode);
+        return QStringLiteral("Modbus exception %1 (%2)").arg(reply.exceptionCode).arg(name);
+    }
+    case RtuOutcome::LineFailure: return QStringLiteral("the line failed: %1").arg(reply.detail);
+    }
+    return QString();
+}
+
+RtuMaster::RtuMaster() = default;
+RtuMaster::~RtuMaster() = default;
+
+SerialError RtuMaster::Open(const RtuLine& wanted)
+{
+    Close();
+    line = wanted;
+    port = std::make_unique<QSerialPort>();
+    port->setPortName(line.device);
+    if (!port->open(QIODevice::ReadWrite)) {
+        SerialError e = DiagnoseOpenFailure(line.device, port->error(), port->errorString());
+        port.reset();
+        return e;
+    }
+    const SerialError e = Change(line.baud, line.parity, line.stopBits);
+    if (!e.ok())
+        Close();
+    else
+        port->clear(QSerialPort::Input); // bytes from before the open are nobody's reply
+    return e;
+}
+
+SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
+    if (!port)
+        return {SerialErrorKind::Other, line.device, QStringLiteral("the port is not open"), {}, {}};
+    const auto refused = [&](const QString& what) {
+        return SerialError{SerialErrorKind::SettingsRefused,
+                           line.device,
+                           QStringLiteral("%1: %2").arg(what, port->errorString()),
+                           {},
+                           {}};
+    };
+    if (port->baudRate() != baud && !port->setBaudRate(baud))
+        return refused(QStringLiteral("%1 bit/s").arg(baud));
+    if (port->dataBits() != QSerialPort::Data8 && !port->setDataBits(QSerialPort::Data8))
+        return refused(QStringLiteral("8 data bits"));
+    if (port->parity() != parity && !port->setParity(parity))
+        return refused(QStringLiteral("parity"));
+#ifdef Q_OS_UNIX
+    // Qt leaves the odd-parity flag set when parity is switched off; a real UART
+    // ignores it, but a pseudo-terminal shows it to the other side as odd parity.
+    if (parity == QSerialPort::NoParity) {
+        termios tio{};
+        if (::tcgetattr(static_cast<int>(port->handle()), &tio) == 0 && (tio.c_cflag & PARODD)) {
+            tio.c_cflag &= ~tcflag_t(PARODD);
+            ::tcsetattr(static_cast<int>(port->handle()), TCSANOW, &tio);
+        }
+    }
+#endif
+    if (port->stopBits() != stopBits && !port->setStopBits(stopBits))
+        return refused(QStringLiteral("stop bits"));
+    if (port->flowControl() != QSerialPort::NoFlowControl && !port->setFlowControl(QSerialPort::NoFlowControl))
+        return refused(QStringLiteral("no flow control"));
+    line.baud = baud;
+    line.parity = parity;
+    line.stopBits = stopBits;
+    return {};
+}
+
+void RtuMaster::Close()
+{
+    if (port)
+        port->close();
+    port.reset();
+}
+
+bool RtuMaster::IsOpen() const { return port && port->isOpen(); }
+
+RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc)
+{
+    const QByteArray request = WithCRC(requestWithoutCrc);
+    RtuReply reply;
+    for (int attempt = 0; attempt <= line.retries; ++attempt) {
+        reply = Once(request);
+        reply.attempts = attempt + 1;
+        if (reply.outcome != RtuOutcome::NoReply && reply.outcome != RtuOutcome::BadFrame)
+            break;
+    }
+    return reply;
+}
+
+void RtuMaster::KeepSilenceBeforeSending()
+{
+    if (!sinceLastByte.isValid())
+        return;
+    const int64_t silenceUs = std::max<int64_t>(InterFrameSilenceUs(line.baud, line.parity, line.stopBits),
+                                                int64_t(line.turnaroundMs) * 1000);
+    const int64_t leftUs = silenceUs - sinceLastByte.nsecsElapsed() / 1000;
+    if (leftUs > 0)
+        QThread::usleep(static_cast<unsigned long>(leftUs));
+}
+
+bool RtuMaster::Send(const QByteArray& request, QString& detail)
+{
+    KeepSilenceBeforeSending();
+    port->clear(QSerialPort::Input); // a late reply to an earlier request is not this one's
+    surplus.clear();
+    const int writeMs = CeilMs(CharactersUs(request.size(), line.baud, line.parity, line.stopBits)) + 500;
+    if (port->write(request) != request.size() || !port->waitForBytesWritten(writeMs)) {
+        detail = port->errorString();
+        return false;
+    }
+    return true;
+}
+
+QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, bool& lineFailed)
+{
+    const qsizetype normal = NormalReplyLength(request).value_or(256);
+    const int64_t budgetUs =
+        CharactersUs(request.size() + normal, line.baud, line.parity, line.stopBits) + int64_t(line.timeoutMs) * 1000;
+    const int silenceMs = CeilMs(InterFrameSilenceUs(line.baud, line.parity, line.stopBits) + kAdapterLatencyUs);
+    QElapsedTimer clock;
+    clock.start();
+    // Bytes read past the echo belong to the reply.
+    QByteArray got = std::exchange(surplus, QByteArray());
+    while (true) {
+        const std::optional<qsizetype> expected =
+            fixedLength > 0 ? std::optional<qsizetype>(fixedLength) : ExpectedReplyLength(request, got);
+        if (expected && got.size() >= *expected) {
+            surplus = got.mid(*expected);
+            return got.left(*expected);
+        }
+        const int leftMs = CeilMs(budgetUs - clock.nsecsElapsed() / 1000);
+        if (leftMs <= 0)
+            return got;
+        // Once a frame has begun, a silence (3.5 characters and the adapter's latency) ends it.
+        const bool more = port->waitForReadyRead(got.isEmpty() ? leftMs : std::min(leftMs, silenceMs));
+        if (port->error() == QSerialPort::ResourceError) {
+            lineFailed = true;
+            return got;
+        }
+        if (!more && !got.isEmpty())
+            return got;
+        const QByteArray chunk = port->readAll();
+        if (!chunk.isEmpty()) {
+            got += chunk;
+            sinceLastByte.start();
+        }
+    }
+}
+
+RtuReply RtuMaster::Once(const QByteArray& request)
+{
+    RtuReply reply;
+    if (!port) {
+        reply.outcome = RtuOutcome::LineFailure;
+        reply.detail = QStringLiteral("the port is not open");
+        return reply;
+    }
+    if (!Send(request, reply.detail)) {
+        reply.outcome = RtuOutcome::LineFailure;
+        return reply;
+    }
+    bool lineFailed = false;
+    if (line.echo) {
+        const QByteArray echo = Receive(request, request.size(), lineFailed);
+        if (!lineFailed && echo != request) {
+            reply.outcome = echo.isEmpty() ? RtuOutcome::NoReply : RtuOutcome::BadFrame;
+            reply.frame = echo;
+            return reply;
+        }
+    }
+    if (!lineFailed)
+        reply.frame = Receive(request, 0, lineFailed);
+    if (lineFailed) {
+        reply.outcome = RtuOutcome::LineFailure;
+        reply.detail = port->errorString();
+        port->clearError();
+        return reply;
+    }
+    if (reply.frame.isEmpty()) {
+        reply.outcome = RtuOutcome::NoReply;
+    } else if (!Fits(request, reply.frame)) {
+        reply.outcome = RtuOutcome::BadFrame;
+    } else if (At(reply.frame, 1) & 0x80) {
+        reply.outcome = RtuOutcome::Exception;
+        reply.exceptionCode = At(reply.frame, 2);
+    } else {
+        reply.outcome = RtuOutcome::Ok;
+    }
+    return reply;
+}

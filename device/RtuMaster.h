@@ -1,0 +1,106 @@
+#pragma once
+// A Modbus RTU master for tools that run at the speed of the wire: it knows from
+// each request how long the reply (or an exception) is, ends the reply at that
+// length, or at the inter-frame silence (3.5 characters, 1.75 ms above 19200
+// bit/s, plus a USB adapter's packet latency) when fewer bytes come, and gives
+// up after a time-out counted from the end of the request plus the reply's own
+// time on the wire. Before each request it keeps the line silent for 3.5
+// characters after the last byte it received.
+//
+// It answers station 0 like any other: this module replies there, so the master
+// waits for the reply instead of taking 0 as a broadcast.
+//
+// Blocking calls on one QSerialPort, for programs without an event loop of
+// their own (the command line, a search thread).
+
+#include "SerialError.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QSerialPort>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct RtuLine
+{
+    QString device;
+    int baud = 9600;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    int timeoutMs = 1000; // beyond the reply's own time on the wire
+    int retries = 0;      // further tries after no reply or a damaged one
+    bool echo = false;    // the adapter returns what it sends: read it back before the reply
+    int turnaroundMs = 0; // at least this long after the last byte received before the next request
+};
+
+enum class RtuOutcome {
+    Ok,
+    NoReply,     // nothing came within the time-out
+    BadFrame,    // a reply that fails its CRC, is cut short or is not the request's
+    Exception,   // the module answered with a Modbus exception
+    LineFailure, // the device went away or refused a write
+};
+
+struct RtuReply
+{
+    RtuOutcome outcome = RtuOutcome::NoReply;
+    QByteArray frame;      // the reply as received, CRC included (also a damaged one)
+    int exceptionCode = 0; // for Exception
+    int attempts = 0;
+    QString detail; // for LineFailure: the system's words
+
+    bool ok() const { return outcome == RtuOutcome::Ok; }
+    // Register values of a read reply, high byte first.
+    QList<uint16_t> Registers() const;
+};
+
+// The silence that ends a frame at this line's rate, in microseconds.
+int64_t InterFrameSilenceUs(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+// How long n characters take on the line, in microseconds.
+int64_t CharactersUs(qsizetype n, int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+
+// The length of the complete reply to a request (CRC included), given the reply's
+// first two bytes; none while fewer than two are known or for a function this
+// master does not frame.
+std::optional<qsizetype> ExpectedReplyLength(const QByteArray& request, const QByteArray& replyStart);
+
+QByteArray ReadRequest(uint8_t station, uint16_t first, uint16_t count);
+QByteArray WriteSingleRequest(uint8_t station, uint16_t address, uint16_t value);
+QByteArray WriteMultipleRequest(uint8_t station, uint16_t first, const QList<uint16_t>& values);
+
+// A short English description of a failed transaction, e.g. "no reply within 1025 ms".
+QString RtuOutcomeText(const RtuReply& reply);
+
+class RtuMaster
+{
+public:
+    RtuMaster();
+    ~RtuMaster();
+    RtuMaster(const RtuMaster&) = delete;
+    RtuMaster& operator=(const RtuMaster&) = delete;
+
+    // Opens the device at the line's settings; the error tells why it would not.
+    SerialError Open(const RtuLine& line);
+    // New rate, parity or stop bits on the open port (after the module moved).
+    SerialError Change(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+    void Close();
+    bool IsOpen() const;
+    const RtuLine& Line() const { return line; }
+
+    // Sends a request (CRC added here) and waits for its reply, with retries.
+    RtuReply Transact(const QByteArray& requestWithoutCrc);
+
+private:
+    RtuReply Once(const QByteArray& request);
+    bool Send(const QByteArray& request, QString& detail);
+    QByteArray Receive(const QByteArray& request, qsizetype fixedLength, bool& lineFailed);
+    void KeepSilenceBeforeSending();
+
+    std::unique_ptr<QSerialPort> port;
+    RtuLine line;
+    QElapsedTimer sinceLastByte;
+    QByteArray surplus; // read with the echo, the start of the reply
+};

@@ -1,0 +1,42 @@
+// Arbitrary command lines (arguments split at NUL bytes) through the command
+// line's parsers: never a crash, and every write they accept carries a value
+// inside its register's range, so nothing out of range can reach the line.
+#include "CommandTable.h"
+#include "ModuleValues.h"
+#include "RegisterMap.h"
+#include "WriteValues.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QStringList args;
+    for (const QByteArray& part : bytes.split('\0'))
+        args << QString::fromUtf8(part);
+
+    const ParseOutcome parsed = ParseCommandLine(args, CommandOptionsOf);
+    if (!parsed.line) {
+        if (parsed.error.isEmpty())
+            std::abort();
+        return 0;
+    }
+    const LineOptions& line = parsed.line->line;
+    if (line.station < 0 || line.station > 255 || line.timeoutMs < 1 || line.retries < 0 || line.retries > 10)
+        std::abort();
+
+    QString error;
+    if (const std::optional<QList<ValueWrite>> writes = ParseWriteWords(parsed.line->words, error)) {
+        for (const ValueWrite& w : *writes) {
+            const RegisterInfo* info = FindRegister(w.address);
+            if (!info || !info->writable || w.value < info->writeMin || w.value > info->writeMax)
+                std::abort();
+        }
+    } else if (error.isEmpty()) {
+        std::abort();
+    }
+    RegistersOfWords(parsed.line->words, line.hundredths, error);
+    for (const QString& v : parsed.line->values)
+        DurationMs(v, 100, 3600000);
+    return 0;
+}

@@ -1,0 +1,152 @@
+#pragma once
+// Scripted lines for the fast scan on the fake clock: a device table that says,
+// per device path, whether it opens and which modules (or noise) sit on it; each
+// line answers a read at its module's setting after a delay on the ManualClock.
+
+#include "LineScanner.h"
+#include "ManualClock.h"
+#include "Module1.h"
+#include "RegisterMap.h"
+#include "ScanLine.h"
+
+#include <QMap>
+#include <functional>
+
+struct ScriptedModule
+{
+    LineSetting setting;
+    int station = 1;
+    int id = 0x3A7F;
+    int stopCode = 0;
+    bool answersId = true;
+};
+
+struct ScriptedDevice
+{
+    SerialError openError;         // kind None: opens
+    QList<ScriptedModule> modules; // station 0 is answered by each of them
+    QList<LineSetting> noisyAt;    // settings at which the line gives back noise
+    int replyDelayMs = 5;
+    int vanishAtWrite = 0;     // > 0: the device goes away on that write
+    bool talksForever = false; // after the first write, noise every millisecond at every setting
+};
+
+struct ScriptedLines
+{
+    ManualClock* clock = nullptr;
+    QMap<QString, ScriptedDevice> devices;
+    // Every write, with the device and setting it went out at: "COM path|9600 none|hex".
+    QStringList writes;
+    int openLines = 0;
+};
+
+class ScriptedScanLine final : public IScanLine
+{
+public:
+    explicit ScriptedScanLine(ScriptedLines& lines) : all(lines), delivery(lines.clock->NewTimer())
+    {
+        connect(delivery.get(), &ITimer::Timer, this, [this] {
+            if (Script()->talksForever) {
+                if (isOpen)
+                    emit BytesArrived(QByteArray::fromHex("a5"));
+                return;
+            }
+            delivery->stop();
+            const QByteArray bytes = std::exchange(outgoing, {});
+            if (isOpen)
+                emit BytesArrived(bytes);
+        });
+    }
+    ~ScriptedScanLine() override { Close(); }
+
+    SerialError Open(const QString& d) override
+    {
+        device = d;
+        const ScriptedDevice* script = Script();
+        if (!script)
+            return SerialError{SerialErrorKind::Absent, d, QStringLiteral("No such file or directory"), {}, {}};
+        if (!script->openError.ok())
+            return script->openError;
+        isOpen = true;
+        ++all.openLines;
+        return {};
+    }
+    bool Configure(const LineSetting& s) override
+    {
+        setting = s;
+        return true;
+    }
+    void Discard() override {}
+    void Write(const QByteArray& bytes) override
+    {
+        all.writes.append(device + QLatin1Char('|') + ScanPlan::SettingText(setting) + QLatin1Char('|') +
+                          GetHEXString(bytes));
+        const ScriptedDevice* script = Script();
+        if (script->vanishAtWrite > 0 && ++writesSeen == script->vanishAtWrite) {
+            Close();
+            emit Vanished(SerialError{SerialErrorKind::LineVanished, device, QStringLiteral("gone"), {}, {}});
+            return;
+        }
+        if (script->talksForever) {
+            if (!delivery->isActive()) {
+                delivery->setInterval(1);
+                delivery->start();
+            }
+            return;
+        }
+        QByteArray reply;
+        if (script->noisyAt.contains(setting))
+            reply = QByteArray::fromHex("5aa5c3");
+        for (const ScriptedModule& m : script->modules)
+            if (m.setting == setting)
+                reply += Answer(m, bytes);
+        if (reply.isEmpty())
+            return;
+        outgoing = reply;
+        delivery->setInterval(script->replyDelayMs);
+        delivery->start();
+    }
+    void Close() override
+    {
+        if (isOpen)
+            --all.openLines;
+        isOpen = false;
+    }
+
+private:
+    const ScriptedDevice* Script() const
+    {
+        const auto it = all.devices.constFind(device);
+        return it == all.devices.constEnd() ? nullptr : &*it;
+    }
+    static QByteArray Answer(const ScriptedModule& m, const QByteArray& request)
+    {
+        const auto u8 = [&](int i) { return static_cast<uint8_t>(request[i]); };
+        if (request.size() != 8 || u8(1) != 3 || (u8(0) != 0 && u8(0) != m.station))
+            return {};
+        const int first = u8(2) << 8 | u8(3);
+        const int count = u8(4) << 8 | u8(5);
+        if (first == Reg::HardwareId && !m.answersId)
+            return {};
+        QByteArray body = request.first(2);
+        body.append(static_cast<char>(2 * count));
+        for (int r = first; r < first + count; ++r) {
+            const int value = r == Reg::Station      ? m.station
+                              : r == Reg::HardwareId ? m.id
+                              : r == Reg::StopCode   ? m.stopCode
+                              : r == Reg::ParityCode ? static_cast<int>(m.setting.parity)
+                                                     : 0;
+            body.append(static_cast<char>(value >> 8));
+            body.append(static_cast<char>(value & 0xFF));
+        }
+        return WithCRC(body);
+    }
+
+    ScriptedLines& all;
+    std::unique_ptr<ITimer> delivery;
+    QString device;
+    LineSetting setting;
+    QByteArray outgoing;
+    bool isOpen = false;
+    int writesSeen = 0;
+};

@@ -1,0 +1,160 @@
+// The "查找模块" window: progress and cancel on scripted lines and the fake clock,
+// a click on a found module selecting its port and rate, and a real run against
+// the virtual module.
+#include "FindModuleWindow.h"
+#include "PseudoTerminal.h"
+#include "ScriptedScanLine.h"
+#include "SimProcess.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+struct Rig
+{
+    Rig()
+    {
+        lines.clock = &clock;
+        ScanEnvironment env;
+        env.NewLine = [this] { return std::make_unique<ScriptedScanLine>(lines); };
+        env.NewTimer = [this] { return clock.NewTimer(); };
+        window = std::make_unique<FindModuleWindow>(env);
+    }
+    ManualClock clock;
+    ScriptedLines lines;
+    std::unique_ptr<FindModuleWindow> window;
+};
+
+QComboBox* List(const QStringList& entries)
+{
+    auto* box = new QComboBox;
+    box->addItems(entries);
+    return box;
+}
+
+} // namespace
+
+class tst_findmodule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void progressShowsAttemptsAndTheCurrentTry()
+    {
+        Rig rig;
+        rig.lines.devices["/dev/a"] = {};
+        rig.lines.devices["/dev/b"] = {};
+        rig.window->SetTargets({{1, "/dev/a"}, {2, "/dev/b"}});
+        QVERIFY(rig.window->StartButton->isEnabled());
+        QVERIFY(!rig.window->CancelButton->isEnabled());
+        QTest::mouseClick(rig.window->StartButton, Qt::LeftButton);
+        QVERIFY(rig.window->Running());
+        QCOMPARE(rig.window->Progress->maximum(), 60);
+        QVERIFY(!rig.window->StartButton->isEnabled());
+        QVERIFY(rig.window->CancelButton->isEnabled());
+        // Both lines start at the factory setting.
+        QCOMPARE(rig.window->Current->text(), QStringLiteral("正在检测: COM2, 波特率 9600, 无校验"));
+        rig.clock.Advance(40); // 9600 none (22 ms) done on both, 115200 none (13 ms) done on both
+        QCOMPARE(rig.window->Progress->value(), 4);
+        QCOMPARE(rig.window->Current->text(), QStringLiteral("正在检测: COM2, 波特率 115200, 奇校验"));
+    }
+
+    void cancelStopsAtOnce()
+    {
+        Rig rig;
+        rig.lines.devices["/dev/a"] = {};
+        rig.window->SetTargets({{1, "/dev/a"}});
+        rig.window->Start();
+        rig.clock.Advance(100);
+        const qsizetype writes = rig.lines.writes.size();
+        const int done = rig.window->Progress->value();
+        QTest::mouseClick(rig.window->CancelButton, Qt::LeftButton);
+        QVERIFY(!rig.window->Running());
+        QCOMPARE(rig.window->Current->text(), QStringLiteral("已取消"));
+        QVERIFY(rig.window->StartButton->isEnabled());
+        QVERIFY(!rig.window->CancelButton->isEnabled());
+        rig.clock.Advance(5000);
+        QCOMPARE(rig.lines.writes.size(), writes);
+        QCOMPARE(rig.window->Progress->value(), done);
+        QCOMPARE(rig.lines.openLines, 0);
+    }
+
+    void aClickOnAFoundModuleChoosesItsPortAndRate()
+    {
+        Rig rig;
+        rig.lines.devices["/dev/a"].openError = SerialError{SerialErrorKind::Absent, "/dev/a", "gone", {}, {}};
+        rig.lines.devices["/dev/b"].modules = {ScriptedModule{{57600, ScanParity::Even}, 12, 0x4242}};
+        rig.window->SetTargets({{1, "/dev/a"}, {5, "/dev/b"}});
+        QSignalSpy chosen(rig.window.get(), &FindModuleWindow::ModuleChosen);
+        rig.window->Start();
+        QVERIFY(rig.clock.AdvanceUntil([&] { return !rig.window->Running(); }, 10000));
+        QCOMPARE(rig.window->Current->text(), QStringLiteral("查找完成: 找到 1 个模块"));
+        QCOMPARE(rig.window->Progress->value(), rig.window->Progress->maximum());
+        QCOMPARE(rig.window->Notes->toPlainText(), QStringLiteral("COM1 (/dev/a): 设备不存在"));
+        QCOMPARE(rig.window->Found->rowCount(), 1);
+        QStringList cells;
+        for (int c = 0; c < rig.window->Found->columnCount(); ++c)
+            cells << rig.window->Found->item(0, c)->text();
+        QCOMPARE(cells, (QStringList{"COM5", "/dev/b", "57600", "偶校验", "1", "12", "16962"}));
+        QVERIFY(chosen.isEmpty());
+        rig.window->show();
+        QTableWidget* table = rig.window->Found;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 2)).center());
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][0].toInt(), 5);
+        QCOMPARE(chosen[0][1].toInt(), 57600);
+    }
+
+    void selectInTheConnectionLists_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("both listed") << 3 << 115200 << true;
+        QTest::newRow("port not listed") << 9 << 115200 << false;
+        QTest::newRow("rate not listed") << 3 << 921600 << false;
+    }
+    void selectInTheConnectionLists()
+    {
+        QFETCH(int, port);
+        QFETCH(int, rate);
+        QFETCH(bool, selected);
+        std::unique_ptr<QComboBox> ports(List({"COM1", "COM3"}));
+        std::unique_ptr<QComboBox> rates(List({"300", "9600", "115200"}));
+        QCOMPARE(FindModuleWindow::SelectIn(ports.get(), rates.get(), port, rate), selected);
+        QCOMPARE(ports->currentText(), selected ? QStringLiteral("COM3") : QStringLiteral("COM1"));
+        QCOMPARE(rates->currentText(), selected ? QString::number(rate) : QStringLiteral("300"));
+    }
+
+    // Real time: the virtual module at 38400 odd as COM4 beside a silent line.
+    void aRunAgainstTheVirtualModuleSelectsItsPortAndRate()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start({"--baud", "38400", "--parity", "odd"}), qPrintable(sim.errorString()));
+        PseudoTerminal silent;
+        QWidget owner;
+        std::unique_ptr<QComboBox> ports(List({"COM1", "COM2", "COM3", "COM4"}));
+        std::unique_ptr<QComboBox> rates(List({"300", "9600", "38400", "115200"}));
+        FindModuleWindow* window = FindModuleWindow::ShowFor(&owner, ports.get(), rates.get());
+        QCOMPARE(FindModuleWindow::ShowFor(&owner, ports.get(), rates.get()), window);
+        window->SetTargets({{2, silent.path()}, {4, sim.linkPath()}});
+        window->Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Running(), 20000);
+        QCOMPARE(window->Found->rowCount(), 1);
+        QTableWidget* table = window->Found;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 0)).center());
+        QCOMPARE(ports->currentText(), QStringLiteral("COM4"));
+        QCOMPARE(rates->currentText(), QStringLiteral("38400"));
+        QVERIFY(sim.isRunning());
+    }
+};
+
+QTEST_MAIN(tst_findmodule)
+#include "tst_findmodule.moc"

@@ -1,0 +1,64 @@
+#pragma once
+// "查找模块": the fast scan in a window of its own, opened from the menu. It shows
+// how far the scan has got (ports × rates × parities) and what it is trying, lists
+// the modules it finds, and a click on one hands its port and rate to the main
+// window's connection lists (the port is not opened). Cancel stops the scan at once.
+
+#include "FastScan.h"
+
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+class FindModuleWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FindModuleWindow(ScanEnvironment environment, QWidget* parent = nullptr);
+    ~FindModuleWindow() override;
+
+    // The lines to scan; without a call every port of the port map at the time of Start.
+    void SetTargets(const QList<ScanTarget>& targets);
+
+    void Start();
+    void Cancel();
+    bool Running() const;
+
+    // Selects "COMn" and the rate in the connection lists; false (nothing changed)
+    // when either list lacks the entry.
+    static bool SelectIn(QComboBox* ports, QComboBox* rates, int comPort, int rate);
+    // The main window's menu entry: shows the one find window of owner (made on first use),
+    // whose chosen module selects in ports and rates.
+    static FindModuleWindow* ShowFor(QWidget* owner, QComboBox* ports, QComboBox* rates);
+
+    QProgressBar* Progress = nullptr;
+    QLabel* Current = nullptr;
+    QTableWidget* Found = nullptr;
+    QPlainTextEdit* Notes = nullptr;
+    QPushButton* StartButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+    static QString ParityText(ScanParity parity);
+    static QString OpenFailureText(const ScanTarget& target, const SerialError& error);
+
+signals:
+    void ModuleChosen(int comPort, int baudRate);
+
+private:
+    void OnProgress(int done, int total, const ScanTarget& target, const LineSetting& setting, int station);
+    void OnFound(const FoundModule& module);
+    void OnEnded(const QString& text);
+    void OnRowClicked(int row);
+    void ShowRunning(bool running);
+
+    std::unique_ptr<ScanMemory> ownMemory; // ShowFor's: the tool's settings file
+    std::unique_ptr<FastScan> scan;
+    std::optional<QList<ScanTarget>> targets;
+    QList<FoundModule> modules;
+};
