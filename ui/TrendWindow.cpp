@@ -184,7 +184,15 @@ void TrendWindow::BuildControls()
         summaryTable->setRowHidden(ModuleTemperature, !moduleTemperatureBox->isChecked());
         summaryTable->setRowHidden(RES0, !resistanceBox->isChecked());
         summaryTable->setRowHidden(RES1, !resistanceBox->isChecked());
+        // What is no longer read leaves the chart and the scale with it.
+        for (int q : {ModuleTemperature, RES0, RES1})
+            if (summaryTable->isRowHidden(q)) {
+                histories[q].Clear();
+                latest[q].clear();
+            }
         FitSummary();
+        Redraw();
+        ShowSummaries();
     };
     connect(moduleTemperatureBox, &QCheckBox::toggled, this, extras);
     connect(resistanceBox, &QCheckBox::toggled, this, extras);

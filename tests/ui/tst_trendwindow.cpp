@@ -106,6 +106,22 @@ private slots:
         QCOMPARE(f.Summary(TrendWindow::CH1, 1), QStringLiteral("25.0")); // the gap counts for nothing
     }
 
+    void anExtraNoLongerReadLeavesTheChart()
+    {
+        TrendFixture f;
+        f.window.moduleTemperatureBox->setChecked(true);
+        f.window.startButton->click();
+        f.Read(250, 250);
+        emit f.line.ReplyAccepted(f.line.pendingCmd, WithCRC(QByteArray::fromHex("010302012C"))); // 30.0
+        ++f.answered;
+        f.clock.Advance(1);
+        QCOMPARE(f.window.Pieces(TrendWindow::ModuleTemperature).size(), 1);
+        f.window.moduleTemperatureBox->setChecked(false);
+        QVERIFY(f.window.Pieces(TrendWindow::ModuleTemperature).isEmpty());
+        QVERIFY(f.window.summaryTable->isRowHidden(TrendWindow::ModuleTemperature));
+        QCOMPARE(f.window.Pieces(TrendWindow::CH1).size(), 1);
+    }
+
     void clearEmptiesTheChart()
     {
         TrendFixture f;
