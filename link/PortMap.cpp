@@ -61,6 +61,27 @@ QMap<int, QString> fromSettingsGroup()
     return map;
 }
 
+bool sameDevice(const QString& a, const QString& b) { return a == b || deviceIdentity(a) == deviceIdentity(b); }
+
+bool containsDevice(const QMap<int, QString>& map, const QString& device)
+{
+    return std::any_of(map.cbegin(), map.cend(), [&](const QString& d) { return sameDevice(d, device); });
+}
+
+QStringList systemDevicesInDefaultOrder()
+{
+    QStringList names;
+    QMap<QString, QString> pathOf;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        names.append(info.portName());
+        pathOf.insert(info.portName(), info.systemLocation());
+    }
+    QStringList devices;
+    for (const QString& name : DefaultOrder(names))
+        devices.append(pathOf.value(name));
+    return devices;
+}
+
 } // namespace
 
 QMap<int, QString> ParseList(const QString& text)
@@ -117,6 +138,37 @@ QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
     return map;
 }
 
+QMap<int, QString> Renumber(const QMap<int, QString>& previous,
+                            const QMap<int, QString>& fromEnvironment,
+                            const QMap<int, QString>& fromSettings,
+                            const QStringList& systemDevices)
+{
+    QMap<int, QString> map = Build(fromEnvironment, fromSettings, {});
+    for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
+        if (!map.contains(it.key()) && !containsDevice(map, it.value()))
+            map.insert(it.key(), it.value());
+    }
+    int next = 1;
+    for (const QString& device : systemDevices) {
+        if (containsDevice(map, device))
+            continue;
+        while (map.contains(next))
+            ++next;
+        map.insert(next, device);
+    }
+    return map;
+}
+
+QMap<int, QString> Renumbered(const QMap<int, QString>& previous)
+{
+#ifdef Q_OS_WIN
+    return previous;
+#else
+    return Renumber(previous, ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(),
+                    systemDevicesInDefaultOrder());
+#endif
+}
+
 QMap<int, QString> Current()
 {
     QMap<int, QString> map;
@@ -124,16 +176,7 @@ QMap<int, QString> Current()
     for (int n = 1; n <= 100; ++n)
         map.insert(n, QStringLiteral("COM%1").arg(n));
 #else
-    QStringList names;
-    QMap<QString, QString> pathOf;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        names.append(info.portName());
-        pathOf.insert(info.portName(), info.systemLocation());
-    }
-    QStringList devices;
-    for (const QString& name : DefaultOrder(names))
-        devices.append(pathOf.value(name));
-    map = Build(ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(), devices);
+    map = Build(ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(), systemDevicesInDefaultOrder());
 #endif
     return map;
 }

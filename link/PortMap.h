@@ -28,7 +28,18 @@ QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
                          const QMap<int, QString>& fromSettings,
                          const QStringList& systemDevices);
 
+// The map after devices appeared or vanished: the explicit sources as in Build,
+// every device of the previous map keeps its number (a vanished one keeps it for
+// when it returns), and only devices new to the map take free numbers, in default
+// order. Devices compare by their canonical paths (links resolved).
+QMap<int, QString> Renumber(const QMap<int, QString>& previous,
+                            const QMap<int, QString>& fromEnvironment,
+                            const QMap<int, QString>& fromSettings,
+                            const QStringList& systemDevices);
+
 // The map of this machine now.
 QMap<int, QString> Current();
+// Renumber over this machine's explicit sources and devices now.
+QMap<int, QString> Renumbered(const QMap<int, QString>& previous);
 
 } // namespace PortMap
