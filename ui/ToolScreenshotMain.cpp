@@ -7,10 +7,10 @@
 #include "CalibrationWindow.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
-#include "ToolWindows.h"
 #include "TrendWindow.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,13 +80,11 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot open %s\n", qPrintable(link));
         return 1;
     }
-    ToolWindows tools(
-        window.Cycle(), seams, [&] { return window.Slaveaddr->text(); }, [&] { return window.temp_High->isChecked(); },
-        &window);
 
     bool ok = true;
-    tools.ShowTrend();
-    TrendWindow& trend = *tools.Trend();
+    // Opened from the "工具" menu, as the operator does.
+    window.findChild<QAction*>(QStringLiteral("trendAction"))->trigger();
+    TrendWindow& trend = *window.findChild<TrendWindow*>();
     trend.resistanceBox->setChecked(true);
     trend.startButton->click();
     RunFor(trendSeconds * 1000);
@@ -95,8 +93,8 @@ int main(int argc, char* argv[])
     trend.stopButton->click();
     RunFor(1500); // the last read's reply
 
-    tools.ShowCalibration();
-    CalibrationWindow& calibration = *tools.Calibration();
+    window.findChild<QAction*>(QStringLiteral("calibrationAction"))->trigger();
+    CalibrationWindow& calibration = *window.findChild<CalibrationWindow*>();
     calibration.referenceEdit->setText(QStringLiteral("25.00"));
     calibration.startButton->click();
     QElapsedTimer waited;

@@ -1,16 +1,16 @@
-// The tool windows on the main window's own request cycle, against the virtual
-// module over a pseudo-terminal, in real time: a calibration from reference to
-// confirmed offset, and the trend reading on while a button of the main window
-// is pressed between two reads.
+// The tool windows, opened from the main window's "工具" menu and working on its
+// own request cycle, against the virtual module over a pseudo-terminal, in real
+// time: a calibration from reference to confirmed offset, and the trend reading
+// on while a button of the main window is pressed between two reads.
 
 #include "CalibrationWindow.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "SimProcess.h"
-#include "ToolWindows.h"
 #include "TrendWindow.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,9 +34,14 @@ class tst_tools_e2e : public QObject
     SimProcess sim;
     RecordingPrompt prompt;
     std::unique_ptr<frmMain> w;
-    std::unique_ptr<ToolWindows> tools;
 
     int Logged(const QString& label) const { return w->MonitorText().count(label); }
+    template <typename Window>
+    Window& Open(const char* action)
+    {
+        w->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        return *w->findChild<Window*>();
+    }
 
 private slots:
     void initTestCase()
@@ -49,13 +54,9 @@ private slots:
         w->Slaveaddr->setText(QStringLiteral("1"));
         w->Cycle().CreatePortObject();
         QCOMPARE(w->oComm()->OpenComm(kComPort, 9600, 0, 0), 0);
-        tools = std::make_unique<ToolWindows>(
-            w->Cycle(), seams, [this] { return w->Slaveaddr->text(); }, [this] { return w->temp_High->isChecked(); },
-            w.get());
     }
     void cleanupTestCase()
     {
-        tools.reset();
         if (w && w->oComm())
             w->oComm()->CloseComm();
         w.reset();
@@ -65,8 +66,7 @@ private slots:
 
     void calibratesChannelOneAgainstAReference()
     {
-        tools->ShowCalibration();
-        CalibrationWindow& c = *tools->Calibration();
+        CalibrationWindow& c = Open<CalibrationWindow>("calibrationAction");
         c.channelBox->setCurrentIndex(0);
         c.referenceEdit->setText(QStringLiteral("25.40"));
         c.readingsBox->setValue(3);
@@ -85,8 +85,7 @@ private slots:
 
     void trendKeepsReadingAroundAButtonPress()
     {
-        tools->ShowTrend();
-        TrendWindow& t = *tools->Trend();
+        TrendWindow& t = Open<TrendWindow>("trendAction");
         QList<TrendSample> samples;
         connect(&t.Schedule(), &TrendSchedule::SampleTaken, this, [&](const TrendSample& s) { samples << s; });
         t.intervalBox->setValue(0.5);
