@@ -4,8 +4,6 @@
 #include "PortMap.h"
 
 #include <QRegularExpression>
-#include <QSerialPortInfo>
-#include <QSettings>
 #include <functional>
 
 namespace {
@@ -125,36 +123,7 @@ bool SetCommonFlag(CommandLine& c, const QString& name)
 
 } // namespace
 
-// The window's port map: its settings file is the window's, not this program's.
-QMap<int, QString> WindowPortMap()
-{
-#ifdef Q_OS_WIN
-    return PortMap::Current();
-#else
-    QMap<int, QString> fromSettings;
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zrv7716"),
-                       QStringLiteral("zrv7716"));
-    settings.beginGroup(QStringLiteral("Ports"));
-    for (const QString& key : settings.childKeys()) {
-        const std::optional<int> n = key.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
-                                         ? OptionInteger(key.mid(3), 1, 999)
-                                         : std::nullopt;
-        const QString path = settings.value(key).toString().trimmed();
-        if (n && !path.isEmpty())
-            fromSettings.insert(*n, path);
-    }
-    QStringList names;
-    QMap<QString, QString> pathOf;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        names.append(info.portName());
-        pathOf.insert(info.portName(), info.systemLocation());
-    }
-    QStringList devices;
-    for (const QString& name : PortMap::DefaultOrder(names))
-        devices.append(pathOf.value(name));
-    return PortMap::Build(PortMap::ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettings, devices);
-#endif
-}
+QMap<int, QString> WindowPortMap() { return PortMap::ForApplication(QStringLiteral("zrv7716")); }
 
 namespace {
 

@@ -47,17 +47,38 @@ QString deviceIdentity(const QString& path)
     return real.isEmpty() ? QDir::cleanPath(path) : real;
 }
 
-QMap<int, QString> fromSettingsGroup()
+QMap<int, QString> fromSettingsGroup(QSettings& settings)
 {
     QMap<int, QString> map;
-    const auto settings = OpenSettingsStore();
-    settings->beginGroup(QStringLiteral("Ports"));
-    for (const QString& key : settings->childKeys()) {
+    settings.beginGroup(QStringLiteral("Ports"));
+    for (const QString& key : settings.childKeys()) {
         const int n = comNumber(key);
-        const QString path = settings->value(key).toString().trimmed();
+        const QString path = settings.value(key).toString().trimmed();
         if (n > 0 && !path.isEmpty())
             map.insert(n, path);
     }
+    settings.endGroup();
+    return map;
+}
+
+QMap<int, QString> mapWithSettings([[maybe_unused]] QSettings& settings)
+{
+    QMap<int, QString> map;
+#ifdef Q_OS_WIN
+    for (int n = 1; n <= 100; ++n)
+        map.insert(n, QStringLiteral("COM%1").arg(n));
+#else
+    QStringList names;
+    QMap<QString, QString> pathOf;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        names.append(info.portName());
+        pathOf.insert(info.portName(), info.systemLocation());
+    }
+    QStringList devices;
+    for (const QString& name : DefaultOrder(names))
+        devices.append(pathOf.value(name));
+    map = Build(ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(settings), devices);
+#endif
     return map;
 }
 
@@ -117,25 +138,11 @@ QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
     return map;
 }
 
-QMap<int, QString> Current()
+QMap<int, QString> ForApplication(const QString& application)
 {
-    QMap<int, QString> map;
-#ifdef Q_OS_WIN
-    for (int n = 1; n <= 100; ++n)
-        map.insert(n, QStringLiteral("COM%1").arg(n));
-#else
-    QStringList names;
-    QMap<QString, QString> pathOf;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        names.append(info.portName());
-        pathOf.insert(info.portName(), info.systemLocation());
-    }
-    QStringList devices;
-    for (const QString& name : DefaultOrder(names))
-        devices.append(pathOf.value(name));
-    map = Build(ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(), devices);
-#endif
-    return map;
+    return mapWithSettings(*OpenSettingsStore(application));
 }
+
+QMap<int, QString> Current() { return mapWithSettings(*OpenSettingsStore()); }
 
 } // namespace PortMap
