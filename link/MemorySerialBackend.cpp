@@ -9,6 +9,8 @@ using namespace PComm;
 
 MemorySerialBackend::Port& MemorySerialBackend::AddPort(int number) { return ports[number]; }
 
+void MemorySerialBackend::RemovePort(int number) { ports.erase(number); }
+
 MemorySerialBackend::Port* MemorySerialBackend::Find(int number)
 {
     const auto it = ports.find(number);

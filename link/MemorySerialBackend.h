@@ -49,6 +49,8 @@ public:
 
     // Adds a port (or returns the one with that number).
     Port& AddPort(int number);
+    // Unplugs a port: it is gone from the list, and an open one fails from now on.
+    void RemovePort(int number);
     Port* Find(int number);
     // Bytes written to any port, in order.
     QByteArray AllWritten() const;

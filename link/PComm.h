@@ -53,6 +53,9 @@ public:
     virtual SerialError LastError(int port) = 0;
     // The port numbers worth trying when looking for ports that open, in order.
     virtual QList<int> PortNumbers();
+    // Reads the system's devices again, while no port is open: a new device gets
+    // a free number, the others keep theirs.
+    virtual void RefreshPorts() {}
 };
 
 // Chooses the backend; without a choice the Qt Serial Port backend is made on first use.

@@ -61,13 +61,15 @@ QMap<int, QString> fromSettingsGroup(QSettings& settings)
     return map;
 }
 
-QMap<int, QString> mapWithSettings([[maybe_unused]] QSettings& settings)
+bool sameDevice(const QString& a, const QString& b) { return a == b || deviceIdentity(a) == deviceIdentity(b); }
+
+bool containsDevice(const QMap<int, QString>& map, const QString& device)
 {
-    QMap<int, QString> map;
-#ifdef Q_OS_WIN
-    for (int n = 1; n <= 100; ++n)
-        map.insert(n, QStringLiteral("COM%1").arg(n));
-#else
+    return std::any_of(map.cbegin(), map.cend(), [&](const QString& d) { return sameDevice(d, device); });
+}
+
+QStringList systemDevicesInDefaultOrder()
+{
     QStringList names;
     QMap<QString, QString> pathOf;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
@@ -77,7 +79,18 @@ QMap<int, QString> mapWithSettings([[maybe_unused]] QSettings& settings)
     QStringList devices;
     for (const QString& name : DefaultOrder(names))
         devices.append(pathOf.value(name));
-    map = Build(ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(settings), devices);
+    return devices;
+}
+
+QMap<int, QString> mapWithSettings([[maybe_unused]] QSettings& settings)
+{
+    QMap<int, QString> map;
+#ifdef Q_OS_WIN
+    for (int n = 1; n <= 100; ++n)
+        map.insert(n, QStringLiteral("COM%1").arg(n));
+#else
+    map = Build(ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(settings),
+                systemDevicesInDefaultOrder());
 #endif
     return map;
 }
@@ -136,6 +149,37 @@ QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
         taken.insert(deviceIdentity(device));
     }
     return map;
+}
+
+QMap<int, QString> Renumber(const QMap<int, QString>& previous,
+                            const QMap<int, QString>& fromEnvironment,
+                            const QMap<int, QString>& fromSettings,
+                            const QStringList& systemDevices)
+{
+    QMap<int, QString> map = Build(fromEnvironment, fromSettings, {});
+    for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
+        if (!map.contains(it.key()) && !containsDevice(map, it.value()))
+            map.insert(it.key(), it.value());
+    }
+    int next = 1;
+    for (const QString& device : systemDevices) {
+        if (containsDevice(map, device))
+            continue;
+        while (map.contains(next))
+            ++next;
+        map.insert(next, device);
+    }
+    return map;
+}
+
+QMap<int, QString> Renumbered(const QMap<int, QString>& previous)
+{
+#ifdef Q_OS_WIN
+    return previous;
+#else
+    return Renumber(previous, ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(*OpenSettingsStore()),
+                    systemDevicesInDefaultOrder());
+#endif
 }
 
 QMap<int, QString> ForApplication(const QString& application)

@@ -28,6 +28,15 @@ QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
                          const QMap<int, QString>& fromSettings,
                          const QStringList& systemDevices);
 
+// The map after devices appeared or vanished: the explicit sources as in Build,
+// every device of the previous map keeps its number (a vanished one keeps it for
+// when it returns), and only devices new to the map take free numbers, in default
+// order. Devices compare by their canonical paths (links resolved).
+QMap<int, QString> Renumber(const QMap<int, QString>& previous,
+                            const QMap<int, QString>& fromEnvironment,
+                            const QMap<int, QString>& fromSettings,
+                            const QStringList& systemDevices);
+
 // The map of this machine now, with the "Ports" group of the named application's
 // settings store: the command line gives the window's name ("zrv7716") so that
 // both number the ports alike.
@@ -35,5 +44,7 @@ QMap<int, QString> ForApplication(const QString& application);
 
 // The same with the running program's own settings store (the window's map, in the window).
 QMap<int, QString> Current();
+// Renumber over this machine's explicit sources and devices now.
+QMap<int, QString> Renumbered(const QMap<int, QString>& previous);
 
 } // namespace PortMap

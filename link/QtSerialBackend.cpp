@@ -37,6 +37,14 @@ QString QtSerialBackend::DeviceName(int port) { return portMap().value(port); }
 
 QList<int> QtSerialBackend::PortNumbers() { return portMap().keys(); }
 
+void QtSerialBackend::RefreshPorts()
+{
+    if (!lines.empty())
+        return; // numbers must not change under an open line
+    map = mapReady ? PortMap::Renumbered(map) : PortMap::Current();
+    mapReady = true;
+}
+
 void QtSerialBackend::record(int port, SerialError error) { errors[port] = std::move(error); }
 
 // Runs on every poll tick: touches nothing when the port was already fine.

@@ -32,6 +32,7 @@ public:
     QString DeviceName(int port) override;
     SerialError LastError(int port) override;
     QList<int> PortNumbers() override;
+    void RefreshPorts() override;
 
 private:
     struct Line;

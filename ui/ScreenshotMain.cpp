@@ -1,6 +1,7 @@
-// Writes pictures of the splash, of the main window, as laid out on a machine
-// with two serial ports, and of the find window half-way through a scan, for the
-// documentation.
+// Writes pictures of the splash and of the main window, as laid out on a machine
+// with two serial ports and a third one this user may not open, of the window
+// after an open of a port that another program holds, and of the find window
+// half-way through a scan, for the documentation.
 //   zrv7716-screenshots OUTDIR
 
 #include "FindModuleWindow.h"
@@ -10,9 +11,11 @@
 #include "Prompt.h"
 #include "Startup.h"
 #include "frmMain.h"
+#include "MainStatusBar.h"
 #include "frmSplash.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -80,6 +83,9 @@ int main(int argc, char* argv[])
 
     auto serial = std::make_shared<MemorySerialBackend>();
     serial->AddPort(1);
+    // COM2 belongs to a group this user is not in: the status bar says why it is not listed.
+    serial->AddPort(2).openError = {SerialErrorKind::PermissionDenied, {}, QStringLiteral("Permission denied"), {},
+                                    QStringLiteral("dialout")};
     serial->AddPort(3);
     PComm::UseBackend(serial);
 
@@ -96,6 +102,16 @@ int main(int argc, char* argv[])
     frmMain window(clock.MakeSeams(&prompt));
     window.Form_Load();
     ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window.png"))) && ok;
+
+    // Another program holds COM3 when "打开" is pressed.
+    serial->Find(3)->openError = {SerialErrorKind::Busy, {}, QStringLiteral("Device or resource busy"),
+                                  QStringLiteral("minicom (pid 4711)"), {}};
+    window.ComboPort->setCurrentIndex(window.ComboPort->findText(QStringLiteral("COM3")));
+    window.Combt->setCurrentIndex(window.Combt->findText(QStringLiteral("9600")));
+    window.cmdOpenPort_Click();
+    ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window-failed-open.png"))) && ok;
+    const QString statusBarPicture = QDir(outDir).filePath(QStringLiteral("status-bar-failed-open.png"));
+    ok = Save(window.Diagnostics().StatusBar(), statusBarPicture) && ok;
     window.close();
 
     // A clock of its own: the splash's timers still run on the first one.

@@ -1,11 +1,14 @@
 #include "frmMain.h"
 
 #include "AppIcon.h"
+#include "MainMenuBar.h"
+#include "MainStatusBar.h"
 #include "MainWindowLayout.h"
 #include "MakerAddress.h"
 #include "SongFont.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,6 +29,7 @@ void Bind(W*& member, const QHash<QString, QWidget*>& controls, const char* name
 frmMain::frmMain(Seams s, QWidget* parent)
     : QWidget(parent), cycle(s), client(new QWidget(this)), txtMonitor(new MonitorLog(client)),
       frames(cycle, s.prompt, client), panel(cycle, s.prompt, client), search(cycle, s.DoEvents, client),
+      diagnostics(s, cycle, panel, search, txtMonitor, this),
       Slaveaddr(frames.Slaveaddr), CH1(frames.CH1), CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1),
       NtcTemp(frames.NtcTemp), random_ID(frames.random_ID), fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1),
       just2(frames.just2), Array_type_CH1(frames.Array_type_CH1), Array_type_CH2(frames.Array_type_CH2), bt(frames.bt),
@@ -45,12 +49,10 @@ frmMain::frmMain(Seams s, QWidget* parent)
     setWindowTitle(QStringLiteral("ZRV7716 热敏电阻变送器 调试软件 ") + kMakerWebAddress.toUpper());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    const QSize clientSize(TwipsToPixels(kMainClientWidth), TwipsToPixels(kMainClientHeight));
-    setFixedSize(clientSize);
     setWindowIcon(AppIcon());
     setFont(SongFont(kWindowFontPoints));
     client->setObjectName(QStringLiteral("clientArea"));
-    client->setGeometry(QRect(QPoint(0, 0), clientSize));
+    PlaceAroundClientArea();
 
     const QHash<QString, QWidget*> controls = ApplyLayout(client, MainWindowLayout());
     Bind(Label5, controls, "Label5");
@@ -93,6 +95,23 @@ void frmMain::Form_Load()
     search.CreateAutoDetect();
     cycle.CreatePortObject(); // hands timerPCComm to oComm as its poll timer
     panel.Load();
+    diagnostics.Loaded();
+}
+
+void frmMain::PlaceAroundClientArea()
+{
+    // The bars take the desktop's usual font, not the client area's Song face.
+    QWidget* bars[] = {diagnostics.MenuBar(), diagnostics.StatusBar()};
+    for (QWidget* bar : bars)
+        bar->setFont(QApplication::font(bar));
+    const int width = TwipsToPixels(kMainClientWidth);
+    const int height = TwipsToPixels(kMainClientHeight);
+    const int menuHeight = diagnostics.MenuBar()->sizeHint().height();
+    const int statusHeight = diagnostics.StatusBar()->sizeHint().height();
+    diagnostics.MenuBar()->setGeometry(0, 0, width, menuHeight);
+    client->setGeometry(0, menuHeight, width, height);
+    diagnostics.StatusBar()->setGeometry(0, menuHeight + height, width, statusHeight);
+    setFixedSize(width, menuHeight + height + statusHeight);
 }
 
 void frmMain::Form_Unload()

@@ -15,6 +15,7 @@
 #include "ParameterFrames.h"
 #include "RequestCycle.h"
 #include "TimeSeams.h"
+#include "WindowDiagnostics.h"
 
 #include <QWidget>
 
@@ -50,6 +51,8 @@ public:
     bool AllowMonitor() const { return cycle.AllowMonitor(); }
     // The auto-detect engine; empty between searches once the window has loaded one.
     cAutoComm* oAC() const { return search.oAC(); }
+    // The menu bar above the client area and the status bar below it.
+    WindowDiagnostics& Diagnostics() { return diagnostics; }
 
 private:
     // Declared first: the parts below refer to it, and it outlives them.
@@ -63,6 +66,7 @@ private:
     ParameterFrames frames;
     ConnectionPanel panel;
     AutoSearch search;
+    WindowDiagnostics diagnostics;
 
 public:
     // The controls, by their layout names.
@@ -161,4 +165,7 @@ private:
     // Disables (or enables again) every control that could put a frame on the
     // port while the auto-search holds it.
     void LockForSearch(bool locked);
+    // The menu bar above the client area, the status bar below; the window is as
+    // high as the three together.
+    void PlaceAroundClientArea();
 };

@@ -1,7 +1,10 @@
 // Time to append one line to the monitor log when it already holds 1,000 and
-// 100,000 lines, and the memory each line costs.
+// 100,000 lines, and the memory each line costs; then the same with the window's
+// bound (the newest 20,000 lines): the append at the bound, which drops the
+// oldest lines, and the memory, which stays flat however long it runs.
 #include "BenchMode.h"
 #include "MonitorLog.h"
+#include "MonitorLogFile.h"
 #include "ProcessMemory.h"
 
 #include <QApplication>
@@ -51,5 +54,37 @@ int main(int argc, char** argv)
     }
     const long after = ResidentKb();
     std::printf("| monitor log, memory per line | about %.0f bytes |\n", (after - before) * 1024.0 / held);
+
+    {
+        MonitorLog bounded(&window);
+        bounded.setGeometry(0, 0, 629, 107);
+        BoundMonitorLog(&bounded);
+        bounded.show();
+        long atBound = 0;
+        int appended = 0;
+        const QList<int> boundTargets = ShortBenchRun() ? QList<int>{2 * kMonitorLogMaxLines}
+                                                        : QList<int>{2 * kMonitorLogMaxLines, 10 * kMonitorLogMaxLines,
+                                                                     20 * kMonitorLogMaxLines};
+        for (int target : boundTargets) {
+            // In the tool every entry comes from an event, so the loop runs between
+            // them; a bounded log left without it for hours would gather posted events.
+            while (appended < target) {
+                bounded.AddMonitorLine(kLine);
+                appended += 2;
+                if (appended % 1000 == 0)
+                    QCoreApplication::processEvents();
+            }
+            QCoreApplication::processEvents();
+            const double micros = appendMicros(bounded, 200);
+            appended += 400;
+            if (atBound == 0)
+                atBound = ResidentKb();
+            std::printf("| monitor log kept to %d lines, append one frame entry after %d lines "
+                        "| %.1f µs (%d lines held, "
+                        "resident %+ld kB since %d) |\n",
+                        kMonitorLogMaxLines, appended, micros, bounded.document()->blockCount(), ResidentKb() - atBound,
+                        2 * kMonitorLogMaxLines);
+        }
+    }
     return 0;
 }

@@ -91,6 +91,8 @@ private slots:
         QVERIFY(w.cmdOpenPort->isEnabled());
         sim = std::make_unique<SimProcess>();
         QVERIFY2(sim->start({"--link", link, "--fixed-temp", "25.4"}), qPrintable(sim->errorString()));
+        // The list follows the hardware: COM3 left it with the module and is back with it.
+        QTRY_VERIFY_WITH_TIMEOUT(w.ComboPort->findText(QStringLiteral("COM3")) >= 0, 5000);
         QVERIFY(tool.Open());
         w.Command8_Click();
         QTRY_COMPARE_WITH_TIMEOUT(w.CH1->text(), QStringLiteral("25.4"), 5000);
@@ -117,6 +119,8 @@ private slots:
 
         sim = std::make_unique<SimProcess>();
         QVERIFY2(sim->start({"--link", link}), qPrintable(sim->errorString()));
+        // The list follows the hardware: COM3 left it with the module and is back with it.
+        QTRY_VERIFY_WITH_TIMEOUT(w.ComboPort->findText(QStringLiteral("COM3")) >= 0, 5000);
         w.Command1_Click();
         QTRY_VERIFY_WITH_TIMEOUT(!w.SearchRunning(), 20000);
         QCOMPARE(w.ComboPort->currentText(), QStringLiteral("COM3"));

@@ -179,6 +179,7 @@ private slots:
     void tabOrderFollowsTabIndex();
     void hiddenAutoSearchButtonStaysOutOfReach();
     void windowIsFixedWithCloseButtonOnly();
+    void clientAreaUnchangedBetweenTheBars();
     void captionAndIcon();
     void monitorLogStartsWithFourLinesAndFocus();
     void clearLeavesOneSpace();
@@ -268,18 +269,53 @@ void MainLayoutTest::windowIsFixedWithCloseButtonOnly()
 {
     WindowFixture f;
     f.window.show();
-    QCOMPARE(f.window.size(), QSize(664, 574));
-    QCOMPARE(f.window.minimumSize(), QSize(664, 574));
-    QCOMPARE(f.window.maximumSize(), QSize(664, 574));
+    // The client area as laid out, and the window as high as it and the two bars.
+    QWidget* menu = f.window.findChild<QWidget*>(QStringLiteral("mainMenuBar"));
+    QWidget* status = f.window.findChild<QWidget*>(QStringLiteral("mainStatusBar"));
+    QVERIFY(menu && status);
+    const QSize whole(664, menu->height() + 574 + status->height());
+    QCOMPARE(f.window.size(), whole);
+    QCOMPARE(f.window.minimumSize(), whole);
+    QCOMPARE(f.window.maximumSize(), whole);
     f.window.resize(800, 700);
-    QCOMPARE(f.window.size(), QSize(664, 574));
+    QCOMPARE(f.window.size(), whole);
     const Qt::WindowFlags flags = f.window.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(flags & Qt::WindowTitleHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    // Every control sits in the client area, which fills the window from its content origin.
-    QCOMPARE(f.window.ClientArea()->geometry(), QRect(0, 0, 664, 574));
+    // Every control sits in the client area, the whole width of the window, right under the menu bar.
+    QCOMPARE(f.window.ClientArea()->geometry(), QRect(0, menu->height(), 664, 574));
+}
+
+void MainLayoutTest::clientAreaUnchangedBetweenTheBars()
+{
+    WindowFixture f;
+    f.window.Form_Load();
+    f.window.show();
+    QWidget* client = f.window.ClientArea();
+    QWidget* menu = f.window.findChild<QWidget*>(QStringLiteral("mainMenuBar"));
+    QWidget* status = f.window.findChild<QWidget*>(QStringLiteral("mainStatusBar"));
+    QVERIFY(menu && status);
+    QVERIFY(menu->isVisible() && status->isVisible());
+    QVERIFY(menu->height() > 10 && status->height() > 10);
+    QCOMPARE(menu->geometry(), QRect(0, 0, 664, menu->height()));
+    QCOMPARE(client->geometry(), QRect(0, menu->height(), 664, 574));
+    QCOMPARE(status->geometry(), QRect(0, menu->height() + 574, 664, status->height()));
+    // Every control stays inside the client area, at its own place (see controlAsLaidOut):
+    // nothing of the window's own is laid over it.
+    for (QWidget* w : f.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(w == client || w == menu || w == status || !w->isVisible(), qPrintable(w->objectName()));
+    for (const Expected& e : Layout()) {
+        QWidget* w = f.Control(e.name);
+        QVERIFY(client->isAncestorOf(w));
+        QCOMPARE(w->mapTo(client, QPoint(0, 0)), w->parentWidget() == client ? Pixels(e).topLeft()
+                                                                              : w->mapTo(client, QPoint(0, 0)));
+    }
+    // The bars take no part in the tab order and keep the desktop's own font.
+    QCOMPARE(menu->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!(status->focusPolicy() & Qt::TabFocus));
+    QVERIFY(menu->font() != f.window.font());
 }
 
 void MainLayoutTest::captionAndIcon()
@@ -335,6 +371,7 @@ void MainLayoutTest::controlOnABorderOrOverlapTakesTheClick()
     auto* control = f.window.findChild<QAbstractButton*>(name);
     QVERIFY(control);
     const QPoint inWindow = control->mapTo(&f.window, at);
+    QCOMPARE(control->mapTo(f.window.ClientArea(), at), control->mapTo(&f.window, at) - f.window.ClientArea()->pos());
     QCOMPARE(f.window.childAt(inWindow), control);
 
     QSignalSpy clicked(control, &QAbstractButton::clicked);

@@ -1,0 +1,59 @@
+#pragma once
+// What the line did since the port was opened: frames sent, replies accepted
+// (exception replies among them, counted once more on their own), frames dropped
+// (bad CRC, too short), and requests that got no accepted reply in time. A request waits
+// for its reply for a time scaled to the rate, at least a second: longer than the
+// request cycle's own report delays plus the reply's time on the wire.
+
+#include "TimeSeams.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <cstdint>
+#include <memory>
+
+struct LineCounts
+{
+    int sent = 0, accepted = 0, dropped = 0, exceptions = 0, noReply = 0;
+    bool operator==(const LineCounts&) const = default;
+};
+
+class LineCounters : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LineCounters(std::unique_ptr<ITimer> replyTimer, QObject* parent = nullptr);
+    ~LineCounters() override;
+
+    // How long a request of requestBytes at baudrate waits for its reply.
+    static int ReplyWaitMs(int32_t baudrate, qsizetype requestBytes);
+
+    const LineCounts& Counts() const { return counts; }
+    bool AwaitingReply() const;
+
+    // The port opened at baudrate: counting starts again.
+    void Opened(int32_t baudrate);
+    // The port closed: a request still waiting is no longer expected to get a reply.
+    void Closed();
+    void Reset();
+
+    void FrameSent(const QByteArray& frame);
+    void ReplyAccepted(int32_t code, const QByteArray& reply);
+    void FrameDropped(const QByteArray& bytes);
+
+signals:
+    void CountsChanged(const LineCounts& counts);
+    // A request got no reply within its wait.
+    void NoReply();
+    // A reply was accepted after a NoReply: the line answers again.
+    void Answered();
+
+private:
+    void ReplyOverdue();
+    void Changed();
+
+    std::unique_ptr<ITimer> replyTimer;
+    LineCounts counts;
+    int32_t baudrate = 9600;
+    bool silent = false; // the last request got no reply
+};

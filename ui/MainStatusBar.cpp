@@ -1,0 +1,146 @@
+#include "MainStatusBar.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+// A one-line label that shows as much of its text as fits, then "…".
+class ElidedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+class CountersLabel : public QLabel
+{
+public:
+    explicit CountersLabel(MainStatusBar* bar) : QLabel(bar), bar(bar) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            emit bar->CountersClicked();
+    }
+
+private:
+    MainStatusBar* bar;
+};
+
+MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("mainStatusBar"));
+    setSizeGripEnabled(false);
+
+    auto* rows = new QWidget(this);
+    auto* grid = new QGridLayout(rows);
+    grid->setContentsMargins(4, 1, 4, 2);
+    grid->setVerticalSpacing(0);
+    notice = new ElidedLabel(rows);
+    notice->setObjectName(QStringLiteral("statusNotice"));
+    line = new QLabel(rows);
+    line->setObjectName(QStringLiteral("statusLine"));
+    counters = new CountersLabel(this);
+    counters->setObjectName(QStringLiteral("statusCounters"));
+    counters->setParent(rows);
+    counters->setCursor(Qt::PointingHandCursor);
+    counters->setToolTip(tr("自打开串口以来：发送的帧、接受的应答、丢弃的帧（CRC 错误或太短）、"
+                            "异常应答、无应答的请求。单击清零。"));
+    counters->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(notice, 0, 0, 1, 2);
+    grid->addWidget(line, 1, 0);
+    grid->addWidget(counters, 1, 1);
+    grid->setColumnStretch(0, 1);
+    addWidget(rows, 1);
+
+    SetLine(ClosedText());
+    SetCounts({});
+}
+
+void MainStatusBar::SetPortProblem(const QString& text)
+{
+    portProblem = text;
+    passing.clear();
+    ShowNotice();
+}
+
+void MainStatusBar::SetHint(const QString& text)
+{
+    hint = text;
+    if (!text.isEmpty())
+        passing.clear();
+    ShowNotice();
+}
+
+void MainStatusBar::SetSurvey(const QString& text)
+{
+    survey = text;
+    ShowNotice();
+}
+
+void MainStatusBar::SetPassing(const QString& text)
+{
+    passing = text;
+    ShowNotice();
+}
+
+QString MainStatusBar::Notice() const { return notice->text(); }
+
+void MainStatusBar::ShowNotice()
+{
+    // The most pressing first: what was just done, why the port is not working, then the list.
+    const QString text = !passing.isEmpty()       ? passing
+                         : !portProblem.isEmpty() ? portProblem
+                         : !hint.isEmpty()        ? hint
+                                                  : survey;
+    notice->setText(text);
+    notice->setToolTip(text);
+    notice->update();
+}
+
+void MainStatusBar::SetLine(const QString& text) { line->setText(text); }
+QString MainStatusBar::Line() const { return line->text(); }
+
+void MainStatusBar::SetCounts(const LineCounts& counts) { counters->setText(CountsTextOf(counts)); }
+QString MainStatusBar::CountsText() const { return counters->text(); }
+
+QString MainStatusBar::LineText(const QString& portName, const QString& device, int32_t baudrate, int dataBits,
+                                int parityIndex, int stopBitIndex)
+{
+    static const char parity[] = {'N', 'O', 'E'};
+    const QChar p = QLatin1Char(parityIndex >= 0 && parityIndex < 3 ? parity[parityIndex] : '?');
+    const QString shape = QStringLiteral("%1 %2%3%4").arg(baudrate).arg(dataBits).arg(p).arg(stopBitIndex == 1 ? 2 : 1);
+    if (device.isEmpty())
+        return portName + QLatin1Char(' ') + shape;
+    return QStringLiteral("%1 → %2 %3").arg(portName, device, shape);
+}
+
+QString MainStatusBar::ClosedText() { return tr("串口已关闭"); }
+
+QString MainStatusBar::CountsTextOf(const LineCounts& c)
+{
+    return tr("发送 %1  应答 %2  丢弃 %3  异常 %4  无应答 %5")
+        .arg(c.sent)
+        .arg(c.accepted)
+        .arg(c.dropped)
+        .arg(c.exceptions)
+        .arg(c.noReply);
+}
+
+QString MainStatusBar::NoReplyHint()
+{
+    return tr("没有应答：请核对模块的波特率、校验、停止位和站地址是否与面板一致；"
+              "用站地址 0 的按钮时，线上只能接一个模块。");
+}

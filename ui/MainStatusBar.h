@@ -1,0 +1,54 @@
+#pragma once
+// The main window's status bar, two rows under the client area:
+//   the notice: why the port did not open or went away, the no-reply hint, a
+//     save's result, else how many devices do not open (elided; full in its tooltip)
+//   the line: "COM3 → /dev/ttyUSB0 9600 8N1" or "串口已关闭", and the counters
+//     since the open (a click on them resets them)
+
+#include "LineCounters.h"
+
+#include <QStatusBar>
+
+class QLabel;
+class ElidedLabel;
+class CountersLabel;
+
+class MainStatusBar : public QStatusBar
+{
+    Q_OBJECT
+public:
+    explicit MainStatusBar(QWidget* parent = nullptr);
+
+    // Why the last open failed or the open line vanished; empty clears it.
+    void SetPortProblem(const QString& text);
+    // The no-reply hint; empty clears it.
+    void SetHint(const QString& text);
+    // How many devices do not open and why the first; empty when all do.
+    void SetSurvey(const QString& text);
+    // A passing message (a save's result): shown until the next notice of any kind.
+    void SetPassing(const QString& text);
+    // What the notice row shows now, in full.
+    QString Notice() const;
+
+    void SetLine(const QString& text);
+    QString Line() const;
+    void SetCounts(const LineCounts& counts);
+    QString CountsText() const;
+
+    static QString LineText(const QString& portName, const QString& device, int32_t baudrate, int dataBits,
+                            int parityIndex, int stopBitIndex);
+    static QString ClosedText();
+    static QString CountsTextOf(const LineCounts& counts);
+    static QString NoReplyHint();
+
+signals:
+    void CountersClicked();
+
+private:
+    void ShowNotice();
+
+    QString portProblem, hint, survey, passing;
+    ElidedLabel* notice = nullptr;
+    QLabel* line = nullptr;
+    CountersLabel* counters = nullptr;
+};
