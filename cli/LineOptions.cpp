@@ -200,26 +200,35 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
     return {c, QString()};
 }
 
-bool ResolvePort(LineOptions& line, QString& error)
+std::optional<int> ComNumberOf(const QString& port)
 {
     static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = comName.match(line.port);
-    if (!m.hasMatch()) {
+    const QRegularExpressionMatch m = comName.match(port);
+    return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+}
+
+bool ResolvePort(LineOptions& line, QString& error, const QMap<int, QString>& map)
+{
+    const std::optional<int> n = ComNumberOf(line.port);
+    if (!n) {
         line.device = line.port;
         return true;
     }
-    const QMap<int, QString> map = WindowPortMap();
-    const int n = m.captured(1).toInt();
-    if (!map.contains(n)) {
+    if (!map.contains(*n)) {
         error = QStringLiteral("Port %1 is not mapped to a device; set ZRV7716_PORTS (for example "
                                "ZRV7716_PORTS=COM%2=/dev/ttyUSB0) or give the device path with -p.")
                     .arg(line.port.toUpper())
-                    .arg(n);
+                    .arg(*n);
         return false;
     }
-    line.device = map.value(n);
+    line.device = map.value(*n);
     return true;
+}
+
+bool ResolvePort(LineOptions& line, QString& error)
+{
+    return ResolvePort(line, error, ComNumberOf(line.port) ? WindowPortMap() : QMap<int, QString>());
 }
 
 QString ParityName(QSerialPort::Parity parity)
