@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppIcon.h"
+#include "FindModuleWindow.h"
 #include "MainMenuBar.h"
 #include "MainStatusBar.h"
 #include "MainWindowLayout.h"
@@ -8,6 +9,7 @@
 #include "SongFont.h"
 #include "Twips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCheckBox>
@@ -93,6 +95,15 @@ frmMain::frmMain(Seams s, QWidget* parent)
     // Opening the port hands it to the operator's requests; closing it frees it for a search.
     connect(&panel, &ConnectionPanel::OpenClicked, Command1, [this] { Command1->setEnabled(false); });
     connect(&panel, &ConnectionPanel::CloseClicked, Command1, [this] { Command1->setEnabled(true); });
+
+    // The find window selects a found module's port and rate in the panel; it
+    // scans only while the panel holds no port, like the auto-search.
+    auto* findModule = new QAction(tr("查找模块…"), this);
+    findModule->setObjectName(QStringLiteral("findModuleAction"));
+    connect(findModule, &QAction::triggered, this, [this] { FindModuleWindow::ShowFor(this, ComboPort, Combt); });
+    connect(&panel, &ConnectionPanel::OpenClicked, findModule, [findModule] { findModule->setEnabled(false); });
+    connect(&panel, &ConnectionPanel::CloseClicked, findModule, [findModule] { findModule->setEnabled(true); });
+    diagnostics.MenuBar()->AddToPort(findModule);
 }
 
 frmMain::~frmMain() = default;
