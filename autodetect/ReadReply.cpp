@@ -1,19 +1,13 @@
 #include "ReadReply.h"
 
 #include "Module1.h"
+#include "RtuMaster.h"
 
 namespace ReadReply {
 
 QByteArray Request(uint8_t station, uint16_t first, uint16_t count)
 {
-    QByteArray body;
-    body.append(static_cast<char>(station));
-    body.append(static_cast<char>(kReadHolding));
-    body.append(static_cast<char>(first >> 8));
-    body.append(static_cast<char>(first & 0xFF));
-    body.append(static_cast<char>(count >> 8));
-    body.append(static_cast<char>(count & 0xFF));
-    return WithCRC(body);
+    return WithCRC(ReadRequest(station, first, count));
 }
 
 std::optional<QList<uint16_t>> Find(const QByteArray& bytes, uint8_t station, uint16_t count)

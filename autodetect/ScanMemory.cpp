@@ -1,14 +1,12 @@
 #include "ScanMemory.h"
 
+#include "SettingsStore.h"
+
 #include <QUrl>
 
 ScanMemory::ScanMemory(std::unique_ptr<QSettings> s) : store(std::move(s)) {}
 
-ScanMemory ScanMemory::OfTool()
-{
-    return ScanMemory(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zrv7716"),
-                                                  QStringLiteral("zrv7716")));
-}
+ScanMemory ScanMemory::OfTool() { return ScanMemory(OpenSettingsStore(QStringLiteral("zrv7716"))); }
 
 // A device path's slashes would be read as subgroups: the key is the path, percent-encoded.
 QString ScanMemory::Key(const QString& device)

@@ -15,7 +15,7 @@ class ScanMemory
 public:
     // store may be null: nothing is remembered.
     explicit ScanMemory(std::unique_ptr<QSettings> store);
-    // The tool's own settings file: QSettings(IniFormat, UserScope, "zrv7716", "zrv7716").
+    // The tool's own settings file, the window's "zrv7716" store, whichever program opens it.
     static ScanMemory OfTool();
 
     std::optional<LineSetting> Last(const QString& device) const;

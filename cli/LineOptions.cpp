@@ -4,8 +4,6 @@
 #include "PortMap.h"
 
 #include <QRegularExpression>
-#include <QSerialPortInfo>
-#include <QSettings>
 #include <functional>
 
 namespace {
@@ -125,36 +123,7 @@ bool SetCommonFlag(CommandLine& c, const QString& name)
 
 } // namespace
 
-// The window's port map: its settings file is the window's, not this program's.
-QMap<int, QString> WindowPortMap()
-{
-#ifdef Q_OS_WIN
-    return PortMap::Current();
-#else
-    QMap<int, QString> fromSettings;
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zrv7716"),
-                       QStringLiteral("zrv7716"));
-    settings.beginGroup(QStringLiteral("Ports"));
-    for (const QString& key : settings.childKeys()) {
-        const std::optional<int> n = key.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
-                                         ? OptionInteger(key.mid(3), 1, 999)
-                                         : std::nullopt;
-        const QString path = settings.value(key).toString().trimmed();
-        if (n && !path.isEmpty())
-            fromSettings.insert(*n, path);
-    }
-    QStringList names;
-    QMap<QString, QString> pathOf;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        names.append(info.portName());
-        pathOf.insert(info.portName(), info.systemLocation());
-    }
-    QStringList devices;
-    for (const QString& name : PortMap::DefaultOrder(names))
-        devices.append(pathOf.value(name));
-    return PortMap::Build(PortMap::ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettings, devices);
-#endif
-}
+QMap<int, QString> WindowPortMap() { return PortMap::ForApplication(QStringLiteral("zrv7716")); }
 
 namespace {
 
@@ -231,26 +200,35 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
     return {c, QString()};
 }
 
-bool ResolvePort(LineOptions& line, QString& error)
+std::optional<int> ComNumberOf(const QString& port)
 {
     static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = comName.match(line.port);
-    if (!m.hasMatch()) {
+    const QRegularExpressionMatch m = comName.match(port);
+    return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+}
+
+bool ResolvePort(LineOptions& line, QString& error, const QMap<int, QString>& map)
+{
+    const std::optional<int> n = ComNumberOf(line.port);
+    if (!n) {
         line.device = line.port;
         return true;
     }
-    const QMap<int, QString> map = WindowPortMap();
-    const int n = m.captured(1).toInt();
-    if (!map.contains(n)) {
+    if (!map.contains(*n)) {
         error = QStringLiteral("Port %1 is not mapped to a device; set ZRV7716_PORTS (for example "
                                "ZRV7716_PORTS=COM%2=/dev/ttyUSB0) or give the device path with -p.")
                     .arg(line.port.toUpper())
-                    .arg(n);
+                    .arg(*n);
         return false;
     }
-    line.device = map.value(n);
+    line.device = map.value(*n);
     return true;
+}
+
+bool ResolvePort(LineOptions& line, QString& error)
+{
+    return ResolvePort(line, error, ComNumberOf(line.port) ? WindowPortMap() : QMap<int, QString>());
 }
 
 QString ParityName(QSerialPort::Parity parity)

@@ -61,9 +61,14 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
 // COM numbers to devices as the window numbers them (its settings file, the environment, the system).
 QMap<int, QString> WindowPortMap();
 
+// n for a port given as COMn (COM1 to COM999, any case); none for a device path.
+std::optional<int> ComNumberOf(const QString& port);
+
 // Sets line.device from line.port: COMn through the port map, anything else as a path.
 // False with a sentence when a COM number is not mapped.
 bool ResolvePort(LineOptions& line, QString& error);
+// The same through a map already read (listing the system's ports takes a while).
+bool ResolvePort(LineOptions& line, QString& error, const QMap<int, QString>& map);
 
 // "none", "even", "odd" as the -P option spells them.
 QString ParityName(QSerialPort::Parity parity);

@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "CsvField.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -8,15 +10,6 @@ OutputValue OutputValue::Number(const QString& t)
     bool ok = false;
     const double d = t.toDouble(&ok);
     return {t, ok ? std::optional<double>(d) : std::nullopt, std::nullopt};
-}
-
-QString CsvField(const QString& text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
 }
 
 QString OutputWriter::Format(const OutputRecord& record)

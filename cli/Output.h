@@ -52,6 +52,3 @@ private:
     std::FILE* out;
     bool headerDone = false;
 };
-
-// A CSV field, quoted when it holds a comma, a quote or a line break.
-QString CsvField(const QString& text);

@@ -109,29 +109,29 @@ std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error)
         options.allowanceMs = *ms;
         options.followUpAllowanceMs = std::max(options.followUpAllowanceMs, *ms);
     }
-    QStringList ports = line.words;
-    if (line.portGiven)
-        ports = line.line.port.split(u',') + ports;
+    // Every -p given (each a list), then the words: each port with the text it came from.
+    QList<std::pair<QString, QString>> ports;
+    for (const QString& list : line.ports)
+        for (const QString& port : list.split(u','))
+            ports.append({port.trimmed(), list});
+    for (const QString& word : line.words)
+        ports.append({word.trimmed(), word});
     // The map is read once: listing the system's ports takes a while.
     std::optional<QMap<int, QString>> map;
-    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    for (const QString& port : ports) {
+    for (const auto& [port, source] : ports) {
         LineOptions one;
-        one.port = port.trimmed();
+        one.port = port;
         if (one.port.isEmpty()) {
             error = QStringLiteral("An empty port name in \"%1\"; give device paths or COMn, separated by commas.")
-                        .arg(line.line.port);
+                        .arg(source);
             return std::nullopt;
         }
-        const QRegularExpressionMatch m = comName.match(one.port);
-        if (m.hasMatch() && !map)
+        const std::optional<int> n = ComNumberOf(one.port);
+        if (n && !map)
             map = WindowPortMap();
-        if (m.hasMatch() && map->contains(m.captured(1).toInt()))
-            one.device = map->value(m.captured(1).toInt());
-        else if (!ResolvePort(one, error))
+        if (!ResolvePort(one, error, n ? *map : QMap<int, QString>()))
             return std::nullopt;
-        const ScanTarget target{m.hasMatch() ? m.captured(1).toInt() : 0, one.device};
+        const ScanTarget target{n.value_or(0), one.device};
         if (!options.targets.contains(target))
             options.targets.append(target);
     }

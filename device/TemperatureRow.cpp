@@ -1,18 +1,6 @@
 #include "TemperatureRow.h"
 
-namespace {
-
-// A field quoted when it holds a comma, a quote or a line break.
-QString Field(const QString& text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-} // namespace
+#include "CsvField.h"
 
 QStringList TemperatureHeader(const TemperatureColumns& columns)
 {
@@ -29,12 +17,12 @@ QString TemperatureTimeText(const QDateTime& time) { return time.toUTC().toStrin
 
 QString TemperatureRowText(const TemperatureSample& sample, const TemperatureColumns& columns)
 {
-    QStringList fields = {TemperatureTimeText(sample.time), Field(sample.ch1), Field(sample.ch2)};
+    QStringList fields = {TemperatureTimeText(sample.time), CsvField(sample.ch1), CsvField(sample.ch2)};
     if (columns.resistances)
-        fields << Field(sample.res1) << Field(sample.res2);
+        fields << CsvField(sample.res1) << CsvField(sample.res2);
     if (columns.moduleTemperature)
-        fields << Field(sample.moduleTemperature);
-    fields << Field(sample.error);
+        fields << CsvField(sample.moduleTemperature);
+    fields << CsvField(sample.error);
     return fields.join(u',') + u'\n';
 }
 

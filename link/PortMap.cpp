@@ -47,17 +47,17 @@ QString deviceIdentity(const QString& path)
     return real.isEmpty() ? QDir::cleanPath(path) : real;
 }
 
-QMap<int, QString> fromSettingsGroup()
+QMap<int, QString> fromSettingsGroup(QSettings& settings)
 {
     QMap<int, QString> map;
-    const auto settings = OpenSettingsStore();
-    settings->beginGroup(QStringLiteral("Ports"));
-    for (const QString& key : settings->childKeys()) {
+    settings.beginGroup(QStringLiteral("Ports"));
+    for (const QString& key : settings.childKeys()) {
         const int n = comNumber(key);
-        const QString path = settings->value(key).toString().trimmed();
+        const QString path = settings.value(key).toString().trimmed();
         if (n > 0 && !path.isEmpty())
             map.insert(n, path);
     }
+    settings.endGroup();
     return map;
 }
 
@@ -80,6 +80,19 @@ QStringList systemDevicesInDefaultOrder()
     for (const QString& name : DefaultOrder(names))
         devices.append(pathOf.value(name));
     return devices;
+}
+
+QMap<int, QString> mapWithSettings([[maybe_unused]] QSettings& settings)
+{
+    QMap<int, QString> map;
+#ifdef Q_OS_WIN
+    for (int n = 1; n <= 100; ++n)
+        map.insert(n, QStringLiteral("COM%1").arg(n));
+#else
+    map = Build(ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(settings),
+                systemDevicesInDefaultOrder());
+#endif
+    return map;
 }
 
 } // namespace
@@ -164,21 +177,16 @@ QMap<int, QString> Renumbered(const QMap<int, QString>& previous)
 #ifdef Q_OS_WIN
     return previous;
 #else
-    return Renumber(previous, ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(),
+    return Renumber(previous, ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(*OpenSettingsStore()),
                     systemDevicesInDefaultOrder());
 #endif
 }
 
-QMap<int, QString> Current()
+QMap<int, QString> ForApplication(const QString& application)
 {
-    QMap<int, QString> map;
-#ifdef Q_OS_WIN
-    for (int n = 1; n <= 100; ++n)
-        map.insert(n, QStringLiteral("COM%1").arg(n));
-#else
-    map = Build(ParseList(qEnvironmentVariable("ZRV7716_PORTS")), fromSettingsGroup(), systemDevicesInDefaultOrder());
-#endif
-    return map;
+    return mapWithSettings(*OpenSettingsStore(application));
 }
+
+QMap<int, QString> Current() { return mapWithSettings(*OpenSettingsStore()); }
 
 } // namespace PortMap

@@ -37,7 +37,12 @@ QMap<int, QString> Renumber(const QMap<int, QString>& previous,
                             const QMap<int, QString>& fromSettings,
                             const QStringList& systemDevices);
 
-// The map of this machine now.
+// The map of this machine now, with the "Ports" group of the named application's
+// settings store: the command line gives the window's name ("zrv7716") so that
+// both number the ports alike.
+QMap<int, QString> ForApplication(const QString& application);
+
+// The same with the running program's own settings store (the window's map, in the window).
 QMap<int, QString> Current();
 // Renumber over this machine's explicit sources and devices now.
 QMap<int, QString> Renumbered(const QMap<int, QString>& previous);

@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+std::unique_ptr<QSettings> OpenSettingsStore(const QString& application)
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, application, application);
+}
+
 std::unique_ptr<QSettings> OpenSettingsStore()
 {
-    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, name, name);
+    return OpenSettingsStore(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 }

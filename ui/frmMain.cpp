@@ -15,9 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -35,6 +38,7 @@ frmMain::frmMain(Seams s, QWidget* parent)
     : QWidget(parent), cycle(s), client(new QWidget(this)), txtMonitor(new MonitorLog(client)),
       frames(cycle, s.prompt, client), panel(cycle, s.prompt, client), search(cycle, s.DoEvents, client),
       diagnostics(s, cycle, panel, search, txtMonitor, this),
+      tools(cycle, s, [this] { return Slaveaddr->text(); }, [this] { return temp_High->isChecked(); }, this),
       Slaveaddr(frames.Slaveaddr), CH1(frames.CH1), CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1),
       NtcTemp(frames.NtcTemp), random_ID(frames.random_ID), fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1),
       just2(frames.just2), Array_type_CH1(frames.Array_type_CH1), Array_type_CH2(frames.Array_type_CH2), bt(frames.bt),
@@ -57,6 +61,10 @@ frmMain::frmMain(Seams s, QWidget* parent)
     setFont(SongFont(kWindowFontPoints));
     client->setObjectName(QStringLiteral("clientArea"));
     PlaceAroundClientArea();
+    QMenu* toolsMenu = diagnostics.MenuBar()->Tools();
+    toolsMenu->addAction(tr("实时曲线"), &tools, &ToolWindows::ShowTrend)->setObjectName(QStringLiteral("trendAction"));
+    toolsMenu->addAction(tr("校准…"), &tools, &ToolWindows::ShowCalibration)
+        ->setObjectName(QStringLiteral("calibrationAction"));
 
     const QHash<QString, QWidget*> controls = ApplyLayout(client, MainWindowLayout());
     Bind(Label5, controls, "Label5");

@@ -15,6 +15,7 @@
 #include "ParameterFrames.h"
 #include "RequestCycle.h"
 #include "TimeSeams.h"
+#include "ToolWindows.h"
 #include "WindowDiagnostics.h"
 
 #include <QStringList>
@@ -68,6 +69,7 @@ private:
     ConnectionPanel panel;
     AutoSearch search;
     WindowDiagnostics diagnostics;
+    ToolWindows tools; // 工具: the live trend and the calibration
 
 public:
     // The controls, by their layout names.

@@ -90,14 +90,15 @@ private slots:
     void portsFromTheListAndTheWords()
     {
         qputenv("ZRV7716_PORTS", "COM1=/dev/zrv-test-a,COM7=/dev/zrv-test-b");
-        const ParseOutcome parsed =
-            ParseCommandLine({"scan", "-p", "COM7,/dev/zrv-x", "COM1", "COM7", "-b", "9600"}, CommandOptionsOf);
+        const ParseOutcome parsed = ParseCommandLine(
+            {"scan", "-p", "COM7,/dev/zrv-x", "-p", "/dev/zrv-y", "COM1", "COM7", "-b", "9600"}, CommandOptionsOf);
         QVERIFY2(parsed.line, qPrintable(parsed.error));
         QString error;
         const auto options = ScanCli::OptionsOf(*parsed.line, error);
         QVERIFY2(options, qPrintable(error));
-        QCOMPARE(options->targets,
-                 (QList<ScanTarget>{{7, "/dev/zrv-test-b"}, {0, "/dev/zrv-x"}, {1, "/dev/zrv-test-a"}}));
+        QCOMPARE(
+            options->targets,
+            (QList<ScanTarget>{{7, "/dev/zrv-test-b"}, {0, "/dev/zrv-x"}, {0, "/dev/zrv-y"}, {1, "/dev/zrv-test-a"}}));
         QCOMPARE(options->rates, QList<int>{9600});
         QCOMPARE(options->parities.size(), 3);
         QVERIFY(options->stations.isEmpty());

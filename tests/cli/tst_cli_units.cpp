@@ -5,8 +5,14 @@
 #include "ModuleSession.h"
 #include "ModuleValues.h"
 #include "Output.h"
+#include "PortMap.h"
+#include "ScanCommand.h"
+#include "SettingsStore.h"
 #include "WriteValues.h"
 
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 
 class TestCliUnits : public QObject
@@ -251,6 +257,47 @@ private slots:
         QVERIFY2(s.contains("COM3 (/dev/ttyUSB0)"), qPrintable(s));
         QVERIFY2(s.contains(says), qPrintable(s));
         QVERIFY(s.endsWith(u'.') && !s.contains(u'\n'));
+    }
+
+    // A [Ports] entry in the window's settings file (the one its README tells users to edit) names
+    // the device for COMn on the command line too, however the command line's own store reads.
+    void comNumbersFollowTheWindowsSettings_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("read -p") << QStringList{"-p", "COM9", "read"};
+        QTest::newRow("scan -p, lower case") << QStringList{"scan", "-p", "com9"};
+        QTest::newRow("scan PORT") << QStringList{"scan", "COM9"};
+        QTest::newRow("scan, every mapped port") << QStringList{"scan"};
+    }
+    void comNumbersFollowTheWindowsSettings()
+    {
+        QFETCH(QStringList, args);
+        const QString device = QStringLiteral("/tmp/zrv/settings-nine");
+        const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        QVERIFY(config.mkpath(QStringLiteral("zrv7716")));
+        QFile windowFile(config.filePath(QStringLiteral("zrv7716/zrv7716.ini")));
+        QVERIFY(windowFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        windowFile.write("[Ports]\nCOM9=" + device.toUtf8() + "\n");
+        windowFile.close();
+        for (const QString& own : {QStringLiteral("zrv7716-cli"), QString()}) {
+            const auto store = own.isEmpty() ? OpenSettingsStore() : OpenSettingsStore(own);
+            store->setValue(QStringLiteral("Ports/COM9"), QStringLiteral("/tmp/zrv/not-the-window"));
+        }
+
+        // The window numbers its ports with its own store: the map ForApplication builds for it.
+        QCOMPARE(PortMap::ForApplication(QStringLiteral("zrv7716")).value(9), device);
+        const ParseOutcome p = ParseCommandLine(args, CommandOptionsOf);
+        QVERIFY2(p.line, qPrintable(p.error));
+        QString error;
+        if (p.line->command == QLatin1String("read")) {
+            LineOptions line = p.line->line;
+            QVERIFY2(ResolvePort(line, error), qPrintable(error));
+            QCOMPARE(line.device, device);
+        } else {
+            const std::optional<ScanOptions> options = ScanCli::OptionsOf(*p.line, error);
+            QVERIFY2(options, qPrintable(error));
+            QVERIFY(options->targets.contains((ScanTarget{9, device})));
+        }
     }
 
     void durations_data()

@@ -4,8 +4,10 @@
 #include "SettingsStore.h"
 #include "cComm.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,9 +101,16 @@ private slots:
         }
         qputenv("ZRV7716_PORTS", "COM7=/from/env");
         const Map map = PortMap::Current();
+        // Another program asking for this one's map by name gets the same; another name, its own.
+        const Map byName =
+            PortMap::ForApplication(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+        const Map other = PortMap::ForApplication(QStringLiteral("zrv7716-elsewhere"));
         qunsetenv("ZRV7716_PORTS");
         QCOMPARE(map.value(7), QStringLiteral("/from/env"));
         QCOMPARE(map.value(8), QStringLiteral("/settings/eight"));
+        QCOMPARE(byName, map);
+        QCOMPARE(other.value(7), QStringLiteral("/from/env"));
+        QVERIFY(other.value(8) != QStringLiteral("/settings/eight"));
     }
 
     // The map may number a device above 100; the port list tries the map's numbers.

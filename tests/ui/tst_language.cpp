@@ -18,9 +18,13 @@
 #include "TranslatingPrompt.h"
 #include "frmMain.h"
 
+#include <QAbstractAxis>
 #include <QAbstractButton>
 #include <QAction>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +32,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -62,9 +67,16 @@ QStringList VisibleTexts(QWidget* window)
             add(w, frame->title());
         else if (auto* label = qobject_cast<QLabel*>(w))
             add(w, label->text());
-        else if (auto* box = qobject_cast<QLineEdit*>(w))
+        else if (auto* box = qobject_cast<QLineEdit*>(w)) {
             add(w, box->text());
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            add(w, box->placeholderText());
+        } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
+            add(w, spin->prefix());
+            add(w, spin->suffix());
+        } else if (auto* count = qobject_cast<QSpinBox*>(w)) {
+            add(w, count->prefix());
+            add(w, count->suffix());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w))
             add(w, button->text());
         else if (auto* log = qobject_cast<QPlainTextEdit*>(w))
             add(w, log->toPlainText());
@@ -245,6 +257,8 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
     f.window.findChild<ParameterFilesMenu*>()->Window();
     f.window.Diagnostics().PortDetails()->show();
     FindModuleWindow::ShowFor(&f.window, f.window.ComboPort, f.window.Combt);
+    f.window.findChild<QAction*>(QStringLiteral("trendAction"))->trigger();
+    f.window.findChild<QAction*>(QStringLiteral("calibrationAction"))->trigger();
     const QStringList chinese = VisibleTexts(&f.window);
     QVERIFY(std::any_of(chinese.begin(), chinese.end(), HasChinese));
 
@@ -259,7 +273,13 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
         QVERIFY(english.contains(QStringLiteral("actionEnglish: English")));
         QVERIFY(english.contains(QStringLiteral("loadParametersAction: Load parameters…")));
         QVERIFY(english.contains(QStringLiteral("fileMenu: &File")));
-        for (const char* title : {": Find module", ": Parameter files", ": Port details"})
+        // The chart's own texts, which are no widget's.
+        QStringList chartTexts;
+        for (QAbstractAxis* axis : f.window.findChild<QChartView*>()->chart()->axes())
+            chartTexts << axis->titleText();
+        QCOMPARE(chartTexts, QStringList({"Time", "Temperature (℃)"}));
+        for (const char* title :
+             {": Find module", ": Parameter files", ": Port details", ": Live trend", ": Calibration"})
             QVERIFY2(std::any_of(english.begin(), english.end(),
                                  [title](const QString& t) { return t.endsWith(QLatin1String(title)); }),
                      title);

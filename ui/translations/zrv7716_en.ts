@@ -33,6 +33,141 @@
     </message>
 </context>
 <context>
+    <name>CalibrationWindow</name>
+    <message>
+        <source>校准</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>例如 25.00</source>
+        <translation>e.g. 25.00</translation>
+    </message>
+    <message>
+        <source>开始校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>参考</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>参考温度(℃)</source>
+        <translation>Reference (℃)</translation>
+    </message>
+    <message>
+        <source>读取次数</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>当前偏移值</source>
+        <translation>Current offset</translation>
+    </message>
+    <message>
+        <source>读数</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>平均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>波动(最大-最小)</source>
+        <translation>Spread (max - min)</translation>
+    </message>
+    <message>
+        <source>新偏移值</source>
+        <translation>New offset</translation>
+    </message>
+    <message>
+        <source>校准后读数</source>
+        <translation>Reading after</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>校准完成：新偏移值 %1 已写入并读回确认</source>
+        <translation>Calibrated: the new offset %1 is written and read back</translation>
+    </message>
+    <message>
+        <source>正在读取偏移值…</source>
+        <translation>Reading the offset…</translation>
+    </message>
+    <message>
+        <source>正在读取温度…</source>
+        <translation>Reading the temperature…</translation>
+    </message>
+    <message>
+        <source>正在写入新偏移值…</source>
+        <translation>Writing the new offset…</translation>
+    </message>
+    <message>
+        <source>正在读回偏移值…</source>
+        <translation>Reading the offset back…</translation>
+    </message>
+    <message>
+        <source>正在读取校准后的温度…</source>
+        <translation>Reading the temperature after calibration…</translation>
+    </message>
+    <message>
+        <source>参考温度格式错误，应为数值，例如 25.00</source>
+        <translation>Reference temperature format error: must be a number, e.g. 25.00</translation>
+    </message>
+    <message>
+        <source>传感器错误，未写入</source>
+        <translation>Sensor error; nothing written</translation>
+    </message>
+    <message>
+        <source>新偏移值 %1 超出范围 -327.68~327.67，未写入</source>
+        <translation>The new offset %1 is outside -327.68 to 327.67; nothing written</translation>
+    </message>
+    <message>
+        <source>没有读数，未写入</source>
+        <translation>No readings; nothing written</translation>
+    </message>
+    <message>
+        <source>地址格式错误，应为0~255的整数</source>
+        <translation>Address format error: must be a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>串口未打开</source>
+        <translation>The serial port is not open</translation>
+    </message>
+    <message>
+        <source>自动查找进行中，请稍后再试</source>
+        <translation>The auto search is running; try again later</translation>
+    </message>
+    <message>
+        <source>模块没有回复</source>
+        <translation>The module did not answer</translation>
+    </message>
+    <message>
+        <source>模块回复无效</source>
+        <translation>The module's answer is not valid</translation>
+    </message>
+    <message>
+        <source>被主窗口的请求打断，请重试</source>
+        <translation>Interrupted by a request of the main window; try again</translation>
+    </message>
+    <message>
+        <source>读回的偏移值与写入的不一致</source>
+        <translation>The offset read back is not the one written</translation>
+    </message>
+</context>
+<context>
     <name>FindModuleWindow</name>
     <message>
         <source>查找模块</source>
@@ -92,10 +227,7 @@
     </message>
     <message numerus="yes">
         <source>查找完成: 找到 %n 个模块</source>
-        <translation>
-            <numerusform>Search done: %n module found</numerusform>
-            <numerusform>Search done: %n modules found</numerusform>
-        </translation>
+        <translation><numerusform>Search done: %n module found</numerusform><numerusform>Search done: %n modules found</numerusform></translation>
     </message>
     <message>
         <source>已取消</source>
@@ -155,18 +287,18 @@
     </message>
     <message>
         <source>主窗口的列表中没有 COM%1 或 %2</source>
-        <translation>The main window&apos;s lists hold no COM%1 or %2</translation>
+        <translation>The main window's lists hold no COM%1 or %2</translation>
     </message>
 </context>
 <context>
     <name>HelpTexts</name>
     <message>
         <source>&lt;h3&gt;使用说明&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;在左上角选择串口和波特率（与模块一致，出厂一般为 9600），选择停止位和校验，按“打开”。打不开时，下方状态栏说明原因和解决办法。&lt;/li&gt;&lt;li&gt;“站地址”框填写要访问的模块站地址。站地址为 0 的按钮对线上所有模块广播，此时线上只能接一个模块。&lt;/li&gt;&lt;li&gt;各框旁的“读取”按钮读出模块的参数，“设置”按钮把框中的值写入模块。&lt;/li&gt;&lt;li&gt;下方监视窗口显示每个发送和接收的帧，CLR 清空；可从“文件”菜单保存。&lt;/li&gt;&lt;li&gt;状态栏显示打开的串口、线路设置和计数（发送、接收、丢弃、异常、无应答），单击计数清零。请求没有应答时，请核对模块的波特率、校验、停止位和站地址。&lt;/li&gt;&lt;li&gt;串口列表只含能打开的串口；插入或拔出 USB 转串口后列表会自动更新，也可用“串口 → 刷新串口列表”。无法打开的设备及原因见“串口 → 串口详情…”。&lt;/li&gt;&lt;/ol&gt;</source>
-        <translation>&lt;h3&gt;User guide&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;At the top left, choose the serial port and the baud rate (the module&apos;s; 9600 as delivered), the stop bits and the parity, and press &quot;Open&quot;. If the port does not open, the status bar below says why and what to do.&lt;/li&gt;&lt;li&gt;Type the station address of the module to reach into the &quot;Address&quot; box. The buttons that use station 0 reach every module on the line, so only one module may be connected then.&lt;/li&gt;&lt;li&gt;The &quot;Read&quot; buttons beside the boxes read the module&apos;s values; the &quot;Set&quot; buttons write the value in the box to the module.&lt;/li&gt;&lt;li&gt;The monitor log below shows every frame sent and received; CLR clears it, and the &quot;File&quot; menu saves it.&lt;/li&gt;&lt;li&gt;The status bar shows the open port, its line settings and the counters (sent, replies, dropped, exceptions, no reply); click the counters to reset them. When a request gets no reply, check the module&apos;s baud rate, parity, stop bits and station address.&lt;/li&gt;&lt;li&gt;The port list holds only ports that open; it follows USB serial adapters as they are plugged in or out, and &quot;Port → Refresh port list&quot; reads it again. Devices that do not open, and why, are listed under &quot;Port → Port details…&quot;.&lt;/li&gt;&lt;/ol&gt;</translation>
+        <translation>&lt;h3&gt;User guide&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;At the top left, choose the serial port and the baud rate (the module's; 9600 as delivered), the stop bits and the parity, and press "Open". If the port does not open, the status bar below says why and what to do.&lt;/li&gt;&lt;li&gt;Type the station address of the module to reach into the "Address" box. The buttons that use station 0 reach every module on the line, so only one module may be connected then.&lt;/li&gt;&lt;li&gt;The "Read" buttons beside the boxes read the module's values; the "Set" buttons write the value in the box to the module.&lt;/li&gt;&lt;li&gt;The monitor log below shows every frame sent and received; CLR clears it, and the "File" menu saves it.&lt;/li&gt;&lt;li&gt;The status bar shows the open port, its line settings and the counters (sent, replies, dropped, exceptions, no reply); click the counters to reset them. When a request gets no reply, check the module's baud rate, parity, stop bits and station address.&lt;/li&gt;&lt;li&gt;The port list holds only ports that open; it follows USB serial adapters as they are plugged in or out, and "Port → Refresh port list" reads it again. Devices that do not open, and why, are listed under "Port → Port details…".&lt;/li&gt;&lt;/ol&gt;</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;ZRV7716 热敏电阻变送器 调试软件&lt;/h3&gt;&lt;p&gt;版本 %1&lt;/p&gt;&lt;p&gt;本软件是自由软件：您可以按照自由软件基金会发布的 GNU 通用公共许可证（第 3 版或您选择的任何更高版本，GPL-3.0-or-later）重新发布和修改它。本软件不提供任何担保。&lt;/p&gt;&lt;p&gt;制造商网址：&lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;ZRV7716 Thermistor Transmitter Setup Tool&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;This program is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;&lt;p&gt;Maker&apos;s web site: &lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;ZRV7716 热敏电阻变送器 调试软件&lt;/h3&gt;&lt;p&gt;版本 %1&lt;/p&gt;&lt;p&gt;本软件是自由软件：您可以按照自由软件基金会发布的 GNU 通用公共许可证（第 3 版或您选择的任何更高版本，GPL-3.0-or-later）重新发布和修改它。本软件不提供任何担保。&lt;/p&gt;&lt;p&gt;制造商网址：&lt;a href="http://%2"&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;ZRV7716 Thermistor Transmitter Setup Tool&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;This program is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;&lt;p&gt;Maker's web site: &lt;a href="http://%2"&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -363,7 +495,7 @@
     </message>
     <message>
         <source>没有应答：请核对模块的波特率、校验、停止位和站地址是否与面板一致；用站地址 0 的按钮时，线上只能接一个模块。</source>
-        <translation>No reply: check that the module&apos;s baud rate, parity, stop bits and station address match the panel; with the station-0 buttons only one module may be on the line.</translation>
+        <translation>No reply: check that the module's baud rate, parity, stop bits and station address match the panel; with the station-0 buttons only one module may be on the line.</translation>
     </message>
 </context>
 <context>
@@ -434,7 +566,7 @@
     <name>ParameterFilesMenu</name>
     <message>
         <source>把模块的全部设置保存为参数文件（与 zrv7716-cli backup 相同）</source>
-        <translation>Save the module&apos;s whole set-up as a parameter file (as zrv7716-cli backup does)</translation>
+        <translation>Save the module's whole set-up as a parameter file (as zrv7716-cli backup does)</translation>
     </message>
     <message>
         <source>检查参数文件，显示改动，确认后写入模块并读回</source>
@@ -461,23 +593,23 @@
     </message>
     <message>
         <source>键“%1”不对：这不是本程序的参数文件。</source>
-        <translation>The key &quot;%1&quot; is wrong: this is not a parameter file of this program.</translation>
+        <translation>The key "%1" is wrong: this is not a parameter file of this program.</translation>
     </message>
     <message>
         <source>键“%1”不是参数文件的键。</source>
-        <translation>The key &quot;%1&quot; is not a key of a parameter file.</translation>
+        <translation>The key "%1" is not a key of a parameter file.</translation>
     </message>
     <message>
         <source>缺少键“%1”。</source>
-        <translation>The key &quot;%1&quot; is missing.</translation>
+        <translation>The key "%1" is missing.</translation>
     </message>
     <message>
         <source>键“%1”的值类型不对。</source>
-        <translation>The key &quot;%1&quot; holds the wrong kind of value.</translation>
+        <translation>The key "%1" holds the wrong kind of value.</translation>
     </message>
     <message>
         <source>键“%1”的值超出范围。</source>
-        <translation>The value of the key &quot;%1&quot; is out of range.</translation>
+        <translation>The value of the key "%1" is out of range.</translation>
     </message>
     <message>
         <source>没有向模块发送任何内容。</source>
@@ -485,7 +617,7 @@
     </message>
     <message>
         <source>保存模块的设置到文件，或从文件载入设置。</source>
-        <translation>Save the module&apos;s set-up to a file, or load a set-up from a file.</translation>
+        <translation>Save the module's set-up to a file, or load a set-up from a file.</translation>
     </message>
     <message>
         <source>参数文件</source>
@@ -509,11 +641,11 @@
     </message>
     <message>
         <source>保留模块的站地址</source>
-        <translation>Keep the module&apos;s station address</translation>
+        <translation>Keep the module's station address</translation>
     </message>
     <message>
         <source>不改写模块的站地址，只写入其余的设置</source>
-        <translation>Leave the module&apos;s station address as it is; write the rest of the set-up</translation>
+        <translation>Leave the module's station address as it is; write the rest of the set-up</translation>
     </message>
     <message>
         <source>参数</source>
@@ -545,7 +677,7 @@
     </message>
     <message>
         <source>正在读取模块的设置…</source>
-        <translation>Reading the module&apos;s set-up…</translation>
+        <translation>Reading the module's set-up…</translation>
     </message>
     <message>
         <source>载入参数</source>
@@ -561,7 +693,7 @@
     </message>
     <message>
         <source>已把模块的设置保存到 %1。</source>
-        <translation>The module&apos;s set-up is saved in %1.</translation>
+        <translation>The module's set-up is saved in %1.</translation>
     </message>
     <message>
         <source>无法写入文件。</source>
@@ -573,11 +705,11 @@
     </message>
     <message>
         <source>粗体的行将被改写。确认后请按“写入模块”。</source>
-        <translation>The rows in bold will be changed. To go ahead, press &quot;Write to module&quot;.</translation>
+        <translation>The rows in bold will be changed. To go ahead, press "Write to module".</translation>
     </message>
     <message>
         <source>写入完成，读回的设置与文件一致。模块现在的站地址为 %1。</source>
-        <translation>Written; the set-up read back is the file&apos;s. The module now answers at station %1.</translation>
+        <translation>Written; the set-up read back is the file's. The module now answers at station %1.</translation>
     </message>
     <message>
         <source>写入后读回的设置与文件不一致（红色的值）。</source>
@@ -667,7 +799,7 @@
     </message>
     <message>
         <source>未列出 %1 个打不开的串口（见“串口详情”），第一个：%2</source>
-        <translation>%1 ports that do not open are not listed (see &quot;Port details&quot;); the first: %2</translation>
+        <translation>%1 ports that do not open are not listed (see "Port details"); the first: %2</translation>
     </message>
     <message>
         <source>串口号</source>
@@ -729,15 +861,15 @@
     </message>
     <message>
         <source>%1正被 %2 占用：请先关闭该程序，再按“打开”。</source>
-        <translation>%1 is in use by %2: close that program first, then press &quot;Open&quot;.</translation>
+        <translation>%1 is in use by %2: close that program first, then press "Open".</translation>
     </message>
     <message>
         <source>%1正被其他程序占用（如 ModemManager 或串口终端）：请先关闭它，再按“打开”。</source>
-        <translation>%1 is in use by another program (such as ModemManager or a serial terminal): close it first, then press &quot;Open&quot;.</translation>
+        <translation>%1 is in use by another program (such as ModemManager or a serial terminal): close it first, then press "Open".</translation>
     </message>
     <message>
         <source>%1不存在，设备可能已拔出：请插好设备，再用“串口”菜单刷新串口列表。</source>
-        <translation>%1 is not there; the device may be unplugged: plug it in, then refresh the port list from the &quot;Port&quot; menu.</translation>
+        <translation>%1 is not there; the device may be unplugged: plug it in, then refresh the port list from the "Port" menu.</translation>
     </message>
     <message>
         <source>%1不接受波特率 %2 或所选的校验、停止位：请换一种设置再打开。</source>
@@ -784,11 +916,11 @@
     </message>
     <message>
         <source>模块的回答不符合请求（%1）。</source>
-        <translation>The module&apos;s answer does not fit the request (%1).</translation>
+        <translation>The module's answer does not fit the request (%1).</translation>
     </message>
     <message>
         <source>模块已改用新的通讯设置，本机串口无法跟随（%1）。</source>
-        <translation>The module now uses new line settings that this PC&apos;s port cannot follow (%1).</translation>
+        <translation>The module now uses new line settings that this PC's port cannot follow (%1).</translation>
     </message>
     <message>
         <source>模块没有回答（%1）。</source>
@@ -816,6 +948,153 @@
     <message>
         <source>双通道 NTC  ·  0.1 ℃ / 0.01 ℃</source>
         <translation>Two-channel NTC  ·  0.1 ℃ / 0.01 ℃</translation>
+    </message>
+</context>
+<context>
+    <name>TrendWindow</name>
+    <message>
+        <source>实时曲线</source>
+        <translation>Live trend</translation>
+    </message>
+    <message>
+        <source>记录到CSV文件</source>
+        <translation>Record to a CSV file</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>温度(℃)</source>
+        <translation>Temperature (℃)</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>记录到CSV…</source>
+        <translation>Record to CSV…</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation><numerusform>%n minute</numerusform><numerusform>%n minutes</numerusform></translation>
+    </message>
+    <message>
+        <source>模块温度</source>
+        <translation>Module temperature</translation>
+    </message>
+    <message>
+        <source>NTC阻值</source>
+        <translation>NTC resistance</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>CH1(℃)</source>
+        <translation>CH1 (℃)</translation>
+    </message>
+    <message>
+        <source>CH2(℃)</source>
+        <translation>CH2 (℃)</translation>
+    </message>
+    <message>
+        <source>模块温度(℃)</source>
+        <translation>Module (℃)</translation>
+    </message>
+    <message>
+        <source>CH1阻值(Ω)</source>
+        <translation>CH1 (Ω)</translation>
+    </message>
+    <message>
+        <source>CH2阻值(Ω)</source>
+        <translation>CH2 (Ω)</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>最近读取：%1</source>
+        <translation>Last read: %1</translation>
+    </message>
+    <message>
+        <source>写入CSV文件失败，记录已停止：%1</source>
+        <translation>Writing the CSV file failed; recording stopped: %1</translation>
+    </message>
+    <message>
+        <source>模块没有回复（曲线在此中断）</source>
+        <translation>The module did not answer (a gap in the trend)</translation>
+    </message>
+    <message>
+        <source>回复无效（曲线在此中断）</source>
+        <translation>The answer is not valid (a gap in the trend)</translation>
+    </message>
+    <message>
+        <source>读取被主窗口的请求打断（曲线在此中断）</source>
+        <translation>Interrupted by a request of the main window (a gap in the trend)</translation>
+    </message>
+    <message>
+        <source>串口未打开</source>
+        <translation>The serial port is not open</translation>
+    </message>
+    <message>
+        <source>自动查找进行中，暂不读取</source>
+        <translation>The auto search is running; not reading for now</translation>
+    </message>
+    <message>
+        <source>记录已停止：%1</source>
+        <translation>Recording stopped: %1</translation>
+    </message>
+    <message>
+        <source>无法记录到该文件：%1</source>
+        <translation>Cannot record to this file: %1</translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>正在记录到 %1</source>
+        <translation>Recording to %1</translation>
     </message>
 </context>
 <context>
@@ -870,6 +1149,14 @@
     <message>
         <source>查找模块…</source>
         <translation>Find module…</translation>
+    </message>
+    <message>
+        <source>实时曲线</source>
+        <translation>Live trend</translation>
+    </message>
+    <message>
+        <source>校准…</source>
+        <translation>Calibration…</translation>
     </message>
 </context>
 <context>

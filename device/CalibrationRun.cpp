@@ -1,0 +1,209 @@
+#include "CalibrationRun.h"
+
+#include "DecimalText.h"
+#include "FieldEncoding.h"
+#include "ReplyDecoder.h"
+
+#include <algorithm>
+
+namespace {
+
+struct ChannelButtons
+{
+    RequestButton readOffset, readChannel, writeOffset;
+    Field offsetField, channelField;
+};
+
+ChannelButtons ButtonsOf(int channel)
+{
+    if (channel == 2)
+        return {RequestButton::Command14, RequestButton::Command9, RequestButton::Command13, Field::just2, Field::CH2};
+    return {RequestButton::Command2, RequestButton::Command8, RequestButton::Command3, Field::just1, Field::CH1};
+}
+
+} // namespace
+
+CalibrationRun::CalibrationRun(RequestLine& line, const Seams& seams, Sources s)
+    : sources(std::move(s)), turn(line, seams)
+{
+    connect(&turn, &RequestTurn::Finished, this, &CalibrationRun::OnFinished);
+    connect(&turn, &RequestTurn::LineFree, this, &CalibrationRun::OnLineFree);
+}
+
+CalibrationRun::~CalibrationRun() = default;
+
+void CalibrationRun::Start(int ch, const QString& ref, int count)
+{
+    if (Running())
+        return;
+    channel = ch == 2 ? 2 : 1;
+    reference = ref;
+    wanted = std::clamp(count, 1, 100);
+    readings.clear();
+    calculated = {};
+    // Check the reference before anything goes out.
+    CalibrationInput probe{0, reference, {0}, true};
+    if (ComputeCalibration(probe).error == CalibrationError::ReferenceNotNumber) {
+        CalibrationResult r;
+        r.error = CalibrationError::ReferenceNotNumber;
+        Fail(Failure::Calculation, r);
+        return;
+    }
+    step = Step::ReadOffset;
+    emit StepStarted(step);
+    Issue(ButtonsOf(channel).readOffset);
+}
+
+void CalibrationRun::Cancel()
+{
+    turn.Abandon();
+    waiting.reset();
+    step = Step::Idle;
+}
+
+void CalibrationRun::Issue(RequestButton button, const QString& offsetText)
+{
+    FieldTexts texts;
+    texts.Slaveaddr = sources.stationText();
+    texts.temp_High = sources.hundredths();
+    texts.just1 = texts.just2 = offsetText;
+    const RequestPlan plan = PlanRequest(button, texts);
+    if (plan.message) {
+        Fail(plan.message->field == Field::Slaveaddr ? Failure::BadStation : Failure::Calculation);
+        return;
+    }
+    if (turn.Busy()) {
+        waiting = plan;
+        return;
+    }
+    turn.Take(plan);
+}
+
+void CalibrationRun::OnLineFree()
+{
+    if (!waiting || !Running())
+        return;
+    const RequestPlan plan = *waiting;
+    waiting.reset();
+    turn.Take(plan);
+}
+
+std::optional<QString> CalibrationRun::Shown(const TurnResult& result, Field field) const
+{
+    for (const FieldUpdate& u : DecodeReplyFields(result.code, result.reply, sources.hundredths()))
+        if (u.field == field && std::holds_alternative<QString>(u.value))
+            return std::get<QString>(u.value);
+    return std::nullopt;
+}
+
+void CalibrationRun::OnFinished(const TurnResult& result)
+{
+    if (!Running())
+        return;
+    switch (result.outcome) {
+    case TurnOutcome::Accepted: break;
+    case TurnOutcome::Dropped: Fail(Failure::BadReply); return;
+    case TurnOutcome::NoReply: Fail(Failure::NoReply); return;
+    case TurnOutcome::Interrupted: Fail(Failure::Interrupted); return;
+    case TurnOutcome::PortClosed: Fail(Failure::PortClosed); return;
+    case TurnOutcome::SearchRunning: Fail(Failure::SearchRunning); return;
+    }
+    const ChannelButtons b = ButtonsOf(channel);
+
+    switch (step) {
+    case Step::ReadOffset: {
+        const std::optional<QString> text = Shown(result, b.offsetField);
+        const std::optional<int> offset = text ? OffsetRegister(*text) : std::nullopt;
+        if (!offset) {
+            Fail(Failure::BadReply);
+            return;
+        }
+        currentOffset = *offset;
+        emit OffsetRead(*text);
+        step = Step::ReadChannel;
+        emit StepStarted(step);
+        Issue(b.readChannel);
+        return;
+    }
+    case Step::ReadChannel: {
+        const std::optional<QString> text = Shown(result, b.channelField);
+        if (!text) {
+            Fail(Failure::BadReply);
+            return;
+        }
+        emit ReadingTaken(readings.size() + 1, *text);
+        if (*text == kTemperatureErrorText) {
+            CalibrationResult r;
+            r.error = CalibrationError::SensorError;
+            Fail(Failure::Calculation, r);
+            return;
+        }
+        // Kept in 0.01 degree whichever mode it was read in.
+        const std::optional<int64_t> hundredths = ScaledDecimal(*text, 2);
+        if (!hundredths) {
+            Fail(Failure::BadReply);
+            return;
+        }
+        readings << static_cast<int>(*hundredths);
+        if (readings.size() < wanted) {
+            Issue(b.readChannel);
+            return;
+        }
+        calculated = ComputeCalibration({currentOffset, reference, readings, true});
+        emit Calculated(calculated);
+        if (calculated.error != CalibrationError::None) {
+            Fail(Failure::Calculation, calculated);
+            return;
+        }
+        step = Step::WriteOffset;
+        emit StepStarted(step);
+        Issue(b.writeOffset, OffsetText(calculated.newOffset));
+        return;
+    }
+    case Step::WriteOffset:
+        // A write is answered by its echo; an exception reply means the module refused it.
+        if (result.reply.size() < 2 || (static_cast<uint8_t>(result.reply[1]) & 0x80) != 0) {
+            Fail(Failure::BadReply, calculated);
+            return;
+        }
+        step = Step::ReadBack;
+        emit StepStarted(step);
+        Issue(b.readOffset);
+        return;
+    case Step::ReadBack: {
+        const std::optional<QString> text = Shown(result, b.offsetField);
+        const std::optional<int> offset = text ? OffsetRegister(*text) : std::nullopt;
+        if (!offset) {
+            Fail(Failure::BadReply, calculated);
+            return;
+        }
+        if (*offset != calculated.newOffset) {
+            Fail(Failure::ReadBackMismatch, calculated);
+            return;
+        }
+        step = Step::ReadAfter;
+        emit StepStarted(step);
+        Issue(b.readChannel);
+        return;
+    }
+    case Step::ReadAfter: {
+        const std::optional<QString> text = Shown(result, b.channelField);
+        if (!text) {
+            Fail(Failure::BadReply, calculated);
+            return;
+        }
+        step = Step::Idle;
+        emit Done(OffsetText(calculated.newOffset), *text);
+        return;
+    }
+    case Step::Idle: return;
+    }
+}
+
+void CalibrationRun::Fail(Failure failure, const CalibrationResult& result)
+{
+    turn.Abandon();
+    waiting.reset();
+    step = Step::Idle;
+    emit Failed(failure, result);
+}

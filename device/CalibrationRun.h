@@ -1,0 +1,78 @@
+#pragma once
+// The one-point calibration of one channel through the main window's request
+// cycle, with the same requests as its buttons: read the channel's offset
+// (Command2 / Command14), read the channel a few times (Command8 / Command9),
+// work out the new offset, write it (Command3 / Command13), read the offset back
+// and the channel once more. Requests go one at a time and wait while another
+// request awaits its reply.
+
+#include "OffsetCalibration.h"
+#include "RequestTurn.h"
+
+#include <QObject>
+#include <functional>
+#include <optional>
+
+class CalibrationRun : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDefaultReadings = 5;
+
+    enum class Step { Idle, ReadOffset, ReadChannel, WriteOffset, ReadBack, ReadAfter };
+    enum class Failure {
+        None,
+        BadStation,  // the station address does not encode; nothing was sent
+        Calculation, // see CalibrationResult::error; nothing was written
+        PortClosed,
+        SearchRunning,
+        NoReply,
+        BadReply,        // failed CRC, exception reply or no value in it
+        Interrupted,     // a button's request came between
+        ReadBackMismatch // the module holds another offset than the one written
+    };
+
+    struct Sources
+    {
+        std::function<QString()> stationText; // Slaveaddr
+        std::function<bool()> hundredths;     // temp_High
+    };
+
+    CalibrationRun(RequestLine& line, const Seams& seams, Sources sources);
+    ~CalibrationRun() override;
+
+    // channel 1 or 2. Does nothing while a run is under way.
+    void Start(int channel, const QString& reference, int readings = kDefaultReadings);
+    void Cancel();
+    bool Running() const { return step != Step::Idle; }
+
+signals:
+    void StepStarted(CalibrationRun::Step step);
+    // The current offset as the offset box shows it.
+    void OffsetRead(const QString& text);
+    // One more reading of the channel, as the CH box shows it.
+    void ReadingTaken(int index, const QString& text);
+    void Calculated(const CalibrationResult& result);
+    // The offset is written and confirmed; the reading after it, as the CH box shows it.
+    void Done(const QString& offsetText, const QString& readingAfter);
+    void Failed(CalibrationRun::Failure failure, const CalibrationResult& result);
+
+private:
+    void Issue(RequestButton button, const QString& offsetText = QString());
+    void OnFinished(const TurnResult& result);
+    void OnLineFree();
+    void Fail(Failure failure, const CalibrationResult& result = {});
+    std::optional<QString> Shown(const TurnResult& result, Field field) const;
+
+    Sources sources;
+    RequestTurn turn;
+    Step step = Step::Idle;
+    int channel = 1;
+    QString reference;
+    int wanted = kDefaultReadings;
+    int currentOffset = 0;
+    QList<int> readings;
+    bool readingsInHundredths = false;
+    CalibrationResult calculated;
+    std::optional<RequestPlan> waiting; // planned while the line was busy
+};

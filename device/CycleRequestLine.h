@@ -1,0 +1,18 @@
+#pragma once
+// The main window's request cycle as the request line of its tool windows.
+
+#include "RequestCycle.h"
+#include "RequestLine.h"
+
+class CycleRequestLine final : public RequestLine
+{
+public:
+    explicit CycleRequestLine(RequestCycle& cycle, QObject* parent = nullptr);
+
+    bool PortOpen() const override;
+    bool SearchRunning() const override;
+    void Send(int32_t code, const QString& request) override;
+
+private:
+    RequestCycle& cycle;
+};

@@ -1,0 +1,89 @@
+#include "RequestTurn.h"
+
+#include <utility>
+
+RequestTurn::RequestTurn(RequestLine& l, const Seams& seams, int replyLimitMs)
+    : line(l), limit(seams.NewTimer()), handOver(seams.NewTimer())
+{
+    limit->setInterval(replyLimitMs);
+    handOver->setInterval(0);
+    connect(handOver.get(), &ITimer::Timer, this, &RequestTurn::OnHandOver);
+    connect(limit.get(), &ITimer::Timer, this, &RequestTurn::OnLimit);
+    connect(&line, &RequestLine::FrameSent, this, &RequestTurn::OnFrameSent);
+    connect(&line, &RequestLine::ReplyAccepted, this, &RequestTurn::OnReplyAccepted);
+    connect(&line, &RequestLine::FrameDropped, this, &RequestTurn::OnFrameDropped);
+}
+
+RequestTurn::~RequestTurn() = default;
+
+void RequestTurn::Take(const RequestPlan& plan)
+{
+    if (!line.PortOpen()) {
+        Report({TurnOutcome::PortClosed, 0, {}});
+        return;
+    }
+    if (line.SearchRunning()) {
+        Report({TurnOutcome::SearchRunning, 0, {}});
+        return;
+    }
+    sending = true;
+    line.Send(plan.pendingCmd.value_or(0), plan.request);
+    sending = false;
+}
+
+void RequestTurn::Abandon()
+{
+    // The request is out all the same: its reply keeps the line until it comes,
+    // is dropped or the limit passes, but it is no longer reported.
+    if (awaited == Awaited::Ours)
+        awaited = Awaited::Foreign;
+    finished.reset();
+}
+
+void RequestTurn::OnFrameSent()
+{
+    const Awaited before = awaited;
+    awaited = sending ? Awaited::Ours : Awaited::Foreign;
+    limit->stop();
+    limit->start();
+    // The other request has replaced our code in PendingCmd, and the two replies
+    // will arrive together and fail the CRC: ours is lost.
+    if (before == Awaited::Ours && awaited == Awaited::Foreign)
+        Report({TurnOutcome::Interrupted, 0, {}});
+}
+
+void RequestTurn::OnReplyAccepted(int32_t code, const QByteArray& reply) { End({TurnOutcome::Accepted, code, reply}); }
+
+void RequestTurn::OnFrameDropped() { End({TurnOutcome::Dropped, 0, {}}); }
+
+void RequestTurn::OnLimit() { End({TurnOutcome::NoReply, 0, {}}); }
+
+void RequestTurn::End(TurnResult result)
+{
+    const Awaited ended = awaited;
+    awaited = Awaited::Nothing;
+    limit->stop();
+    if (ended == Awaited::Ours) {
+        Report(result);
+    } else if (ended == Awaited::Foreign) {
+        lineFreed = true;
+        handOver->start();
+    }
+}
+
+void RequestTurn::Report(TurnResult result)
+{
+    finished = std::move(result);
+    handOver->start();
+}
+
+void RequestTurn::OnHandOver()
+{
+    handOver->stop();
+    const std::optional<TurnResult> result = std::exchange(finished, std::nullopt);
+    const bool freed = std::exchange(lineFreed, false);
+    if (result)
+        emit Finished(*result);
+    if (freed)
+        emit LineFree();
+}

@@ -1,0 +1,210 @@
+#include "TrendSchedule.h"
+
+#include "ReplyDecoder.h"
+
+#include <algorithm>
+
+namespace {
+
+TrendProblem ProblemOf(TurnOutcome outcome)
+{
+    switch (outcome) {
+    case TurnOutcome::Accepted: return TrendProblem::None;
+    case TurnOutcome::Dropped: return TrendProblem::BadReply;
+    case TurnOutcome::NoReply: return TrendProblem::NoReply;
+    case TurnOutcome::Interrupted: return TrendProblem::Interrupted;
+    case TurnOutcome::PortClosed: return TrendProblem::PortClosed;
+    case TurnOutcome::SearchRunning: return TrendProblem::SearchRunning;
+    }
+    return TrendProblem::BadReply;
+}
+
+// The fields a round's step fills; a reply that fills none of them carried no value.
+QString* TextFor(TrendSample& sample, Field field)
+{
+    switch (field) {
+    case Field::CH1: return &sample.ch1;
+    case Field::CH2: return &sample.ch2;
+    case Field::NtcTemp: return &sample.moduleTemperature;
+    case Field::RES0: return &sample.res0;
+    case Field::RES1: return &sample.res1;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+TrendSchedule::TrendSchedule(RequestLine& line, const Seams& s, Sources src)
+    : seams(s), sources(std::move(src)), turn(line, s), ticker(s.NewTimer())
+{
+    ticker->setInterval(kDefaultIntervalMs);
+    connect(ticker.get(), &ITimer::Timer, this, &TrendSchedule::OnTick);
+    connect(&turn, &RequestTurn::Finished, this, &TrendSchedule::OnFinished);
+    connect(&turn, &RequestTurn::LineFree, this, &TrendSchedule::OnLineFree);
+    lastTick = seams.GetTickCount();
+}
+
+TrendSchedule::~TrendSchedule() = default;
+
+void TrendSchedule::SetInterval(int ms)
+{
+    ticker->setInterval(std::clamp(ms, kMinIntervalMs, kMaxIntervalMs));
+    if (ticker->isActive())
+        ticker->start();
+}
+
+int TrendSchedule::Interval() const { return ticker->interval(); }
+
+void TrendSchedule::SetExtras(bool withModuleTemperature, bool withResistances)
+{
+    moduleTemperature = withModuleTemperature;
+    resistances = withResistances;
+}
+
+void TrendSchedule::Start()
+{
+    if (state == State::Running)
+        return;
+    SetState(State::Running);
+    ticker->start();
+    due = true;
+    TryDueRound();
+}
+
+void TrendSchedule::Pause()
+{
+    if (state != State::Running)
+        return;
+    // A round under way still finishes and reports its sample.
+    ticker->stop();
+    due = false;
+    SetState(State::Paused);
+}
+
+void TrendSchedule::Stop()
+{
+    if (state == State::Stopped)
+        return;
+    ticker->stop();
+    due = false;
+    if (roundActive) {
+        turn.Abandon();
+        roundActive = false;
+        stepWaiting = false;
+        steps.clear();
+    }
+    SetState(State::Stopped);
+}
+
+void TrendSchedule::SetState(State s)
+{
+    state = s;
+    emit StateChanged(s);
+}
+
+qint64 TrendSchedule::ElapsedMs()
+{
+    const uint32_t now = seams.GetTickCount();
+    elapsedMs += static_cast<uint32_t>(now - lastTick); // the 32-bit count wraps after 49 days
+    lastTick = now;
+    return elapsedMs;
+}
+
+void TrendSchedule::OnTick()
+{
+    due = true;
+    TryDueRound();
+}
+
+void TrendSchedule::OnLineFree()
+{
+    if (roundActive && stepWaiting) {
+        stepWaiting = false;
+        NextStep();
+        return;
+    }
+    TryDueRound();
+}
+
+void TrendSchedule::TryDueRound()
+{
+    if (due && state == State::Running && !roundActive && !turn.Busy())
+        BeginRound();
+}
+
+void TrendSchedule::BeginRound()
+{
+    due = false;
+    roundActive = true;
+    stepWaiting = false;
+    sample = TrendSample{};
+    sample.atMs = ElapsedMs();
+    sample.time = sources.wallClock();
+    sample.hundredths = sources.hundredths();
+    steps = {RequestButton::Command12};
+    if (moduleTemperature)
+        steps << RequestButton::Command25;
+    if (resistances)
+        steps << RequestButton::Command66;
+    NextStep();
+}
+
+void TrendSchedule::NextStep()
+{
+    if (steps.isEmpty()) {
+        EndRound(TrendProblem::None);
+        return;
+    }
+    FieldTexts texts;
+    texts.Slaveaddr = sources.stationText();
+    texts.temp_High = sources.hundredths();
+    const RequestPlan plan = PlanRequest(steps.first(), texts);
+    if (plan.message) {
+        roundActive = false;
+        steps.clear();
+        Stop();
+        emit Refused(plan.message->text);
+        return;
+    }
+    // A button pressed since the last reply: the rest of the round waits for its reply.
+    if (turn.Busy()) {
+        stepWaiting = true;
+        return;
+    }
+    turn.Take(plan);
+}
+
+void TrendSchedule::OnFinished(const TurnResult& result)
+{
+    if (!roundActive)
+        return;
+    if (result.outcome != TurnOutcome::Accepted) {
+        EndRound(ProblemOf(result.outcome));
+        return;
+    }
+    // Decoded as the main window decodes it, at the same moment and in the same mode.
+    sample.hundredths = sources.hundredths();
+    bool filled = false;
+    for (const FieldUpdate& u : DecodeReplyFields(result.code, result.reply, sample.hundredths)) {
+        QString* text = TextFor(sample, u.field);
+        if (text && std::holds_alternative<QString>(u.value)) {
+            *text = std::get<QString>(u.value);
+            filled = true;
+        }
+    }
+    if (!filled) {
+        EndRound(TrendProblem::BadReply);
+        return;
+    }
+    steps.removeFirst();
+    NextStep();
+}
+
+void TrendSchedule::EndRound(TrendProblem problem)
+{
+    sample.problem = problem;
+    roundActive = false;
+    steps.clear();
+    emit SampleTaken(sample);
+    TryDueRound();
+}

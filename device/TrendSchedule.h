@@ -1,0 +1,84 @@
+#pragma once
+// The live trend's schedule: a round of reads every interval through the main
+// window's request cycle (the same requests as the 读取 buttons), one request at
+// a time and never over another request that awaits its reply. A round that
+// falls due while the line is busy starts as soon as it is free; a tick that
+// comes while a round still runs is folded into one late round, never queued.
+//
+// Each round reads CH1 and CH2 together (as Command12) and, when asked, the
+// module temperature (Command25) and both resistances (Command66), and reports
+// one sample. A problem ends the round at once, so the sample marks a gap.
+
+#include "RequestTurn.h"
+#include "TrendSample.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class TrendSchedule : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMinIntervalMs = 500;
+    static constexpr int kMaxIntervalMs = 60000;
+    static constexpr int kDefaultIntervalMs = 1000;
+
+    enum class State { Stopped, Running, Paused };
+
+    // What the requests need from the main window at the moment they are planned.
+    struct Sources
+    {
+        std::function<QString()> stationText; // Slaveaddr
+        std::function<bool()> hundredths;     // temp_High
+        std::function<QDateTime()> wallClock = [] { return QDateTime::currentDateTime(); };
+    };
+
+    TrendSchedule(RequestLine& line, const Seams& seams, Sources sources);
+    ~TrendSchedule() override;
+
+    // Clamped to kMinIntervalMs..kMaxIntervalMs; takes effect at once.
+    void SetInterval(int ms);
+    int Interval() const;
+    void SetExtras(bool moduleTemperature, bool resistances);
+
+    void Start();
+    void Pause();
+    void Stop();
+    State CurrentState() const { return state; }
+
+signals:
+    void SampleTaken(const TrendSample& sample);
+    void StateChanged(TrendSchedule::State state);
+    // The station address does not encode: the schedule has stopped; nothing was sent.
+    void Refused(const QString& message);
+
+private:
+    void OnTick();
+    void BeginRound();
+    void NextStep();
+    void EndRound(TrendProblem problem);
+    void OnFinished(const TurnResult& result);
+    void OnLineFree();
+    void TryDueRound();
+    qint64 ElapsedMs();
+    void SetState(State s);
+
+    const Seams seams;
+    Sources sources;
+    RequestTurn turn;
+    std::unique_ptr<ITimer> ticker;
+    State state = State::Stopped;
+    bool moduleTemperature = false, resistances = false;
+
+    bool roundActive = false;
+    bool due = false;           // a tick came while the line or the previous round was busy
+    bool stepWaiting = false;   // the round's next read waits for another sender's reply
+    QList<RequestButton> steps; // what is still to read in this round
+    TrendSample sample;
+
+    uint32_t lastTick = 0;
+    qint64 elapsedMs = 0;
+};

@@ -1,0 +1,203 @@
+// One-point calibration: the arithmetic by a table, and the run of requests on
+// a fake clock and a played request line.
+
+#include "CalibrationRun.h"
+#include "FakeRequestLine.h"
+#include "FieldEncoding.h"
+#include "ManualClock.h"
+#include "Prompt.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(CalibrationError)
+
+class tst_calibration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void arithmetic_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QList<int>>("readings");
+        QTest::addColumn<bool>("hundredths");
+        QTest::addColumn<CalibrationError>("error");
+        QTest::addColumn<int>("mean");
+        QTest::addColumn<int>("spread");
+        QTest::addColumn<int>("newOffset");
+
+        using E = CalibrationError;
+        QTest::newRow("tenths, reads high")
+            << 0 << "25.00" << QList<int>{253, 252, 254} << false << E::None << 2530 << 20 << -30;
+        QTest::newRow("tenths, adds to the old offset")
+            << 150 << "25" << QList<int>{251, 251} << false << E::None << 2510 << 0 << 140;
+        QTest::newRow("hundredths") << 0 << "25.00" << QList<int>{2512, 2514, 2513} << true << E::None << 2513 << 2
+                                    << -13;
+        QTest::newRow("hundredths, mean rounds half up")
+            << 0 << "25" << QList<int>{2512, 2513} << true << E::None << 2513 << 1 << -13;
+        QTest::newRow("negative temperatures")
+            << -100 << "-20.5" << QList<int>{-198, -199} << false << E::None << -1985 << 10 << -165;
+        QTest::newRow("negative mean rounds half away from zero")
+            << 0 << "0" << QList<int>{-1, -2} << true << E::None << -2 << 1 << 2;
+        QTest::newRow("reference rounds to 0.01")
+            << 0 << "25.125" << QList<int>{2500} << true << E::None << 2500 << 0 << 12;
+        QTest::newRow("upper limit") << 32667 << "26" << QList<int>{250} << false << E::None << 2500 << 0 << 32767;
+        QTest::newRow("above the upper limit")
+            << 32667 << "26.01" << QList<int>{250} << false << E::OutOfRange << 2500 << 0 << 32768;
+        QTest::newRow("lower limit") << -32668 << "24" << QList<int>{250} << false << E::None << 2500 << 0 << -32768;
+        QTest::newRow("below the lower limit")
+            << -32668 << "23.99" << QList<int>{250} << false << E::OutOfRange << 2500 << 0 << -32769;
+        QTest::newRow("far reference") << 0 << "400" << QList<int>{250} << false << E::OutOfRange << 2500 << 0 << 37500;
+        QTest::newRow("reference not a number")
+            << 0 << "25,0" << QList<int>{250} << false << E::ReferenceNotNumber << 0 << 0 << 0;
+        QTest::newRow("reference with a space")
+            << 0 << " 25" << QList<int>{250} << false << E::ReferenceNotNumber << 0 << 0 << 0;
+        QTest::newRow("empty reference") << 0 << "" << QList<int>{250} << false << E::ReferenceNotNumber << 0 << 0 << 0;
+        QTest::newRow("no readings") << 0 << "25" << QList<int>{} << false << E::NoReadings << 0 << 0 << 0;
+        QTest::newRow("failed sensor") << 0 << "25" << QList<int>{250, -2048} << false << E::SensorError << 0 << 0 << 0;
+    }
+    void arithmetic()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, reference);
+        QFETCH(QList<int>, readings);
+        QFETCH(bool, hundredths);
+        QFETCH(CalibrationError, error);
+        QFETCH(int, mean);
+        QFETCH(int, spread);
+        QFETCH(int, newOffset);
+
+        const CalibrationResult r = ComputeCalibration({offset, reference, readings, hundredths});
+        QCOMPARE(r.error, error);
+        if (error == CalibrationError::ReferenceNotNumber || error == CalibrationError::NoReadings ||
+            error == CalibrationError::SensorError)
+            return;
+        QCOMPARE(r.mean, mean);
+        QCOMPARE(r.spread, spread);
+        QCOMPARE(r.newOffset, newOffset);
+        if (error == CalibrationError::None) // the offset box and its 设置 button take the text back
+            QCOMPARE(OffsetRegister(OffsetText(r.newOffset)), std::optional<int>(newOffset));
+    }
+
+    void runReadsWritesAndConfirms_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<bool>("hundredths");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<QString>("offsetAfter");
+        QTest::addColumn<QString>("readingAfter");
+
+        // Offset 0.50; readings 25.3, 25.4, 25.2 (mean 25.30); reference 25.0 -> 0.20 (register 20 = 00 14).
+        QTest::newRow("CH1 in 0.1 degree")
+            << 1 << false
+            << QStringList{"01 03 01 F4 00 01", "01 03 00 28 00 01", "01 03 00 28 00 01", "01 03 00 28 00 01",
+                           "01 06 01 F4 00 14", "01 03 01 F4 00 01", "01 03 00 28 00 01"}
+            << QStringList{"0103020032",   "01030200FD", "01030200FE", "01030200FC",
+                           "010601F40014", "0103020014", "01030200FA"}
+            << "0.2"
+            << "25";
+        // Offset -1.00; readings 24.88, 24.90, 24.92 (mean 24.90); reference 25.01 -> -0.89 (register -89 = FF A7).
+        QTest::newRow("CH2 in 0.01 degree")
+            << 2 << true
+            << QStringList{"01 03 01 F5 00 01", "01 03 00 3D 00 01", "01 03 00 3D 00 01", "01 03 00 3D 00 01",
+                           "01 06 01 F5 FF A7", "01 03 01 F5 00 01", "01 03 00 3D 00 01"}
+            << QStringList{"010302FF9C",   "01030209B8", "01030209BA", "01030209BC",
+                           "010601F5FFA7", "010302FFA7", "01030209C5"}
+            << "-0.89"
+            << "25.01";
+    }
+    void runReadsWritesAndConfirms()
+    {
+        QFETCH(int, channel);
+        QFETCH(bool, hundredths);
+        QFETCH(QStringList, requests);
+        QFETCH(QStringList, replies);
+        QFETCH(QString, offsetAfter);
+        QFETCH(QString, readingAfter);
+
+        ManualClock clock;
+        RecordingPrompt prompt;
+        FakeRequestLine line;
+        CalibrationRun run(line, clock.MakeSeams(&prompt),
+                           {[] { return QStringLiteral("1"); }, [hundredths] { return hundredths; }});
+        QStringList done;
+        connect(&run, &CalibrationRun::Done, [&](const QString& o, const QString& r) { done << o << r; });
+        run.Start(channel, channel == 1 ? QStringLiteral("25.0") : QStringLiteral("25.01"), 3);
+        for (qsizetype i = 0; i < replies.size(); ++i) {
+            QCOMPARE(line.sent.size(), i + 1);
+            QCOMPARE(line.sent[i].request, requests[i]);
+            line.Reply(replies[i].toLatin1().constData());
+            clock.Advance(1);
+        }
+        QCOMPARE(done, (QStringList{offsetAfter, readingAfter}));
+        QVERIFY(!run.Running());
+    }
+
+    void runStopsBeforeWritingOnFaults_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QStringList>("replies"); // "silent" lets the reply limit pass
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<CalibrationRun::Failure>("failure");
+
+        using F = CalibrationRun::Failure;
+        QTest::newRow("bad reference: nothing sent") << "abc" << QStringList{} << 0 << F::Calculation;
+        QTest::newRow("offset out of range: not written")
+            << "400" << QStringList{"0103020032", "01030200FD"} << 2 << F::Calculation;
+        QTest::newRow("open sensor: not written")
+            << "25" << QStringList{"0103020032", "010302F800"} << 2 << F::Calculation;
+        QTest::newRow("silent module") << "25" << QStringList{"silent"} << 1 << F::NoReply;
+        QTest::newRow("exception reply to the read") << "25" << QStringList{"0183 02"} << 1 << F::BadReply;
+        QTest::newRow("exception reply to the write")
+            << "25" << QStringList{"0103020032", "01030200FD", "018602"} << 3 << F::BadReply;
+        QTest::newRow("module keeps another offset")
+            << "25" << QStringList{"0103020032", "01030200FD", "010601F4FFE2", "0103020032"} << 4
+            << F::ReadBackMismatch;
+    }
+    void runStopsBeforeWritingOnFaults()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QStringList, replies);
+        QFETCH(int, sent);
+        QFETCH(CalibrationRun::Failure, failure);
+
+        ManualClock clock;
+        RecordingPrompt prompt;
+        FakeRequestLine line;
+        CalibrationRun run(line, clock.MakeSeams(&prompt), {[] { return QStringLiteral("1"); }, [] { return false; }});
+        QList<CalibrationRun::Failure> failures;
+        connect(&run, &CalibrationRun::Failed,
+                [&](CalibrationRun::Failure f, const CalibrationResult&) { failures << f; });
+        run.Start(1, reference, 1);
+        for (const QString& reply : replies) {
+            if (reply == u"silent")
+                clock.Advance(RequestTurn::kReplyLimitMs);
+            else
+                line.Reply(QString(reply).remove(u' ').toLatin1().constData());
+            clock.Advance(1);
+        }
+        QCOMPARE(failures, QList<CalibrationRun::Failure>{failure});
+        QCOMPARE(line.sent.size(), sent);
+        QVERIFY(!run.Running());
+    }
+
+    void aButtonRequestUnderWayIsWaitedFor()
+    {
+        ManualClock clock;
+        RecordingPrompt prompt;
+        FakeRequestLine line;
+        CalibrationRun run(line, clock.MakeSeams(&prompt), {[] { return QStringLiteral("1"); }, [] { return false; }});
+        line.PressButton(2, QStringLiteral("01 03 00 28 00 01"));
+        run.Start(1, QStringLiteral("25"), 1);
+        QVERIFY(line.sent.isEmpty());
+        line.Reply("01030200FA");
+        clock.Advance(1);
+        QCOMPARE(line.sent.size(), 1);
+        QCOMPARE(line.sent[0].request, QStringLiteral("01 03 01 F4 00 01"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_calibration)
+#include "tst_calibration.moc"

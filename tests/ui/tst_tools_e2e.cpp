@@ -1,0 +1,120 @@
+// The tool windows, opened from the main window's "工具" menu and working on its
+// own request cycle, against the virtual module over a pseudo-terminal, in real
+// time: a calibration from reference to confirmed offset, and the trend reading
+// on while a button of the main window is pressed between two reads.
+
+#include "CalibrationWindow.h"
+#include "Prompt.h"
+#include "QtSerialBackend.h"
+#include "SimProcess.h"
+#include "TrendWindow.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+constexpr int kComPort = 3;
+
+} // namespace
+
+class tst_tools_e2e : public QObject
+{
+    Q_OBJECT
+
+    SimProcess sim;
+    RecordingPrompt prompt;
+    std::unique_ptr<frmMain> w;
+
+    int Logged(const QString& label) const { return w->MonitorText().count(label); }
+    template <typename Window>
+    Window& Open(const char* action)
+    {
+        w->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        return *w->findChild<Window*>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(sim.start({"--fixed-temp", "25"}), qPrintable(sim.errorString()));
+        PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, sim.linkPath()}}));
+        const Seams seams = Seams::Real(&prompt);
+        w = std::make_unique<frmMain>(seams);
+        w->Cycle().SetAllowMonitor(true);
+        w->Slaveaddr->setText(QStringLiteral("1"));
+        w->Cycle().CreatePortObject();
+        QCOMPARE(w->oComm()->OpenComm(kComPort, 9600, 0, 0), 0);
+    }
+    void cleanupTestCase()
+    {
+        if (w && w->oComm())
+            w->oComm()->CloseComm();
+        w.reset();
+        PComm::UseBackend(nullptr);
+        sim.stop();
+    }
+
+    void calibratesChannelOneAgainstAReference()
+    {
+        CalibrationWindow& c = Open<CalibrationWindow>("calibrationAction");
+        c.channelBox->setCurrentIndex(0);
+        c.referenceEdit->setText(QStringLiteral("25.40"));
+        c.readingsBox->setValue(3);
+        const int sentBefore = Logged(RequestCycle::SentLabel);
+        c.startButton->click();
+        QVERIFY2(QTest::qWaitFor([&] { return c.startButton->isEnabled(); }, 15000), qPrintable(c.statusLabel->text()));
+        QVERIFY2(c.afterLabel->text() == u"25.4", qPrintable(c.statusLabel->text()));
+        QCOMPARE(c.meanLabel->text(), QStringLiteral("25.00"));
+        QCOMPARE(c.spreadLabel->text(), QStringLiteral("0.00"));
+        QCOMPARE(c.newOffsetLabel->text(), QStringLiteral("0.4"));
+        // Offset read, three readings, the write, the read-back and the reading after: all in the monitor log.
+        QCOMPARE(Logged(RequestCycle::SentLabel) - sentBefore, 7);
+        QVERIFY(w->MonitorText().contains(QStringLiteral("01 06 01 F4 00 28")));
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    void trendKeepsReadingAroundAButtonPress()
+    {
+        TrendWindow& t = Open<TrendWindow>("trendAction");
+        QList<TrendSample> samples;
+        connect(&t.Schedule(), &TrendSchedule::SampleTaken, this, [&](const TrendSample& s) { samples << s; });
+        t.intervalBox->setValue(0.5);
+        const qsizetype logStart = w->MonitorText().size();
+        t.startButton->click();
+        QVERIFY(QTest::qWaitFor([&] { return samples.size() >= 1; }, 3000));
+        // Between two reads: a reply is taken about 0.45 s after its request, so the
+        // button's reply is still awaited when the next read falls due, and that read waits.
+        w->Command2->click(); // 读取 offset CH1
+        QVERIFY(QTest::qWaitFor([&] { return samples.size() >= 4; }, 6000));
+        t.stopButton->click();
+        QCOMPARE(w->just1->text(), QStringLiteral("0.4")); // the button's reply was decoded as its own
+        for (const TrendSample& s : samples) {
+            QCOMPARE(s.problem, TrendProblem::None);
+            QCOMPARE(s.ch1, QStringLiteral("25.4"));
+            QCOMPARE(s.ch2, QStringLiteral("25"));
+        }
+        QCOMPARE(w->CH1->text(), QStringLiteral("25.4")); // the main window shows what the trend read
+        // Requests never overlap: in the log, every request is answered before the next one goes out.
+        QTest::qWait(800);
+        QStringList labels;
+        for (const QString& line : w->MonitorText().mid(logStart).split(QStringLiteral("\r\n")))
+            if (line == RequestCycle::SentLabel || line == RequestCycle::ReceivedLabel)
+                labels << line;
+        QVERIFY(labels.size() >= 10);
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            QCOMPARE(labels[i], i % 2 == 0 ? RequestCycle::SentLabel : RequestCycle::ReceivedLabel);
+    }
+};
+
+QTEST_MAIN(tst_tools_e2e)
+#include "tst_tools_e2e.moc"

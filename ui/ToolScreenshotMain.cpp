@@ -1,0 +1,110 @@
+// Writes pictures of the tool windows against the virtual module, drawn off
+// screen: the live trend after some minutes of reads (both channels, in 0.01
+// degree) and a finished calibration of CH1.
+//   zrv7716-tool-screenshots OUTDIR [TREND_SECONDS]     default 180 s
+// The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
+
+#include "CalibrationWindow.h"
+#include "Prompt.h"
+#include "QtSerialBackend.h"
+#include "TrendWindow.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int kComPort = 3;
+
+bool Save(QWidget* window, const QString& path)
+{
+    QApplication::processEvents();
+    const bool ok = window->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+void RunFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir scratch;
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
+    QApplication app(argc, argv);
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    const int trendSeconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 180;
+    if (!QDir().mkpath(outDir))
+        return 1;
+
+    QString simPath = qEnvironmentVariable("ZRV7716_SIM");
+    if (simPath.isEmpty())
+        simPath = QCoreApplication::applicationDirPath() + QStringLiteral("/zrv7716-sim");
+    QProcess sim;
+    sim.start(simPath, {QStringLiteral("--link"), scratch.filePath(QStringLiteral("ttyVIRT"))});
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "the virtual module %s did not start\n", qPrintable(simPath));
+        return 1;
+    }
+    const QString link = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, link}}));
+
+    RecordingPrompt prompt;
+    const Seams seams = Seams::Real(&prompt);
+    frmMain window(seams);
+    window.Cycle().SetAllowMonitor(true);
+    window.Slaveaddr->setText(QStringLiteral("1"));
+    window.temp_High->setChecked(true);
+    window.Cycle().CreatePortObject();
+    if (window.oComm()->OpenComm(kComPort, 9600, 0, 0) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(link));
+        return 1;
+    }
+
+    bool ok = true;
+    // Opened from the "工具" menu, as the operator does.
+    window.findChild<QAction*>(QStringLiteral("trendAction"))->trigger();
+    TrendWindow& trend = *window.findChild<TrendWindow*>();
+    trend.resistanceBox->setChecked(true);
+    trend.startButton->click();
+    RunFor(trendSeconds * 1000);
+    trend.pauseButton->click();
+    ok = Save(&trend, QDir(outDir).filePath(QStringLiteral("trend.png"))) && ok;
+    trend.stopButton->click();
+    RunFor(1500); // the last read's reply
+
+    window.findChild<QAction*>(QStringLiteral("calibrationAction"))->trigger();
+    CalibrationWindow& calibration = *window.findChild<CalibrationWindow*>();
+    calibration.referenceEdit->setText(QStringLiteral("25.00"));
+    calibration.startButton->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (!calibration.startButton->isEnabled() && waited.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ok = Save(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
+
+    window.oComm()->CloseComm();
+    sim.terminate();
+    sim.waitForFinished(3000);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,413 @@
+#include "TrendWindow.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kDefaultSpanIndex = 1; // 5 minutes
+const QList<int> kSpanMinutes = {1, 5, 10, 30, 60};
+
+const std::array<QColor, 3> kColours = {QColor(0x1f, 0x5f, 0xbf), QColor(0xc8, 0x2a, 0x2a), QColor(0x2a, 0x8a, 0x3a)};
+
+std::array<TrendHistory, TrendWindow::QuantityCount> Histories(qint64 spanMs)
+{
+    return {TrendHistory(spanMs), TrendHistory(spanMs), TrendHistory(spanMs), TrendHistory(spanMs),
+            TrendHistory(spanMs)};
+}
+
+} // namespace
+
+TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent)
+    : QWidget(parent, Qt::Window), sources(s), histories(Histories(kSpanMinutes[kDefaultSpanIndex] * 60000LL))
+{
+    setObjectName(QStringLiteral("TrendWindow"));
+    setWindowTitle(tr("实时曲线"));
+    schedule = std::make_unique<TrendSchedule>(*sources.line, sources.seams,
+                                               TrendSchedule::Sources{sources.stationText, sources.hundredths});
+    connect(schedule.get(), &TrendSchedule::SampleTaken, this, &TrendWindow::OnSample);
+    connect(schedule.get(), &TrendSchedule::StateChanged, this, &TrendWindow::OnStateChanged);
+    connect(schedule.get(), &TrendSchedule::Refused, this, [this](const QString& m) { SetStatus(m, true); });
+    chooseCsvPath = [this] {
+        return QFileDialog::getSaveFileName(this, tr("记录到CSV文件"), QString(), tr("CSV 文件 (*.csv)"));
+    };
+    hundredths = sources.hundredths();
+    BuildChart();
+    BuildControls();
+    OnStateChanged(TrendSchedule::State::Stopped);
+    resize(900, 620);
+}
+
+TrendWindow::~TrendWindow() = default;
+
+QString TrendWindow::QuantityName(int quantity) const
+{
+    switch (quantity) {
+    case CH1: return tr("CH1(℃)");
+    case CH2: return tr("CH2(℃)");
+    case ModuleTemperature: return tr("模块温度(℃)");
+    case RES0: return tr("CH1阻值(Ω)");
+    default: return tr("CH2阻值(Ω)");
+    }
+}
+
+QString TrendWindow::SpanText(int minutes) const { return tr("%n 分钟", nullptr, minutes); }
+
+void TrendWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        timeAxis->setTitleText(tr("时间"));
+        valueAxis->setTitleText(tr("温度(℃)"));
+        for (int i = 0; i < spanBox->count(); ++i)
+            spanBox->setItemText(i, SpanText(spanBox->itemData(i).toInt()));
+        for (int q = 0; q <= ModuleTemperature; ++q)
+            if (!runs[q].isEmpty())
+                runs[q].first()->setName(QuantityName(q));
+    }
+    QWidget::changeEvent(event);
+}
+
+void TrendWindow::BuildChart()
+{
+    chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    timeAxis = new QDateTimeAxis;
+    timeAxis->setFormat(QStringLiteral("HH:mm:ss"));
+    timeAxis->setTickCount(6);
+    timeAxis->setTitleText(tr("时间"));
+    valueAxis = new QValueAxis;
+    valueAxis->setTitleText(tr("温度(℃)"));
+    chart->addAxis(timeAxis, Qt::AlignBottom);
+    chart->addAxis(valueAxis, Qt::AlignLeft);
+    const QDateTime now = QDateTime::currentDateTime();
+    timeAxis->setRange(now.addSecs(-60 * kSpanMinutes[kDefaultSpanIndex]), now);
+    valueAxis->setRange(20, 30);
+    chartView = new QChartView(chart);
+    chartView->setObjectName(QStringLiteral("trendChart"));
+    chartView->setRenderHint(QPainter::Antialiasing);
+    chartView->setMinimumSize(560, 320);
+}
+
+void TrendWindow::BuildControls()
+{
+    startButton = new QPushButton(tr("开始"));
+    pauseButton = new QPushButton(tr("暂停"));
+    stopButton = new QPushButton(tr("停止"));
+    clearButton = new QPushButton(tr("清除"));
+    recordButton = new QPushButton(tr("记录到CSV…"));
+    startButton->setObjectName(QStringLiteral("startButton"));
+    pauseButton->setObjectName(QStringLiteral("pauseButton"));
+    stopButton->setObjectName(QStringLiteral("stopButton"));
+    clearButton->setObjectName(QStringLiteral("clearButton"));
+    recordButton->setObjectName(QStringLiteral("recordButton"));
+
+    intervalBox = new QDoubleSpinBox;
+    intervalBox->setObjectName(QStringLiteral("intervalBox"));
+    intervalBox->setRange(TrendSchedule::kMinIntervalMs / 1000.0, TrendSchedule::kMaxIntervalMs / 1000.0);
+    intervalBox->setSingleStep(0.5);
+    intervalBox->setDecimals(1);
+    intervalBox->setValue(TrendSchedule::kDefaultIntervalMs / 1000.0);
+    intervalBox->setSuffix(tr(" 秒"));
+
+    spanBox = new QComboBox;
+    spanBox->setObjectName(QStringLiteral("spanBox"));
+    for (int minutes : kSpanMinutes)
+        spanBox->addItem(SpanText(minutes), minutes);
+    spanBox->setCurrentIndex(kDefaultSpanIndex);
+
+    moduleTemperatureBox = new QCheckBox(tr("模块温度"));
+    moduleTemperatureBox->setObjectName(QStringLiteral("moduleTemperatureBox"));
+    resistanceBox = new QCheckBox(tr("NTC阻值"));
+    resistanceBox->setObjectName(QStringLiteral("resistanceBox"));
+
+    summaryTable = new QTableWidget(QuantityCount, 4);
+    summaryTable->setObjectName(QStringLiteral("summaryTable"));
+    summaryTable->setHorizontalHeaderLabels({tr("当前"), tr("最小"), tr("最大"), tr("平均")});
+    summaryTable->setVerticalHeaderLabels({QuantityName(CH1), QuantityName(CH2), QuantityName(ModuleTemperature),
+                                           QuantityName(RES0), QuantityName(RES1)});
+    summaryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    summaryTable->setSelectionMode(QAbstractItemView::NoSelection);
+    summaryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    summaryTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    summaryTable->verticalHeader()->setDefaultSectionSize(summaryTable->fontMetrics().height() + 8);
+    for (int r = 0; r < QuantityCount; ++r)
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            summaryTable->setItem(r, c, item);
+        }
+    summaryTable->setRowHidden(ModuleTemperature, true);
+    summaryTable->setRowHidden(RES0, true);
+    summaryTable->setRowHidden(RES1, true);
+    summaryTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    summaryTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FitSummary();
+
+    statusLabel = new QLabel;
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel->setWordWrap(true);
+
+    auto* buttons = new QHBoxLayout;
+    for (QWidget* w :
+         {static_cast<QWidget*>(startButton), static_cast<QWidget*>(pauseButton), static_cast<QWidget*>(stopButton),
+          static_cast<QWidget*>(clearButton), static_cast<QWidget*>(recordButton)})
+        buttons->addWidget(w);
+    buttons->addStretch();
+    auto* options = new QHBoxLayout;
+    options->addWidget(new QLabel(tr("间隔")));
+    options->addWidget(intervalBox);
+    options->addSpacing(12);
+    options->addWidget(new QLabel(tr("显示")));
+    options->addWidget(spanBox);
+    options->addSpacing(12);
+    options->addWidget(moduleTemperatureBox);
+    options->addWidget(resistanceBox);
+    options->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addLayout(options);
+    layout->addWidget(chartView, 1);
+    layout->addWidget(summaryTable);
+    layout->addWidget(statusLabel);
+
+    connect(startButton, &QPushButton::clicked, this, [this] {
+        SetStatus(QString());
+        schedule->Start();
+    });
+    connect(pauseButton, &QPushButton::clicked, schedule.get(), &TrendSchedule::Pause);
+    connect(stopButton, &QPushButton::clicked, schedule.get(), &TrendSchedule::Stop);
+    connect(clearButton, &QPushButton::clicked, this, &TrendWindow::Clear);
+    connect(recordButton, &QPushButton::clicked, this, &TrendWindow::ToggleRecording);
+    connect(intervalBox, &QDoubleSpinBox::valueChanged, this,
+            [this](double seconds) { schedule->SetInterval(static_cast<int>(std::lround(seconds * 1000))); });
+    connect(spanBox, &QComboBox::currentIndexChanged, this, [this] {
+        for (TrendHistory& h : histories)
+            h.SetSpan(spanBox->currentData().toInt() * 60000LL);
+        Redraw();
+        ShowSummaries();
+    });
+    auto extras = [this] {
+        schedule->SetExtras(moduleTemperatureBox->isChecked(), resistanceBox->isChecked());
+        summaryTable->setRowHidden(ModuleTemperature, !moduleTemperatureBox->isChecked());
+        summaryTable->setRowHidden(RES0, !resistanceBox->isChecked());
+        summaryTable->setRowHidden(RES1, !resistanceBox->isChecked());
+        // What is no longer read leaves the chart and the scale with it.
+        for (int q : {ModuleTemperature, RES0, RES1})
+            if (summaryTable->isRowHidden(q)) {
+                histories[q].Clear();
+                latest[q].clear();
+            }
+        FitSummary();
+        Redraw();
+        ShowSummaries();
+    };
+    connect(moduleTemperatureBox, &QCheckBox::toggled, this, extras);
+    connect(resistanceBox, &QCheckBox::toggled, this, extras);
+}
+
+void TrendWindow::FitSummary()
+{
+    // As high as the rows on show, so the chart gets the rest.
+    int height = summaryTable->horizontalHeader()->sizeHint().height() + 2 * summaryTable->frameWidth() + 2;
+    for (int r = 0; r < QuantityCount; ++r)
+        if (!summaryTable->isRowHidden(r))
+            height += summaryTable->verticalHeader()->defaultSectionSize();
+    summaryTable->setFixedHeight(height);
+}
+
+void TrendWindow::OnStateChanged(TrendSchedule::State state)
+{
+    startButton->setEnabled(state != TrendSchedule::State::Running);
+    pauseButton->setEnabled(state == TrendSchedule::State::Running);
+    stopButton->setEnabled(state != TrendSchedule::State::Stopped);
+}
+
+void TrendWindow::OnSample(const TrendSample& sample)
+{
+    // The chart runs on the schedule's steady clock, placed on the wall clock once,
+    // so that a clock set back or forward does not fold the line.
+    if (!chartEpochMs)
+        chartEpochMs = sample.time.toMSecsSinceEpoch() - sample.atMs;
+    nowMs = *chartEpochMs + sample.atMs;
+    hundredths = sample.hundredths;
+    const std::array<const QString*, QuantityCount> texts = {&sample.ch1, &sample.ch2, &sample.moduleTemperature,
+                                                             &sample.res0, &sample.res1};
+    const std::array<bool, QuantityCount> read = {true, true, moduleTemperatureBox->isChecked(),
+                                                  resistanceBox->isChecked(), resistanceBox->isChecked()};
+    for (int q = 0; q < QuantityCount; ++q) {
+        if (!read[q])
+            continue;
+        histories[q].Add(nowMs, ShownNumber(*texts[q]));
+        latest[q] = *texts[q];
+    }
+    if (sample.problem == TrendProblem::None)
+        SetStatus(tr("最近读取：%1").arg(sample.time.toString(QStringLiteral("HH:mm:ss"))));
+    else
+        SetStatus(ProblemText(sample.problem), true);
+
+    if (writer && !writer->Append(TemperatureRowOf(sample)))
+        StopRecording(tr("写入CSV文件失败，记录已停止：%1").arg(writer->ErrorString()));
+    Redraw();
+    ShowSummaries();
+}
+
+QString TrendWindow::ProblemText(TrendProblem problem) const
+{
+    switch (problem) {
+    case TrendProblem::None: return QString();
+    case TrendProblem::NoReply: return tr("模块没有回复（曲线在此中断）");
+    case TrendProblem::BadReply: return tr("回复无效（曲线在此中断）");
+    case TrendProblem::Interrupted: return tr("读取被主窗口的请求打断（曲线在此中断）");
+    case TrendProblem::PortClosed: return tr("串口未打开");
+    case TrendProblem::SearchRunning: return tr("自动查找进行中，暂不读取");
+    }
+    return QString();
+}
+
+int TrendWindow::Decimals(int quantity) const
+{
+    if (quantity == CH1 || quantity == CH2)
+        return hundredths ? 2 : 1;
+    return quantity == ModuleTemperature ? 1 : 0;
+}
+
+void TrendWindow::Redraw()
+{
+    double low = 0, high = 0;
+    bool any = false;
+    for (int q = 0; q <= ModuleTemperature; ++q) {
+        const QList<QList<QPointF>> pieces = histories[q].Runs();
+        QList<QLineSeries*>& pool = runs[q];
+        while (pool.size() < pieces.size()) {
+            auto* series = new QLineSeries;
+            series->setColor(kColours[q]);
+            chart->addSeries(series);
+            series->attachAxis(timeAxis);
+            series->attachAxis(valueAxis);
+            // One legend entry per quantity, on its first piece.
+            if (pool.isEmpty())
+                series->setName(QuantityName(q));
+            else
+                chart->legend()->markers(series).value(0)->setVisible(false);
+            pool.append(series);
+        }
+        for (qsizetype i = 0; i < pool.size(); ++i)
+            pool[i]->replace(i < pieces.size() ? pieces[i] : QList<QPointF>());
+        if (const auto s = histories[q].Summarise()) {
+            low = any ? std::min(low, s->min) : s->min;
+            high = any ? std::max(high, s->max) : s->max;
+            any = true;
+        }
+    }
+    if (nowMs != 0) {
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs);
+        timeAxis->setRange(now.addMSecs(-histories[CH1].Span()), now);
+    }
+    if (any) {
+        // A little room above and below, and never less than 0.1 degree (0.5 in 0.1 mode) in view.
+        const double margin = std::max((high - low) * 0.1, hundredths ? 0.05 : 0.25);
+        valueAxis->setRange(low - margin, high + margin);
+        valueAxis->applyNiceNumbers();
+        valueAxis->setLabelFormat(hundredths ? QStringLiteral("%.2f") : QStringLiteral("%.1f"));
+    }
+}
+
+QList<QLineSeries*> TrendWindow::Pieces(int quantity) const
+{
+    QList<QLineSeries*> pieces;
+    if (quantity >= 0 && quantity <= ModuleTemperature)
+        for (QLineSeries* s : runs[quantity])
+            if (s->count() > 0)
+                pieces << s;
+    return pieces;
+}
+
+void TrendWindow::ShowSummaries()
+{
+    for (int q = 0; q < QuantityCount; ++q) {
+        const std::optional<TrendHistory::Summary> s = histories[q].Summarise();
+        const int d = Decimals(q);
+        const std::optional<double> current = ShownNumber(latest[q]);
+        summaryTable->item(q, 0)->setText(current ? QString::number(*current, 'f', d) : latest[q]);
+        summaryTable->item(q, 1)->setText(s ? QString::number(s->min, 'f', d) : QString());
+        summaryTable->item(q, 2)->setText(s ? QString::number(s->max, 'f', d) : QString());
+        summaryTable->item(q, 3)->setText(s ? QString::number(s->mean, 'f', d + 1) : QString());
+    }
+}
+
+void TrendWindow::Clear()
+{
+    for (TrendHistory& h : histories)
+        h.Clear();
+    latest = {};
+    Redraw();
+    ShowSummaries();
+}
+
+void TrendWindow::ToggleRecording()
+{
+    if (writer) {
+        StopRecording(tr("记录已停止：%1").arg(writer->Path()));
+        return;
+    }
+    const QString path = chooseCsvPath ? chooseCsvPath() : QString();
+    if (path.isEmpty())
+        return;
+    recordColumns = {resistanceBox->isChecked(), moduleTemperatureBox->isChecked()};
+    writer.emplace();
+    if (!writer->Open(path, recordColumns)) {
+        const QString why = writer->ErrorString();
+        writer.reset();
+        SetStatus(tr("无法记录到该文件：%1").arg(why), true);
+        return;
+    }
+    // The file's columns stay as they were chosen while it is written.
+    moduleTemperatureBox->setEnabled(false);
+    resistanceBox->setEnabled(false);
+    recordButton->setText(tr("停止记录"));
+    SetStatus(tr("正在记录到 %1").arg(path));
+}
+
+void TrendWindow::StopRecording(const QString& why)
+{
+    writer.reset();
+    moduleTemperatureBox->setEnabled(true);
+    resistanceBox->setEnabled(true);
+    recordButton->setText(tr("记录到CSV…"));
+    SetStatus(why, true);
+}
+
+void TrendWindow::SetStatus(const QString& text, bool problem)
+{
+    statusLabel->setText(text);
+    statusLabel->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QString());
+}
+
+void TrendWindow::closeEvent(QCloseEvent* event)
+{
+    // A closed window sends nothing more and lets go of its file.
+    schedule->Stop();
+    if (writer)
+        StopRecording(QString());
+    QWidget::closeEvent(event);
+}
