@@ -77,8 +77,7 @@ QString ParameterErrorText(const ParameterError& e)
 }
 
 ParameterFilesWindow::ParameterFilesWindow(Links l, QWidget* parent)
-    : QWidget(parent, Qt::Window), links(std::move(l)),
-      transfer(links.cycle, links.seams, links.followLine, links.searchRunning)
+    : QWidget(parent, Qt::Window), links(std::move(l)), transfer(links.cycle, links.seams, links.followLine)
 {
     setObjectName(QStringLiteral("ParameterFilesWindow"));
     saveButton = new QPushButton(this);
@@ -148,11 +147,8 @@ ParameterFilesWindow::ParameterFilesWindow(Links l, QWidget* parent)
 
 ParameterFilesWindow* ParameterFilesWindow::ForMainWindow(frmMain& window, Seams seams, FileChoice* files)
 {
-    Links links{window.Cycle(),
-                [&window] { return window.Slaveaddr->text(); },
-                [&window](const LineCodes& line) { return FollowLine(window.Connection(), line); },
-                [&window] { return window.SearchRunning(); },
-                std::move(seams),
+    Links links{window.Cycle(), [&window] { return window.Slaveaddr->text(); },
+                [&window](const LineCodes& line) { return FollowLine(window.Connection(), line); }, std::move(seams),
                 files};
     return new ParameterFilesWindow(std::move(links), &window);
 }

@@ -37,7 +37,6 @@ public:
         RequestCycle& cycle;
         std::function<QString()> station;       // the main window's address box
         SetupTransfer::LineFollower followLine; // moves the main window's port
-        std::function<bool()> searchRunning;    // the auto-search holds the port
         Seams seams;
         FileChoice* files = nullptr;
     };

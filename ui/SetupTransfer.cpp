@@ -9,9 +9,6 @@
 
 namespace {
 
-// From an accepted reply to the next request: the cycle has logged the reply by then.
-constexpr int kGapMs = 10;
-
 TransferStep Read(RequestButton button, const QString& station, uint16_t address, int registers)
 {
     TransferStep step{button, {}, address, registers, {}, 0};
@@ -102,26 +99,14 @@ TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
 
 QString StationAfterWrite(int value) { return QString::number(value >= 1 && value <= 255 ? value : 0); }
 
-SetupTransfer::SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine,
-                             std::function<bool()> searchRunning, QObject* parent)
-    : QObject(parent), cycle(cycle), followLine(std::move(followLine)), timeout(seams.NewTimer()),
-      gap(seams.NewTimer()), foreignLimit(seams.NewTimer()), searchRunning(std::move(searchRunning))
+SetupTransfer::SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent)
+    : QObject(parent), followLine(std::move(followLine)), requestLine(cycle), turn(requestLine, seams, kReplyTimeoutMs)
 {
-    timeout->setInterval(kReplyTimeoutMs);
-    gap->setInterval(kGapMs);
-    foreignLimit->setInterval(kForeignReplyMs);
-    connect(foreignLimit.get(), &ITimer::Timer, this, [this] {
-        foreignLimit->stop();
-        foreignAwaited = false;
+    connect(&turn, &RequestTurn::Finished, this, &SetupTransfer::OnTurn);
+    connect(&turn, &RequestTurn::LineFree, this, [this] {
+        if (waitingForLine)
+            SendNext();
     });
-    connect(&cycle, &RequestCycle::FrameSent, this, &SetupTransfer::OnFrameSent);
-    connect(&cycle, &RequestCycle::FrameDropped, this, &SetupTransfer::OnFrameDropped);
-    connect(timeout.get(), &ITimer::Timer, this, &SetupTransfer::OnTimeout);
-    connect(gap.get(), &ITimer::Timer, this, [this] {
-        gap->stop();
-        SendNext();
-    });
-    connect(&cycle, &RequestCycle::ReplyAccepted, this, &SetupTransfer::OnReply);
 }
 
 SetupTransfer::~SetupTransfer() = default;
@@ -146,8 +131,10 @@ void SetupTransfer::Write(const ModuleSetup& current, const ModuleSetup& wanted,
 
 void SetupTransfer::Cancel()
 {
-    if (running)
+    if (running) {
+        turn.Abandon();
         Fail(tr("已取消。"));
+    }
 }
 
 void SetupTransfer::Start()
@@ -170,6 +157,7 @@ int SetupTransfer::Total() const { return int(plan.size()) + int(SetupReadSteps(
 
 void SetupTransfer::SendNext()
 {
+    waitingForLine = false;
     if (!running)
         return;
     if (!reading && next >= plan.size()) {
@@ -182,16 +170,8 @@ void SetupTransfer::SendNext()
         Finish();
         return;
     }
-    if (!cycle.oComm() || !cycle.oComm()->PortOpen()) {
-        Fail(TranslatedMessage(RequestCycle::PortClosedMessage));
-        return;
-    }
-    if (searchRunning && searchRunning()) {
-        Fail(tr("自动查找进行中，请稍后再试"));
-        return;
-    }
-    if (foreignAwaited) {
-        gap->start(); // the line is another sender's until its reply is in
+    if (turn.Busy()) {
+        waitingForLine = true; // another sender's reply is due: the line is its until then
         return;
     }
     current = reading ? steps[next] : SetupWriteStep(plan[next], station);
@@ -200,65 +180,35 @@ void SetupTransfer::SendNext()
         Fail(request.message ? TranslatedMessage(request.message->text) : tr("无法生成请求。"));
         return;
     }
-    emit Progress((reading ? int(plan.size()) : 0) + next, Total());
+    emit Progress((reading ? int(plan.size()) : 0) + int(next), Total());
     expectedCode = *request.pendingCmd;
-    cycle.SetPendingCmd(expectedCode);
-    timeout->start();
-    interrupted = false;
-    sendingOwn = true;
-    cycle.SendCommand(request.request);
-    sendingOwn = false;
+    turn.Take(request);
 }
 
-void SetupTransfer::OnFrameSent()
+void SetupTransfer::OnTurn(const TurnResult& result)
 {
-    if (sendingOwn)
+    if (!running)
         return;
-    foreignAwaited = true;
-    foreignLimit->start();
-    if (running && timeout->isActive())
-        interrupted = true; // whichever reply comes next may be the other sender's
-}
-
-void SetupTransfer::OnFrameDropped()
-{
-    foreignAwaited = false;
-    foreignLimit->stop();
-    // Our reply was lost in noise or ran into another sender's: this step goes out again.
-    if (running && timeout->isActive() && !gap->isActive())
-        Retry(false);
-}
-
-void SetupTransfer::Retry(bool waitForOther)
-{
-    timeout->stop();
-    if (++retries > kRetries) {
-        Fail(tr("被主窗口的请求打断，请重试"));
+    switch (result.outcome) {
+    case TurnOutcome::PortClosed: Fail(TranslatedMessage(RequestCycle::PortClosedMessage)); return;
+    case TurnOutcome::SearchRunning: Fail(tr("自动查找进行中，请稍后再试")); return;
+    case TurnOutcome::NoReply: Fail(tr("模块没有回答（%1）。").arg(StepName(current.address))); return;
+    case TurnOutcome::Interrupted:
+    case TurnOutcome::Dropped:
+        // Another sender's request came between, or the reply was spoilt: this step goes out again.
+        if (++retries > kRetries) {
+            Fail(tr("被主窗口的请求打断，请重试"));
+            return;
+        }
+        SendNext();
+        return;
+    case TurnOutcome::Accepted: break;
+    }
+    const QByteArray& reply = result.reply;
+    if (result.code != expectedCode) {
+        Fail(tr("模块的回答不符合请求（%1）。").arg(StepName(current.address)));
         return;
     }
-    foreignAwaited = waitForOther;
-    if (waitForOther)
-        foreignLimit->start();
-    interrupted = false;
-    gap->start();
-}
-
-void SetupTransfer::OnReply(int32_t code, const QByteArray& reply)
-{
-    const bool foreign = foreignAwaited;
-    foreignAwaited = false;
-    foreignLimit->stop();
-    if (!running || gap->isActive() || !timeout->isActive())
-        return;
-    if (interrupted || foreign) {
-        // Another sender's request came between: whose reply this is cannot be told, so
-        // this step goes out again once the other reply is in too.
-        Retry(interrupted);
-        return;
-    }
-    if (code != expectedCode)
-        return;
-    timeout->stop();
     if (reply.size() >= 2 && (static_cast<uint8_t>(reply[1]) & 0x80)) {
         const int exception = reply.size() > 2 ? static_cast<uint8_t>(reply[2]) : 0;
         Fail(tr("模块拒绝了请求（%1），异常码 %2。").arg(StepName(current.address)).arg(exception));
@@ -286,7 +236,7 @@ void SetupTransfer::OnReply(int32_t code, const QByteArray& reply)
         }
     }
     ++next;
-    gap->start();
+    SendNext();
 }
 
 bool SetupTransfer::Take(const TransferStep& step, const QByteArray& reply)
@@ -318,13 +268,6 @@ bool SetupTransfer::Take(const TransferStep& step, const QByteArray& reply)
     return true;
 }
 
-void SetupTransfer::OnTimeout()
-{
-    timeout->stop();
-    if (running)
-        Fail(tr("模块没有回答（%1）。").arg(StepName(current.address)));
-}
-
 void SetupTransfer::Finish()
 {
     running = false;
@@ -338,7 +281,6 @@ void SetupTransfer::Finish()
 void SetupTransfer::Fail(const QString& reason)
 {
     running = false;
-    timeout->stop();
-    gap->stop();
+    waitingForLine = false;
     emit Failed(reason);
 }

@@ -6,8 +6,10 @@
 // in the parameter file's safe order (SetupWritePlan), following the module to
 // its new station and, through the window's port, to its new line settings.
 
+#include "CycleRequestLine.h"
 #include "ParameterFile.h"
 #include "RequestCatalogue.h"
+#include "RequestTurn.h"
 #include "TimeSeams.h"
 
 #include <QByteArray>
@@ -55,16 +57,11 @@ public:
     // Moves the window's port to the module's new line settings; false when it cannot.
     using LineFollower = std::function<bool(const LineCodes&)>;
 
-    // searchRunning: the auto-search holds the port (no request may go out then).
-    SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, std::function<bool()> searchRunning,
-                  QObject* parent = nullptr);
+    SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent = nullptr);
     ~SetupTransfer() override;
 
     // How long a request waits for its reply before the transfer gives up.
     static constexpr int kReplyTimeoutMs = 3000;
-    // How long a request that another sender (a button, a tool window) has sent
-    // keeps the line, at most, before this transfer sends again.
-    static constexpr int kForeignReplyMs = 1500;
     // How often one step is sent again after another sender's request came between.
     static constexpr int kRetries = 3;
 
@@ -90,24 +87,17 @@ private:
     void Start();
     int Total() const;
     void SendNext();
-    void OnReply(int32_t code, const QByteArray& reply);
-    void OnTimeout();
-    void OnFrameSent();
-    void OnFrameDropped();
-    void Retry(bool waitForOther);
+    void OnTurn(const TurnResult& result);
     void Finish();
     void Fail(const QString& reason);
     bool Take(const TransferStep& step, const QByteArray& reply);
 
-    RequestCycle& cycle;
     LineFollower followLine;
-    std::unique_ptr<ITimer> timeout;
-    std::unique_ptr<ITimer> gap;
-    std::unique_ptr<ITimer> foreignLimit;
-    std::function<bool()> searchRunning;
-    bool sendingOwn = false;     // inside our own SendCommand
-    bool foreignAwaited = false; // another sender's reply is due
-    bool interrupted = false;    // another sender sent while our reply was due
+    // One request at a time, and only while no other sender's reply is due, as
+    // the tool windows send theirs.
+    CycleRequestLine requestLine;
+    RequestTurn turn;
+    bool waitingForLine = false;
     int retries = 0;
     QList<SetupWrite> plan;    // the writes, done first
     QList<TransferStep> steps; // the reads, made once the writes are done
