@@ -155,6 +155,13 @@ QString ShownText(QWidget* w)
 
 struct WindowFixture
 {
+    // Ports in memory, from before the window until after it: the load lists
+    // ports, and this test must not open the machine's own.
+    struct MemoryPorts
+    {
+        MemoryPorts() { PComm::UseBackend(std::make_shared<MemorySerialBackend>()); }
+        ~MemoryPorts() { PComm::UseBackend(nullptr); }
+    } ports;
     ManualClock clock;
     RecordingPrompt prompt;
     frmMain window{clock.MakeSeams(&prompt)};
