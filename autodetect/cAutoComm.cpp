@@ -70,7 +70,10 @@ int cAutoComm::ReplyWindowMs(qsizetype probeBytes, int32_t rate)
     return std::max(static_cast<int>(std::lrint(ms)), MinReplyWindowMs);
 }
 
-int cAutoComm::ReplyWaitMs(qsizetype probeBytes, int32_t rate) { return ReplyWindowMs(probeBytes, rate) + ReportDelayMs; }
+int cAutoComm::ReplyWaitMs(qsizetype probeBytes, int32_t rate)
+{
+    return ReplyWindowMs(probeBytes, rate) + ReportDelayMs;
+}
 
 void cAutoComm::oTimer_Timer()
 {

@@ -24,8 +24,8 @@ class cAutoComm : public QObject
 public:
     static constexpr int32_t FirstPort = 1;
     static constexpr int32_t LastPort = 16;
-    static constexpr int PauseMs = 10;         // from the end of one attempt to the next
-    static constexpr int SettleMs = 300;       // from a reported reply to taking it
+    static constexpr int PauseMs = 10;   // from the end of one attempt to the next
+    static constexpr int SettleMs = 300; // from a reported reply to taking it
     static constexpr int MinReplyWindowMs = 100;
     // The port object reports a frame only after more than 100 ms of silence, seen by
     // polls every 50 ms; the wait after a probe adds that delay and a margin of 50 ms

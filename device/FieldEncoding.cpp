@@ -13,15 +13,9 @@ std::optional<int> InRange(std::optional<int64_t> value, int64_t low, int64_t hi
 
 } // namespace
 
-QString HexPair(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
+QString HexPair(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
 
-QString RegisterPairs(int value)
-{
-    return HexPair(value >> 8) + QLatin1Char(' ') + HexPair(value);
-}
+QString RegisterPairs(int value) { return HexPair(value >> 8) + QLatin1Char(' ') + HexPair(value); }
 
 std::optional<QString> AddressPair(const QString& text)
 {

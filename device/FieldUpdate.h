@@ -6,11 +6,13 @@
 #include <QString>
 #include <variant>
 
+// clang-format off
 enum class Field {
     Slaveaddr, CH1, CH2, RES0, RES1, NtcTemp, random_ID, fhGPRSaddr,
     just1, just2, Array_type_CH1, Array_type_CH2,
     bt, usart_stop, usart_PS,
 };
+// clang-format on
 
 // The text colour a field is given along with its text.
 enum class TextColour {
@@ -26,10 +28,7 @@ struct FieldUpdate
     std::variant<QString, int> value;
     TextColour colour = TextColour::Unchanged;
 
-    static FieldUpdate Text(Field f, const QString& text, TextColour c = TextColour::Unchanged)
-    {
-        return {f, text, c};
-    }
+    static FieldUpdate Text(Field f, const QString& text, TextColour c = TextColour::Unchanged) { return {f, text, c}; }
     static FieldUpdate Selection(Field f, int index) { return {f, index, TextColour::Unchanged}; }
 
     bool operator==(const FieldUpdate&) const = default;

@@ -44,7 +44,7 @@ struct RegisterInfo
     const char* key;     // the name scripts and parameter files use
     const char* meaning; // for people
     RegisterKind kind;
-    int divisor;         // shown value = register value / divisor
+    int divisor; // shown value = register value / divisor
     bool writable;
     int writeMin, writeMax;         // register values a write may carry (as typed, before two's complement)
     std::array<int16_t, 3> readers; // request codes that read it; -1 pads
@@ -53,6 +53,7 @@ struct RegisterInfo
 // A temperature register holding this value is shown as an error.
 inline constexpr int kTemperatureErrorValue = -2048;
 
+// clang-format off
 inline constexpr std::array<RegisterInfo, 16> kRegisterMap = {{
     {Reg::Station, "station", "station address", RegisterKind::Unsigned, 1, true, 0, 65535, {9, -1, -1}},
     {Reg::BaudCode, "baud", "baud rate code", RegisterKind::ListCode, 1, true, 1, 11, {10, -1, -1}},
@@ -82,6 +83,7 @@ inline constexpr std::array<RegisterInfo, 16> kRegisterMap = {{
     {Reg::BValue2, "b2", "channel 2 thermistor B value", RegisterKind::Unsigned, 1, true, -32768, 32767,
      {21, 28, -1}},
 }};
+// clang-format on
 
 // The entry of a register address or a key; null when the map does not name it.
 const RegisterInfo* FindRegister(uint16_t address);

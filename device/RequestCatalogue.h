@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 
+// clang-format off
 enum class RequestButton {
     Command8, Command9, Command12,                          // 实时温度(℃)
     Command70, Command69, Command66,                        // NTC阻值(Ω)
@@ -25,6 +26,7 @@ enum class RequestButton {
     Command2, Command14, Command22, Command3, Command13, Command19, Command24,  // 偏移值设置
     Command27, Command40, Command54, Command26, Command41, Command55, Command56, // 传感器B值设置
 };
+// clang-format on
 
 // What the buttons read from the window at the moment of the click.
 struct FieldTexts

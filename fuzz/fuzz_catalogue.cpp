@@ -49,10 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     texts.usart_stop = static_cast<int8_t>(data[2]) % 4;
     texts.usart_PS = static_cast<int8_t>(data[3]) % 4;
     texts.temp_High = data[1] & 0x80;
-    const QStringList parts = QString::fromUtf8(reinterpret_cast<const char*>(data + 4), static_cast<qsizetype>(size - 4))
-                                  .split(QLatin1Char('\x1f'));
-    QString* fields[] = {&texts.Slaveaddr, &texts.fhGPRSaddr, &texts.just1, &texts.just2,
-                         &texts.Array_type_CH1, &texts.Array_type_CH2};
+    const QStringList parts =
+        QString::fromUtf8(reinterpret_cast<const char*>(data + 4), static_cast<qsizetype>(size - 4))
+            .split(QLatin1Char('\x1f'));
+    QString* fields[] = {&texts.Slaveaddr, &texts.fhGPRSaddr,     &texts.just1,
+                         &texts.just2,     &texts.Array_type_CH1, &texts.Array_type_CH2};
     for (qsizetype i = 0; i < qsizetype(std::size(fields)); ++i)
         *fields[i] = i < parts.size() ? parts[i] : QStringLiteral("1");
 
@@ -86,9 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkValue(texts.Array_type_CH1, registerAt(*body, 7), 1);
         checkValue(texts.Array_type_CH2, registerAt(*body, 9), 1);
         break;
-    case RequestButton::Command21:
-        checkValue(texts.fhGPRSaddr, static_cast<uint16_t>(registerAt(*body, 4)), 1);
-        break;
+    case RequestButton::Command21: checkValue(texts.fhGPRSaddr, static_cast<uint16_t>(registerAt(*body, 4)), 1); break;
     case RequestButton::Command6:
         // The guard's 43000 -> 9600 holds for the plan too: code 8 is never written.
         if ((*body)[5] != (texts.bt == 8 ? 5 : texts.bt))

@@ -4,9 +4,9 @@
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Module1.h"
-#include "frmMain.h"
 #include "Prompt.h"
 #include "ReplyDecoder.h"
+#include "frmMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,9 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     w.window->temp_High->setChecked(hundredths);
     w.port->Feed(reply);
     // A long frame takes several polls to read (1 KiB each), then the gap and the settle delay.
-    w.clock.AdvanceUntil([&] { return w.port->incoming.isEmpty() && !w.window->Timer1()->isActive() &&
-                                      (code == -1 || w.window->oComm()->DataLen() == 0); },
-                         20000);
+    w.clock.AdvanceUntil(
+        [&] {
+            return w.port->incoming.isEmpty() && !w.window->Timer1()->isActive() &&
+                   (code == -1 || w.window->oComm()->DataLen() == 0);
+        },
+        20000);
     w.clock.Advance(200);
     if (!w.prompt.messages.isEmpty())
         std::abort();

@@ -1,8 +1,8 @@
 // The virtual module's request handling over arbitrary frames: never crashes; a
 // reply always carries a good CRC and the request's station and function (or its
 // exception form); a frame with a bad CRC changes nothing and gets no reply.
-#include "Module1.h"
 #include "ModbusSlave.h"
+#include "Module1.h"
 
 #include <cstdlib>
 
@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const LiveReadings live = liveReadingsAt(12.5, config);
     const SlaveOutcome out = handleRequest(state, frame, live);
 
-    const bool crcOk = frame.size() >= 3 && CheckCRC(frame, static_cast<int16_t>(std::min<qsizetype>(frame.size(), INT16_MAX)));
+    const bool crcOk =
+        frame.size() >= 3 && CheckCRC(frame, static_cast<int16_t>(std::min<qsizetype>(frame.size(), INT16_MAX)));
     if (!crcOk && (out.reply || !(out.next == state)))
         std::abort();
     if (out.reply) {

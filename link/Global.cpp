@@ -11,7 +11,7 @@ void InitCommTables()
     if (TablesReady)
         return;
     static constexpr const char* rates[BaudTableSize] = {
-        "50", "75", "110", "134", "150", "300", "600", "1200", "1800", "2400",
+        "50",   "75",   "110",  "134",   "150",   "300",   "600",    "1200",   "1800",   "2400",
         "4800", "7200", "9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600"};
     for (int i = 0; i < BaudTableSize; ++i) {
         BaudStr[i] = QString::fromLatin1(rates[i]);

@@ -16,9 +16,9 @@ public:
     struct Port
     {
         // What the test sets.
-        bool opens = true;              // false: the device exists but is busy
-        bool refusesSettings = false;   // sio_ioctl fails
-        long reportedBaud = -1;         // sio_getbaud answer; -1 = the rate set by sio_ioctl
+        bool opens = true;                                     // false: the device exists but is busy
+        bool refusesSettings = false;                          // sio_ioctl fails
+        long reportedBaud = -1;                                // sio_getbaud answer; -1 = the rate set by sio_ioctl
         std::function<void(Port&, const QByteArray&)> onWrite; // the peer's answer to a write
         // Scripted failures: a kind other than None makes the call fail and LastError tell it.
         SerialError openError, settingsError, readError, writeError;
@@ -33,8 +33,8 @@ public:
         int baudCode = -1, mode = -1, flow = -1, dtr = -1, rts = -1;
         uint32_t writeTimeoutMs = 0;
         QList<uint32_t> writeTimeoutsSet;
-        QByteArray written;     // every byte written since the port was added
-        QByteArray incoming;    // bytes waiting to be read
+        QByteArray written;  // every byte written since the port was added
+        QByteArray incoming; // bytes waiting to be read
 
         SerialError lastError; // what LastError answers
 

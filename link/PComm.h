@@ -14,17 +14,23 @@ namespace PComm {
 
 enum Result : int {
     SIO_OK = 0,
-    SIO_BADPORT = -1,    // no such port, or not open
-    SIO_OPENFAIL = -2,   // the device exists but could not be opened (busy, no permission)
-    SIO_BADPARM = -3,    // a setting the line refused
+    SIO_BADPORT = -1,  // no such port, or not open
+    SIO_OPENFAIL = -2, // the device exists but could not be opened (busy, no permission)
+    SIO_BADPARM = -3,  // a setting the line refused
     SIO_WRITETIMEOUT = -4,
 };
 
 // Line-control mode bits, OR-ed together for sio_ioctl.
 enum LineCode : int {
-    P_NONE = 0x00, P_ODD = 0x08, P_EVEN = 0x18,
-    BIT_5 = 0x00, BIT_6 = 0x01, BIT_7 = 0x02, BIT_8 = 0x03,
-    STOP_1 = 0x00, STOP_2 = 0x04,
+    P_NONE = 0x00,
+    P_ODD = 0x08,
+    P_EVEN = 0x18,
+    BIT_5 = 0x00,
+    BIT_6 = 0x01,
+    BIT_7 = 0x02,
+    BIT_8 = 0x03,
+    STOP_1 = 0x00,
+    STOP_2 = 0x04,
 };
 // Flow-control mode bits for sio_flowctrl.
 enum FlowCode : int { F_HW = 0x03, F_SW = 0x0C };

@@ -1,7 +1,7 @@
 #include "PortMap.h"
 
-#include <QSerialPortInfo>
 #include "SettingsStore.h"
+#include <QSerialPortInfo>
 
 #include <QDir>
 #include <QFileInfo>
@@ -122,8 +122,7 @@ QStringList DefaultOrder(QStringList names)
     return names;
 }
 
-QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
-                         const QMap<int, QString>& fromSettings,
+QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment, const QMap<int, QString>& fromSettings,
                          const QStringList& systemDevices)
 {
     // One device, one number: the environment's number wins over the settings' for the
@@ -151,10 +150,8 @@ QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
     return map;
 }
 
-QMap<int, QString> Renumber(const QMap<int, QString>& previous,
-                            const QMap<int, QString>& fromEnvironment,
-                            const QMap<int, QString>& fromSettings,
-                            const QStringList& systemDevices)
+QMap<int, QString> Renumber(const QMap<int, QString>& previous, const QMap<int, QString>& fromEnvironment,
+                            const QMap<int, QString>& fromSettings, const QStringList& systemDevices)
 {
     QMap<int, QString> map = Build(fromEnvironment, fromSettings, {});
     for (auto it = previous.cbegin(); it != previous.cend(); ++it) {

@@ -24,18 +24,15 @@ QStringList DefaultOrder(QStringList systemNames);
 
 // Builds the whole map from the explicit sources and the system's devices
 // (full paths, already in default order).
-QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment,
-                         const QMap<int, QString>& fromSettings,
+QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment, const QMap<int, QString>& fromSettings,
                          const QStringList& systemDevices);
 
 // The map after devices appeared or vanished: the explicit sources as in Build,
 // every device of the previous map keeps its number (a vanished one keeps it for
 // when it returns), and only devices new to the map take free numbers, in default
 // order. Devices compare by their canonical paths (links resolved).
-QMap<int, QString> Renumber(const QMap<int, QString>& previous,
-                            const QMap<int, QString>& fromEnvironment,
-                            const QMap<int, QString>& fromSettings,
-                            const QStringList& systemDevices);
+QMap<int, QString> Renumber(const QMap<int, QString>& previous, const QMap<int, QString>& fromEnvironment,
+                            const QMap<int, QString>& fromSettings, const QStringList& systemDevices);
 
 // The map of this machine now, with the "Ports" group of the named application's
 // settings store: the command line gives the window's name ("zrv7716") so that

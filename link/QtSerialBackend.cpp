@@ -120,13 +120,16 @@ int QtSerialBackend::Ioctl(int port, int baudCode, int mode)
         return SIO_BADPORT;
     const int32_t rate = Global::BaudRateOfCode(baudCode);
     if (rate <= 0) {
-        record(port, {SerialErrorKind::NoLineCode, DeviceName(port),
-                      QStringLiteral("no line code %1 in the serial library").arg(baudCode), {}, {}});
+        record(port, {SerialErrorKind::NoLineCode,
+                      DeviceName(port),
+                      QStringLiteral("no line code %1 in the serial library").arg(baudCode),
+                      {},
+                      {}});
         return SIO_BADPARM;
     }
 
-    static constexpr QSerialPort::DataBits dataBits[] = {QSerialPort::Data5, QSerialPort::Data6,
-                                                         QSerialPort::Data7, QSerialPort::Data8};
+    static constexpr QSerialPort::DataBits dataBits[] = {QSerialPort::Data5, QSerialPort::Data6, QSerialPort::Data7,
+                                                         QSerialPort::Data8};
     QSerialPort::Parity parity = QSerialPort::NoParity;
     switch (mode & P_EVEN) {
     case P_NONE: parity = QSerialPort::NoParity; break;
@@ -139,8 +142,8 @@ int QtSerialBackend::Ioctl(int port, int baudCode, int mode)
     const auto stop = (mode & STOP_2) ? QSerialPort::TwoStop : QSerialPort::OneStop;
     QSerialPort& p = line->port;
     p.clearError();
-    const bool ok = p.setBaudRate(rate) && p.setDataBits(dataBits[mode & BIT_8]) &&
-                    p.setParity(parity) && p.setStopBits(stop);
+    const bool ok =
+        p.setBaudRate(rate) && p.setDataBits(dataBits[mode & BIT_8]) && p.setParity(parity) && p.setStopBits(stop);
     if (!ok) {
         if (!recordLineFailure(port, *line, SerialErrorKind::SettingsRefused))
             record(port, {SerialErrorKind::SettingsRefused, DeviceName(port), p.errorString(), {}, {}});

@@ -26,7 +26,11 @@ private:
 
 uint32_t realTickCount()
 {
-    static QElapsedTimer since = [] { QElapsedTimer t; t.start(); return t; }();
+    static QElapsedTimer since = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
     return static_cast<uint32_t>(since.elapsed());
 }
 

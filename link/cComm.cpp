@@ -17,8 +17,7 @@ long roundHalfEven(double v) { return std::lrint(v); }
 
 } // namespace
 
-cComm::cComm(std::function<uint32_t()> tickCount, QObject* parent)
-    : QObject(parent), GetTickCount(std::move(tickCount))
+cComm::cComm(std::function<uint32_t()> tickCount, QObject* parent) : QObject(parent), GetTickCount(std::move(tickCount))
 {
     Global::InitCommTables();
 }
@@ -60,11 +59,16 @@ int32_t cComm::OpenComm(int32_t ComPort, int32_t Baudrate, int32_t StopBit, int3
     portNo = ComPort;
     BaudCode = static_cast<int16_t>(Global::GetBaudCode(Baudrate));
     DataBitCode = PComm::BIT_8;
-    if (StopBit == 0) StopBitCode = PComm::STOP_1;
-    else if (StopBit == 1) StopBitCode = PComm::STOP_2;
-    if (Parity == 0) ParityCode = PComm::P_NONE;
-    else if (Parity == 1) ParityCode = PComm::P_ODD;
-    else if (Parity == 2) ParityCode = PComm::P_EVEN;
+    if (StopBit == 0)
+        StopBitCode = PComm::STOP_1;
+    else if (StopBit == 1)
+        StopBitCode = PComm::STOP_2;
+    if (Parity == 0)
+        ParityCode = PComm::P_NONE;
+    else if (Parity == 1)
+        ParityCode = PComm::P_ODD;
+    else if (Parity == 2)
+        ParityCode = PComm::P_EVEN;
     if (BaudCode == -1)
         return 3;
 

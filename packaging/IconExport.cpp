@@ -30,7 +30,7 @@ QImage Render(const QIcon& icon, int n)
     return image;
 }
 
-}
+} // namespace
 
 int main(int argc, char* argv[])
 {

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr std::array<uint32_t, kHighestBaudCode + 1> kBaudByCode = {
-    0, 600, 1200, 2400, 4800, 9600, 19200, 38400, 43000, 56000, 57600, 115200};
+constexpr std::array<uint32_t, kHighestBaudCode + 1> kBaudByCode = {0,     600,   1200,  2400,  4800,  9600,
+                                                                    19200, 38400, 43000, 56000, 57600, 115200};
 
 } // namespace
 

@@ -9,7 +9,8 @@
 enum class Parity : uint16_t { None = 0, Odd = 1, Even = 2 };
 enum class StopBits : uint16_t { One = 0, OneAndHalf = 1, Two = 2 };
 
-struct LineSettings {
+struct LineSettings
+{
     uint32_t baud = 9600;
     Parity parity = Parity::None;
     StopBits stopBits = StopBits::One;
@@ -18,8 +19,8 @@ struct LineSettings {
 
 // Register 0x0003: index into 0 (unsupported), 600, 1200, ... 115200.
 inline constexpr uint16_t kHighestBaudCode = 11;
-uint16_t baudCode(uint32_t baud);                    // 0 for a rate that has no code
-std::optional<uint32_t> baudForCode(uint16_t code);  // none for 0 and unknown codes
+uint16_t baudCode(uint32_t baud);                   // 0 for a rate that has no code
+std::optional<uint32_t> baudForCode(uint16_t code); // none for 0 and unknown codes
 
 // Start bit + 8 data bits + parity bit + stop bits.
 double bitsPerCharacter(const LineSettings& line);
@@ -27,7 +28,8 @@ double secondsPerCharacter(const LineSettings& line);
 
 // What a pseudo-terminal reveals of the settings the other side made. Linux clears
 // PARENB on a pty, so even parity looks like none; PARODD and CSTOPB stick.
-struct ObservedLine {
+struct ObservedLine
+{
     uint32_t baud = 0;
     bool parityEnabled = false;
     bool parityOdd = false;

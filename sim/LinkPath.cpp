@@ -9,10 +9,7 @@
 
 namespace {
 
-std::string failure(const std::string& what)
-{
-    return what + ": " + std::strerror(errno);
-}
+std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 bool ensurePrivateFolder(const std::string& folder, std::string& error)
 {
@@ -22,7 +19,8 @@ bool ensurePrivateFolder(const std::string& folder, std::string& error)
         error = failure(folder);
         return false;
     }
-    struct stat st {};
+    struct stat st
+    {};
     if (lstat(folder.c_str(), &st) != 0) {
         error = failure(folder);
         return false;
@@ -59,8 +57,8 @@ std::string readLink(const std::string& path)
 bool prepareDefaultLinkPath(std::string& path, std::string& error)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = runtime && *runtime ? std::string(runtime) + "/zrv7716"
-                                                   : "/tmp/zrv7716-" + std::to_string(getuid());
+    const std::string folder =
+        runtime && *runtime ? std::string(runtime) + "/zrv7716" : "/tmp/zrv7716-" + std::to_string(getuid());
     if (!ensurePrivateFolder(folder, error))
         return false;
     path = folder + "/ttyVIRT";
@@ -69,7 +67,8 @@ bool prepareDefaultLinkPath(std::string& path, std::string& error)
 
 bool installLink(const std::string& target, const std::string& path, std::string& error)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (lstat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) {
             error = failure(path);
@@ -104,7 +103,8 @@ bool installLink(const std::string& target, const std::string& path, std::string
 
 void removeLink(const std::string& path, const std::string& target)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && readLink(path) == target)
         unlink(path.c_str());
 }

@@ -7,12 +7,9 @@ namespace {
 
 constexpr double kKelvinAt0C = 273.15;
 constexpr double kDriftSecondsPerRadian = 20.0;
-constexpr double kChannelPhase = 0.7;  // radians between channel 1 and 2
+constexpr double kChannelPhase = 0.7; // radians between channel 1 and 2
 
-int16_t clampToInt16(double value)
-{
-    return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L));
-}
+int16_t clampToInt16(double value) { return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L)); }
 
 } // namespace
 
@@ -56,7 +53,4 @@ uint16_t resistanceRegister(const ChannelReading& reading, uint16_t bValue)
     return static_cast<uint16_t>(std::lround(std::max(ohms, 0.0)));
 }
 
-int16_t moduleTemperatureRegister(const LiveReadings& readings)
-{
-    return clampToInt16(readings.moduleCelsius * 10);
-}
+int16_t moduleTemperatureRegister(const LiveReadings& readings) { return clampToInt16(readings.moduleCelsius * 10); }

@@ -6,17 +6,20 @@
 #include <cstdint>
 #include <optional>
 
-struct LiveConfig {
-    std::optional<double> fixedCelsius;    // both channels, no drift; module at 30.0 °C
-    std::array<bool, 2> open = {false, false};  // open sensor on channel 1 / 2
+struct LiveConfig
+{
+    std::optional<double> fixedCelsius;        // both channels, no drift; module at 30.0 °C
+    std::array<bool, 2> open = {false, false}; // open sensor on channel 1 / 2
 };
 
-struct ChannelReading {
-    double celsius = 25.0;  // the true temperature, before the channel's offset
+struct ChannelReading
+{
+    double celsius = 25.0; // the true temperature, before the channel's offset
     bool open = false;
 };
 
-struct LiveReadings {
+struct LiveReadings
+{
     double moduleCelsius = 30.0;
     std::array<ChannelReading, 2> channel;
 };

@@ -4,10 +4,7 @@
 
 namespace {
 
-uint8_t byteAt(const QByteArray& frame, qsizetype i)
-{
-    return static_cast<uint8_t>(frame[i]);
-}
+uint8_t byteAt(const QByteArray& frame, qsizetype i) { return static_cast<uint8_t>(frame[i]); }
 
 uint16_t wordAt(const QByteArray& frame, qsizetype i)
 {
@@ -29,7 +26,8 @@ QByteArray exceptionReply(const QByteArray& frame, ModbusException code)
     return WithCRC(body);
 }
 
-struct Reply {
+struct Reply
+{
     std::optional<QByteArray> bytes;
     ModuleState next;
 };
@@ -67,7 +65,7 @@ Reply writeSingle(const ModuleState& state, const QByteArray& frame)
     ModuleState next = state;
     if (const auto error = writeRegister(next, wordAt(frame, 2), wordAt(frame, 4)))
         return refuse(state, frame, toException(*error));
-    return {frame, next};  // the reply echoes the request
+    return {frame, next}; // the reply echoes the request
 }
 
 Reply writeMultiple(const ModuleState& state, const QByteArray& frame)
@@ -110,21 +108,20 @@ std::optional<qsizetype> expectedRequestLength(const QByteArray& start)
         return std::nullopt;
     switch (byteAt(start, 1)) {
     case Fn::ReadHolding:
-    case Fn::WriteSingle:
-        return 8;
+    case Fn::WriteSingle: return 8;
     case Fn::WriteMultiple:
         if (start.size() < 7)
             return std::nullopt;
         return 9 + byteAt(start, 6);
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
 SlaveOutcome handleRequest(const ModuleState& state, const QByteArray& frame, const LiveReadings& live)
 {
-    constexpr qsizetype kShortestRequest = 4;  // station, function, CRC
-    if (frame.size() < kShortestRequest || frame.size() > kLongestRequest || !CheckCRC(frame, static_cast<int16_t>(frame.size())))
+    constexpr qsizetype kShortestRequest = 4; // station, function, CRC
+    if (frame.size() < kShortestRequest || frame.size() > kLongestRequest ||
+        !CheckCRC(frame, static_cast<int16_t>(frame.size())))
         return {std::nullopt, state, std::nullopt};
     if (!answersAt(state, byteAt(frame, 0)))
         return {std::nullopt, state, std::nullopt};

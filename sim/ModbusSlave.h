@@ -21,9 +21,10 @@ inline constexpr int kMaxWriteCount = 123;
 // A write-multiple request with the largest byte count its one byte can give.
 inline constexpr qsizetype kLongestRequest = 9 + 255;
 
-struct SlaveOutcome {
-    std::optional<QByteArray> reply;  // none: the module stays silent
-    ModuleState next;                 // takes effect once the reply has been sent
+struct SlaveOutcome
+{
+    std::optional<QByteArray> reply; // none: the module stays silent
+    ModuleState next;                // takes effect once the reply has been sent
     // Set when the request changed the rate, parity or stop bits the module answers at.
     std::optional<LineSettings> newLine;
 };

@@ -2,10 +2,7 @@
 
 namespace {
 
-uint16_t bits(int16_t value)
-{
-    return static_cast<uint16_t>(value);
-}
+uint16_t bits(int16_t value) { return static_cast<uint16_t>(value); }
 
 } // namespace
 
@@ -48,9 +45,7 @@ std::optional<uint16_t> readRegister(const ModuleState& state, const LiveReading
 std::optional<WriteError> writeRegister(ModuleState& state, uint16_t address, uint16_t value)
 {
     switch (address) {
-    case Reg::Station:
-        state.station = value;
-        return std::nullopt;
+    case Reg::Station: state.station = value; return std::nullopt;
     case Reg::BaudCode: {
         // Code 0 stands for a rate the module does not support, so it cannot be chosen.
         const auto baud = baudForCode(value);
@@ -74,9 +69,7 @@ std::optional<WriteError> writeRegister(ModuleState& state, uint16_t address, ui
         state.offsetHundredths[address - Reg::Offset1] = static_cast<int16_t>(value);
         return std::nullopt;
     case Reg::BValue1:
-    case Reg::BValue2:
-        state.bValue[address - Reg::BValue1] = value;
-        return std::nullopt;
+    case Reg::BValue2: state.bValue[address - Reg::BValue1] = value; return std::nullopt;
     default:
         // Unknown, reserved and live (read-only) registers alike.
         return WriteError::IllegalAddress;

@@ -14,9 +14,10 @@ inline constexpr uint16_t kModelNumber = 7716;
 inline constexpr uint16_t kDefaultHardwareId = 0x3A7F;
 inline constexpr uint16_t kDefaultBValue = 3950;
 
-struct ModuleState {
+struct ModuleState
+{
     uint16_t station = 1;
-    LineSettings line;  // the settings the module answers at
+    LineSettings line; // the settings the module answers at
     uint16_t hardwareId = kDefaultHardwareId;
     std::array<int16_t, 2> offsetHundredths = {0, 0};
     std::array<uint16_t, 2> bValue = {kDefaultBValue, kDefaultBValue};

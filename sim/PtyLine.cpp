@@ -12,10 +12,7 @@
 
 namespace {
 
-std::string failure(const char* what)
-{
-    return std::string(what) + ": " + std::strerror(errno);
-}
+std::string failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 } // namespace
 
@@ -45,7 +42,8 @@ bool PtyLine::open(std::string& error)
         return false;
     }
     // Replies contain CR, LF, XON and XOFF: no byte may be translated or eaten.
-    struct termios tio {};
+    struct termios tio
+    {};
     if (tcgetattr(m_terminal, &tio) != 0) {
         error = failure("tcgetattr");
         close();
@@ -86,10 +84,7 @@ QByteArray PtyLine::readAvailable()
     }
 }
 
-std::optional<ObservedLine> PtyLine::observe() const
-{
-    return observeLine(m_master);
-}
+std::optional<ObservedLine> PtyLine::observe() const { return observeLine(m_master); }
 
 void PtyLine::writePaced(const QByteArray& bytes, double secondsPerByte)
 {

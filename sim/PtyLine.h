@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-class PtyLine {
+class PtyLine
+{
 public:
     PtyLine() = default;
     PtyLine(const PtyLine&) = delete;

@@ -31,7 +31,7 @@ std::optional<QByteArray> RequestFramer::take(qint64 nowMs)
         return frame;
     }
     if (nowMs - m_lastByteMs >= m_gapMs || m_buffer.size() > kLongestRequest)
-        return flush();  // also a stream longer than any request: noise
+        return flush(); // also a stream longer than any request: noise
     return std::nullopt;
 }
 

@@ -13,7 +13,8 @@
 // bursts at the scheduler's whim, so the nominal gap at high rates is too tight.
 qint64 frameGapMs(const LineSettings& line);
 
-class RequestFramer {
+class RequestFramer
+{
 public:
     explicit RequestFramer(qint64 gapMs = 5) : m_gapMs(gapMs) {}
 

@@ -17,7 +17,7 @@ std::optional<long long> parseInteger(const std::string& text, long long low, lo
         return std::nullopt;
     errno = 0;
     char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 0);  // 0x... accepted
+    const long long value = std::strtoll(text.c_str(), &end, 0); // 0x... accepted
     if (errno != 0 || *end != '\0' || value < low || value > high)
         return std::nullopt;
     return value;
@@ -40,49 +40,84 @@ using FlagSetter = std::function<void(SimOptions&)>;
 const std::map<std::string, ValueSetter>& valueOptions()
 {
     static const std::map<std::string, ValueSetter> options = {
-        {"--link", [](SimOptions& o, const std::string& v) { o.linkPath = v; return !v.empty(); }},
-        {"--baud", [](SimOptions& o, const std::string& v) {
+        {"--link",
+         [](SimOptions& o, const std::string& v) {
+             o.linkPath = v;
+             return !v.empty();
+         }},
+        {"--baud",
+         [](SimOptions& o, const std::string& v) {
              const auto baud = parseInteger(v, 1, 4000000);
-             if (baud) o.line.baud = static_cast<uint32_t>(*baud);
-             return baud.has_value(); }},
-        {"--parity", [](SimOptions& o, const std::string& v) {
+             if (baud)
+                 o.line.baud = static_cast<uint32_t>(*baud);
+             return baud.has_value();
+         }},
+        {"--parity",
+         [](SimOptions& o, const std::string& v) {
              static const std::map<std::string, Parity> names = {
                  {"none", Parity::None}, {"odd", Parity::Odd}, {"even", Parity::Even}};
              const auto it = names.find(v);
-             if (it != names.end()) o.line.parity = it->second;
-             return it != names.end(); }},
-        {"--stop", [](SimOptions& o, const std::string& v) {
+             if (it != names.end())
+                 o.line.parity = it->second;
+             return it != names.end();
+         }},
+        {"--stop",
+         [](SimOptions& o, const std::string& v) {
              static const std::map<std::string, StopBits> names = {
                  {"1", StopBits::One}, {"1.5", StopBits::OneAndHalf}, {"2", StopBits::Two}};
              const auto it = names.find(v);
-             if (it != names.end()) o.line.stopBits = it->second;
-             return it != names.end(); }},
-        {"--station", [](SimOptions& o, const std::string& v) {
+             if (it != names.end())
+                 o.line.stopBits = it->second;
+             return it != names.end();
+         }},
+        {"--station",
+         [](SimOptions& o, const std::string& v) {
              const auto n = parseInteger(v, 0, 65535);
-             if (n) o.station = static_cast<uint16_t>(*n);
-             return n.has_value(); }},
-        {"--id", [](SimOptions& o, const std::string& v) {
+             if (n)
+                 o.station = static_cast<uint16_t>(*n);
+             return n.has_value();
+         }},
+        {"--id",
+         [](SimOptions& o, const std::string& v) {
              const auto n = parseInteger(v, 0, 65535);
-             if (n) o.hardwareId = static_cast<uint16_t>(*n);
-             return n.has_value(); }},
-        {"--open", [](SimOptions& o, const std::string& v) {
-             if (v != "CH1" && v != "CH2") return false;
+             if (n)
+                 o.hardwareId = static_cast<uint16_t>(*n);
+             return n.has_value();
+         }},
+        {"--open",
+         [](SimOptions& o, const std::string& v) {
+             if (v != "CH1" && v != "CH2")
+                 return false;
              o.live.open[v == "CH1" ? 0 : 1] = true;
-             return true; }},
-        {"--fixed-temp", [](SimOptions& o, const std::string& v) {
+             return true;
+         }},
+        {"--fixed-temp",
+         [](SimOptions& o, const std::string& v) {
              const auto t = parseNumber(v);
-             if (t && (*t < -200 || *t > 300)) return false;
+             if (t && (*t < -200 || *t > 300))
+                 return false;
              o.live.fixedCelsius = t;
-             return t.has_value(); }},
-        {"--reply-delay", [](SimOptions& o, const std::string& v) {
+             return t.has_value();
+         }},
+        {"--reply-delay",
+         [](SimOptions& o, const std::string& v) {
              const auto n = parseInteger(v, 0, 600000);
-             if (n) o.replyDelayMs = static_cast<int>(*n);
-             return n.has_value(); }},
-        {"--log", [](SimOptions& o, const std::string& v) { o.logPath = v; return !v.empty(); }},
-        {"--unplug-after", [](SimOptions& o, const std::string& v) {
+             if (n)
+                 o.replyDelayMs = static_cast<int>(*n);
+             return n.has_value();
+         }},
+        {"--log",
+         [](SimOptions& o, const std::string& v) {
+             o.logPath = v;
+             return !v.empty();
+         }},
+        {"--unplug-after",
+         [](SimOptions& o, const std::string& v) {
              const auto n = parseInteger(v, 1, 1000000000);
-             if (n) o.unplugAfter = static_cast<int>(*n);
-             return n.has_value(); }},
+             if (n)
+                 o.unplugAfter = static_cast<int>(*n);
+             return n.has_value();
+         }},
     };
     return options;
 }

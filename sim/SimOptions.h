@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 
-struct SimOptions {
-    std::string linkPath;  // empty: the default under the runtime folder
+struct SimOptions
+{
+    std::string linkPath; // empty: the default under the runtime folder
     LineSettings line;
     uint16_t station = 1;
     uint16_t hardwareId;
@@ -17,8 +18,8 @@ struct SimOptions {
     int replyDelayMs = 0;
     bool silent = false;
     bool garbage = false;
-    int unplugAfter = 0;  // 0: never
-    std::string logPath;  // empty: no log; else every frame received, as a hex line
+    int unplugAfter = 0; // 0: never
+    std::string logPath; // empty: no log; else every frame received, as a hex line
     bool help = false;
 };
 

@@ -22,7 +22,7 @@ constexpr int64_t kHangupPauseMs = 20;
 } // namespace
 
 SimServer::SimServer(const SimOptions& options)
-    : m_options(options), m_framer(frameGapMs(options.line)), m_random(std::random_device {}())
+    : m_options(options), m_framer(frameGapMs(options.line)), m_random(std::random_device{}())
 {
     m_state.station = options.station;
     m_state.line = options.line;
@@ -49,8 +49,8 @@ bool SimServer::setUp()
 {
     std::string error;
     m_linkPath = m_options.linkPath;
-    if ((m_linkPath.empty() && !prepareDefaultLinkPath(m_linkPath, error)) || !m_line.open(error)
-        || !installLink(m_line.terminalPath(), m_linkPath, error)) {
+    if ((m_linkPath.empty() && !prepareDefaultLinkPath(m_linkPath, error)) || !m_line.open(error) ||
+        !installLink(m_line.terminalPath(), m_linkPath, error)) {
         std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
         return false;
     }
@@ -71,8 +71,8 @@ void SimServer::serve()
         int timeoutMs = -1;
         if (const auto gapEnd = m_framer.gapEndsAt())
             timeoutMs = static_cast<int>(std::max<int64_t>(0, *gapEnd - monotonicMs()) + 1);
-        pollfd fd {m_line.masterFd(), POLLIN, 0};
-        timespec timeout {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+        pollfd fd{m_line.masterFd(), POLLIN, 0};
+        timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
         const int ready = ppoll(&fd, 1, timeoutMs < 0 ? nullptr : &timeout, &m_waitMask);
         if (ready < 0 && errno != EINTR)
             return;
@@ -145,7 +145,7 @@ bool SimServer::waitMs(int64_t ms)
         const int64_t left = end - monotonicNs();
         if (left <= 0)
             return true;
-        const timespec timeout {static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
         ppoll(nullptr, 0, &timeout, &m_waitMask);
     }
     return false;

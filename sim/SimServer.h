@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <random>
 
-class SimServer {
+class SimServer
+{
 public:
     explicit SimServer(const SimOptions& options);
 
@@ -25,7 +26,7 @@ private:
     bool setUp();
     void logFrame(const QByteArray& frame);
     void serve();
-    bool receive();  // false when nothing was there to read
+    bool receive(); // false when nothing was there to read
     void process(const QByteArray& frame, const std::optional<ObservedLine>& seen);
     // False when a stop request cut the wait short.
     bool waitMs(int64_t ms);
@@ -34,11 +35,11 @@ private:
     ModuleState m_state;
     PtyLine m_line;
     RequestFramer m_framer;
-    std::optional<ObservedLine> m_frameLine;  // the settings the gathered bytes came in at
+    std::optional<ObservedLine> m_frameLine; // the settings the gathered bytes came in at
     std::string m_linkPath;
     int64_t m_startNs = 0;
     int m_replies = 0;
     std::mt19937 m_random;
-    sigset_t m_waitMask {};
+    sigset_t m_waitMask{};
     std::FILE* m_log = nullptr;
 };

@@ -7,7 +7,8 @@
 
 std::optional<ObservedLine> observeLine(int fd)
 {
-    struct termios2 tio {};
+    struct termios2 tio
+    {};
     if (ioctl(fd, TCGETS2, &tio) != 0)
         return std::nullopt;
     ObservedLine seen;

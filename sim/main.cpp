@@ -9,16 +9,14 @@
 
 namespace {
 
-void requestStop(int)
-{
-    SimServer::stopRequested = 1;
-}
+void requestStop(int) { SimServer::stopRequested = 1; }
 
 // The signals are let in only while the server waits in ppoll, so a stop request
 // can never slip in between checking the flag and starting to wait.
 void blockStopSignals()
 {
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = requestStop;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);

@@ -5,11 +5,9 @@
 namespace {
 constexpr int kCaptionIndent = 6; // from the frame's left edge to the caption text
 constexpr int kCaptionGap = 2;    // blank space either side of the caption on the line
-}
+} // namespace
 
-CaptionFrame::CaptionFrame(QWidget* parent) : QGroupBox(parent)
-{
-}
+CaptionFrame::CaptionFrame(QWidget* parent) : QGroupBox(parent) {}
 
 void CaptionFrame::paintEvent(QPaintEvent*)
 {

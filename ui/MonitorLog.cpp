@@ -24,10 +24,7 @@ void MonitorLog::AddMonitorLine(const QString& text)
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
-QString MonitorLog::MonitorText() const
-{
-    return toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
+QString MonitorLog::MonitorText() const { return toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
 
 void MonitorLog::SetMonitorText(const QString& text)
 {

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -53,13 +53,23 @@ W* makeChild(QWidget* parent, const char* name)
 ParameterFrames::ParameterFrames(RequestCycle& cycle, Prompt* prompt, QWidget* client, QObject* parent)
     : QObject(parent), cycle(cycle), prompt(prompt)
 {
-    struct EditSpec { QLineEdit* ParameterFrames::*member; const char* name; };
+    struct EditSpec
+    {
+        QLineEdit* ParameterFrames::*member;
+        const char* name;
+    };
     static constexpr EditSpec edits[] = {
-        {&ParameterFrames::Slaveaddr, "Slaveaddr"}, {&ParameterFrames::CH1, "CH1"},
-        {&ParameterFrames::CH2, "CH2"}, {&ParameterFrames::RES0, "RES0"}, {&ParameterFrames::RES1, "RES1"},
-        {&ParameterFrames::NtcTemp, "NtcTemp"}, {&ParameterFrames::random_ID, "random_ID"},
-        {&ParameterFrames::fhGPRSaddr, "fhGPRSaddr"}, {&ParameterFrames::just1, "just1"},
-        {&ParameterFrames::just2, "just2"}, {&ParameterFrames::Array_type_CH1, "Array_type_CH1"},
+        {&ParameterFrames::Slaveaddr, "Slaveaddr"},
+        {&ParameterFrames::CH1, "CH1"},
+        {&ParameterFrames::CH2, "CH2"},
+        {&ParameterFrames::RES0, "RES0"},
+        {&ParameterFrames::RES1, "RES1"},
+        {&ParameterFrames::NtcTemp, "NtcTemp"},
+        {&ParameterFrames::random_ID, "random_ID"},
+        {&ParameterFrames::fhGPRSaddr, "fhGPRSaddr"},
+        {&ParameterFrames::just1, "just1"},
+        {&ParameterFrames::just2, "just2"},
+        {&ParameterFrames::Array_type_CH1, "Array_type_CH1"},
         {&ParameterFrames::Array_type_CH2, "Array_type_CH2"},
     };
     for (const EditSpec& e : edits)
@@ -78,7 +88,12 @@ ParameterFrames::ParameterFrames(RequestCycle& cycle, Prompt* prompt, QWidget* c
     baudFocusFilter = new FocusLeaveFilter(this, [this] { bt_Validate(); });
     bt->installEventFilter(baudFocusFilter);
 
-    struct ButtonSpec { QPushButton* ParameterFrames::*member; const char* name; void (ParameterFrames::*click)(); };
+    struct ButtonSpec
+    {
+        QPushButton* ParameterFrames::*member;
+        const char* name;
+        void (ParameterFrames::*click)();
+    };
     static constexpr ButtonSpec buttons[] = {
         {&ParameterFrames::Command8, "Command8", &ParameterFrames::Command8_Click},
         {&ParameterFrames::Command9, "Command9", &ParameterFrames::Command9_Click},

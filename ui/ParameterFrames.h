@@ -47,6 +47,7 @@ public:
     QComboBox* usart_PS = nullptr;
     QCheckBox* temp_High = nullptr;
 
+    // clang-format off
     // Buttons, by frame.
     QPushButton *Command8 = nullptr, *Command9 = nullptr, *Command12 = nullptr;           // 实时温度
     QPushButton *Command70 = nullptr, *Command69 = nullptr, *Command66 = nullptr;         // NTC阻值
@@ -60,6 +61,7 @@ public:
                 *Command3 = nullptr, *Command13 = nullptr, *Command19 = nullptr, *Command24 = nullptr;
     QPushButton *Command27 = nullptr, *Command40 = nullptr, *Command54 = nullptr,         // 传感器B值设置
                 *Command26 = nullptr, *Command41 = nullptr, *Command55 = nullptr, *Command56 = nullptr;
+    // clang-format on
 
     // Every button of these frames (the request and Reset buttons).
     QList<QPushButton*> RequestButtons() const;

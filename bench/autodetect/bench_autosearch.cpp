@@ -22,7 +22,8 @@ int main(int argc, char** argv)
         const bool ended = search.Run(60000);
         const bool found = ended && search.window->Combt->currentText() == QString::number(rate);
         const int planned = search.PlannedWaitsMs();
-        std::printf("| auto-search finding the module at %d bit/s on COM3 | wall %lld ms, planned waits %d ms, rest %lld ms%s |\n",
+        std::printf("| auto-search finding the module at %d bit/s on COM3 | wall %lld ms, planned waits %d ms, rest "
+                    "%lld ms%s |\n",
                     rate, search.wallMs, planned, search.wallMs - planned, found ? "" : " (NOT FOUND)");
         notFound += found ? 0 : 1;
     }

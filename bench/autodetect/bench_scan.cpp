@@ -10,8 +10,8 @@
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
-#include "frmMain.h"
 #include "SimProcess.h"
+#include "frmMain.h"
 
 #include <QApplication>
 #include <QComboBox>

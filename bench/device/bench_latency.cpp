@@ -5,10 +5,10 @@
 // silence, then the 300 ms settle delay.
 #include "BenchMode.h"
 #include "Module1.h"
-#include "frmMain.h"
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
+#include "frmMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -63,8 +63,9 @@ int main(int argc, char** argv)
         ms.append(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("| request latency, last reply byte to field (%d requests) | median %.1f ms, worst %.1f ms, best %.1f ms |\n",
-                requests, ms[ms.size() / 2], ms.last(), ms.first());
+    std::printf(
+        "| request latency, last reply byte to field (%d requests) | median %.1f ms, worst %.1f ms, best %.1f ms |\n",
+        requests, ms[ms.size() / 2], ms.last(), ms.first());
     w.oComm()->CloseComm();
     w.Cycle().ReleasePortObject();
     PComm::UseBackend(nullptr);

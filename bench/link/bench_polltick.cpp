@@ -16,7 +16,12 @@
 
 namespace {
 
-struct Figures { double nsPerTick; double allocationsPerTick; double bytesPerTick; };
+struct Figures
+{
+    double nsPerTick;
+    double allocationsPerTick;
+    double bytesPerTick;
+};
 
 // Runs `ticks` poll ticks; before each, `prepare` (not measured) makes data wait.
 template <typename Prepare>
@@ -84,11 +89,11 @@ int main(int argc, char** argv)
         Print("Qt Serial Port on a pty, no data", Measure(*poll, comm, ticks, [] {}));
         // The bytes reach Qt's buffer through the event loop, as in the program.
         Print("Qt Serial Port on a pty, 1024 bytes waiting", Measure(*poll, comm, BenchCount(2000, 20), [&] {
-            if (!master.Write(block))
-                std::abort();
-            for (int i = 0; i < 50; ++i)
-                QCoreApplication::processEvents();
-        }));
+                  if (!master.Write(block))
+                      std::abort();
+                  for (int i = 0; i < 50; ++i)
+                      QCoreApplication::processEvents();
+              }));
         comm.CloseComm();
     }
     PComm::UseBackend(nullptr);

@@ -62,9 +62,9 @@ int main(int argc, char** argv)
         bounded.show();
         long atBound = 0;
         int appended = 0;
-        const QList<int> boundTargets = ShortBenchRun() ? QList<int>{2 * kMonitorLogMaxLines}
-                                                        : QList<int>{2 * kMonitorLogMaxLines, 10 * kMonitorLogMaxLines,
-                                                                     20 * kMonitorLogMaxLines};
+        const QList<int> boundTargets =
+            ShortBenchRun() ? QList<int>{2 * kMonitorLogMaxLines}
+                            : QList<int>{2 * kMonitorLogMaxLines, 10 * kMonitorLogMaxLines, 20 * kMonitorLogMaxLines};
         for (int target : boundTargets) {
             // In the tool every entry comes from an event, so the loop runs between
             // them; a bounded log left without it for hours would gather posted events.

@@ -58,7 +58,8 @@ struct EngineFixture
                 onDoEvents();
         });
         cAutoComm* e = engine.get();
-        QObject::connect(e, &cAutoComm::StartDetect, e, [this](int32_t port, int32_t rate) { Record(startEvent(port, rate)); });
+        QObject::connect(e, &cAutoComm::StartDetect, e,
+                         [this](int32_t port, int32_t rate) { Record(startEvent(port, rate)); });
         QObject::connect(e, &cAutoComm::EndDetect, e,
                          [this](int32_t port, int32_t rate, bool ok) { Record(endEvent(port, rate, ok)); });
         QObject::connect(e, &cAutoComm::RecvData, e, [this](QByteArray& data, bool& isContinue) {
@@ -340,8 +341,7 @@ private slots:
             QVERIFY(!f.ownerTimer->isActive()); // the shared timer is the owner's alone again
         }
         QCOMPARE(f.events.size(), count);
-        QCOMPARE(f.events.mid(count - 3),
-                 (QStringList{startEvent(16, 115200), endEvent(16, 115200, false), kAllOK}));
+        QCOMPARE(f.events.mid(count - 3), (QStringList{startEvent(16, 115200), endEvent(16, 115200, false), kAllOK}));
     }
 };
 

@@ -1,8 +1,8 @@
 // The main window's auto-search over a memory serial line and a fake clock: the
 // window's own request cycle stays connected to the shared port object and timer.
-#include "frmMain.h"
 #include "Prompt.h"
 #include "ScriptedModule.h"
+#include "frmMain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -60,9 +60,11 @@ private slots:
         QVERIFY(f.Search());
         QCOMPARE(f.window->MonitorText(), QStringLiteral("开始检测: COM-1, 波特率 = 300\r\n"
                                                          "收到: \r\n"
-                                                         "    ") + kReplyHex + QStringLiteral("\r\n"
-                                                         "完成检测: COM-1, 波特率 = 300, 通讯正常\r\n"
-                                                         "检测完成!\r\n"));
+                                                         "    ") +
+                                              kReplyHex +
+                                              QStringLiteral("\r\n"
+                                                             "完成检测: COM-1, 波特率 = 300, 通讯正常\r\n"
+                                                             "检测完成!\r\n"));
         QCOMPARE(f.backend->Find(1)->written, QByteArray::fromHex("0003000000058418"));
         QVERIFY(f.prompt.messages.isEmpty());
     }
@@ -94,9 +96,12 @@ private slots:
         QTest::addColumn<int>("moduleRate");
         QTest::addColumn<QString>("portShown");
         QTest::addColumn<QString>("rateShown");
-        QTest::newRow("COM3 listed second") << QStringList{"COM1", "COM3"} << 0 << 3 << 9600 << "COM3" << "9600";
-        QTest::newRow("COM2 at 600") << QStringList{"COM1", "COM2"} << 0 << 2 << 600 << "COM2" << "600";
-        QTest::newRow("COM1 is not COM12") << QStringList{"COM12", "COM1"} << 0 << 1 << 2400 << "COM1" << "2400";
+        QTest::newRow("COM3 listed second") << QStringList{"COM1", "COM3"} << 0 << 3 << 9600 << "COM3"
+                                            << "9600";
+        QTest::newRow("COM2 at 600") << QStringList{"COM1", "COM2"} << 0 << 2 << 600 << "COM2"
+                                     << "600";
+        QTest::newRow("COM1 is not COM12") << QStringList{"COM12", "COM1"} << 0 << 1 << 2400 << "COM1"
+                                           << "2400";
         QTest::newRow("unlisted port keeps the entry") << QStringList{"COM1", "COM2"} << 1 << 3 << 115200 << "COM2"
                                                        << "115200";
         QTest::newRow("57600 after the rates without code") << QStringList{"COM4"} << 0 << 4 << 57600 << "COM4"

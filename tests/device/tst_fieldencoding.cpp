@@ -40,7 +40,7 @@ private slots:
         row("0.135", 2, 14);
         row("-0.5", 2, -50);
         row("0.005", 2, 0);
-        row("0.015", 2, 2);  // a double gives 1.4999999999999998 here
+        row("0.015", 2, 2); // a double gives 1.4999999999999998 here
         row("-0.015", 2, -2);
         row("0.0051", 2, 1);
         row("0.00500", 2, 0);
@@ -56,7 +56,7 @@ private slots:
         row("999999999999999", 0, 999999999999999LL);
         row("1000000000000000", 0, kNone);
         row("999999999999998.5", 0, 999999999999998LL); // the even neighbour stays below the limit
-        row("999999999999999.5", 0, kNone);  // rounds up to 10^15
+        row("999999999999999.5", 0, kNone);             // rounds up to 10^15
         row("-999999999999999.5", 0, kNone);
         row("99999999999999.95", 1, kNone);
         row("", 0, kNone);
@@ -129,14 +129,22 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pair");
-        QTest::newRow("1") << "1" << "01";
-        QTest::newRow("10") << "10" << "0A";
-        QTest::newRow("255") << "255" << "FF";
-        QTest::newRow("0") << "0" << "00";
-        QTest::newRow("256 would be station 0") << "256" << "";
-        QTest::newRow("-1") << "-1" << "";
-        QTest::newRow("1.5") << "1.5" << "";
-        QTest::newRow("space") << " " << "";
+        QTest::newRow("1") << "1"
+                           << "01";
+        QTest::newRow("10") << "10"
+                            << "0A";
+        QTest::newRow("255") << "255"
+                             << "FF";
+        QTest::newRow("0") << "0"
+                           << "00";
+        QTest::newRow("256 would be station 0") << "256"
+                                                << "";
+        QTest::newRow("-1") << "-1"
+                            << "";
+        QTest::newRow("1.5") << "1.5"
+                             << "";
+        QTest::newRow("space") << " "
+                               << "";
     }
     void addressPair()
     {

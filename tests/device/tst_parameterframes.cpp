@@ -124,20 +124,34 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("CH1") << "Command8" << Reply("010302 00FD") << "CH1" << "25.3";
-        QTest::newRow("CH2 of both") << "Command12" << Reply("010304 00FD 00FA") << "CH2" << "25";
-        QTest::newRow("RES1 of both") << "Command66" << Reply("010304 2710 2711") << "RES1" << "10001";
-        QTest::newRow("module temperature") << "Command25" << Reply("010302 012C") << "NtcTemp" << "30";
-        QTest::newRow("ID") << "Command58" << Reply("010302 3A7F") << "random_ID" << "14975";
-        QTest::newRow("station register") << "Command20" << Reply("010302 012C") << "fhGPRSaddr" << "300";
-        QTest::newRow("baud 43000 as reported") << "Command7" << Reply("010302 0008") << "bt" << "43000";
-        QTest::newRow("stop bits") << "Command65" << Reply("010302 0002") << "usart_stop" << "2.0";
-        QTest::newRow("parity code 5") << "Command57" << Reply("010302 0005") << "usart_PS" << "";
-        QTest::newRow("offset 2 of both") << "Command22" << Reply("000304 007D FFCE") << "just2" << "-0.5";
-        QTest::newRow("B1 unsigned") << "Command27" << Reply("010302 FF9C") << "Array_type_CH1" << "65436";
-        QTest::newRow("exception keeps the cleared text") << "Command8" << Reply("018302") << "CH1" << " ";
-        QTest::newRow("short frame keeps CH2") << "Command12" << Reply("010302 00FD") << "CH2" << " ";
-        QTest::newRow("write echo changes nothing") << "Command3" << Reply("010601F4 0000") << "just1" << "0";
+        QTest::newRow("CH1") << "Command8" << Reply("010302 00FD") << "CH1"
+                             << "25.3";
+        QTest::newRow("CH2 of both") << "Command12" << Reply("010304 00FD 00FA") << "CH2"
+                                     << "25";
+        QTest::newRow("RES1 of both") << "Command66" << Reply("010304 2710 2711") << "RES1"
+                                      << "10001";
+        QTest::newRow("module temperature") << "Command25" << Reply("010302 012C") << "NtcTemp"
+                                            << "30";
+        QTest::newRow("ID") << "Command58" << Reply("010302 3A7F") << "random_ID"
+                            << "14975";
+        QTest::newRow("station register") << "Command20" << Reply("010302 012C") << "fhGPRSaddr"
+                                          << "300";
+        QTest::newRow("baud 43000 as reported") << "Command7" << Reply("010302 0008") << "bt"
+                                                << "43000";
+        QTest::newRow("stop bits") << "Command65" << Reply("010302 0002") << "usart_stop"
+                                   << "2.0";
+        QTest::newRow("parity code 5") << "Command57" << Reply("010302 0005") << "usart_PS"
+                                       << "";
+        QTest::newRow("offset 2 of both") << "Command22" << Reply("000304 007D FFCE") << "just2"
+                                          << "-0.5";
+        QTest::newRow("B1 unsigned") << "Command27" << Reply("010302 FF9C") << "Array_type_CH1"
+                                     << "65436";
+        QTest::newRow("exception keeps the cleared text") << "Command8" << Reply("018302") << "CH1"
+                                                          << " ";
+        QTest::newRow("short frame keeps CH2") << "Command12" << Reply("010302 00FD") << "CH2"
+                                               << " ";
+        QTest::newRow("write echo changes nothing") << "Command3" << Reply("010601F4 0000") << "just1"
+                                                    << "0";
     }
     void replyReachesField()
     {
@@ -151,8 +165,8 @@ private slots:
         f.Button(button)->click();
         f.LetReplyArrive();
         QCOMPARE(f.Shown(field), shown);
-        QVERIFY(f.log->MonitorText().endsWith(QStringLiteral("接收: \r\n") + GetHEXString(reply) +
-                                              QStringLiteral("\r\n")));
+        QVERIFY(
+            f.log->MonitorText().endsWith(QStringLiteral("接收: \r\n") + GetHEXString(reply) + QStringLiteral("\r\n")));
     }
 
     // The register is chosen at the click, the divisor when the reply is decoded.
@@ -249,7 +263,13 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("text");
 
-        struct Typed { Field field; const char* name; const char* button; const char* outOfRange; };
+        struct Typed
+        {
+            Field field;
+            const char* name;
+            const char* button;
+            const char* outOfRange;
+        };
         const Typed typed[] = {
             {Field::Slaveaddr, "Slaveaddr", "Command8", "256"},
             {Field::fhGPRSaddr, "fhGPRSaddr", "Command21", "65536"},
@@ -260,9 +280,8 @@ private slots:
         };
         for (const Typed& t : typed)
             for (const char* text : {"abc", "", " ", t.outOfRange})
-                QTest::addRow("%s \"%s\"", t.name, text)
-                    << t.field << QString::fromLatin1(t.name) << QString::fromLatin1(t.button)
-                    << QString::fromLatin1(text);
+                QTest::addRow("%s \"%s\"", t.name, text) << t.field << QString::fromLatin1(t.name)
+                                                         << QString::fromLatin1(t.button) << QString::fromLatin1(text);
     }
     void badInputSendsNothing()
     {

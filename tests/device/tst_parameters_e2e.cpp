@@ -2,11 +2,11 @@
 // real time: each reply takes about half a second to be decoded.
 
 #include "Module1.h"
-#include "frmMain.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "ShownText.h"
 #include "SimProcess.h"
+#include "frmMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,24 +68,42 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("CH1 0.1") << "Command8" << false << "CH1" << "25";
-        QTest::newRow("CH2 open") << "Command9" << false << "CH2" << "错误";
-        QTest::newRow("both 0.01") << "Command12" << true << "CH1" << "25";
-        QTest::newRow("RES0") << "Command70" << false << "RES0" << "10000";
-        QTest::newRow("RES1 open") << "Command69" << false << "RES1" << "65535";
-        QTest::newRow("RES both") << "Command66" << false << "RES0" << "10000";
-        QTest::newRow("module temperature") << "Command25" << false << "NtcTemp" << "30";
-        QTest::newRow("ID") << "Command58" << false << "random_ID" << "4660";
-        QTest::newRow("station register") << "Command20" << false << "fhGPRSaddr" << "1";
-        QTest::newRow("baud") << "Command7" << false << "bt" << "9600";
-        QTest::newRow("stop bits") << "Command65" << false << "usart_stop" << "1.0";
-        QTest::newRow("parity") << "Command57" << false << "usart_PS" << "NONE";
-        QTest::newRow("offset 1") << "Command2" << false << "just1" << "0";
-        QTest::newRow("offset 2") << "Command14" << false << "just2" << "0";
-        QTest::newRow("offsets at station 00") << "Command22" << false << "just2" << "0";
-        QTest::newRow("B1") << "Command27" << false << "Array_type_CH1" << "3950";
-        QTest::newRow("B2") << "Command40" << false << "Array_type_CH2" << "3950";
-        QTest::newRow("B at station 00") << "Command54" << false << "Array_type_CH2" << "3950";
+        QTest::newRow("CH1 0.1") << "Command8" << false << "CH1"
+                                 << "25";
+        QTest::newRow("CH2 open") << "Command9" << false << "CH2"
+                                  << "错误";
+        QTest::newRow("both 0.01") << "Command12" << true << "CH1"
+                                   << "25";
+        QTest::newRow("RES0") << "Command70" << false << "RES0"
+                              << "10000";
+        QTest::newRow("RES1 open") << "Command69" << false << "RES1"
+                                   << "65535";
+        QTest::newRow("RES both") << "Command66" << false << "RES0"
+                                  << "10000";
+        QTest::newRow("module temperature") << "Command25" << false << "NtcTemp"
+                                            << "30";
+        QTest::newRow("ID") << "Command58" << false << "random_ID"
+                            << "4660";
+        QTest::newRow("station register") << "Command20" << false << "fhGPRSaddr"
+                                          << "1";
+        QTest::newRow("baud") << "Command7" << false << "bt"
+                              << "9600";
+        QTest::newRow("stop bits") << "Command65" << false << "usart_stop"
+                                   << "1.0";
+        QTest::newRow("parity") << "Command57" << false << "usart_PS"
+                                << "NONE";
+        QTest::newRow("offset 1") << "Command2" << false << "just1"
+                                  << "0";
+        QTest::newRow("offset 2") << "Command14" << false << "just2"
+                                  << "0";
+        QTest::newRow("offsets at station 00") << "Command22" << false << "just2"
+                                               << "0";
+        QTest::newRow("B1") << "Command27" << false << "Array_type_CH1"
+                            << "3950";
+        QTest::newRow("B2") << "Command40" << false << "Array_type_CH2"
+                            << "3950";
+        QTest::newRow("B at station 00") << "Command54" << false << "Array_type_CH2"
+                                         << "3950";
     }
     void readButtonsShowTheModule()
     {

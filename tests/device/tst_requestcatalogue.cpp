@@ -76,11 +76,9 @@ private slots:
 
         // Live temperatures: the 0.01 ℃ registers when temp_High is ticked at the click.
         row("CH1 0.1", B::Command8, Texts(), 2, {"CH1=\" \""}, "01 03 00 28 00 01", "01 03 00 28 00 01 04 02");
-        row("CH1 0.01", B::Command8, Texts().high(), 2, {"CH1=\" \""}, "01 03 00 3c 00 01",
-            "01 03 00 3C 00 01 44 06");
+        row("CH1 0.01", B::Command8, Texts().high(), 2, {"CH1=\" \""}, "01 03 00 3c 00 01", "01 03 00 3C 00 01 44 06");
         row("CH2 0.1", B::Command9, Texts(), 3, {"CH2=\" \""}, "01 03 00 29 00 01", "01 03 00 29 00 01 55 C2");
-        row("CH2 0.01", B::Command9, Texts().high(), 3, {"CH2=\" \""}, "01 03 00 3D 00 01",
-            "01 03 00 3D 00 01 15 C6");
+        row("CH2 0.01", B::Command9, Texts().high(), 3, {"CH2=\" \""}, "01 03 00 3D 00 01", "01 03 00 3D 00 01 15 C6");
         row("both 0.1", B::Command12, Texts(), 6, {"CH1=\" \"", "CH2=\" \""}, "01 03 00 28 00 02",
             "01 03 00 28 00 02 44 03");
         row("both 0.01", B::Command12, Texts().high(), 6, {"CH1=\" \"", "CH2=\" \""}, "01 03 00 3c 00 02",
@@ -101,8 +99,8 @@ private slots:
             "01 03 00 01 00 01 D5 CA");
         row("station 300", B::Command21, Texts().set(&FieldTexts::fhGPRSaddr, "300"), 0, none, "01 06 00 01 01 2C",
             "01 06 00 01 01 2C D8 47");
-        row("station 65535", B::Command21, Texts().set(&FieldTexts::fhGPRSaddr, "65535"), 0, none,
-            "01 06 00 01 FF FF", "01 06 00 01 FF FF D9 BA");
+        row("station 65535", B::Command21, Texts().set(&FieldTexts::fhGPRSaddr, "65535"), 0, none, "01 06 00 01 FF FF",
+            "01 06 00 01 FF FF D9 BA");
         row("station 0", B::Command21, Texts().set(&FieldTexts::fhGPRSaddr, "0"), 0, none, "01 06 00 01 00 00",
             "01 06 00 01 00 00 D8 0A");
 
@@ -127,8 +125,7 @@ private slots:
             "01 06 00 09 00 01 98 08");
 
         // Offsets: hundredths, half to even, two's complement.
-        row("offset 1 read", B::Command2, Texts(), 31, {"just1=\" \""}, "01 03 01 F4 00 01",
-            "01 03 01 F4 00 01 C4 04");
+        row("offset 1 read", B::Command2, Texts(), 31, {"just1=\" \""}, "01 03 01 F4 00 01", "01 03 01 F4 00 01 C4 04");
         row("offset 2 read", B::Command14, Texts(), 32, {"just2=\" \""}, "01 03 01 F5 00 01",
             "01 03 01 F5 00 01 95 C4");
         row("offsets read at station 00", B::Command22, Texts().set(&FieldTexts::Slaveaddr, "10"), 39,
@@ -137,21 +134,20 @@ private slots:
             {"just1=\" \"", "just2=\" \""}, "00 03 01 F4 00 02", "00 03 01 F4 00 02 85 D4");
         row("offset 1.25", B::Command3, Texts().set(&FieldTexts::just1, "1.25"), 0, none, "01 06 01 F4 00 7D",
             "01 06 01 F4 00 7D 09 E5");
-        row("offset 0.125 to even", B::Command3, Texts().set(&FieldTexts::just1, "0.125"), 0, none,
-            "01 06 01 F4 00 0C", "01 06 01 F4 00 0C C9 C1");
+        row("offset 0.125 to even", B::Command3, Texts().set(&FieldTexts::just1, "0.125"), 0, none, "01 06 01 F4 00 0C",
+            "01 06 01 F4 00 0C C9 C1");
         row("offset 0.015 decimal half", B::Command3, Texts().set(&FieldTexts::just1, "0.015"), 0, none,
             "01 06 01 F4 00 02", "01 06 01 F4 00 02 48 05");
         row("offset -0.5", B::Command3, Texts().set(&FieldTexts::just1, "-0.5"), 0, none, "01 06 01 F4 FF CE",
             "01 06 01 F4 FF CE 09 A0");
-        row("offset -327.68", B::Command3, Texts().set(&FieldTexts::just1, "-327.68"), 0, none,
-            "01 06 01 F4 80 00", "01 06 01 F4 80 00 A8 04");
+        row("offset -327.68", B::Command3, Texts().set(&FieldTexts::just1, "-327.68"), 0, none, "01 06 01 F4 80 00",
+            "01 06 01 F4 80 00 A8 04");
         row("offset 327.67", B::Command3, Texts().set(&FieldTexts::just1, "327.67"), 0, none, "01 06 01 F4 7F FF",
             "01 06 01 F4 7F FF A9 B4");
         row("offset 2 -0.5", B::Command13, Texts().set(&FieldTexts::just2, "-0.5"), 0, none, "01 06 01 F5 FF CE",
             "01 06 01 F5 FF CE 58 60");
-        row("offsets 1.25 -0.5", B::Command19,
-            Texts().set(&FieldTexts::just1, "1.25").set(&FieldTexts::just2, "-0.5"), 0, none,
-            "01 10 01 F4 00 02 04 00 7D FF CE", "01 10 01 F4 00 02 04 00 7D FF CE A0 F4");
+        row("offsets 1.25 -0.5", B::Command19, Texts().set(&FieldTexts::just1, "1.25").set(&FieldTexts::just2, "-0.5"),
+            0, none, "01 10 01 F4 00 02 04 00 7D FF CE", "01 10 01 F4 00 02 04 00 7D FF CE A0 F4");
         row("offsets reset", B::Command24, Texts().set(&FieldTexts::just1, "1").set(&FieldTexts::just2, "2"),
             kUnchanged, {"just1=\"0\"", "just2=\"0\""}, "", "");
 
@@ -165,22 +161,22 @@ private slots:
         row("B1 3950", B::Command26, Texts(), 0, none, "01 06 02 58 0F 6E", "01 06 02 58 0F 6E 8D BD");
         row("B1 3950.5 to even", B::Command26, Texts().set(&FieldTexts::Array_type_CH1, "3950.5"), 0, none,
             "01 06 02 58 0F 6E", "01 06 02 58 0F 6E 8D BD");
-        row("B1 -100", B::Command26, Texts().set(&FieldTexts::Array_type_CH1, "-100"), 0, none,
-            "01 06 02 58 FF 9C", "01 06 02 58 FF 9C 48 38");
-        row("B2 -100", B::Command41, Texts().set(&FieldTexts::Array_type_CH2, "-100"), 0, none,
-            "01 06 02 59 FF 9C", "01 06 02 59 FF 9C 19 F8");
+        row("B1 -100", B::Command26, Texts().set(&FieldTexts::Array_type_CH1, "-100"), 0, none, "01 06 02 58 FF 9C",
+            "01 06 02 58 FF 9C 48 38");
+        row("B2 -100", B::Command41, Texts().set(&FieldTexts::Array_type_CH2, "-100"), 0, none, "01 06 02 59 FF 9C",
+            "01 06 02 59 FF 9C 19 F8");
         row("B both 3950", B::Command55, Texts(), 0, none, "01 10 02 58 00 02 04 0F 6E 0F 6E",
             "01 10 02 58 00 02 04 0F 6E 0F 6E 08 80");
         row("B reset", B::Command56, Texts().set(&FieldTexts::Array_type_CH1, "1"), kUnchanged,
             {"Array_type_CH1=\"3950\"", "Array_type_CH2=\"3950\""}, "", "");
 
         // The address pair.
-        row("station 10", B::Command8, Texts().set(&FieldTexts::Slaveaddr, "10"), 2, {"CH1=\" \""},
-            "0A 03 00 28 00 01", "0A 03 00 28 00 01 05 79");
+        row("station 10", B::Command8, Texts().set(&FieldTexts::Slaveaddr, "10"), 2, {"CH1=\" \""}, "0A 03 00 28 00 01",
+            "0A 03 00 28 00 01 05 79");
         row("station 255", B::Command8, Texts().set(&FieldTexts::Slaveaddr, "255"), 2, {"CH1=\" \""},
             "FF 03 00 28 00 01", "FF 03 00 28 00 01 11 DC");
-        row("station 0", B::Command8, Texts().set(&FieldTexts::Slaveaddr, "0"), 2, {"CH1=\" \""},
-            "00 03 00 28 00 01", "00 03 00 28 00 01 05 D3");
+        row("station 0", B::Command8, Texts().set(&FieldTexts::Slaveaddr, "0"), 2, {"CH1=\" \""}, "00 03 00 28 00 01",
+            "00 03 00 28 00 01 05 D3");
     }
     void buttons()
     {
@@ -261,10 +257,10 @@ private slots:
         QTest::newRow("fhGPRSaddr") << Field::fhGPRSaddr << QStringLiteral("站地址设置格式错误，应为0~65535的整数");
         QTest::newRow("just1") << Field::just1 << QStringLiteral("偏移值设置CH1格式错误，应为-327.68~327.67的数值");
         QTest::newRow("just2") << Field::just2 << QStringLiteral("偏移值设置CH2格式错误，应为-327.68~327.67的数值");
-        QTest::newRow("Array_type_CH1")
-            << Field::Array_type_CH1 << QStringLiteral("传感器B值设置CH1格式错误，应为-32768~32767的数值");
-        QTest::newRow("Array_type_CH2")
-            << Field::Array_type_CH2 << QStringLiteral("传感器B值设置CH2格式错误，应为-32768~32767的数值");
+        QTest::newRow("Array_type_CH1") << Field::Array_type_CH1
+                                        << QStringLiteral("传感器B值设置CH1格式错误，应为-32768~32767的数值");
+        QTest::newRow("Array_type_CH2") << Field::Array_type_CH2
+                                        << QStringLiteral("传感器B值设置CH2格式错误，应为-32768~32767的数值");
     }
     void encodingMessages()
     {

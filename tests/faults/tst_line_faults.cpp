@@ -2,10 +2,10 @@
 // during a request and during an auto-search, a flood of noise, and replies that
 // arrive in pieces.
 #include "Module1.h"
-#include "Prompt.h"
-#include "QtSerialBackend.h"
 #include "ProcessMemory.h"
+#include "Prompt.h"
 #include "PseudoTerminal.h"
+#include "QtSerialBackend.h"
 #include "SimProcess.h"
 #include "frmMain.h"
 
@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-
 
 namespace {
 
@@ -71,7 +70,8 @@ private slots:
         QTemporaryDir dir;
         const QString link = dir.filePath(QStringLiteral("ttyZRV"));
         auto sim = std::make_unique<SimProcess>();
-        QVERIFY2(sim->start({"--link", link, "--fixed-temp", "25.3", "--unplug-after", "1"}), qPrintable(sim->errorString()));
+        QVERIFY2(sim->start({"--link", link, "--fixed-temp", "25.3", "--unplug-after", "1"}),
+                 qPrintable(sim->errorString()));
         Tool tool(link);
         frmMain& w = *tool.window;
         QVERIFY(tool.Open());
@@ -142,9 +142,8 @@ private slots:
         sinceTick.start();
         QTimer probe;
         probe.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            worstLateMs = std::max(worstLateMs, sinceTick.restart() - 10);
-        });
+        QObject::connect(&probe, &QTimer::timeout,
+                         [&] { worstLateMs = std::max(worstLateMs, sinceTick.restart() - 10); });
         probe.start(10);
 
         QByteArray noise(1024 * 1024, '\0');

@@ -29,8 +29,7 @@ private slots:
         QTest::newRow("random bytes") << noise << 0;
         QTest::newRow("bad values") << QByteArray("[Config]\nComPort=abc\nBaudrate=99\n") << 0;
         QTest::newRow("broken lines") << QByteArray("[Config\nComPort\n=5\nBaudrate==3x\n\xff\xfe[[]]\n") << 0;
-        QTest::newRow("negative and huge")
-            << QByteArray("[Config]\nComPort=-7\nBaudrate=99999999999999999999\n") << -1;
+        QTest::newRow("negative and huge") << QByteArray("[Config]\nComPort=-7\nBaudrate=99999999999999999999\n") << -1;
     }
     void garbageFileGivesDefaultsAndIsRewrittenClean()
     {

@@ -130,8 +130,9 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QList<int32_t>>("values");
         QTest::newRow("three") << QStringLiteral("300,600,1200") << true << QList<int32_t>{300, 600, 1200};
-        QTest::newRow("scan list") << QStringLiteral("300,600,1200,2400,4800,9600,19200,38400,56000,57600,115200") << true
-                                   << QList<int32_t>{300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 56000, 57600, 115200};
+        QTest::newRow("scan list") << QStringLiteral("300,600,1200,2400,4800,9600,19200,38400,56000,57600,115200")
+                                   << true << QList<int32_t>{300,   600,   1200,  2400,  4800,  9600,
+                                                             19200, 38400, 56000, 57600, 115200};
         QTest::newRow("negative") << QStringLiteral("-5") << true << QList<int32_t>{-5};
         QTest::newRow("empty") << QString() << false << QList<int32_t>{};
         QTest::newRow("empty item") << QStringLiteral("300,,600") << false << QList<int32_t>{};

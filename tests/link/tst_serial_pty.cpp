@@ -1,12 +1,12 @@
 // The serial spine over a real pseudo-terminal: the test holds the master side and
 // plays the module; the request cycle reaches the terminal side as COM3 through
 // ZRV7716_PORTS and Qt Serial Port, with real timers.
+#include "CycleRecorder.h"
 #include "Module1.h"
 #include "PComm.h"
 #include "Prompt.h"
-#include "QtSerialBackend.h"
 #include "PseudoTerminal.h"
-#include "CycleRecorder.h"
+#include "QtSerialBackend.h"
 #include "RequestCycle.h"
 
 #include <QTest>

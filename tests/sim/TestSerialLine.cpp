@@ -15,7 +15,8 @@ bool TestSerialLine::open(const QString& path, uint32_t baud, Parity parity, int
     m_fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
         return false;
-    struct termios2 tio {};
+    struct termios2 tio
+    {};
     if (ioctl(m_fd, TCGETS2, &tio) != 0) {
         close();
         return false;
@@ -66,7 +67,7 @@ QByteArray TestSerialLine::read(qsizetype expected, int timeoutMs)
     QByteArray received;
     const QDeadlineTimer deadline(timeoutMs);
     while (received.size() < expected && !deadline.hasExpired()) {
-        pollfd fd {m_fd, POLLIN, 0};
+        pollfd fd{m_fd, POLLIN, 0};
         if (poll(&fd, 1, static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))) <= 0)
             continue;
         char chunk[256];
@@ -74,7 +75,7 @@ QByteArray TestSerialLine::read(qsizetype expected, int timeoutMs)
         if (n > 0)
             received.append(chunk, n);
         else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-            break;  // the line is gone
+            break; // the line is gone
     }
     return received;
 }

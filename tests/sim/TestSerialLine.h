@@ -6,7 +6,8 @@
 #include <QString>
 #include <cstdint>
 
-class TestSerialLine {
+class TestSerialLine
+{
 public:
     enum class Parity { None, Odd, Even };
 

@@ -5,7 +5,8 @@
 
 #include <QTest>
 
-class SimFramerTest : public QObject {
+class SimFramerTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -91,9 +92,9 @@ private slots:
         QTest::addColumn<qint64>("gapMs");
         QTest::newRow("115200 floor") << 115200u << 0 << qint64(5);
         QTest::newRow("9600 floor") << 9600u << 0 << qint64(5);
-        QTest::newRow("4800 8N1") << 4800u << 0 << qint64(8);   // 7.29 ms
-        QTest::newRow("1200 8N1") << 1200u << 0 << qint64(30);  // 29.2 ms
-        QTest::newRow("1200 8E1") << 1200u << 2 << qint64(33);  // 32.1 ms
+        QTest::newRow("4800 8N1") << 4800u << 0 << qint64(8);  // 7.29 ms
+        QTest::newRow("1200 8N1") << 1200u << 0 << qint64(30); // 29.2 ms
+        QTest::newRow("1200 8E1") << 1200u << 2 << qint64(33); // 32.1 ms
         QTest::newRow("300 8N1") << 300u << 0 << qint64(117);
     }
 
@@ -102,7 +103,7 @@ private slots:
         QFETCH(uint, baud);
         QFETCH(int, parity);
         QFETCH(qint64, gapMs);
-        QCOMPARE(frameGapMs(LineSettings {baud, Parity(parity), StopBits::One}), gapMs);
+        QCOMPARE(frameGapMs(LineSettings{baud, Parity(parity), StopBits::One}), gapMs);
     }
 };
 

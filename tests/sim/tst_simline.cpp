@@ -6,9 +6,9 @@
 #include "TestSerialLine.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,15 +21,12 @@ Q_DECLARE_METATYPE(LineParity)
 
 namespace {
 
-constexpr int kSilenceMs = 300;  // a reply at 9600 bit/s would be in within a few ms
+constexpr int kSilenceMs = 300; // a reply at 9600 bit/s would be in within a few ms
 
 const QByteArray kReadStation = frameOf("01 03 00 01 00 01");
 const QByteArray kStationIs1 = frameOf("01 03 02 00 01");
 
-bool linkExists(const QString& path)
-{
-    return QFileInfo(path).isSymLink();
-}
+bool linkExists(const QString& path) { return QFileInfo(path).isSymLink(); }
 
 bool waitUntilGone(const QString& path, int timeoutMs)
 {
@@ -41,7 +38,8 @@ bool waitUntilGone(const QString& path, int timeoutMs)
 
 } // namespace
 
-class SimLineTest : public QObject {
+class SimLineTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -57,15 +55,17 @@ private slots:
         QTest::newRow("19200 to a 9600 module") << none << 19200u << LineParity::None << 1 << false;
         QTest::newRow("odd to a none module") << none << 9600u << LineParity::Odd << 1 << false;
         QTest::newRow("2 stop bits to a 1 stop module") << none << 9600u << LineParity::None << 2 << false;
-        QTest::newRow("odd module, odd") << QStringList {"--parity", "odd"} << 9600u << LineParity::Odd << 1 << true;
-        QTest::newRow("odd module, none") << QStringList {"--parity", "odd"} << 9600u << LineParity::None << 1 << false;
-        QTest::newRow("even module, even") << QStringList {"--parity", "even"} << 9600u << LineParity::Even << 1 << true;
-        QTest::newRow("even module, odd") << QStringList {"--parity", "even"} << 9600u << LineParity::Odd << 1 << false;
-        QTest::newRow("2 stop module, 2") << QStringList {"--stop", "2"} << 9600u << LineParity::None << 2 << true;
-        QTest::newRow("2 stop module, 1") << QStringList {"--stop", "2"} << 9600u << LineParity::None << 1 << false;
-        QTest::newRow("custom 56000") << QStringList {"--baud", "56000"} << 56000u << LineParity::None << 1 << true;
-        QTest::newRow("43000 module, 56000") << QStringList {"--baud", "43000"} << 56000u << LineParity::None << 1 << false;
-        QTest::newRow("300 has no code but works") << QStringList {"--baud", "300"} << 300u << LineParity::None << 1 << true;
+        QTest::newRow("odd module, odd") << QStringList{"--parity", "odd"} << 9600u << LineParity::Odd << 1 << true;
+        QTest::newRow("odd module, none") << QStringList{"--parity", "odd"} << 9600u << LineParity::None << 1 << false;
+        QTest::newRow("even module, even") << QStringList{"--parity", "even"} << 9600u << LineParity::Even << 1 << true;
+        QTest::newRow("even module, odd") << QStringList{"--parity", "even"} << 9600u << LineParity::Odd << 1 << false;
+        QTest::newRow("2 stop module, 2") << QStringList{"--stop", "2"} << 9600u << LineParity::None << 2 << true;
+        QTest::newRow("2 stop module, 1") << QStringList{"--stop", "2"} << 9600u << LineParity::None << 1 << false;
+        QTest::newRow("custom 56000") << QStringList{"--baud", "56000"} << 56000u << LineParity::None << 1 << true;
+        QTest::newRow("43000 module, 56000")
+            << QStringList{"--baud", "43000"} << 56000u << LineParity::None << 1 << false;
+        QTest::newRow("300 has no code but works")
+            << QStringList{"--baud", "300"} << 300u << LineParity::None << 1 << true;
     }
 
     void answersOnlyAtItsLineSettings()
@@ -100,7 +100,8 @@ private slots:
         QVERIFY2(sim.start({"--station", "7"}), qPrintable(sim.errorString()));
         TestSerialLine line;
         QVERIFY(line.open(sim.linkPath(), 9600));
-        const QByteArray reply = line.transact(readRequest(uint8_t(station), 0x0001, 1), 7, answers ? 2000 : kSilenceMs);
+        const QByteArray reply =
+            line.transact(readRequest(uint8_t(station), 0x0001, 1), 7, answers ? 2000 : kSilenceMs);
         if (!answers) {
             QCOMPARE(reply, QByteArray());
             return;
@@ -290,7 +291,8 @@ private slots:
         SimProcess sim;
         QVERIFY2(sim.start({"--link", path}), qPrintable(sim.errorString()));
         QVERIFY(QFileInfo(path).symLinkTarget().startsWith("/dev/pts/"));
-        QCOMPARE(QFileInfo(folder.filePath("zrv")).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QCOMPARE(QFileInfo(folder.filePath("zrv")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
         sim.stop();
         QVERIFY(waitUntilGone(path, 1000));
     }
@@ -344,7 +346,8 @@ private slots:
         process.terminate();
         QVERIFY(process.waitForFinished(3000));
         QCOMPARE(link, runtime.filePath("zrv7716/ttyVIRT"));
-        struct stat st {};
+        struct stat st
+        {};
         QCOMPARE(::lstat(QFile::encodeName(runtime.filePath("zrv7716")).constData(), &st), 0);
         QVERIFY(S_ISDIR(st.st_mode));
         QCOMPARE(st.st_mode & 0777, mode_t(0700));
@@ -355,9 +358,9 @@ private slots:
     {
         QTemporaryDir runtime;
         QVERIFY(QDir(runtime.path()).mkdir("zrv7716"));
-        QVERIFY(QFile::setPermissions(runtime.filePath("zrv7716"),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                                          | QFile::WriteOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(runtime.filePath("zrv7716"), QFile::ReadOwner | QFile::WriteOwner |
+                                                                       QFile::ExeOwner | QFile::ReadOther |
+                                                                       QFile::WriteOther | QFile::ExeOther));
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime.path());
@@ -373,15 +376,15 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("help") << QStringList {"--help"} << 0;
-        QTest::newRow("unknown option") << QStringList {"--bogus"} << 2;
-        QTest::newRow("baud not a number") << QStringList {"--baud", "fast"} << 2;
-        QTest::newRow("parity unknown") << QStringList {"--parity", "mark"} << 2;
-        QTest::newRow("stop 3") << QStringList {"--stop", "3"} << 2;
-        QTest::newRow("open CH3") << QStringList {"--open", "CH3"} << 2;
-        QTest::newRow("station too big") << QStringList {"--station", "65536"} << 2;
-        QTest::newRow("missing value") << QStringList {"--reply-delay"} << 2;
-        QTest::newRow("unplug after 0") << QStringList {"--unplug-after=0"} << 2;
+        QTest::newRow("help") << QStringList{"--help"} << 0;
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2;
+        QTest::newRow("baud not a number") << QStringList{"--baud", "fast"} << 2;
+        QTest::newRow("parity unknown") << QStringList{"--parity", "mark"} << 2;
+        QTest::newRow("stop 3") << QStringList{"--stop", "3"} << 2;
+        QTest::newRow("open CH3") << QStringList{"--open", "CH3"} << 2;
+        QTest::newRow("station too big") << QStringList{"--station", "65536"} << 2;
+        QTest::newRow("missing value") << QStringList{"--reply-delay"} << 2;
+        QTest::newRow("unplug after 0") << QStringList{"--unplug-after=0"} << 2;
     }
 
     void commandLine()

@@ -15,18 +15,19 @@ namespace {
 const QStringList kSteadySim = {"--fixed-temp", "25.10", "--id", "0x1234"};
 constexpr int kOhmsAt2510 = 9956;
 
-struct Poll {
+struct Poll
+{
     bool finished = false;
     int exitCode = -1;
     QString errors;
-    QList<int> values;  // in the order mbpoll printed them
+    QList<int> values; // in the order mbpoll printed them
 };
 
 // One mbpoll run, 9600 8N1 with 0-based register numbers; later options in args win.
 Poll mbpoll(const QString& link, const QStringList& args)
 {
     QStringList all = {"-m", "rtu", "-b", "9600", "-P", "none", "-s", "1", "-t", "4", "-0", "-1", "-o", "0.5"};
-    all << link << args;  // mbpoll takes the device as its first plain argument, values to write after it
+    all << link << args; // mbpoll takes the device as its first plain argument, values to write after it
     QProcess process;
     process.start(QStringLiteral("mbpoll"), all);
     Poll poll;
@@ -46,10 +47,7 @@ Poll mbpoll(const QString& link, const QStringList& args)
     return poll;
 }
 
-QStringList readArgs(int first, int count)
-{
-    return {"-r", QString::number(first), "-c", QString::number(count)};
-}
+QStringList readArgs(int first, int count) { return {"-r", QString::number(first), "-c", QString::number(count)}; }
 
 QStringList writeArgs(int first, const QList<int>& values)
 {
@@ -61,7 +59,8 @@ QStringList writeArgs(int first, const QList<int>& values)
 
 } // namespace
 
-class SimMbpollTest : public QObject {
+class SimMbpollTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -77,19 +76,22 @@ private slots:
         QTest::addColumn<QStringList>("pollArgs");
         QTest::addColumn<int>("first");
         QTest::addColumn<QList<int>>("expected");
-        QTest::newRow("probe block") << kSteadySim << QStringList() << 0x0000 << QList<int> {7716, 1, 0, 5, 0};
-        QTest::newRow("stop and parity") << kSteadySim << QStringList() << 0x0008 << QList<int> {0, 0};
-        QTest::newRow("stop 2, even") << QStringList {"--stop", "2", "--parity", "even"}
-                                        << QStringList {"-s", "2", "-P", "even"} << 0x0008 << QList<int> {2, 2};
-        QTest::newRow("module temp, id") << kSteadySim << QStringList() << 0x0020 << QList<int> {300, 0x1234};
-        QTest::newRow("tenths") << kSteadySim << QStringList() << 0x0028 << QList<int> {251, 251};
-        QTest::newRow("hundredths") << kSteadySim << QStringList() << 0x003C << QList<int> {2510, 2510};
-        QTest::newRow("ohms") << kSteadySim << QStringList() << 0x0050 << QList<int> {kOhmsAt2510, kOhmsAt2510};
-        QTest::newRow("offsets") << kSteadySim << QStringList() << 0x01F4 << QList<int> {0, 0};
-        QTest::newRow("B values") << kSteadySim << QStringList() << 0x0258 << QList<int> {3950, 3950};
-        QTest::newRow("CH2 open tenths") << kSteadySim + QStringList {"--open", "CH2"} << QStringList() << 0x0028 << QList<int> {251, 0xF800};
-        QTest::newRow("CH1 open hundredths") << kSteadySim + QStringList {"--open", "CH1"} << QStringList() << 0x003C << QList<int> {0xF800, 2510};
-        QTest::newRow("CH2 open ohms") << kSteadySim + QStringList {"--open", "CH2"} << QStringList() << 0x0050 << QList<int> {kOhmsAt2510, 65535};
+        QTest::newRow("probe block") << kSteadySim << QStringList() << 0x0000 << QList<int>{7716, 1, 0, 5, 0};
+        QTest::newRow("stop and parity") << kSteadySim << QStringList() << 0x0008 << QList<int>{0, 0};
+        QTest::newRow("stop 2, even") << QStringList{"--stop", "2", "--parity", "even"}
+                                      << QStringList{"-s", "2", "-P", "even"} << 0x0008 << QList<int>{2, 2};
+        QTest::newRow("module temp, id") << kSteadySim << QStringList() << 0x0020 << QList<int>{300, 0x1234};
+        QTest::newRow("tenths") << kSteadySim << QStringList() << 0x0028 << QList<int>{251, 251};
+        QTest::newRow("hundredths") << kSteadySim << QStringList() << 0x003C << QList<int>{2510, 2510};
+        QTest::newRow("ohms") << kSteadySim << QStringList() << 0x0050 << QList<int>{kOhmsAt2510, kOhmsAt2510};
+        QTest::newRow("offsets") << kSteadySim << QStringList() << 0x01F4 << QList<int>{0, 0};
+        QTest::newRow("B values") << kSteadySim << QStringList() << 0x0258 << QList<int>{3950, 3950};
+        QTest::newRow("CH2 open tenths") << kSteadySim + QStringList{"--open", "CH2"} << QStringList() << 0x0028
+                                         << QList<int>{251, 0xF800};
+        QTest::newRow("CH1 open hundredths")
+            << kSteadySim + QStringList{"--open", "CH1"} << QStringList() << 0x003C << QList<int>{0xF800, 2510};
+        QTest::newRow("CH2 open ohms") << kSteadySim + QStringList{"--open", "CH2"} << QStringList() << 0x0050
+                                       << QList<int>{kOhmsAt2510, 65535};
     }
 
     void readsTheMap()
@@ -113,11 +115,11 @@ private slots:
         QTest::addColumn<QList<int>>("values");
         QTest::addColumn<int>("readFirst");
         QTest::addColumn<QList<int>>("readBack");
-        QTest::newRow("06 offset -0.50") << 0x01F4 << QList<int> {65486} << 0x003C << QList<int> {2460, 2510};
-        QTest::newRow("16 offsets") << 0x01F4 << QList<int> {65486, 150} << 0x0028 << QList<int> {246, 266};
-        QTest::newRow("06 B value") << 0x0259 << QList<int> {4100} << 0x0258 << QList<int> {3950, 4100};
-        QTest::newRow("16 B values") << 0x0258 << QList<int> {3380, 40000} << 0x0258 << QList<int> {3380, 40000};
-        QTest::newRow("B moves ohms") << 0x0258 << QList<int> {0, 0} << 0x0050 << QList<int> {10000, 10000};
+        QTest::newRow("06 offset -0.50") << 0x01F4 << QList<int>{65486} << 0x003C << QList<int>{2460, 2510};
+        QTest::newRow("16 offsets") << 0x01F4 << QList<int>{65486, 150} << 0x0028 << QList<int>{246, 266};
+        QTest::newRow("06 B value") << 0x0259 << QList<int>{4100} << 0x0258 << QList<int>{3950, 4100};
+        QTest::newRow("16 B values") << 0x0258 << QList<int>{3380, 40000} << 0x0258 << QList<int>{3380, 40000};
+        QTest::newRow("B moves ohms") << 0x0258 << QList<int>{0, 0} << 0x0050 << QList<int>{10000, 10000};
     }
 
     void writesAndReadsBack()
@@ -142,9 +144,9 @@ private slots:
         QVERIFY2(sim.start(), qPrintable(sim.errorString()));
         const Poll write = mbpoll(sim.linkPath(), writeArgs(0x0001, {9}));
         QVERIFY2(write.exitCode == 0, qPrintable(write.errors));
-        const Poll atNine = mbpoll(sim.linkPath(), QStringList {"-a", "9"} + readArgs(0x0001, 1));
+        const Poll atNine = mbpoll(sim.linkPath(), QStringList{"-a", "9"} + readArgs(0x0001, 1));
         QVERIFY2(atNine.exitCode == 0, qPrintable(atNine.errors));
-        QCOMPARE(atNine.values, QList<int> {9});
+        QCOMPARE(atNine.values, QList<int>{9});
         const Poll atOne = mbpoll(sim.linkPath(), readArgs(0x0001, 1));
         QVERIFY(atOne.exitCode != 0);
         QVERIFY2(atOne.errors.contains("timed out"), qPrintable(atOne.errors));
@@ -155,13 +157,13 @@ private slots:
     {
         SimProcess sim;
         QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-        const Poll write = mbpoll(sim.linkPath(), QStringList {"-t", "4:int", "-B"} + writeArgs(0x0008, {1}));
+        const Poll write = mbpoll(sim.linkPath(), QStringList{"-t", "4:int", "-B"} + writeArgs(0x0008, {1}));
         QVERIFY2(write.exitCode == 0, qPrintable(write.errors));
         const Poll atNone = mbpoll(sim.linkPath(), readArgs(0x0008, 2));
         QVERIFY(atNone.exitCode != 0);
-        const Poll atOdd = mbpoll(sim.linkPath(), QStringList {"-P", "odd"} + readArgs(0x0008, 2));
+        const Poll atOdd = mbpoll(sim.linkPath(), QStringList{"-P", "odd"} + readArgs(0x0008, 2));
         QVERIFY2(atOdd.exitCode == 0, qPrintable(atOdd.errors));
-        QCOMPARE(atOdd.values, (QList<int> {0, 1}));
+        QCOMPARE(atOdd.values, (QList<int>{0, 1}));
     }
 
     void exceptions_data()
@@ -174,7 +176,7 @@ private slots:
         QTest::newRow("write the hardware id") << writeArgs(0x0021, {1, 2}) << "Illegal data address";
         QTest::newRow("baud code 12") << writeArgs(0x0003, {12}) << "Illegal data value";
         QTest::newRow("parity code 3") << writeArgs(0x0009, {3}) << "Illegal data value";
-        QTest::newRow("wrong rate") << QStringList {"-b", "19200"} + readArgs(0x0001, 1) << "timed out";
+        QTest::newRow("wrong rate") << QStringList{"-b", "19200"} + readArgs(0x0001, 1) << "timed out";
     }
 
     void exceptions()

@@ -6,7 +6,8 @@
 #include <QTest>
 #include <cmath>
 
-class SimModelTest : public QObject {
+class SimModelTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -32,7 +33,7 @@ private slots:
         QFETCH(double, celsius);
         QFETCH(int, bValue);
         QFETCH(int, ohms);
-        const int got = resistanceRegister(ChannelReading {celsius, false}, uint16_t(bValue));
+        const int got = resistanceRegister(ChannelReading{celsius, false}, uint16_t(bValue));
         QVERIFY2(std::abs(got - ohms) <= 1, qPrintable(QString::number(got)));
     }
 
@@ -56,7 +57,7 @@ private slots:
         QFETCH(int, offset);
         QFETCH(int, tenths);
         QFETCH(int, hundredths);
-        const ChannelReading reading {celsius, false};
+        const ChannelReading reading{celsius, false};
         QCOMPARE(temperatureRegister(reading, int16_t(offset), 10), int16_t(tenths));
         QCOMPARE(temperatureRegister(reading, int16_t(offset), 100), int16_t(hundredths));
     }
@@ -150,8 +151,8 @@ private slots:
         QFETCH(bool, seenOdd);
         QFETCH(bool, seenTwoStop);
         QFETCH(bool, matches);
-        const LineSettings own {9600, Parity(ownParity), StopBits(ownStop)};
-        QCOMPARE(::lineMatches(own, ObservedLine {seenBaud, seenParityEnabled, seenOdd, seenTwoStop}), matches);
+        const LineSettings own{9600, Parity(ownParity), StopBits(ownStop)};
+        QCOMPARE(::lineMatches(own, ObservedLine{seenBaud, seenParityEnabled, seenOdd, seenTwoStop}), matches);
     }
 
     void characterTime_data()
@@ -170,7 +171,7 @@ private slots:
         QFETCH(int, parity);
         QFETCH(int, stop);
         QFETCH(double, bits);
-        QCOMPARE(bitsPerCharacter(LineSettings {1200, Parity(parity), StopBits(stop)}), bits);
+        QCOMPARE(bitsPerCharacter(LineSettings{1200, Parity(parity), StopBits(stop)}), bits);
     }
 };
 

@@ -34,7 +34,8 @@ std::optional<uint16_t> readOne(const ModuleState& state, uint16_t address)
 
 Q_DECLARE_METATYPE(ModuleState)
 
-class SimSlaveTest : public QObject {
+class SimSlaveTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -105,7 +106,7 @@ private slots:
     {
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("exception");  // 0: a normal reply
+        QTest::addColumn<int>("exception"); // 0: a normal reply
         QTest::newRow("probe block") << 0x0000 << 5 << 0;
         QTest::newRow("past the probe block") << 0x0000 << 6 << 2;
         QTest::newRow("stop and parity") << 0x0008 << 2 << 0;
@@ -177,7 +178,10 @@ private slots:
         QFETCH(int, value);
         QFETCH(int, exception);
         QByteArray body("\x01\x06", 2);
-        body.append(char(address >> 8)).append(char(address & 0xFF)).append(char(value >> 8)).append(char(value & 0xFF));
+        body.append(char(address >> 8))
+            .append(char(address & 0xFF))
+            .append(char(value >> 8))
+            .append(char(value & 0xFF));
         const QByteArray request = WithCRC(body);
         const ModuleState before;
         const SlaveOutcome out = handle(before, request);
@@ -204,8 +208,7 @@ private slots:
         QTest::newRow("over a reserved register") << frameOf("01 10 00 01 00 03 06 00 01 00 00 00 05") << 2;
         QTest::newRow("into live values") << frameOf("01 10 00 28 00 01 02 00 01") << 2;
         QTest::newRow("bad parity code") << frameOf("01 10 00 08 00 02 04 00 02 00 05") << 3;
-        QTest::newRow("address fault outranks value fault")
-            << frameOf("01 10 00 09 00 02 04 00 07 00 01") << 2;
+        QTest::newRow("address fault outranks value fault") << frameOf("01 10 00 09 00 02 04 00 07 00 01") << 2;
         QTest::newRow("count 0") << frameOf("01 10 01 F4 00 00 00") << 3;
         QTest::newRow("byte count not twice count") << frameOf("01 10 01 F4 00 02 02 00 01") << 3;
         QByteArray tooMany = QByteArray::fromHex("011001F4007CF8") + QByteArray(248, '\0');
@@ -259,7 +262,7 @@ private slots:
         badCrc[badCrc.size() - 1] = char(badCrc.at(badCrc.size() - 1) ^ 0x40);
         QTest::newRow("bad CRC") << 1 << badCrc;
         QTest::newRow("other station") << 1 << frameOf("02 03 00 28 00 02");
-        QTest::newRow("station beyond a byte") << 300 << frameOf("2C 03 00 28 00 02");  // 300 & 0xFF
+        QTest::newRow("station beyond a byte") << 300 << frameOf("2C 03 00 28 00 02"); // 300 & 0xFF
         QTest::newRow("read one byte short") << 1 << frameOf("01 03 00 28 00");
         QTest::newRow("read one byte long") << 1 << frameOf("01 03 00 28 00 02 00");
         QTest::newRow("write multiple short of its byte count") << 1 << frameOf("01 10 01 F4 00 02 04 00 01");
@@ -341,7 +344,7 @@ private slots:
         const SlaveOutcome out = handle(before, request);
         QVERIFY(out.reply);
         QCOMPARE(uint8_t(out.reply->at(1)) & 0x80, 0);
-        const LineSettings expected {baud, Parity(parity), StopBits(stop)};
+        const LineSettings expected{baud, Parity(parity), StopBits(stop)};
         QVERIFY(out.newLine);
         QVERIFY(*out.newLine == expected);
         QVERIFY(out.next.line == expected);
@@ -367,7 +370,7 @@ private slots:
         LiveReadings live = steadyReadings();
         live.channel[std::size_t(channel)].open = true;
         ModuleState state;
-        state.offsetHundredths = {120, -120};  // an open sensor ignores the offset
+        state.offsetHundredths = {120, -120}; // an open sensor ignores the offset
         const SlaveOutcome out = handleRequest(state, frameOf("01 03 00 28 00 02"), live);
         const SlaveOutcome hundredths = handleRequest(state, frameOf("01 03 00 3C 00 02"), live);
         const SlaveOutcome resistance = handleRequest(state, frameOf("01 03 00 50 00 02"), live);

@@ -19,8 +19,9 @@ public:
 
     explicit CycleRecorder(RequestCycle& cycle, const QString& start = QString()) : log(start)
     {
-        QObject::connect(&cycle, &RequestCycle::ReplyAccepted, &context,
-                         [this](int32_t code, const QByteArray& reply) { decoded.append({code, reply}); });
+        QObject::connect(&cycle, &RequestCycle::ReplyAccepted, &context, [this](int32_t code, const QByteArray& reply) {
+            decoded.append({code, reply});
+        });
         QObject::connect(&cycle, &RequestCycle::FrameDropped, &context,
                          [this](const QByteArray& bytes) { dropped.append(bytes); });
         QObject::connect(&cycle, &RequestCycle::FrameSent, &context,

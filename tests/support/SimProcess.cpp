@@ -4,10 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
-SimProcess::~SimProcess()
-{
-    stop();
-}
+SimProcess::~SimProcess() { stop(); }
 
 QString SimProcess::executable()
 {
@@ -49,10 +46,7 @@ bool SimProcess::start(const QStringList& extraArgs, int timeoutMs)
     return true;
 }
 
-bool SimProcess::isRunning() const
-{
-    return m_process.state() != QProcess::NotRunning;
-}
+bool SimProcess::isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
 QString SimProcess::standardError()
 {
@@ -66,10 +60,7 @@ void SimProcess::terminate()
         m_process.terminate();
 }
 
-bool SimProcess::waitForExit(int timeoutMs)
-{
-    return !isRunning() || m_process.waitForFinished(timeoutMs);
-}
+bool SimProcess::waitForExit(int timeoutMs) { return !isRunning() || m_process.waitForFinished(timeoutMs); }
 
 void SimProcess::stop()
 {

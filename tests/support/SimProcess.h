@@ -18,7 +18,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-class SimProcess {
+class SimProcess
+{
 public:
     SimProcess() = default;
     SimProcess(const SimProcess&) = delete;

@@ -7,11 +7,11 @@
 //   search.Run(30000);
 //   search.lines, search.wallMs, search.PlannedWaitsMs(), search.window.Combt ...
 
-#include "frmMain.h"
 #include "PComm.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "cAutoComm.h"
+#include "frmMain.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -59,7 +59,8 @@ public:
     // module's reply and the port object's report of it.
     int PlannedWaitsMs() const
     {
-        static const QRegularExpression ended(QStringLiteral("^完成检测: COM-(\\d+), 波特率 = (\\d+), 通讯(超时|正常)$"));
+        static const QRegularExpression ended(
+            QStringLiteral("^完成检测: COM-(\\d+), 波特率 = (\\d+), 通讯(超时|正常)$"));
         int planned = cAutoComm::SettleMs; // from StartAutoDetect to the first attempt
         int attempts = 0;
         for (const QString& line : lines) {

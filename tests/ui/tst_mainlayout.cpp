@@ -229,6 +229,13 @@ QList<CaptionRoom> CaptionRooms(QWidget* w)
 
 struct WindowFixture
 {
+    // Ports in memory, from before the window until after it: the load lists
+    // ports, and this test must not open the machine's own.
+    struct MemoryPorts
+    {
+        MemoryPorts() { PComm::UseBackend(std::make_shared<MemorySerialBackend>()); }
+        ~MemoryPorts() { PComm::UseBackend(nullptr); }
+    } ports;
     ManualClock clock;
     RecordingPrompt prompt;
     frmMain window{clock.MakeSeams(&prompt)};

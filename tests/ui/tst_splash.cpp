@@ -67,7 +67,9 @@ struct SplashFixture
                 mainWindow = std::make_unique<frmMain>(clock.MakeSeams(&prompt));
                 return mainWindow.get();
             },
-            [this](const QString& file, const QString& dir, int show) { shellCalls.append({file, dir, show}); });
+            [this](const QString& file, const QString& dir, int show) {
+                shellCalls.append({file, dir, show});
+            });
         splash->Form_Load();
         splash->show();
         if (activated)
@@ -152,7 +154,7 @@ void SplashTest::mainWindowAtFifteenthTickSplashGoneAtTwentieth()
     QCOMPARE(f.mainWindowsMade, 1);
     QVERIFY(!SplashRun);
     QVERIFY(f.mainWindow->isVisible());
-    QVERIFY(f.mainWindow->oComm());              // loaded
+    QVERIFY(f.mainWindow->oComm()); // loaded
     QCOMPARE(f.mainWindow->ComboPort->currentText(), QStringLiteral("COM1"));
     QCOMPARE(f.splash->MainWindow(), f.mainWindow.get());
     const QPoint screenCentre = f.mainWindow->screen()->availableGeometry().center();
