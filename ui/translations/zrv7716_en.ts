@@ -156,7 +156,7 @@
     </message>
     <message>
         <source>模块回复无效</source>
-        <translation>The module's answer is not valid</translation>
+        <translation>The module&apos;s answer is not valid</translation>
     </message>
     <message>
         <source>被主窗口的请求打断，请重试</source>
@@ -227,7 +227,10 @@
     </message>
     <message numerus="yes">
         <source>查找完成: 找到 %n 个模块</source>
-        <translation><numerusform>Search done: %n module found</numerusform><numerusform>Search done: %n modules found</numerusform></translation>
+        <translation>
+            <numerusform>Search done: %n module found</numerusform>
+            <numerusform>Search done: %n modules found</numerusform>
+        </translation>
     </message>
     <message>
         <source>已取消</source>
@@ -287,18 +290,18 @@
     </message>
     <message>
         <source>主窗口的列表中没有 COM%1 或 %2</source>
-        <translation>The main window's lists hold no COM%1 or %2</translation>
+        <translation>The main window&apos;s lists hold no COM%1 or %2</translation>
     </message>
 </context>
 <context>
     <name>HelpTexts</name>
     <message>
         <source>&lt;h3&gt;使用说明&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;在左上角选择串口和波特率（与模块一致，出厂一般为 9600），选择停止位和校验，按“打开”。打不开时，下方状态栏说明原因和解决办法。&lt;/li&gt;&lt;li&gt;“站地址”框填写要访问的模块站地址。站地址为 0 的按钮对线上所有模块广播，此时线上只能接一个模块。&lt;/li&gt;&lt;li&gt;各框旁的“读取”按钮读出模块的参数，“设置”按钮把框中的值写入模块。&lt;/li&gt;&lt;li&gt;下方监视窗口显示每个发送和接收的帧，CLR 清空；可从“文件”菜单保存。&lt;/li&gt;&lt;li&gt;状态栏显示打开的串口、线路设置和计数（发送、接收、丢弃、异常、无应答），单击计数清零。请求没有应答时，请核对模块的波特率、校验、停止位和站地址。&lt;/li&gt;&lt;li&gt;串口列表只含能打开的串口；插入或拔出 USB 转串口后列表会自动更新，也可用“串口 → 刷新串口列表”。无法打开的设备及原因见“串口 → 串口详情…”。&lt;/li&gt;&lt;/ol&gt;</source>
-        <translation>&lt;h3&gt;User guide&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;At the top left, choose the serial port and the baud rate (the module's; 9600 as delivered), the stop bits and the parity, and press "Open". If the port does not open, the status bar below says why and what to do.&lt;/li&gt;&lt;li&gt;Type the station address of the module to reach into the "Address" box. The buttons that use station 0 reach every module on the line, so only one module may be connected then.&lt;/li&gt;&lt;li&gt;The "Read" buttons beside the boxes read the module's values; the "Set" buttons write the value in the box to the module.&lt;/li&gt;&lt;li&gt;The monitor log below shows every frame sent and received; CLR clears it, and the "File" menu saves it.&lt;/li&gt;&lt;li&gt;The status bar shows the open port, its line settings and the counters (sent, replies, dropped, exceptions, no reply); click the counters to reset them. When a request gets no reply, check the module's baud rate, parity, stop bits and station address.&lt;/li&gt;&lt;li&gt;The port list holds only ports that open; it follows USB serial adapters as they are plugged in or out, and "Port → Refresh port list" reads it again. Devices that do not open, and why, are listed under "Port → Port details…".&lt;/li&gt;&lt;/ol&gt;</translation>
+        <translation>&lt;h3&gt;User guide&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;At the top left, choose the serial port and the baud rate (the module&apos;s; 9600 as delivered), the stop bits and the parity, and press &quot;Open&quot;. If the port does not open, the status bar below says why and what to do.&lt;/li&gt;&lt;li&gt;Type the station address of the module to reach into the &quot;Address&quot; box. The buttons that use station 0 reach every module on the line, so only one module may be connected then.&lt;/li&gt;&lt;li&gt;The &quot;Read&quot; buttons beside the boxes read the module&apos;s values; the &quot;Set&quot; buttons write the value in the box to the module.&lt;/li&gt;&lt;li&gt;The monitor log below shows every frame sent and received; CLR clears it, and the &quot;File&quot; menu saves it.&lt;/li&gt;&lt;li&gt;The status bar shows the open port, its line settings and the counters (sent, replies, dropped, exceptions, no reply); click the counters to reset them. When a request gets no reply, check the module&apos;s baud rate, parity, stop bits and station address.&lt;/li&gt;&lt;li&gt;The port list holds only ports that open; it follows USB serial adapters as they are plugged in or out, and &quot;Port → Refresh port list&quot; reads it again. Devices that do not open, and why, are listed under &quot;Port → Port details…&quot;.&lt;/li&gt;&lt;/ol&gt;</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;ZRV7716 热敏电阻变送器 调试软件&lt;/h3&gt;&lt;p&gt;版本 %1&lt;/p&gt;&lt;p&gt;本软件是自由软件：您可以按照自由软件基金会发布的 GNU 通用公共许可证（第 3 版或您选择的任何更高版本，GPL-3.0-or-later）重新发布和修改它。本软件不提供任何担保。&lt;/p&gt;&lt;p&gt;制造商网址：&lt;a href="http://%2"&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;ZRV7716 Thermistor Transmitter Setup Tool&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;This program is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;&lt;p&gt;Maker's web site: &lt;a href="http://%2"&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;ZRV7716 热敏电阻变送器 调试软件&lt;/h3&gt;&lt;p&gt;版本 %1&lt;/p&gt;&lt;p&gt;本软件是自由软件：您可以按照自由软件基金会发布的 GNU 通用公共许可证（第 3 版或您选择的任何更高版本，GPL-3.0-or-later）重新发布和修改它。本软件不提供任何担保。&lt;/p&gt;&lt;p&gt;制造商网址：&lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;ZRV7716 Thermistor Transmitter Setup Tool&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;This program is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;&lt;p&gt;Maker&apos;s web site: &lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -495,7 +498,7 @@
     </message>
     <message>
         <source>没有应答：请核对模块的波特率、校验、停止位和站地址是否与面板一致；用站地址 0 的按钮时，线上只能接一个模块。</source>
-        <translation>No reply: check that the module's baud rate, parity, stop bits and station address match the panel; with the station-0 buttons only one module may be on the line.</translation>
+        <translation>No reply: check that the module&apos;s baud rate, parity, stop bits and station address match the panel; with the station-0 buttons only one module may be on the line.</translation>
     </message>
 </context>
 <context>
@@ -566,7 +569,7 @@
     <name>ParameterFilesMenu</name>
     <message>
         <source>把模块的全部设置保存为参数文件（与 zrv7716-cli backup 相同）</source>
-        <translation>Save the module's whole set-up as a parameter file (as zrv7716-cli backup does)</translation>
+        <translation>Save the module&apos;s whole set-up as a parameter file (as zrv7716-cli backup does)</translation>
     </message>
     <message>
         <source>检查参数文件，显示改动，确认后写入模块并读回</source>
@@ -593,23 +596,23 @@
     </message>
     <message>
         <source>键“%1”不对：这不是本程序的参数文件。</source>
-        <translation>The key "%1" is wrong: this is not a parameter file of this program.</translation>
+        <translation>The key &quot;%1&quot; is wrong: this is not a parameter file of this program.</translation>
     </message>
     <message>
         <source>键“%1”不是参数文件的键。</source>
-        <translation>The key "%1" is not a key of a parameter file.</translation>
+        <translation>The key &quot;%1&quot; is not a key of a parameter file.</translation>
     </message>
     <message>
         <source>缺少键“%1”。</source>
-        <translation>The key "%1" is missing.</translation>
+        <translation>The key &quot;%1&quot; is missing.</translation>
     </message>
     <message>
         <source>键“%1”的值类型不对。</source>
-        <translation>The key "%1" holds the wrong kind of value.</translation>
+        <translation>The key &quot;%1&quot; holds the wrong kind of value.</translation>
     </message>
     <message>
         <source>键“%1”的值超出范围。</source>
-        <translation>The value of the key "%1" is out of range.</translation>
+        <translation>The value of the key &quot;%1&quot; is out of range.</translation>
     </message>
     <message>
         <source>没有向模块发送任何内容。</source>
@@ -617,7 +620,7 @@
     </message>
     <message>
         <source>保存模块的设置到文件，或从文件载入设置。</source>
-        <translation>Save the module's set-up to a file, or load a set-up from a file.</translation>
+        <translation>Save the module&apos;s set-up to a file, or load a set-up from a file.</translation>
     </message>
     <message>
         <source>参数文件</source>
@@ -641,11 +644,11 @@
     </message>
     <message>
         <source>保留模块的站地址</source>
-        <translation>Keep the module's station address</translation>
+        <translation>Keep the module&apos;s station address</translation>
     </message>
     <message>
         <source>不改写模块的站地址，只写入其余的设置</source>
-        <translation>Leave the module's station address as it is; write the rest of the set-up</translation>
+        <translation>Leave the module&apos;s station address as it is; write the rest of the set-up</translation>
     </message>
     <message>
         <source>参数</source>
@@ -677,7 +680,7 @@
     </message>
     <message>
         <source>正在读取模块的设置…</source>
-        <translation>Reading the module's set-up…</translation>
+        <translation>Reading the module&apos;s set-up…</translation>
     </message>
     <message>
         <source>载入参数</source>
@@ -693,7 +696,7 @@
     </message>
     <message>
         <source>已把模块的设置保存到 %1。</source>
-        <translation>The module's set-up is saved in %1.</translation>
+        <translation>The module&apos;s set-up is saved in %1.</translation>
     </message>
     <message>
         <source>无法写入文件。</source>
@@ -705,11 +708,11 @@
     </message>
     <message>
         <source>粗体的行将被改写。确认后请按“写入模块”。</source>
-        <translation>The rows in bold will be changed. To go ahead, press "Write to module".</translation>
+        <translation>The rows in bold will be changed. To go ahead, press &quot;Write to module&quot;.</translation>
     </message>
     <message>
         <source>写入完成，读回的设置与文件一致。模块现在的站地址为 %1。</source>
-        <translation>Written; the set-up read back is the file's. The module now answers at station %1.</translation>
+        <translation>Written; the set-up read back is the file&apos;s. The module now answers at station %1.</translation>
     </message>
     <message>
         <source>写入后读回的设置与文件不一致（红色的值）。</source>
@@ -799,7 +802,7 @@
     </message>
     <message>
         <source>未列出 %1 个打不开的串口（见“串口详情”），第一个：%2</source>
-        <translation>%1 ports that do not open are not listed (see "Port details"); the first: %2</translation>
+        <translation>%1 ports that do not open are not listed (see &quot;Port details&quot;); the first: %2</translation>
     </message>
     <message>
         <source>串口号</source>
@@ -861,15 +864,15 @@
     </message>
     <message>
         <source>%1正被 %2 占用：请先关闭该程序，再按“打开”。</source>
-        <translation>%1 is in use by %2: close that program first, then press "Open".</translation>
+        <translation>%1 is in use by %2: close that program first, then press &quot;Open&quot;.</translation>
     </message>
     <message>
         <source>%1正被其他程序占用（如 ModemManager 或串口终端）：请先关闭它，再按“打开”。</source>
-        <translation>%1 is in use by another program (such as ModemManager or a serial terminal): close it first, then press "Open".</translation>
+        <translation>%1 is in use by another program (such as ModemManager or a serial terminal): close it first, then press &quot;Open&quot;.</translation>
     </message>
     <message>
         <source>%1不存在，设备可能已拔出：请插好设备，再用“串口”菜单刷新串口列表。</source>
-        <translation>%1 is not there; the device may be unplugged: plug it in, then refresh the port list from the "Port" menu.</translation>
+        <translation>%1 is not there; the device may be unplugged: plug it in, then refresh the port list from the &quot;Port&quot; menu.</translation>
     </message>
     <message>
         <source>%1不接受波特率 %2 或所选的校验、停止位：请换一种设置再打开。</source>
@@ -916,11 +919,11 @@
     </message>
     <message>
         <source>模块的回答不符合请求（%1）。</source>
-        <translation>The module's answer does not fit the request (%1).</translation>
+        <translation>The module&apos;s answer does not fit the request (%1).</translation>
     </message>
     <message>
         <source>模块已改用新的通讯设置，本机串口无法跟随（%1）。</source>
-        <translation>The module now uses new line settings that this PC's port cannot follow (%1).</translation>
+        <translation>The module now uses new line settings that this PC&apos;s port cannot follow (%1).</translation>
     </message>
     <message>
         <source>模块没有回答（%1）。</source>
@@ -998,7 +1001,10 @@
     </message>
     <message numerus="yes">
         <source>%n 分钟</source>
-        <translation><numerusform>%n minute</numerusform><numerusform>%n minutes</numerusform></translation>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
     </message>
     <message>
         <source>模块温度</source>
