@@ -25,6 +25,7 @@ struct SerialError
     QString group;  // PermissionDenied: the group that owns the device, e.g. "dialout"
 
     bool ok() const { return kind == SerialErrorKind::None; }
+    bool operator==(const SerialError&) const = default;
 };
 
 // Why opening device failed, told apart as far as the system lets us: Qt reports
