@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,17 +57,23 @@ bool HasCaption(ControlKind kind)
 
 QString Caption(QWidget* w)
 {
-    if (auto* frame = qobject_cast<QGroupBox*>(w)) return frame->title();
-    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+    if (auto* frame = qobject_cast<QGroupBox*>(w))
+        return frame->title();
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->text();
     return QString();
 }
 
 void SetCaption(QWidget* w, const QString& text)
 {
-    if (auto* frame = qobject_cast<QGroupBox*>(w)) frame->setTitle(text);
-    else if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
+    if (auto* frame = qobject_cast<QGroupBox*>(w))
+        frame->setTitle(text);
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(text);
 }
 
 void SetTexts(QWidget* w, const LayoutRow& row, bool first)
@@ -182,8 +188,7 @@ QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const LayoutRow>
         controls.insert(row.name, w);
     }
 
-    std::stable_sort(tabStops.begin(), tabStops.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 1; i < tabStops.size(); ++i)
         QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
 

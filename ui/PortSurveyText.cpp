@@ -53,7 +53,8 @@ QString OpenabilityReason(const SurveyedPort& port)
     if (port.opens)
         return {};
     if (port.number <= 0)
-        return PortSurveyText::tr("%1 没有串口号：请在设置文件的 [Ports] 组或 ZRV7716_PORTS 中给它一个。").arg(port.device);
+        return PortSurveyText::tr("%1 没有串口号：请在设置文件的 [Ports] 组或 ZRV7716_PORTS 中给它一个。")
+            .arg(port.device);
     SerialError why = port.why;
     if (why.device.isEmpty())
         why.device = port.device;
@@ -73,8 +74,9 @@ QString UnopenableSummary(const QList<SurveyedPort>& survey)
 
 QStringList PortDetailsHeader()
 {
-    return {PortSurveyText::tr("串口号"), PortSurveyText::tr("设备"), PortSurveyText::tr("by-id 名称"), PortSurveyText::tr("USB 厂商:产品"),
-            PortSurveyText::tr("序列号"), PortSurveyText::tr("说明"), PortSurveyText::tr("能否打开"),   PortSurveyText::tr("原因")};
+    return {PortSurveyText::tr("串口号"),        PortSurveyText::tr("设备"),   PortSurveyText::tr("by-id 名称"),
+            PortSurveyText::tr("USB 厂商:产品"), PortSurveyText::tr("序列号"), PortSurveyText::tr("说明"),
+            PortSurveyText::tr("能否打开"),      PortSurveyText::tr("原因")};
 }
 
 QStringList PortDetailsRow(const SurveyedPort& port)

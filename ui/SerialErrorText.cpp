@@ -17,7 +17,7 @@ QString permissionAdvice(const SerialError& error)
     // without a group the device could not even be looked at (a private folder).
     if (error.group.isEmpty())
         return SerialErrorText::tr("请检查该设备及其所在文件夹的权限（ls -l %1）；"
-                  "若设备属于 dialout 组，请执行 sudo adduser $USER dialout 后重新登录。")
+                                   "若设备属于 dialout 组，请执行 sudo adduser $USER dialout 后重新登录。")
             .arg(error.device);
     if (error.group == QLatin1String("root"))
         return SerialErrorText::tr("请让管理员开放该设备的读写权限（ls -l %1 可查看）。").arg(error.device);
@@ -38,17 +38,22 @@ QString SerialErrorStatus(const SerialError& error, const QString& portName, int
     const QString port = PortWithDevice(portName, error.device);
     switch (error.kind) {
     case SerialErrorKind::None: return {};
-    case SerialErrorKind::PermissionDenied: return SerialErrorText::tr("无权打开 %1：").arg(port) + permissionAdvice(error);
+    case SerialErrorKind::PermissionDenied:
+        return SerialErrorText::tr("无权打开 %1：").arg(port) + permissionAdvice(error);
     case SerialErrorKind::Busy:
         if (!error.holder.isEmpty())
             return SerialErrorText::tr("%1正被 %2 占用：请先关闭该程序，再按“打开”。").arg(port, error.holder);
-        return SerialErrorText::tr("%1正被其他程序占用（如 ModemManager 或串口终端）：请先关闭它，再按“打开”。").arg(port);
+        return SerialErrorText::tr("%1正被其他程序占用（如 ModemManager 或串口终端）：请先关闭它，再按“打开”。")
+            .arg(port);
     case SerialErrorKind::Absent:
         return SerialErrorText::tr("%1不存在，设备可能已拔出：请插好设备，再用“串口”菜单刷新串口列表。").arg(port);
     case SerialErrorKind::SettingsRefused:
-        return SerialErrorText::tr("%1不接受波特率 %2 或所选的校验、停止位：请换一种设置再打开。").arg(port).arg(baudrate);
+        return SerialErrorText::tr("%1不接受波特率 %2 或所选的校验、停止位：请换一种设置再打开。")
+            .arg(port)
+            .arg(baudrate);
     case SerialErrorKind::NoLineCode:
-        return SerialErrorText::tr("波特率 %1 在串口库中没有线路代码，串口无法以此速率打开：请选择其他波特率。").arg(baudrate);
+        return SerialErrorText::tr("波特率 %1 在串口库中没有线路代码，串口无法以此速率打开：请选择其他波特率。")
+            .arg(baudrate);
     case SerialErrorKind::LineVanished:
         return SerialErrorText::tr("%1已断开，设备在使用中消失：请检查连接，关闭串口后重新打开。").arg(port);
     case SerialErrorKind::Other: break;

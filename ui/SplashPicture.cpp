@@ -126,10 +126,12 @@ QPixmap SplashPicture()
     p.setFont(ArtFont(64, true));
     p.drawText(QRectF(56, 150, 400, 80), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ZRV7716"));
     p.setFont(ArtFont(28, false));
-    p.drawText(QRectF(60, 240, 400, 44), Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("SplashPicture", "热敏电阻温度变送器"));
+    p.drawText(QRectF(60, 240, 400, 44), Qt::AlignLeft | Qt::AlignVCenter,
+               QCoreApplication::translate("SplashPicture", "热敏电阻温度变送器"));
     p.setPen(QColor(190, 225, 235));
     p.setFont(ArtFont(20, false));
-    p.drawText(QRectF(60, 292, 400, 34), Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("SplashPicture", "调试软件"));
+    p.drawText(QRectF(60, 292, 400, 34), Qt::AlignLeft | Qt::AlignVCenter,
+               QCoreApplication::translate("SplashPicture", "调试软件"));
     p.setPen(QPen(QColor(255, 255, 255, 120), 2));
     p.drawLine(QPointF(60, 340), QPointF(380, 340));
     p.setPen(QColor(220, 235, 240));

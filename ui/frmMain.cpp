@@ -14,8 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,7 +38,8 @@ frmMain::frmMain(Seams s, QWidget* parent)
     : QWidget(parent), cycle(s), client(new QWidget(this)), txtMonitor(new MonitorLog(client)),
       frames(cycle, s.prompt, client), panel(cycle, s.prompt, client), search(cycle, s.DoEvents, client),
       diagnostics(s, cycle, panel, search, txtMonitor, this),
-      tools(cycle, s, [this] { return Slaveaddr->text(); }, [this] { return temp_High->isChecked(); }, this),
+      tools(
+          cycle, s, [this] { return Slaveaddr->text(); }, [this] { return temp_High->isChecked(); }, this),
       Slaveaddr(frames.Slaveaddr), CH1(frames.CH1), CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1),
       NtcTemp(frames.NtcTemp), random_ID(frames.random_ID), fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1),
       just2(frames.just2), Array_type_CH1(frames.Array_type_CH1), Array_type_CH2(frames.Array_type_CH2), bt(frames.bt),

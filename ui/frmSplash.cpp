@@ -55,10 +55,7 @@ frmSplash::~frmSplash() = default;
 
 frmMain* frmSplash::MainWindow() const { return mainWindow.data(); }
 
-void frmSplash::Form_Load()
-{
-    Label1->setText(tr(ProductLine.toUtf8().constData()) + QStringLiteral(" ") + Version);
-}
+void frmSplash::Form_Load() { Label1->setText(tr(ProductLine.toUtf8().constData()) + QStringLiteral(" ") + Version); }
 
 void frmSplash::Form_Activate()
 {
@@ -114,10 +111,7 @@ void frmSplash::labURL_MouseMove()
     labURL->setPalette(palette);
 }
 
-void frmSplash::labURL_Click()
-{
-    shellOpen(labURL->text(), QString(), SW_SHOWNOACTIVATE);
-}
+void frmSplash::labURL_Click() { shellOpen(labURL->text(), QString(), SW_SHOWNOACTIVATE); }
 
 bool frmSplash::event(QEvent* e)
 {

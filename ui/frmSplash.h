@@ -23,8 +23,7 @@ public:
     // Makes the main window (not yet loaded); whoever makes it decides who owns it.
     using MainWindowFactory = std::function<frmMain*()>;
 
-    frmSplash(Seams seams, MainWindowFactory makeMainWindow, ShellOpenFunction shellOpen,
-              QWidget* parent = nullptr);
+    frmSplash(Seams seams, MainWindowFactory makeMainWindow, ShellOpenFunction shellOpen, QWidget* parent = nullptr);
     ~frmSplash() override;
 
     QGroupBox* Frame1 = nullptr;
