@@ -1,5 +1,6 @@
 #include "ConnectionPanel.h"
 
+#include "NamedChild.h"
 #include "PComm.h"
 #include "Prompt.h"
 #include "RequestCycle.h"
@@ -14,14 +15,6 @@ namespace {
 const QString kPortPrefix = QStringLiteral("COM");
 const QString kNoPortMessage = QT_TRANSLATE_NOOP("Messages", "未发现串口!");
 const QString kNoPortTitle = QT_TRANSLATE_NOOP("Messages", "警告");
-
-template <typename W>
-W* makeChild(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ParameterFrames.h"
 
 #include "ModuleLists.h"
+#include "NamedChild.h"
 #include "Prompt.h"
 #include "ReplyDecoder.h"
 #include "RequestCycle.h"
@@ -38,14 +39,6 @@ void FillList(QComboBox* list, const QStringList& entries)
 {
     list->addItems(entries);
     list->setCurrentIndex(-1);
-}
-
-template <typename W>
-W* makeChild(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 } // namespace
