@@ -142,14 +142,14 @@ bool IsOption(const QString& word) { return word.size() > 1 && word.startsWith(u
 ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionSpec* (*specOf)(const QString&))
 {
     CommandLine c;
-    const CommandOptionSpec* spec = nullptr;
+    const CommandOptionSpec* ownOptions = nullptr;
     bool onlyWords = false; // after "--"
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments[i];
         if (onlyWords || !IsOption(name)) {
             if (c.command.isEmpty() && !onlyWords) {
                 c.command = name;
-                spec = specOf ? specOf(name) : nullptr;
+                ownOptions = specOf ? specOf(name) : nullptr;
             } else {
                 c.words << name;
             }
@@ -166,14 +166,14 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
         }
         // The command's own options come first once the command is known, so that
         // "watch --csv FILE" takes a file while "read --csv" asks for CSV output.
-        if (spec && spec->flagOptions.contains(name) && !value) {
+        if (ownOptions && ownOptions->flagOptions.contains(name) && !value) {
             c.flags.insert(name);
             continue;
         }
-        const bool commandValue = spec && spec->valueOptions.contains(name);
+        const bool commandValue = ownOptions && ownOptions->valueOptions.contains(name);
         const bool commonValue = CommonValueOptions().contains(name);
         if (!commandValue && !commonValue) {
-            const bool isFlag = IsCommonFlag(name) || (spec && spec->flagOptions.contains(name));
+            const bool isFlag = IsCommonFlag(name) || (ownOptions && ownOptions->flagOptions.contains(name));
             if (isFlag && value)
                 return {std::nullopt, QStringLiteral("The option %1 takes no value.").arg(name)};
             if (!isFlag)
