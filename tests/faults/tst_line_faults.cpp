@@ -162,7 +162,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.oComm()->DataLen() == 0 && !w.Timer1()->isActive(), 10000);
         probe.stop();
         qInfo("1 MiB of noise: worst event-loop delay %lld ms, resident memory +%ld kB", worstLateMs, peak - before);
+#ifndef __SANITIZE_ADDRESS__
+        // Under AddressSanitizer freed memory waits in its quarantine, so resident
+        // memory follows every allocation made and freed: the bound holds for the plain build.
         QVERIFY2(peak - before < 32 * 1024, "memory grew with the noise");
+#endif
         QVERIFY2(worstLateMs < 1000, "the window stopped answering");
         QVERIFY(tool.prompt.messages.isEmpty());
         QVERIFY(!w.MonitorText().contains(QStringLiteral("接收")));
