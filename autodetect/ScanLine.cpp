@@ -1,5 +1,7 @@
 #include "ScanLine.h"
 
+#include <poll.h>
+
 namespace {
 // Noise on a fast line must not grow memory without bound; a reply is 15 bytes.
 constexpr qint64 kReadBufferBytes = 4096;
@@ -19,13 +21,34 @@ QtScanLine::QtScanLine(QObject* parent) : IScanLine(parent)
 {
     port.setReadBufferSize(kReadBufferBytes);
     connect(&port, &QSerialPort::readyRead, this, [this] { emit BytesArrived(port.readAll()); });
-    connect(&port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e != QSerialPort::ResourceError || !port.isOpen())
-            return;
-        const SerialError vanished{SerialErrorKind::LineVanished, port.portName(), port.errorString(), {}, {}};
-        port.close();
-        emit Vanished(vanished);
-    });
+    connect(&port, &QSerialPort::errorOccurred, this, &QtScanLine::OnError);
+}
+
+// A hung-up terminal reads as "readable" for ever and each read gives nothing:
+// Qt reports a resource error, or (when the read returned 0) a read error while
+// poll keeps saying POLLHUP. Either way the line is gone and is closed at once,
+// so that nothing polls it again.
+void QtScanLine::OnError(QSerialPort::SerialPortError e)
+{
+    if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || !port.isOpen())
+        return;
+    if (e != QSerialPort::ResourceError && !HungUp()) {
+        port.clearError();
+        return;
+    }
+    const SerialError vanished{SerialErrorKind::LineVanished,
+                               port.portName(),
+                               e == QSerialPort::ResourceError ? port.errorString() : QStringLiteral("hung up"),
+                               {},
+                               {}};
+    Close();
+    emit Vanished(vanished);
+}
+
+bool QtScanLine::HungUp() const
+{
+    pollfd p{static_cast<int>(port.handle()), POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 SerialError QtScanLine::Open(const QString& device)
@@ -35,13 +58,15 @@ SerialError QtScanLine::Open(const QString& device)
         return DiagnoseOpenFailure(device, port.error(), port.errorString());
     // Bytes held from before the open never reached a closed port on a real line.
     port.clear(QSerialPort::Input);
+    grant = LowLatency::Ask(static_cast<int>(port.handle()), device);
     return {};
 }
 
 bool QtScanLine::Configure(const LineSetting& setting)
 {
     const bool ok = port.setBaudRate(setting.rate) && port.setDataBits(QSerialPort::Data8) &&
-                    port.setParity(QtParity(setting.parity)) && port.setStopBits(QSerialPort::OneStop) &&
+                    port.setParity(QtParity(setting.parity)) &&
+                    port.setStopBits(setting.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
                     port.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok)
         port.clearError();
@@ -58,6 +83,9 @@ void QtScanLine::Write(const QByteArray& bytes) { port.write(bytes); }
 
 void QtScanLine::Close()
 {
-    if (port.isOpen())
-        port.close();
+    if (!port.isOpen())
+        return;
+    LowLatency::Restore(static_cast<int>(port.handle()), grant);
+    grant = {};
+    port.close();
 }

@@ -12,8 +12,29 @@ namespace {
 // The window's baud list; 43000 and 56000 have no line code and drop out.
 constexpr int kListedRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 43000, 56000, 57600, 115200};
 
-double CharacterMs(const LineSetting& setting) { return BitsPerCharacter(setting.parity) * 1000.0 / setting.rate; }
+// The module's baud codes (register 0x0003); code 0 stands for no rate.
+constexpr int kModuleRateByCode[] = {0, 600, 1200, 2400, 4800, 9600, 19200, 38400, 43000, 56000, 57600, 115200};
+const QString kTwoStopSuffix = QStringLiteral(", 2 stop bits");
+
+double CharacterMs(const LineSetting& setting) { return BitsPerCharacter(setting) * 1000.0 / setting.rate; }
 } // namespace
+
+int ModuleRateOfCode(int code)
+{
+    return code >= 0 && code < static_cast<int>(std::size(kModuleRateByCode)) ? kModuleRateByCode[code] : 0;
+}
+
+QList<int> ModuleRates()
+{
+    QList<int> rates;
+    for (int rate : ScanRates())
+        if (std::find(std::begin(kModuleRateByCode) + 1, std::end(kModuleRateByCode), rate) !=
+            std::end(kModuleRateByCode))
+            rates.append(rate);
+    return rates;
+}
+
+QList<int> AllStopBits() { return {1, 2}; }
 
 QList<int> ScanRates()
 {
@@ -27,20 +48,23 @@ QList<int> ScanRates()
 QList<ScanParity> AllParities() { return {ScanParity::None, ScanParity::Odd, ScanParity::Even}; }
 
 QList<LineSetting> PlanAttempts(const QList<int>& rates, const QList<ScanParity>& parities,
-                                std::optional<LineSetting> lastKnown)
+                                std::optional<LineSetting> lastKnown, const QList<int>& stopBits)
 {
     QList<LineSetting> plan;
-    const auto offered = [&](const LineSetting& s) { return rates.contains(s.rate) && parities.contains(s.parity); };
+    const auto offered = [&](const LineSetting& s) {
+        return rates.contains(s.rate) && parities.contains(s.parity) && stopBits.contains(s.stopBits);
+    };
     if (offered(kFactorySetting))
         plan.append(kFactorySetting);
     if (lastKnown && offered(*lastKnown) && !plan.contains(*lastKnown))
         plan.append(*lastKnown);
     QList<int> fastestFirst = rates;
     std::sort(fastestFirst.begin(), fastestFirst.end(), std::greater<int>());
-    for (int rate : fastestFirst)
-        for (ScanParity parity : parities)
-            if (!plan.contains(LineSetting{rate, parity}))
-                plan.append(LineSetting{rate, parity});
+    for (int stop : stopBits)
+        for (int rate : fastestFirst)
+            for (ScanParity parity : parities)
+                if (!plan.contains(LineSetting{rate, parity, stop}))
+                    plan.append(LineSetting{rate, parity, stop});
     return plan;
 }
 
@@ -62,6 +86,10 @@ void PromoteNeighbours(QList<LineSetting>& pending, const LineSetting& hinted, c
 }
 
 int BitsPerCharacter(ScanParity parity) { return parity == ScanParity::None ? 10 : 11; }
+
+int BitsPerCharacter(const LineSetting& setting) { return BitsPerCharacter(setting.parity) + setting.stopBits - 1; }
+
+int AllowanceMs(int moduleDelayMs, int handOverMs) { return moduleDelayMs + handOverMs; }
 
 double FrameGapMs(const LineSetting& setting) { return setting.rate > 19200 ? 1.75 : 3.5 * CharacterMs(setting); }
 
@@ -96,12 +124,19 @@ std::optional<ScanParity> ParseParity(const QString& name)
 
 QString SettingText(const LineSetting& setting)
 {
-    return QString::number(setting.rate) + QLatin1Char(' ') + ParityName(setting.parity);
+    return QString::number(setting.rate) + QLatin1Char(' ') + ParityName(setting.parity) +
+           (setting.stopBits == 2 ? kTwoStopSuffix : QString());
 }
 
 std::optional<LineSetting> ParseSettingText(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char(' '));
+    QString rest = text;
+    int stopBits = 1;
+    if (rest.endsWith(kTwoStopSuffix, Qt::CaseInsensitive)) {
+        rest.chop(kTwoStopSuffix.size());
+        stopBits = 2;
+    }
+    const QStringList parts = rest.split(QLatin1Char(' '));
     if (parts.size() != 2)
         return std::nullopt;
     bool ok = false;
@@ -109,7 +144,7 @@ std::optional<LineSetting> ParseSettingText(const QString& text)
     const auto parity = ParseParity(parts[1]);
     if (!ok || !parity || !ScanRates().contains(rate))
         return std::nullopt;
-    return LineSetting{rate, *parity};
+    return LineSetting{rate, *parity, stopBits};
 }
 
 } // namespace ScanPlan

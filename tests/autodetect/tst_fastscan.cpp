@@ -248,8 +248,9 @@ private slots:
         QCOMPARE(rig.failed[0].first.comPort, 1);
         QCOMPARE(rig.failed[0].second.kind, SerialErrorKind::Busy);
         QCOMPARE(rig.TriedOn(kC), (QStringList{"9600 none", "115200 none", "115200 odd"}));
-        QCOMPARE(rig.TriedOn(kB).size(), 30);
-        QCOMPARE(rig.progress.last(), qMakePair(90, 90));
+        // 9 rates a module can be set to × 3 parities × 1 and 2 stop bits.
+        QCOMPARE(rig.TriedOn(kB).size(), 54);
+        QCOMPARE(rig.progress.last(), qMakePair(162, 162));
         QCOMPARE(rig.lines.openLines, 0);
         QCOMPARE(rig.memory.Last(kC), std::optional<LineSetting>(S(115200, O)));
     }
@@ -292,7 +293,7 @@ private slots:
         options.rates = {9600, 19200};
         QVERIFY(rig.Run(options));
         QVERIFY(rig.found.isEmpty());
-        QCOMPARE(rig.TriedOn(kA).size(), 6);
+        QCOMPARE(rig.TriedOn(kA).size(), 12);
         QCOMPARE(rig.finished, 1);
     }
 
@@ -313,7 +314,7 @@ private slots:
         QCOMPARE(rig.TriedOn(kA),
                  (QStringList{"9600 none", "115200 none", "115200 odd", "115200 even", "57600 none", "57600 odd",
                               "57600 even", "38400 none", "38400 odd", "38400 even", "19200 none"}));
-        QCOMPARE(rig.progress.last(), qMakePair(180, 180));
+        QCOMPARE(rig.progress.last(), qMakePair(324, 324));
     }
 
     void aLineThatGoesAwayIsReportedAndTheOthersGoOn()
@@ -330,7 +331,7 @@ private slots:
         QCOMPARE(rig.TriedOn(kA).size(), 4);
         QCOMPARE(rig.found.size(), 1);
         QCOMPARE(rig.finished, 1);
-        QCOMPARE(rig.progress.last(), qMakePair(60, 60));
+        QCOMPARE(rig.progress.last(), qMakePair(108, 108));
     }
 
     void aLineThatNeverStopsTalkingDoesNotHoldTheScan()
@@ -341,7 +342,7 @@ private slots:
         options.targets = {{1, kA}};
         options.rates = {9600, 115200};
         QVERIFY(rig.Run(options, 5000));
-        QCOMPARE(rig.TriedOn(kA).size(), 6);
+        QCOMPARE(rig.TriedOn(kA).size(), 12);
         QCOMPARE(rig.finished, 1);
     }
 

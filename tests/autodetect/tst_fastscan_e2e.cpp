@@ -5,6 +5,7 @@
 #include "SimProcess.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,14 +104,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("format");
         QTest::addColumn<QString>("expected");
+        // R stands for the reply time, a whole number of milliseconds.
         QTest::newRow("plain") << QStringList{}
-                               << "port: COM16\ndevice: %1\nbaud: 57600\nparity: odd\nstop: 1\nstation: 3\nid: 4660\n";
+                               << "port: COM16\ndevice: %1\nbaud: 57600\nparity: odd\nstop: 1\nstation: 3\nid: 4660\n"
+                                  "reply-ms: R\nmodule-baud: 57600\nmodule-parity: odd\nmodule-stop: 1\n";
         QTest::newRow("json")
             << QStringList{"--json"}
             << "{\"port\":\"COM16\",\"device\":\"%1\",\"baud\":57600,\"parity\":\"odd\",\"stop\":1,\"station\":3,"
-               "\"id\":4660}\n";
-        QTest::newRow("csv") << QStringList{"--csv"}
-                             << "port,device,baud,parity,stop,station,id\nCOM16,%1,57600,odd,1,3,4660\n";
+               "\"id\":4660,\"reply-ms\":R,\"module-baud\":57600,\"module-parity\":\"odd\",\"module-stop\":1}\n";
+        QTest::newRow("csv")
+            << QStringList{"--csv"}
+            << "port,device,baud,parity,stop,station,id,reply-ms,module-baud,module-parity,module-stop\n"
+               "COM16,%1,57600,odd,1,3,4660,R,57600,odd,1\n";
     }
     void commandLineFindsTheModuleInEveryFormat()
     {
@@ -122,7 +127,10 @@ private slots:
         PseudoTerminal silent;
         const QString ports = QStringLiteral("COM2=%1,COM16=%2").arg(silent.path(), sim.linkPath());
         const CliRun run = RunCli(format + QStringList{"scan", "-p", "COM2,COM16", "-b", "57600,9600"}, ports);
-        QCOMPARE(run.out, expected.arg(sim.linkPath()));
+        QString out = run.out;
+        static const QRegularExpression replyTime(QStringLiteral("(reply-ms: |\"reply-ms\":|,4660,)\\d+"));
+        out.replace(replyTime, QStringLiteral("\\1R"));
+        QCOMPARE(out, expected.arg(sim.linkPath()));
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(!run.err.contains(QStringLiteral("scan ")), qPrintable(run.err)); // no progress line off a terminal
     }

@@ -56,7 +56,7 @@ private slots:
         QVERIFY(!rig.window->CancelButton->isEnabled());
         QTest::mouseClick(rig.window->StartButton, Qt::LeftButton);
         QVERIFY(rig.window->Running());
-        QCOMPARE(rig.window->Progress->maximum(), 60);
+        QCOMPARE(rig.window->Progress->maximum(), 108);
         QVERIFY(!rig.window->StartButton->isEnabled());
         QVERIFY(rig.window->CancelButton->isEnabled());
         // Both lines start at the factory setting.
