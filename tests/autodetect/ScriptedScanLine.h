@@ -32,6 +32,7 @@ struct ScriptedDevice
     bool tellsHandOver = true; // false: the line does not say (the scan assumes the worst)
     int vanishAtWrite = 0;     // > 0: the device goes away on that write
     bool talksForever = false; // after the first write, noise every millisecond at every setting
+    bool echo = false;         // the line gives back every request before the reply (a two-wire adapter)
 };
 
 struct ScriptedLines
@@ -104,6 +105,8 @@ public:
             return;
         }
         QByteArray reply;
+        if (script->echo)
+            reply = bytes;
         if (script->noisyAt.contains(setting))
             reply = QByteArray::fromHex("5aa5c3");
         for (const ScriptedModule& m : script->modules)
