@@ -12,10 +12,11 @@ constexpr int64_t kFixedGapNs = 1750000;
 
 CharacterTiming characterTiming(const LineSettings& line)
 {
+    const double characterNs = secondsPerCharacter(line) * 1e9;
     CharacterTiming timing;
-    timing.characterNs = static_cast<int64_t>(std::llround(secondsPerCharacter(line) * 1e9));
+    timing.characterNs = static_cast<int64_t>(std::llround(characterNs));
     timing.silenceNs =
-        line.baud > kFixedGapAboveBaud ? kFixedGapNs : static_cast<int64_t>(std::llround(3.5 * timing.characterNs));
+        line.baud > kFixedGapAboveBaud ? kFixedGapNs : static_cast<int64_t>(std::llround(3.5 * characterNs));
     return timing;
 }
 
@@ -43,16 +44,18 @@ void SilenceFramer::arrive(const QByteArray& bytes, int64_t firstStartNs, const 
         m_silenceNs = timing.silenceNs;
     m_open.append(bytes);
     m_lastByteEnd = firstStartNs + bytes.size() * timing.characterNs;
+    if (m_open.size() > m_maxFrameBytes)
+        m_closed.push_back({flush(), m_lastByteEnd});
 }
 
 std::optional<QByteArray> SilenceFramer::take(int64_t nowNs)
 {
-    if (!m_closed.empty()) {
+    if (!m_closed.empty() && m_closed.front().endsAt <= nowNs) {
         QByteArray frame = std::move(m_closed.front().bytes);
         m_closed.pop_front();
         return frame;
     }
-    if (!m_open.isEmpty() && nowNs >= m_lastByteEnd + m_silenceNs)
+    if (m_closed.empty() && !m_open.isEmpty() && nowNs >= m_lastByteEnd + m_silenceNs)
         return flush();
     return std::nullopt;
 }

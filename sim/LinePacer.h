@@ -41,6 +41,10 @@ private:
 class SilenceFramer
 {
 public:
+    // A receiver's buffer: bytes past this many without a silence close the frame
+    // (the slave then drops it as noise), so an endless stream cannot pile up.
+    explicit SilenceFramer(qsizetype maxFrameBytes = 256) : m_maxFrameBytes(maxFrameBytes) {}
+
     // Bytes that follow each other on the wire, the first starting at firstStartNs.
     // A silence of the frame gap before them closes the frame gathered so far.
     void arrive(const QByteArray& bytes, int64_t firstStartNs, const CharacterTiming& timing);
@@ -62,4 +66,5 @@ private:
     QByteArray m_open;
     int64_t m_lastByteEnd = 0;
     int64_t m_silenceNs = 0;
+    qsizetype m_maxFrameBytes;
 };

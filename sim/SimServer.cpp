@@ -114,6 +114,8 @@ std::optional<int64_t> SimServer::nextDeadlineNs() const
     if (const auto gapEnd = m_framer.gapEndsAt())
         earliest(deadline, (*gapEnd + 1) * kNsPerMs);
     earliest(deadline, m_silenceFramer.frameEndsAt());
+    if (m_options.paced && m_wire.busyUntil() > monotonicNs())
+        earliest(deadline, m_wire.busyUntil());
     earliest(deadline, m_toTool.nextHandOverAt());
     if (!m_dueReplies.empty())
         earliest(deadline, m_dueReplies.front().dueNs);
@@ -129,7 +131,10 @@ void SimServer::serve()
             const int64_t left = std::max<int64_t>(0, *deadline - monotonicNs());
             timeout = {static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
         }
-        pollfd fd{m_line.masterFd(), POLLIN, 0};
+        // While the wire is still busy with earlier bytes, the tool's next bytes wait
+        // in the terminal, as in an adapter's transmit buffer.
+        const bool wireFree = !m_options.paced || m_wire.busyUntil() <= monotonicNs();
+        pollfd fd{m_line.masterFd(), static_cast<short>(wireFree ? POLLIN : 0), 0};
         const int ready = ppoll(&fd, 1, deadline ? &timeout : nullptr, &m_waitMask);
         if (ready < 0 && errno != EINTR)
             return;
