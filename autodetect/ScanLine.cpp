@@ -1,6 +1,7 @@
 #include "ScanLine.h"
 
 #include <poll.h>
+#include <termios.h>
 
 namespace {
 // Noise on a fast line must not grow memory without bound; a reply is 15 bytes.
@@ -68,9 +69,20 @@ bool QtScanLine::Configure(const LineSetting& setting)
                     port.setParity(QtParity(setting.parity)) &&
                     port.setStopBits(setting.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
                     port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!ok)
+    if (!ok) {
         port.clearError();
-    return ok;
+        return false;
+    }
+    // Qt leaves the odd flag set when parity goes from odd to none. A UART ignores
+    // it without parity, but a pseudo-terminal shows it to the other side as odd
+    // parity, so a module at none would be missed after an odd try.
+    termios tio{};
+    const int fd = static_cast<int>(port.handle());
+    if (setting.parity == ScanParity::None && ::tcgetattr(fd, &tio) == 0 && (tio.c_cflag & PARODD) != 0) {
+        tio.c_cflag &= ~static_cast<tcflag_t>(PARODD);
+        ::tcsetattr(fd, TCSANOW, &tio);
+    }
+    return true;
 }
 
 void QtScanLine::Discard()

@@ -220,6 +220,44 @@ private slots:
         QCOMPARE(rates->currentText(), QStringLiteral("38400"));
         QVERIFY(sim.isRunning());
     }
+
+    // Real time, behind a USB adapter's 16 ms hand-over: the click sets the whole line and the station.
+    void behindAUsbAdapterTheChosenModuleSetsTheWholeLine_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QStringList>("panel"); // rate, stop bits, parity, station as the main window shows them
+        QTest::newRow("9600 8N1") << QStringList{"--station", "4"} << QStringList{"9600", "1", "None", "4"};
+        QTest::newRow("19200 odd") << QStringList{"--baud", "19200", "--parity", "odd", "--station", "17"}
+                                   << QStringList{"19200", "1", "Odd", "17"};
+        QTest::newRow("115200, 2 stop bits")
+            << QStringList{"--baud", "115200", "--stop", "2"} << QStringList{"115200", "2", "None", "1"};
+    }
+    void behindAUsbAdapterTheChosenModuleSetsTheWholeLine()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QStringList, panel);
+        SimProcess sim;
+        QVERIFY2(sim.start(SimProcess::usbAdapter(16) + simArgs), qPrintable(sim.errorString()));
+        QWidget owner;
+        std::unique_ptr<QComboBox> ports(List({"COM1", "COM2", "COM3"}));
+        std::unique_ptr<QComboBox> rates(List(
+            {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "43000", "56000", "57600", "115200"}));
+        std::unique_ptr<QComboBox> stops(List({"1", "2"}));
+        std::unique_ptr<QComboBox> parities(List({"None", "Odd", "Even"}));
+        QLineEdit address(QStringLiteral("0"));
+        FindModuleWindow* window = FindModuleWindow::ShowFor(
+            &owner, ConnectionControls{ports.get(), rates.get(), stops.get(), parities.get(), &address});
+        window->SetTargets({{3, sim.linkPath()}});
+        window->Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Running(), 20000);
+        QCOMPARE(window->Found->rowCount(), 1);
+        QTableWidget* table = window->Found;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 0)).center());
+        QCOMPARE(ports->currentText(), QStringLiteral("COM3"));
+        QCOMPARE((QStringList{rates->currentText(), stops->currentText(), parities->currentText(), address.text()}),
+                 panel);
+        QVERIFY(window->Notes->toPlainText().isEmpty());
+    }
 };
 
 QTEST_MAIN(tst_findmodule)
