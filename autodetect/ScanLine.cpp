@@ -1,21 +1,13 @@
 #include "ScanLine.h"
 
+#include "SerialLineCodes.h"
+
 #include <poll.h>
 #include <termios.h>
 
 namespace {
 // Noise on a fast line must not grow memory without bound; a reply is 15 bytes.
 constexpr qint64 kReadBufferBytes = 4096;
-
-QSerialPort::Parity QtParity(ScanParity parity)
-{
-    switch (parity) {
-    case ScanParity::None: return QSerialPort::NoParity;
-    case ScanParity::Odd: return QSerialPort::OddParity;
-    case ScanParity::Even: return QSerialPort::EvenParity;
-    }
-    return QSerialPort::NoParity;
-}
 } // namespace
 
 QtScanLine::QtScanLine(QObject* parent) : IScanLine(parent)
@@ -65,10 +57,11 @@ SerialError QtScanLine::Open(const QString& device)
 
 bool QtScanLine::Configure(const LineSetting& setting)
 {
-    const bool ok = port.setBaudRate(setting.rate) && port.setDataBits(QSerialPort::Data8) &&
-                    port.setParity(QtParity(setting.parity)) &&
-                    port.setStopBits(setting.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
-                    port.setFlowControl(QSerialPort::NoFlowControl);
+    const bool ok =
+        port.setBaudRate(setting.rate) && port.setDataBits(QSerialPort::Data8) &&
+        port.setParity(SerialParity(static_cast<LineCode::Parity>(setting.parity))) &&
+        port.setStopBits(SerialStopBits(setting.stopBits == 2 ? LineCode::StopBits::Two : LineCode::StopBits::One)) &&
+        port.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
         port.clearError();
         return false;

@@ -1,10 +1,11 @@
 #include "ScanPlan.h"
 
 #include "Global.h"
+#include "LineTiming.h"
+#include "ModuleLineCodes.h"
 
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 
 namespace ScanPlan {
 
@@ -12,29 +13,35 @@ namespace {
 // The window's baud list; 43000 and 56000 have no line code and drop out.
 constexpr int kListedRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 43000, 56000, 57600, 115200};
 
-// The module's baud codes (register 0x0003); code 0 stands for no rate.
-constexpr int kModuleRateByCode[] = {0, 600, 1200, 2400, 4800, 9600, 19200, 38400, 43000, 56000, 57600, 115200};
+static_assert(static_cast<int>(ScanParity::Odd) == static_cast<int>(LineCode::Parity::Odd) &&
+              static_cast<int>(ScanParity::Even) == static_cast<int>(LineCode::Parity::Even));
+
 const QString kTwoStopSuffix = QStringLiteral(", 2 stop bits");
 
-double CharacterMs(const LineSetting& setting) { return BitsPerCharacter(setting) * 1000.0 / setting.rate; }
+LineShape ShapeOf(const LineSetting& setting)
+{
+    return LineShape{setting.rate, setting.parity != ScanParity::None,
+                     setting.stopBits == 2 ? LineCode::StopBits::Two : LineCode::StopBits::One};
+}
+
+// Whole milliseconds, rounded up, of a span in microseconds.
+int CeilMs(int64_t us) { return static_cast<int>((us + 999) / 1000); }
 } // namespace
 
-int ModuleRateOfCode(int code)
-{
-    return code >= 0 && code < static_cast<int>(std::size(kModuleRateByCode)) ? kModuleRateByCode[code] : 0;
-}
+int ModuleRateOfCode(int code) { return LineCode::BaudOfCode(code).value_or(0); }
 
 QList<int> ModuleRates()
 {
     QList<int> rates;
     for (int rate : ScanRates())
-        if (std::find(std::begin(kModuleRateByCode) + 1, std::end(kModuleRateByCode), rate) !=
-            std::end(kModuleRateByCode))
+        if (LineCode::CodeOfBaud(rate) != LineCode::kNoBaud)
             rates.append(rate);
     return rates;
 }
 
 QList<int> AllStopBits() { return {1, 2}; }
+
+QList<int> WindowRates() { return QList<int>(std::begin(kListedRates), std::end(kListedRates)); }
 
 QList<int> ScanRates()
 {
@@ -85,23 +92,24 @@ void PromoteNeighbours(QList<LineSetting>& pending, const LineSetting& hinted, c
                      [&](const LineSetting& a, const LineSetting& b) { return rank(a) < rank(b); });
 }
 
-int BitsPerCharacter(ScanParity parity) { return parity == ScanParity::None ? 10 : 11; }
+int BitsPerCharacter(ScanParity parity) { return BitsPerCharacter(LineSetting{9600, parity, 1}); }
 
-int BitsPerCharacter(const LineSetting& setting) { return BitsPerCharacter(setting.parity) + setting.stopBits - 1; }
+int BitsPerCharacter(const LineSetting& setting) { return static_cast<int>(::BitsPerCharacter(ShapeOf(setting))); }
 
 int AllowanceMs(int moduleDelayMs, int handOverMs) { return moduleDelayMs + handOverMs; }
 
-double FrameGapMs(const LineSetting& setting) { return setting.rate > 19200 ? 1.75 : 3.5 * CharacterMs(setting); }
+double FrameGapMs(const LineSetting& setting) { return FrameSilenceUs(ShapeOf(setting)) / 1000.0; }
 
 int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowanceMs)
 {
-    return static_cast<int>(std::ceil(requestBytes * CharacterMs(setting) + FrameGapMs(setting))) + allowanceMs;
+    const LineShape line = ShapeOf(setting);
+    return CeilMs(CharactersUs(requestBytes, line) + FrameSilenceUs(line)) + allowanceMs;
 }
 
 int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs)
 {
-    return static_cast<int>(std::ceil(std::max(0, missingBytes) * CharacterMs(setting) + FrameGapMs(setting))) +
-           allowanceMs;
+    const LineShape line = ShapeOf(setting);
+    return CeilMs(CharactersUs(std::max(0, missingBytes), line) + FrameSilenceUs(line)) + allowanceMs;
 }
 
 QString ParityName(ScanParity parity)

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-// The values are the module's parity codes (register 0x0009).
+// The values are the module's parity codes (register 0x0009, LineCode::Parity).
 enum class ScanParity { None = 0, Odd = 1, Even = 2 };
 
 struct LineSetting
@@ -22,6 +22,8 @@ namespace ScanPlan {
 // The module's factory setting, tried first on every line.
 inline constexpr LineSetting kFactorySetting{9600, ScanParity::None};
 
+// The window's baud list ("Combt"), in its order: the rates the tool offers for its line.
+QList<int> WindowRates();
 // The rates of the window's baud list that the serial library has a line code for.
 QList<int> ScanRates();
 // Those of them that a module can be set to (its baud code 0 stands for no rate,
