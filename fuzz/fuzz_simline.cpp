@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray handed;
     std::vector<int64_t> inAt; // when each byte sent is in the adapter
     const auto collect = [&](int64_t at) {
-        while (const auto frame = framer.take(at))
+        while (const auto frame = framer.Take(at))
             framed += *frame;
-        for (const QByteArray& packet : adapter.take(at)) {
+        for (const QByteArray& packet : adapter.Take(at)) {
             if (packet.isEmpty() || packet.size() > AdapterHandOver::kPacketBytes)
                 std::abort();
             for (qsizetype k = 0; k < packet.size(); ++k)
@@ -44,20 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             piece.append(next++);
         if (piece.isEmpty())
             continue;
-        const auto ends = wire.send(piece.size(), now, timing.characterNs);
+        const auto ends = wire.Send(piece.size(), now, timing.characterNs);
         for (size_t b = 0; b < ends.size(); ++b) {
             if (ends[b] < lastEnd + timing.characterNs || ends[b] < now + timing.characterNs)
                 std::abort();
             lastEnd = ends[b];
             inAt.push_back(ends[b]);
-            adapter.receive(piece[qsizetype(b)], ends[b]);
+            adapter.Receive(piece[qsizetype(b)], ends[b]);
         }
-        framer.arrive(piece, ends.front() - timing.characterNs, timing);
+        framer.Arrive(piece, ends.front() - timing.characterNs, timing);
         sent += piece;
         collect(now);
     }
     collect(lastEnd + timing.silenceNs + int64_t(data[1]) * 500 + 1);
-    if (framed != sent || handed != sent || !framer.isEmpty() || !adapter.isEmpty())
+    if (framed != sent || handed != sent || !framer.IsEmpty() || !adapter.IsEmpty())
         std::abort();
     return 0;
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     SimOptions options;
     std::string error;
-    if (!parseSimOptions(static_cast<int>(words.size()), argv.data(), options, error)) {
+    if (!ParseSimOptions(static_cast<int>(words.size()), argv.data(), options, error)) {
         if (error.empty())
             std::abort();
         return 0;
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (options.usbLatencyMs && (*options.usbLatencyMs < 0 || *options.usbLatencyMs > 1000))
         std::abort();
     const std::vector<uint16_t> ids =
-        hardwareIds(options.stations, options.idGiven ? std::optional(options.hardwareId) : std::nullopt);
+        HardwareIds(options.stations, options.idGiven ? std::optional(options.hardwareId) : std::nullopt);
     std::vector<uint16_t> sortedIds = ids;
     std::sort(sortedIds.begin(), sortedIds.end());
     if (ids.size() != options.stations.size() ||

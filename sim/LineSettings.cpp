@@ -9,7 +9,7 @@ constexpr std::array<uint32_t, kHighestBaudCode + 1> kBaudByCode = {0,     600, 
 
 } // namespace
 
-uint16_t baudCode(uint32_t baud)
+uint16_t BaudCode(uint32_t baud)
 {
     for (uint16_t code = 1; code <= kHighestBaudCode; ++code)
         if (kBaudByCode[code] == baud)
@@ -17,14 +17,14 @@ uint16_t baudCode(uint32_t baud)
     return 0;
 }
 
-std::optional<uint32_t> baudForCode(uint16_t code)
+std::optional<uint32_t> BaudForCode(uint16_t code)
 {
     if (code == 0 || code > kHighestBaudCode)
         return std::nullopt;
     return kBaudByCode[code];
 }
 
-double bitsPerCharacter(const LineSettings& line)
+double BitsPerCharacter(const LineSettings& line)
 {
     double bits = 1 + 8;
     if (line.parity != Parity::None)
@@ -37,12 +37,12 @@ double bitsPerCharacter(const LineSettings& line)
     return bits;
 }
 
-double secondsPerCharacter(const LineSettings& line)
+double SecondsPerCharacter(const LineSettings& line)
 {
-    return bitsPerCharacter(line) / static_cast<double>(line.baud == 0 ? 1 : line.baud);
+    return BitsPerCharacter(line) / static_cast<double>(line.baud == 0 ? 1 : line.baud);
 }
 
-bool lineMatches(const LineSettings& own, const ObservedLine& seen)
+bool LineMatches(const LineSettings& own, const ObservedLine& seen)
 {
     if (seen.baud != own.baud)
         return false;
