@@ -1,22 +1,18 @@
 #include "LinePacer.h"
 
+#include "LineTiming.h"
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
-
-namespace {
-
-constexpr uint32_t kFixedGapAboveBaud = 19200;
-constexpr int64_t kFixedGapNs = 1750000;
-
-} // namespace
 
 CharacterTiming TimingOf(const LineSettings& line)
 {
-    const double characterNs = SecondsPerCharacter(line) * 1e9;
+    const LineShape shape{static_cast<int>(std::min<uint32_t>(line.baud, INT_MAX)), line.parity != Parity::None,
+                          line.stopBits};
     CharacterTiming timing;
-    timing.characterNs = static_cast<int64_t>(std::llround(characterNs));
-    timing.silenceNs =
-        line.baud > kFixedGapAboveBaud ? kFixedGapNs : static_cast<int64_t>(std::llround(3.5 * characterNs));
+    timing.characterNs = static_cast<int64_t>(std::llround(SecondsPerCharacter(line) * 1e9));
+    timing.silenceNs = FrameSilenceUs(shape) * 1000;
     return timing;
 }
 

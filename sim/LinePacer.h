@@ -22,8 +22,9 @@ struct CharacterTiming
     bool operator==(const CharacterTiming&) const = default;
 };
 
-// The character time of the line, and 3.5 of them as the frame gap, but a fixed
-// 1.75 ms above 19200 bit/s as Modbus RTU has it.
+// The character time of the line, and the frame gap of the line timing shared with
+// the tool's side: 3.5 characters (to the microsecond above), a fixed 1.75 ms
+// above 19200 bit/s as Modbus RTU has it.
 CharacterTiming TimingOf(const LineSettings& line);
 
 class LinePacer

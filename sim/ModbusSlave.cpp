@@ -17,13 +17,9 @@ void AppendWord(QByteArray& out, uint16_t value)
     out.append(static_cast<char>(value & 0xFF));
 }
 
-QByteArray ExceptionReply(const QByteArray& frame, ModbusException code)
+QByteArray ExceptionFor(const QByteArray& frame, ModbusException code)
 {
-    QByteArray body;
-    body.append(frame[0]);
-    body.append(static_cast<char>(ByteAt(frame, 1) | 0x80));
-    body.append(static_cast<char>(code));
-    return WithCRC(body);
+    return ExceptionReply(ByteAt(frame, 0), ByteAt(frame, 1), static_cast<uint8_t>(code));
 }
 
 struct Reply
@@ -34,7 +30,7 @@ struct Reply
 
 Reply Refuse(const ModuleState& state, const QByteArray& frame, ModbusException code)
 {
-    return {ExceptionReply(frame, code), state};
+    return {ExceptionFor(frame, code), state};
 }
 
 Reply ReadHolding(const ModuleState& state, const QByteArray& frame, const LiveReadings& live)
@@ -93,29 +89,16 @@ Reply WriteMultiple(const ModuleState& state, const QByteArray& frame)
 Reply Dispatch(const ModuleState& state, const QByteArray& frame, const LiveReadings& live)
 {
     switch (ByteAt(frame, 1)) {
-    case Fn::ReadHolding: return ReadHolding(state, frame, live);
-    case Fn::WriteSingle: return WriteSingle(state, frame);
-    case Fn::WriteMultiple: return WriteMultiple(state, frame);
+    case ModbusFunction::ReadHolding: return ReadHolding(state, frame, live);
+    case ModbusFunction::WriteSingle: return WriteSingle(state, frame);
+    case ModbusFunction::WriteMultiple: return WriteMultiple(state, frame);
     default: return Refuse(state, frame, ModbusException::IllegalFunction);
     }
 }
 
 } // namespace
 
-std::optional<qsizetype> ExpectedRequestLength(const QByteArray& start)
-{
-    if (start.size() < 2)
-        return std::nullopt;
-    switch (ByteAt(start, 1)) {
-    case Fn::ReadHolding:
-    case Fn::WriteSingle: return 8;
-    case Fn::WriteMultiple:
-        if (start.size() < 7)
-            return std::nullopt;
-        return 9 + ByteAt(start, 6);
-    default: return std::nullopt;
-    }
-}
+std::optional<qsizetype> ExpectedRequestLength(const QByteArray& start) { return RequestLength(start); }
 
 SlaveOutcome HandleRequest(const ModuleState& state, const QByteArray& frame, const LiveReadings& live)
 {
@@ -126,7 +109,8 @@ SlaveOutcome HandleRequest(const ModuleState& state, const QByteArray& frame, co
     if (!AnswersAt(state, ByteAt(frame, 0)))
         return {std::nullopt, state, std::nullopt};
     const uint8_t function = ByteAt(frame, 1);
-    const bool known = function == Fn::ReadHolding || function == Fn::WriteSingle || function == Fn::WriteMultiple;
+    const bool known = function == ModbusFunction::ReadHolding || function == ModbusFunction::WriteSingle ||
+                       function == ModbusFunction::WriteMultiple;
     if (known && ExpectedRequestLength(frame) != frame.size())
         return {std::nullopt, state, std::nullopt};
     Reply reply = Dispatch(state, frame, live);

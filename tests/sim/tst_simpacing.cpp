@@ -28,10 +28,10 @@ private slots:
         QTest::addColumn<qint64>("characterNs");
         QTest::addColumn<qint64>("silenceNs");
         // clang-format off
-        QTest::newRow("9600 8N1: 10 bits")       << 9600u   << int(Parity::None) << int(StopBits::One)        << qint64(1041667) << qint64(3645833);
-        QTest::newRow("9600 8E1: 11 bits")       << 9600u   << int(Parity::Even) << int(StopBits::One)        << qint64(1145833) << qint64(4010417);
+        QTest::newRow("9600 8N1: 10 bits")       << 9600u   << int(Parity::None) << int(StopBits::One)        << qint64(1041667) << qint64(3646000);
+        QTest::newRow("9600 8E1: 11 bits")       << 9600u   << int(Parity::Even) << int(StopBits::One)        << qint64(1145833) << qint64(4011000);
         QTest::newRow("1200 8N1.5: 10.5 bits")   << 1200u   << int(Parity::None) << int(StopBits::OneAndHalf) << qint64(8750000) << qint64(30625000);
-        QTest::newRow("19200 8O2: 12 bits")      << 19200u  << int(Parity::Odd)  << int(StopBits::Two)        << qint64(625000)  << qint64(2187500);
+        QTest::newRow("19200 8O2: 12 bits")      << 19200u  << int(Parity::Odd)  << int(StopBits::Two)        << qint64(625000)  << qint64(2188000);
         QTest::newRow("38400: fixed 1.75 ms")    << 38400u  << int(Parity::None) << int(StopBits::One)        << qint64(260417)  << qint64(1750000);
         QTest::newRow("115200 8O1: fixed gap")   << 115200u << int(Parity::Odd)  << int(StopBits::One)        << qint64(95486)   << qint64(1750000);
         // clang-format on
