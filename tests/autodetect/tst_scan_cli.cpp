@@ -115,22 +115,27 @@ private slots:
         QTest::addColumn<int>("baudCode");
         QTest::addColumn<int>("replyMs");
         QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("differs"); // the registers describe another line
         QTest::newRow("mapped port, registers as the line")
             << 16 << 1 << 1 << 0 << 1 << 11 << 12
             << R"({"port":"COM16","device":"/dev/x","baud":115200,"parity":"odd","stop":1,"station":9,"id":14975,)"
-               R"("reply-ms":12,"module-baud":115200,"module-parity":"odd","module-stop":1})";
+               R"("reply-ms":12,"module-baud":115200,"module-parity":"odd","module-stop":1})"
+            << false;
         QTest::newRow("path, module's own parity and 1.5 stop bits answered at none and 2")
             << 0 << 0 << 2 << 1 << 2 << 11 << 40
             << R"({"port":null,"device":"/dev/x","baud":115200,"parity":"none","stop":2,"station":9,"id":14975,)"
-               R"("reply-ms":40,"module-baud":115200,"module-parity":"even","module-stop":1.5})";
+               R"("reply-ms":40,"module-baud":115200,"module-parity":"even","module-stop":1.5})"
+            << true;
         QTest::newRow("registers name a rate the module does not answer on yet")
             << 3 << 0 << 1 << 0 << 0 << 5 << 30
             << R"({"port":"COM3","device":"/dev/x","baud":115200,"parity":"none","stop":1,"station":9,"id":14975,)"
-               R"("reply-ms":30,"module-baud":9600,"module-parity":"none","module-stop":1})";
+               R"("reply-ms":30,"module-baud":9600,"module-parity":"none","module-stop":1})"
+            << true;
         QTest::newRow("line codes not told, no clock")
             << 3 << 0 << 1 << -1 << -1 << -1 << -1
             << R"({"port":"COM3","device":"/dev/x","baud":115200,"parity":"none","stop":1,"station":9,"id":14975,)"
-               R"("reply-ms":null,"module-baud":null,"module-parity":null,"module-stop":null})";
+               R"("reply-ms":null,"module-baud":null,"module-parity":null,"module-stop":null})"
+            << false;
     }
     void record()
     {
@@ -142,6 +147,7 @@ private slots:
         QFETCH(int, baudCode);
         QFETCH(int, replyMs);
         QFETCH(QString, json);
+        QFETCH(bool, differs);
         FoundModule m{{comPort, "/dev/x"},
                       {115200, static_cast<ScanParity>(lineParity), lineStop},
                       stopCode,
@@ -153,7 +159,7 @@ private slots:
         m.replyMs = replyMs;
         OutputWriter writer(OutputFormat::Json);
         QCOMPARE(writer.Format(ScanCli::Record(m)).trimmed(), json);
-        QCOMPARE(RegistersDiffer(m), QTest::currentDataTag()[0] == 'p' || QTest::currentDataTag()[0] == 'r');
+        QCOMPARE(RegistersDiffer(m), differs);
     }
 
     void stopBits_data()
