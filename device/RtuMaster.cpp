@@ -1,5 +1,6 @@
 #include "RtuMaster.h"
 
+#include "DeviceLock.h"
 #include "Module1.h"
 
 #include <QThread>
@@ -62,7 +63,11 @@ bool Fits(const QByteArray& request, const QByteArray& reply)
         return false;
     if (At(request, 1) == kRead)
         return At(reply, 2) == reply.size() - 5;
-    // Writes echo the address (and the value or count).
+    // Writes echo the address (and the value or count). A single write's reply
+    // with another value is intact: the module holds another value than was sent,
+    // which the caller tells as a read-back difference rather than sending again.
+    if (At(request, 1) == kWriteSingle)
+        return reply.left(4) == request.left(4);
     return reply.left(6) == request.left(6);
 }
 
@@ -171,6 +176,11 @@ SerialError RtuMaster::Open(const RtuLine& wanted)
         port.reset();
         return e;
     }
+    // Another program's flock on the device (whatever name it opened) means busy.
+    if (const int busy = LockOpenDevice(static_cast<int>(port->handle())); busy != 0) {
+        port.reset();
+        return DiagnoseOpenErrno(line.device, busy);
+    }
     const SerialError e = Change(line.baud, line.parity, line.stopBits);
     if (!e.ok())
         Close();
@@ -260,6 +270,9 @@ bool RtuMaster::Send(const QByteArray& request, QString& detail)
         detail = port->errorString();
         return false;
     }
+    sinceRequestSent.start();
+    if (frameObserver)
+        frameObserver({true, request, -1});
     return true;
 }
 
@@ -293,6 +306,8 @@ QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, 
             return got;
         const QByteArray chunk = port->readAll();
         if (!chunk.isEmpty()) {
+            if (got.isEmpty() && sinceRequestSent.isValid())
+                firstByteUs = sinceRequestSent.nsecsElapsed() / 1000;
             got += chunk;
             sinceLastByte.start();
         }
@@ -312,16 +327,27 @@ RtuReply RtuMaster::Once(const QByteArray& request)
         return reply;
     }
     bool lineFailed = false;
+    const auto observed = [this](const QByteArray& frame) {
+        if (frameObserver && !frame.isEmpty())
+            frameObserver({false, frame, firstByteUs});
+        firstByteUs = -1;
+    };
     if (line.echo) {
+        firstByteUs = -1;
         const QByteArray echo = Receive(request, request.size(), lineFailed);
+        observed(echo);
         if (!lineFailed && echo != request) {
             reply.outcome = echo.isEmpty() ? RtuOutcome::NoReply : RtuOutcome::BadFrame;
             reply.frame = echo;
+            reply.echoMissing = true;
             return reply;
         }
     }
-    if (!lineFailed)
+    if (!lineFailed) {
+        firstByteUs = -1;
         reply.frame = Receive(request, 0, lineFailed);
+        observed(reply.frame);
+    }
     if (lineFailed) {
         reply.outcome = RtuOutcome::LineFailure;
         reply.detail = port->errorString();

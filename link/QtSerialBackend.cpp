@@ -1,5 +1,6 @@
 #include "QtSerialBackend.h"
 
+#include "DeviceLock.h"
 #include "Global.h"
 #include "PortMap.h"
 
@@ -93,6 +94,13 @@ int QtSerialBackend::Open(int port)
     line->port.setReadBufferSize(kReadBufferBytes);
     if (!line->port.open(QIODevice::ReadWrite)) {
         record(port, DiagnoseOpenFailure(path, line->port.error(), line->port.errorString()));
+        return SIO_OPENFAIL;
+    }
+    // The device's advisory lock, as the command line and pyserial take it: a port
+    // held through another name (a symbolic link) is busy too.
+    if (const int busy = LockOpenDevice(static_cast<int>(line->port.handle())); busy != 0) {
+        line->port.close();
+        record(port, DiagnoseOpenErrno(path, busy));
         return SIO_OPENFAIL;
     }
     // Bytes the device held before the open would never have reached a closed

@@ -182,7 +182,9 @@ private slots:
             const ActingAs nobody(root ? kNobody : ::geteuid());
             QVERIFY(nobody.ok);
             QVERIFY(openFails());
-            QVERIFY(!backend.LastError(kPort).group.isEmpty());
+            // Mode 0600 (or 0000) lets the group do nothing: no group to join, the owner is named.
+            QVERIFY(backend.LastError(kPort).group.isEmpty());
+            QVERIFY(!backend.LastError(kPort).holder.isEmpty());
             break;
         }
         case Scenario::HeldBySecondOpen:
@@ -271,7 +273,7 @@ private slots:
         if (holderNamed)
             QVERIFY2(error.holder.contains(holder->pid()), qPrintable(error.holder));
         if (scenario == Scenario::NotPermitted)
-            QVERIFY(!error.group.isEmpty());
+            QVERIFY(error.group.isEmpty() && !error.holder.isEmpty());
     }
 
     void successClearsTheKeptError()
