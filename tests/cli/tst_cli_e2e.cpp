@@ -7,7 +7,9 @@
 #include "PseudoTerminal.h"
 #include "SimProcess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -17,6 +19,10 @@
 #include <QTest>
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -568,6 +574,52 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("zrv7716-cli (pid %1) holds it.").arg(pid)) ||
                      r.err.contains("another program"),
                  qPrintable(r.err));
+    }
+
+    // Locks go by the device: a flock another program holds (pyserial's exclusive=True)
+    // makes the port busy through any name, and this program's own lock holds a
+    // second run off through a symbolic link. Nothing reaches the module.
+    void locksHoldWhateverTheName()
+    {
+        const QString real = QFileInfo(sim.linkPath()).canonicalFilePath();
+        const QString alias = dir.filePath("alias");
+        QFile::remove(alias);
+        QVERIFY(QFile::link(sim.linkPath(), alias));
+
+        const int fd = ::open(QFile::encodeName(real).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        const Run held = RunCli({"-p", alias, "read", "id"});
+        ::close(fd);
+        QCOMPARE(held.exitCode, 1);
+        QVERIFY2(held.err.contains("Cannot open " + alias + ": the port is busy"), qPrintable(held.err));
+        QCOMPARE(FileBytes(log), QByteArray());
+
+        QProcess holder;
+        holder.start(QStringLiteral(ZRV_CLI), {"-p", real, "watch", "--interval", "200ms"});
+        QVERIFY(holder.waitForStarted());
+        QByteArray rows;
+        QTRY_VERIFY_WITH_TIMEOUT((rows += holder.readAllStandardOutput()).contains('\n'), 5000);
+        const Run second = RunCli({"-p", alias, "write", "b1=4000"});
+        holder.terminate();
+        holder.waitForFinished(3000);
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY2(second.err.contains("the port is busy"), qPrintable(second.err));
+        QVERIFY(!FileBytes(log).contains(" 06 ")); // the watch read; nothing wrote
+    }
+
+    // A path with a "/" is relative to the current folder, as in every shell tool.
+    void relativePathsStartHere()
+    {
+        const QFileInfo link(sim.linkPath());
+        const QString folder = link.dir().absolutePath();
+        const QDir above = QFileInfo(folder).dir();
+        const QString relative = QFileInfo(folder).fileName() + u'/' + link.fileName();
+        const Run r = RunCli({"-p", relative, "read", "station"}, 20000, above.absolutePath());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("station: 1\n"));
+        const Run bare = RunCli({"-p", "zrv7716-no-such-tty", "read"});
+        QVERIFY2(bare.err.contains("/dev/zrv7716-no-such-tty"), qPrintable(bare.err));
     }
 
     void silentModuleIsExitOne()

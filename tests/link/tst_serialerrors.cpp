@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -274,6 +276,29 @@ private slots:
             QVERIFY2(error.holder.contains(holder->pid()), qPrintable(error.holder));
         if (scenario == Scenario::NotPermitted)
             QVERIFY(error.group.isEmpty() && !error.holder.isEmpty());
+    }
+
+    // The window's open honours another program's flock on the device (pyserial's
+    // exclusive=True), whatever name it opens, and takes the lock itself.
+    void flockOnTheDeviceIsBusy()
+    {
+        PseudoTerminal pty;
+        QTemporaryDir folder;
+        const QString alias = folder.filePath(QStringLiteral("alias"));
+        QVERIFY(QFile::link(pty.path(), alias));
+        const int fd = ::open(QFile::encodeName(pty.path()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        QtSerialBackend backend(Map{{kPort, alias}});
+        QVERIFY(backend.Open(kPort) != SIO_OK);
+        QCOMPARE(backend.LastError(kPort).kind, SerialErrorKind::Busy);
+        ::close(fd);
+        QCOMPARE(backend.Open(kPort), SIO_OK);
+        const int other = ::open(QFile::encodeName(pty.path()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(other >= 0);
+        QVERIFY2(::flock(other, LOCK_EX | LOCK_NB) != 0, "the open port holds the lock");
+        ::close(other);
+        backend.Close(kPort);
     }
 
     void successClearsTheKeptError()
