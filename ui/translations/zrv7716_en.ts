@@ -728,7 +728,7 @@
     </message>
     <message>
         <source>键“%1”出现了不止一次。</source>
-        <translation>The key “%1” is given more than once.</translation>
+        <translation>The key &quot;%1&quot; is given more than once.</translation>
     </message>
 </context>
 <context>
