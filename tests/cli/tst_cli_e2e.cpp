@@ -622,6 +622,41 @@ private slots:
         QVERIFY2(bare.err.contains("/dev/zrv7716-no-such-tty"), qPrintable(bare.err));
     }
 
+    // The commands on a line with real timing: bytes take their time on the wire and
+    // come through a USB adapter's 16 ms hand-over, once without and once with the
+    // two-wire adapter's echo.
+    void throughARealLine_data()
+    {
+        QTest::addColumn<bool>("echo");
+        QTest::newRow("USB adapter") << false;
+        QTest::newRow("USB adapter with echo") << true;
+    }
+    void throughARealLine()
+    {
+        QFETCH(bool, echo);
+        sim.stop();
+        QFile::remove(log);
+        QVERIFY2(sim.start(SimProcess::usbAdapter(16, echo ? SimProcess::Echo::On : SimProcess::Echo::Off) +
+                           QStringList{"--log", log, "--fixed-temp", "25.04"}),
+                 qPrintable(sim.errorString()));
+        const QStringList line = echo ? QStringList{"--echo", "--retries", "0"} : QStringList{"--retries", "0"};
+        const Run w = RunCli(At(line + QStringList{"write", "offset1=1.5", "b2=4000"}));
+        QVERIFY2(w.exitCode == 0, qPrintable(w.err));
+        QCOMPARE(w.out, QStringLiteral("offset1: 1.5\nb2: 4000\n"));
+        const Run r = RunCli(At(line + QStringList{"--json", "read", "offset1", "b2", "temps"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        // The module adds the offset to what it measures.
+        QCOMPARE(r.out, QStringLiteral("{\"offset1\":1.5,\"b2\":4000,\"temp1\":26.5,\"temp2\":25}\n"));
+        const Run watch = RunCli(At(line + QStringList{"--csv", "watch", "--count", "3", "--interval", "200ms"}));
+        QVERIFY2(watch.exitCode == 0, qPrintable(watch.err));
+        const QStringList rows = watch.out.trimmed().split(u'\n');
+        QCOMPARE(rows.size(), 4);
+        for (const QString& row : rows.mid(1))
+            QVERIFY2(row.endsWith(",26.5,25,"), qPrintable(row));
+        // Two writes, their read-back, the read's three requests, three rows: each sent once.
+        QCOMPARE(FileBytes(log).count('\n'), 2 + 2 + 3 + 3);
+    }
+
     void silentModuleIsExitOne()
     {
         sim.stop();
