@@ -5,6 +5,7 @@
 // mbpoll agreeing with read.
 #include "Module1.h"
 #include "PseudoTerminal.h"
+#include "RegisterMap.h"
 #include "SimProcess.h"
 
 #include <QDir>
@@ -113,6 +114,47 @@ private:
     std::atomic<int> writes{0};
     std::atomic<bool> done{false};
     std::atomic<uint16_t> last{0};
+    std::thread thread;
+};
+
+// A module that answers every request at one register address with exception 2
+// (illegal data address), takes every other write, and holds 7 in every register.
+class RefusingModule
+{
+public:
+    explicit RefusingModule(uint16_t refused)
+        : thread([this, refused] {
+              while (!done) {
+                  const QByteArray got = pty.WaitFor(8, 50, [] { QThread::usleep(200); });
+                  if (got.size() < 8)
+                      continue;
+                  const QByteArray request = got.left(8);
+                  pty.Forget();
+                  const uint16_t address = static_cast<uint16_t>((uint8_t(request[2]) << 8) | uint8_t(request[3]));
+                  if (address == refused) {
+                      pty.Write(WithCRC(request.left(1) + QByteArray(1, char(request[1] | 0x80)) + QByteArray(1, 2)));
+                  } else if (request[1] == 0x06) {
+                      pty.Write(request);
+                  } else {
+                      const int count = uint8_t(request[5]);
+                      QByteArray body = request.left(2) + QByteArray(1, char(2 * count));
+                      for (int i = 0; i < count; ++i)
+                          body.append('\0').append('\7');
+                      pty.Write(WithCRC(body));
+                  }
+              }
+          })
+    {}
+    ~RefusingModule()
+    {
+        done = true;
+        thread.join();
+    }
+    QString path() const { return pty.path(); }
+
+private:
+    PseudoTerminal pty;
+    std::atomic<bool> done{false};
     std::thread thread;
 };
 
@@ -556,6 +598,32 @@ private slots:
         QCOMPARE(r.exitCode, 3);
         QVERIFY2(r.err.contains("offset1: wrote 2.00, module holds 2.01"), qPrintable(r.err));
         QCOMPARE(module.writesSeen(), 1);
+    }
+
+    // read all prints what came and names what did not, with the exception's name.
+    void aPartlyFailedReadPrintsWhatCame()
+    {
+        RefusingModule module(Reg::Offset1);
+        const Run r = RunCli({"-p", module.path(), "read"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.startsWith("station: 7\n") && r.out.contains("b2: 7\n") && !r.out.contains("offset"),
+                 qPrintable(r.out));
+        QVERIFY2(r.err.contains("Reading offset1, offset2 at " + module.path() +
+                                " at 9600 8N1, station 1 failed: Modbus exception 2 (illegal data address)."),
+                 qPrintable(r.err));
+        QCOMPARE(r.err.count('\n'), 1);
+    }
+
+    // A write of several values that fails half way says which were written already.
+    void aHalfDoneWriteSaysWhatWasWritten()
+    {
+        RefusingModule module(Reg::BValue1);
+        const Run r = RunCli({"-p", module.path(), "write", "station=5", "b1=3900", "offset1=1"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("Writing b1 at ") && r.err.contains("Modbus exception 2 (illegal data address). "
+                                                                    "Written before it: offset1."),
+                 qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
     }
 
     void namesTheProgramHoldingThePort()
