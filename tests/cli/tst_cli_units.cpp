@@ -8,6 +8,7 @@
 #include "ModuleValues.h"
 #include "Output.h"
 #include "PortMap.h"
+#include "RegisterWords.h"
 #include "ScanCommand.h"
 #include "SettingsStore.h"
 #include "WatchGrid.h"
@@ -511,6 +512,56 @@ private slots:
         QCOMPARE(got.has_value(), !refusal.isEmpty());
         if (got)
             QVERIFY2(got->contains(refusal), qPrintable(*got));
+    }
+
+    void rawRegisterWords_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<QString>("result"); // "first+count", "address=value", or the error's words
+        QTest::newRow("decimal") << "read-reg" << QStringList{"600"} << false << "600+1";
+        QTest::newRow("hex and a count") << "read-reg" << QStringList{"0x0258", "2"} << false << "600+2";
+        QTest::newRow("by name") << "read-reg" << QStringList{"module-temp", "125"} << false << "32+125";
+        QTest::newRow("unlisted address") << "read-reg" << QStringList{"0xFFFF"} << false << "65535+1";
+        QTest::newRow("count 126") << "read-reg" << QStringList{"1", "126"} << false << "1 to 125";
+        QTest::newRow("past 0xFFFF") << "read-reg" << QStringList{"0xFFFF", "2"} << false << "past 0xFFFF";
+        QTest::newRow("address 65536") << "read-reg" << QStringList{"65536"} << false << "0 to 65535";
+        QTest::newRow("no address") << "read-reg" << QStringList{} << false << "ADDRESS [COUNT]";
+        QTest::newRow("write by name") << "write-reg" << QStringList{"b1=0x0F6E"} << false << "600=3950";
+        QTest::newRow("write negative") << "write-reg" << QStringList{"offset2=-1"} << false << "501=65535";
+        QTest::newRow("write unlisted") << "write-reg" << QStringList{"0x0100=1"} << false << "--force";
+        QTest::newRow("write unlisted, forced") << "write-reg" << QStringList{"0x0100=1"} << true << "256=1";
+        QTest::newRow("write read-only") << "write-reg" << QStringList{"id=1"} << false << "read-only";
+        QTest::newRow("write the rate") << "write-reg" << QStringList{"baud=5"} << false << "use write baud";
+        QTest::newRow("write the station, forced") << "write-reg" << QStringList{"station=300"} << true << "1=300";
+        QTest::newRow("write value too big") << "write-reg" << QStringList{"b1=65536"} << false << "0 to 65535";
+        QTest::newRow("write value below") << "write-reg" << QStringList{"b1=-32769"} << false << "-32768 to -1";
+        QTest::newRow("write two") << "write-reg" << QStringList{"b1=1", "b2=2"} << false << "one ADDRESS=VALUE";
+    }
+    void rawRegisterWords()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, words);
+        QFETCH(bool, force);
+        QFETCH(QString, result);
+        QString error, got;
+        if (command == QLatin1String("read-reg")) {
+            if (const auto r = ParseRegisterRange(words, error))
+                got = QStringLiteral("%1+%2").arg(r->first).arg(r->count);
+        } else if (const auto w = ParseRegisterWrite(words, force, error)) {
+            got = QStringLiteral("%1=%2").arg(w->address).arg(w->value);
+        }
+        QVERIFY2(got.isEmpty() != error.isEmpty(), qPrintable(got + error));
+        QVERIFY2((got.isEmpty() ? error : got).contains(result), qPrintable(got + error));
+        QCOMPARE(HexWord(600), QStringLiteral("0x0258"));
+    }
+
+    void helpSaysWhatNeedsTheModuleAlone()
+    {
+        const QString help = UsageText();
+        QVERIFY(help.contains("each module must be alone on the line"));
+        QVERIFY(help.contains("--alone") && help.contains("read-reg ADDRESS [COUNT]") && help.contains("--max-missed"));
     }
 
     void durations_data()
