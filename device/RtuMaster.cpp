@@ -82,7 +82,7 @@ SerialError RtuMaster::Open(const RtuLine& wanted)
     Close();
     line = wanted;
     port = std::make_unique<QSerialPort>();
-    port->setPortName(line.device);
+    port->setPortName(DeviceToOpen(line.device)); // Qt's lock file names the device, not a link to it
     if (!port->open(QIODevice::ReadWrite)) {
         SerialError e = DiagnoseOpenFailure(line.device, port->error(), port->errorString());
         port.reset();

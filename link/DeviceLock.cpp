@@ -1,5 +1,7 @@
 #include "DeviceLock.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -16,4 +18,10 @@ int LockOpenDevice(int fd)
     ::ioctl(fd, TIOCEXCL);
 #endif
     return 0;
+}
+
+QString DeviceToOpen(const QString& path)
+{
+    const QString device = QFileInfo(path).canonicalFilePath();
+    return device.isEmpty() ? path : device;
 }

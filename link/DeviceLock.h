@@ -5,7 +5,9 @@
 // the device, not by the name it was opened under, so a symbolic link and its
 // target are one port. They last until the descriptor is closed.
 //
-// Qt Serial Port's own lock file (LCK..ttyUSB0) is taken by QSerialPort::open.
+// Qt Serial Port's own lock file (LCK..ttyUSB0) is taken by QSerialPort::open
+// under the name it is given: open DeviceToOpen(path), so that the lock file too
+// names the device and not the link.
 
 #include <QString>
 
@@ -13,3 +15,7 @@
 // open file of the device holds the lock). The caller closes the descriptor then.
 int LockOpenDevice(int fd);
 
+
+// The device a path finally names (symbolic links resolved), to open and lock;
+// the path itself when it does not resolve (the open then says why).
+QString DeviceToOpen(const QString& path);

@@ -88,7 +88,7 @@ int QtSerialBackend::Open(int port)
         return SIO_OPENFAIL;
     }
     auto line = std::make_unique<Line>();
-    line->port.setPortName(path);
+    line->port.setPortName(DeviceToOpen(path)); // Qt's lock file names the device, not a link to it
     // The poll takes at most 1 KiB every 50 ms; a line that delivers faster (noise
     // on a fast line) waits in the device instead of growing our memory.
     line->port.setReadBufferSize(kReadBufferBytes);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -661,6 +662,20 @@ private slots:
         ::close(fd);
         QCOMPARE(held.exitCode, 1);
         QVERIFY2(held.err.contains("Cannot open " + alias + ": the port is busy"), qPrintable(held.err));
+        QCOMPARE(FileBytes(log), QByteArray());
+
+        // Qt Serial Port's lock file under the device's own name (minicom's way) holds the link too.
+        for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
+            const QFileInfo info(QString::fromLatin1(folder));
+            if (!info.isDir() || !info.isWritable())
+                continue;
+            QLockFile lock(info.filePath() + QStringLiteral("/LCK..") + QString(real).remove(0, 5).replace('/', '_'));
+            QVERIFY(lock.tryLock(0));
+            const Run locked = RunCli({"-p", alias, "read", "id"});
+            QCOMPARE(locked.exitCode, 1);
+            QVERIFY2(locked.err.contains("the port is busy"), qPrintable(locked.err));
+            break;
+        }
         QCOMPARE(FileBytes(log), QByteArray());
 
         QProcess holder;
