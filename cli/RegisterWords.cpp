@@ -31,7 +31,9 @@ QString WriteWordOf(uint16_t address, uint16_t value)
     const int signedValue = static_cast<int16_t>(value);
     switch (address) {
     case Reg::Offset1:
-    case Reg::Offset2: return QStringLiteral("%1=%2").arg(QString::fromLatin1(info->key), QString::number(signedValue / 100.0, 'f', 2));
+    case Reg::Offset2:
+        return QStringLiteral("%1=%2").arg(QString::fromLatin1(info->key),
+                                           QString::number(signedValue / 100.0, 'f', 2));
     case Reg::BValue1:
     case Reg::BValue2: return QStringLiteral("%1=%2").arg(QString::fromLatin1(info->key)).arg(signedValue);
     default: return {};
@@ -40,7 +42,10 @@ QString WriteWordOf(uint16_t address, uint16_t value)
 
 } // namespace
 
-QString HexWord(uint16_t v) { return QStringLiteral("0x%1").arg(v, 4, 16, QLatin1Char('0')).toUpper().replace(u'X', u'x'); }
+QString HexWord(uint16_t v)
+{
+    return QStringLiteral("0x%1").arg(v, 4, 16, QLatin1Char('0')).toUpper().replace(u'X', u'x');
+}
 
 QString RegisterLabel(uint16_t address)
 {
@@ -101,8 +106,8 @@ std::optional<RegisterWrite> ParseRegisterWrite(const QStringList& words, bool f
     const qsizetype eq = word.indexOf(u'=');
     const std::optional<uint16_t> address = RegisterAddress(word.left(eq));
     if (!address) {
-        error = QStringLiteral("write-reg %1: the address must be 0 to 65535, 0x0 to 0xFFFF or a register name.")
-                    .arg(word);
+        error =
+            QStringLiteral("write-reg %1: the address must be 0 to 65535, 0x0 to 0xFFFF or a register name.").arg(word);
         return std::nullopt;
     }
     const std::optional<uint16_t> value = RawValue(word.mid(eq + 1));

@@ -15,7 +15,6 @@
 // open file of the device holds the lock). The caller closes the descriptor then.
 int LockOpenDevice(int fd);
 
-
 // The device a path finally names (symbolic links resolved), to open and lock;
 // the path itself when it does not resolve (the open then says why).
 QString DeviceToOpen(const QString& path);
