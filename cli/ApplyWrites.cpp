@@ -22,8 +22,7 @@ QString WrittenSoFar(const QStringList& written)
 
 uint16_t RepliedValue(const RtuReply& reply)
 {
-    return reply.frame.size() >= 6 ? static_cast<uint16_t>(uint8_t(reply.frame[4]) << 8 | uint8_t(reply.frame[5]))
-                                   : 0;
+    return reply.frame.size() >= 6 ? static_cast<uint16_t>(uint8_t(reply.frame[4]) << 8 | uint8_t(reply.frame[5])) : 0;
 }
 
 } // namespace
@@ -44,9 +43,9 @@ ApplyOutcome ApplyWrites(ModuleSession& session, const QList<ValueWrite>& writes
         const RtuReply reply = session.WriteRegister(w.address, value);
         if (!reply.ok()) {
             outcome.exitCode = kExitNoReply;
-            outcome.failure = QStringLiteral("Writing %1 at %2 failed: %3.")
-                                  .arg(w.name, session.Where(), ReplyFailureText(reply)) +
-                              WrittenSoFar(written);
+            outcome.failure =
+                QStringLiteral("Writing %1 at %2 failed: %3.").arg(w.name, session.Where(), ReplyFailureText(reply)) +
+                WrittenSoFar(written);
             return outcome;
         }
         // The reply carries the value the module took; another one is a read-back
@@ -56,12 +55,13 @@ ApplyOutcome ApplyWrites(ModuleSession& session, const QList<ValueWrite>& writes
             if (w.movesLine || w.address == Reg::Station) {
                 // Where the module answers now is not known: nothing more is sent.
                 outcome.exitCode = kExitMismatch;
-                outcome.failure = QStringLiteral("The module at %1 took another value than written: %2. Nothing "
-                                                 "more was written.%3")
-                                      .arg(session.Where(), differ.join(QStringLiteral("; ")))
-                                      .arg(written.isEmpty() ? QString()
-                                                             : QStringLiteral(" Written before it: %1.")
-                                                                   .arg(written.join(QStringLiteral(", "))));
+                outcome.failure =
+                    QStringLiteral("The module at %1 took another value than written: %2. Nothing "
+                                   "more was written.%3")
+                        .arg(session.Where(), differ.join(QStringLiteral("; ")))
+                        .arg(written.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" Written before it: %1.").arg(written.join(QStringLiteral(", "))));
                 return outcome;
             }
         }
@@ -80,7 +80,8 @@ ApplyOutcome ApplyWrites(ModuleSession& session, const QList<ValueWrite>& writes
             const QSerialPort::StopBits stop = w.address == Reg::StopCode ? StopBitsOfCode(w.value) : line.stopBits;
             if (!session.MoveLine(baud, parity, stop)) {
                 outcome.exitCode = kExitNoReply;
-                outcome.failure = session.LastError() + QStringLiteral(" Written: %1.").arg(written.join(QStringLiteral(", ")));
+                outcome.failure =
+                    session.LastError() + QStringLiteral(" Written: %1.").arg(written.join(QStringLiteral(", ")));
                 return outcome;
             }
             outcome.moved = true;

@@ -11,8 +11,8 @@ const QList<CommandEntry>& Commands()
 #ifdef ZRV_CLI_HAS_SCAN
         ScanEntry(),
 #endif
-        ReadEntry(),    WriteEntry(),         WatchEntry(),         BackupEntry(),
-        RestoreEntry(), ProvisionEntry(),     ReadRegistersEntry(), WriteRegisterEntry(),
+        ReadEntry(),    WriteEntry(),     WatchEntry(),         BackupEntry(),
+        RestoreEntry(), ProvisionEntry(), ReadRegistersEntry(), WriteRegisterEntry(),
     };
     return commands;
 }

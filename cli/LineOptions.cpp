@@ -147,10 +147,9 @@ namespace {
 bool IsCommonFlag(const QString& name)
 {
     static const QStringList flags = {
-        QStringLiteral("--hundredths"), QStringLiteral("--json"),    QStringLiteral("--csv"),
-        QStringLiteral("--echo"),       QStringLiteral("--alone"),   QStringLiteral("-v"),
-        QStringLiteral("--trace"),      QStringLiteral("-h"),        QStringLiteral("--help"),
-        QStringLiteral("--version")};
+        QStringLiteral("--hundredths"), QStringLiteral("--json"),   QStringLiteral("--csv"),   QStringLiteral("--echo"),
+        QStringLiteral("--alone"),      QStringLiteral("-v"),       QStringLiteral("--trace"), QStringLiteral("-h"),
+        QStringLiteral("--help"),       QStringLiteral("--version")};
     return flags.contains(name);
 }
 
@@ -162,8 +161,8 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
 {
     CommandLine c;
     const CommandOptionSpec* ownOptions = nullptr;
-    QMap<QString, QString> given;   // each value option's value as first given, to refuse a second, other one
-    QSet<QString> formats;          // --json and --csv as output forms
+    QMap<QString, QString> given; // each value option's value as first given, to refuse a second, other one
+    QSet<QString> formats;        // --json and --csv as output forms
     bool onlyWords = false; // after "--"
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments[i];
@@ -231,7 +230,8 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
     }
     if (c.command != QLatin1String("scan") && QSet<QString>(c.ports.begin(), c.ports.end()).size() > 1)
         return {std::nullopt, QStringLiteral("The option -p is given twice, as %1 and as %2; %3 talks to one port.")
-                                  .arg(c.ports.front(), c.ports.back(), c.command.isEmpty() ? QStringLiteral("a command") : c.command)};
+                                  .arg(c.ports.front(), c.ports.back(),
+                                       c.command.isEmpty() ? QStringLiteral("a command") : c.command)};
     return {c, QString()};
 }
 

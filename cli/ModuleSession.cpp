@@ -53,8 +53,9 @@ QString OpenFailureSentence(const QString& port, const SerialError& error)
         return QStringLiteral("Cannot open %1: permission denied%2; only %3 may open it, so an administrator must "
                               "grant access (a udev rule, or a group that may read and write it).")
             .arg(port, system,
-                 error.holder.isEmpty() || error.holder == QLatin1String("root") ? QStringLiteral("root")
-                                                                              : error.holder + QStringLiteral(" and root"));
+                 error.holder.isEmpty() || error.holder == QLatin1String("root")
+                     ? QStringLiteral("root")
+                     : error.holder + QStringLiteral(" and root"));
     case SerialErrorKind::Busy:
         return error.holder.isEmpty()
                    ? QStringLiteral("Cannot open %1: the port is busy%2; another program holds it.").arg(port, system)
@@ -130,8 +131,7 @@ QString TraceLine(const QTime& time, const RtuFrameEvent& event)
 ModuleSession::ModuleSession(const LineOptions& options) : options(options), station(options.station)
 {
     if (options.trace)
-        master.SetFrameObserver(
-            [](const RtuFrameEvent& e) { PrintTrace(TraceLine(QTime::currentTime(), e)); });
+        master.SetFrameObserver([](const RtuFrameEvent& e) { PrintTrace(TraceLine(QTime::currentTime(), e)); });
 }
 
 bool ModuleSession::Open()

@@ -148,8 +148,7 @@ OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const 
             f.jsonNull = *text == QLatin1String("error");
         } else if (info->address == Reg::ParityCode) {
             f.value = OutputValue::Text(UserValueText(info->address, bits));
-        } else if (info->address == Reg::StopCode || info->address == Reg::BValue1 ||
-                   info->address == Reg::BValue2) {
+        } else if (info->address == Reg::StopCode || info->address == Reg::BValue1 || info->address == Reg::BValue2) {
             // The spellings write, backup and the now- lines use: "1", a signed B value.
             f.value = OutputValue::Number(UserValueText(info->address, bits));
         }
@@ -166,9 +165,8 @@ OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const 
                 return u.field == channel && u.colour != TextColour::Unchanged;
             });
             const QString name = channel == Field::CH1 ? QStringLiteral("temp1-alarm") : QStringLiteral("temp2-alarm");
-            record << (it == both.end()
-                           ? OutputField{name, OutputValue::Text(QStringLiteral("error")), true}
-                           : OutputField{name, OutputValue::Flag(it->colour == TextColour::Alarm), false});
+            record << (it == both.end() ? OutputField{name, OutputValue::Text(QStringLiteral("error")), true}
+                                        : OutputField{name, OutputValue::Flag(it->colour == TextColour::Alarm), false});
         }
     }
     return record;

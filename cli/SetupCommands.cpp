@@ -22,10 +22,14 @@ std::optional<QString> OneFile(const CommandLine& c)
 // A set-up's value of a parameter file key.
 int CodeOf(const ModuleSetup& s, const QString& key)
 {
-    const QMap<QString, int> values = {{QStringLiteral("station"), s.station},     {QStringLiteral("baud-code"), s.baudCode},
-                                       {QStringLiteral("stop-code"), s.stopCode},  {QStringLiteral("parity-code"), s.parityCode},
-                                       {QStringLiteral("offset1"), s.offset1},     {QStringLiteral("offset2"), s.offset2},
-                                       {QStringLiteral("b1"), s.b1},               {QStringLiteral("b2"), s.b2}};
+    const QMap<QString, int> values = {{QStringLiteral("station"), s.station},
+                                       {QStringLiteral("baud-code"), s.baudCode},
+                                       {QStringLiteral("stop-code"), s.stopCode},
+                                       {QStringLiteral("parity-code"), s.parityCode},
+                                       {QStringLiteral("offset1"), s.offset1},
+                                       {QStringLiteral("offset2"), s.offset2},
+                                       {QStringLiteral("b1"), s.b1},
+                                       {QStringLiteral("b2"), s.b2}};
     return values.value(key);
 }
 
@@ -107,7 +111,8 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
     for (const SetupChange& change : DiffSetups(*current, wanted, keepStation))
         r << OutputField{change.key,
                          OutputValue::Text(SetupKeyText(change.key, CodeOf(*current, change.key)) +
-                                           QStringLiteral(" -> ") + SetupKeyText(change.key, CodeOf(wanted, change.key))),
+                                           QStringLiteral(" -> ") +
+                                           SetupKeyText(change.key, CodeOf(wanted, change.key))),
                          false};
     if (r.isEmpty())
         r << OutputField{QStringLiteral("changes"), OutputValue::Text(QStringLiteral("none")), false};

@@ -87,15 +87,19 @@ std::optional<int> StationOnTheLine(const QString& text)
 const QList<WriteName>& Names()
 {
     static const QList<WriteName> names = {
-        {"offset1", {Reg::Offset1}, "a number from -327.68 to 327.67 with at most two decimals",
-         WithDecimals(2, OffsetRegister), 0},
-        {"offset2", {Reg::Offset2}, "a number from -327.68 to 327.67 with at most two decimals",
-         WithDecimals(2, OffsetRegister), 1},
+        {"offset1",
+         {Reg::Offset1},
+         "a number from -327.68 to 327.67 with at most two decimals",
+         WithDecimals(2, OffsetRegister),
+         0},
+        {"offset2",
+         {Reg::Offset2},
+         "a number from -327.68 to 327.67 with at most two decimals",
+         WithDecimals(2, OffsetRegister),
+         1},
         {"reset-offsets", {Reg::Offset1, Reg::Offset2}, "given without a value", nullptr, 0},
-        {"b1", {Reg::BValue1}, "a whole number from -32768 to 32767 (no decimals)", WithDecimals(0, BValueRegister),
-         2},
-        {"b2", {Reg::BValue2}, "a whole number from -32768 to 32767 (no decimals)", WithDecimals(0, BValueRegister),
-         3},
+        {"b1", {Reg::BValue1}, "a whole number from -32768 to 32767 (no decimals)", WithDecimals(0, BValueRegister), 2},
+        {"b2", {Reg::BValue2}, "a whole number from -32768 to 32767 (no decimals)", WithDecimals(0, BValueRegister), 3},
         {"reset-bvalues", {Reg::BValue1, Reg::BValue2}, "given without a value", nullptr, 2},
         // Any other station leaves the module answering only at 0, or on no station a request can carry.
         {"station", {Reg::Station}, "a whole number from 1 to 247", StationOnTheLine, 4},

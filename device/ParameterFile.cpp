@@ -71,8 +71,8 @@ std::optional<QString> RepeatedKey(const QByteArray& bytes)
             if (depth != 1)
                 continue;
             qsizetype next = i + 1;
-            while (next < bytes.size() && (bytes[next] == ' ' || bytes[next] == '\t' || bytes[next] == '\n' ||
-                                           bytes[next] == '\r'))
+            while (next < bytes.size() &&
+                   (bytes[next] == ' ' || bytes[next] == '\t' || bytes[next] == '\n' || bytes[next] == '\r'))
                 ++next;
             if (next >= bytes.size() || bytes[next] != ':')
                 continue; // a value, not a key

@@ -282,10 +282,10 @@ RtuReply RtuMaster::Once(const QByteArray& request)
         // A single write's intact reply naming its register with another value says
         // the module holds another value than was sent: an answer (the caller tells it
         // as a read-back difference, verdict WrongEcho), not a damaged reply to send again.
-        reply.outcome = static_cast<uint8_t>(request[1]) == ModbusFunction::WriteSingle &&
-                                reply.frame.left(4) == request.left(4)
-                            ? RtuOutcome::Ok
-                            : RtuOutcome::BadFrame;
+        reply.outcome =
+            static_cast<uint8_t>(request[1]) == ModbusFunction::WriteSingle && reply.frame.left(4) == request.left(4)
+                ? RtuOutcome::Ok
+                : RtuOutcome::BadFrame;
         break;
     default: reply.outcome = RtuOutcome::BadFrame; break;
     }

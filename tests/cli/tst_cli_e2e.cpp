@@ -25,7 +25,6 @@
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
-#include <thread>
 
 namespace {
 
@@ -258,89 +257,107 @@ private slots:
         const QByteArray none;
         // Writes that would reach more than one module, or strand one.
         QTest::newRow("write at station 0") << QStringList{"-a", "0", "write", "b1=4000"} << QStringList{} << none << 2
-                                            << "reaches every module on the line" << "" << QStringList{};
+                                            << "reaches every module on the line"
+                                            << "" << QStringList{};
         QTest::newRow("write at station 0, alone")
-            << QStringList{"-a", "0", "--alone", "write", "b1=4000"} << QStringList{} << none << 0 << "" << "b1: 4000\n"
+            << QStringList{"-a", "0", "--alone", "write", "b1=4000"} << QStringList{} << none << 0 << ""
+            << "b1: 4000\n"
             << QStringList{"00 06 02 58 0F A0", "00 03 02 58 00 01"};
-        QTest::newRow("write-reg at station 0") << QStringList{"-a", "0", "write-reg", "b1=1"} << QStringList{} << none
-                                                << 2 << "--alone" << "" << QStringList{};
-        QTest::newRow("restore at station 0") << QStringList{"-a", "0", "restore", "FILE"} << QStringList{}
-                                              << kGoodSetup << 2 << "--alone" << "" << QStringList{};
-        QTest::newRow("reserved station") << QStringList{"-a", "250", "read"} << QStringList{} << none << 2
-                                          << "248 to 255 are reserved" << "" << QStringList{};
+        QTest::newRow("write-reg at station 0")
+            << QStringList{"-a", "0", "write-reg", "b1=1"} << QStringList{} << none << 2 << "--alone"
+            << "" << QStringList{};
+        QTest::newRow("restore at station 0")
+            << QStringList{"-a", "0", "restore", "FILE"} << QStringList{} << kGoodSetup << 2 << "--alone"
+            << "" << QStringList{};
+        QTest::newRow("reserved station")
+            << QStringList{"-a", "250", "read"} << QStringList{} << none << 2 << "248 to 255 are reserved"
+            << "" << QStringList{};
         QTest::newRow("station=300") << QStringList{"write", "station=300"} << QStringList{} << none << 2 << "1 to 247"
                                      << "" << QStringList{};
         QTest::newRow("file with 1.5 stop bits")
-            << QStringList{"restore", "FILE"} << QStringList{} << QByteArray(kGoodSetup).replace("\"stop-code\": 0", "\"stop-code\": 1")
-            << 2 << "\"stop-code\" holds 1" << "" << QStringList{};
+            << QStringList{"restore", "FILE"} << QStringList{}
+            << QByteArray(kGoodSetup).replace("\"stop-code\": 0", "\"stop-code\": 1") << 2 << "\"stop-code\" holds 1"
+            << "" << QStringList{};
         QTest::newRow("file with station 300")
-            << QStringList{"restore", "FILE"} << QStringList{} << QByteArray(kGoodSetup).replace("\"station\": 7", "\"station\": 300")
-            << 2 << "\"station\" holds 300" << "" << QStringList{};
+            << QStringList{"restore", "FILE"} << QStringList{}
+            << QByteArray(kGoodSetup).replace("\"station\": 7", "\"station\": 300") << 2 << "\"station\" holds 300"
+            << "" << QStringList{};
         QTest::newRow("file with a key twice")
             << QStringList{"restore", "FILE"} << QStringList{}
             << QByteArray(kGoodSetup).replace("\"b2\": 4100", "\"b2\": 4100, \"offset1\": 300") << 2
-            << "\"offset1\" is given more than once" << "" << QStringList{};
+            << "\"offset1\" is given more than once"
+            << "" << QStringList{};
         QTest::newRow("provision with 1.5 stop bits")
             << QStringList{"provision", "--from-station", "3", "--file", "FILE"} << QStringList{}
             << QByteArray(kGoodSetup).replace("\"stop-code\": 0", "\"stop-code\": 1") << 2 << "\"stop-code\""
             << "" << QStringList{};
         // Values the registers cannot hold as typed.
-        QTest::newRow("offset, three decimals") << QStringList{"write", "offset1=0.125"} << QStringList{} << none << 2
-                                                << "at most two decimals" << "" << QStringList{};
-        QTest::newRow("B value, a fraction") << QStringList{"write", "b1=3950.5"} << QStringList{} << none << 2
-                                             << "no decimals" << "" << QStringList{};
+        QTest::newRow("offset, three decimals")
+            << QStringList{"write", "offset1=0.125"} << QStringList{} << none << 2 << "at most two decimals"
+            << "" << QStringList{};
+        QTest::newRow("B value, a fraction")
+            << QStringList{"write", "b1=3950.5"} << QStringList{} << none << 2 << "no decimals"
+            << "" << QStringList{};
         // One spelling per value, one meaning per option.
-        QTest::newRow("parity in capitals") << QStringList{"-P", "NONE", "read", "parity", "stop"} << QStringList{}
-                                            << none << 0 << "" << "parity: none\nstop: 1\n"
-                                            << QStringList{"01 03 00 08 00 02"};
+        QTest::newRow("parity in capitals")
+            << QStringList{"-P", "NONE", "read", "parity", "stop"} << QStringList{} << none << 0 << ""
+            << "parity: none\nstop: 1\n"
+            << QStringList{"01 03 00 08 00 02"};
         QTest::newRow("read by the output's names")
             << QStringList{"--json", "read", "b1", "offset1", "temp2"} << QStringList{} << none << 0 << ""
             << "{\"b1\":3950,\"offset1\":0,\"temp2\":25}\n"
             << QStringList{"01 03 00 29 00 01", "01 03 01 F4 00 01", "01 03 02 58 00 01"};
         QTest::newRow("CSV columns with a failed sensor")
             << QStringList{"--csv", "--hundredths", "read", "temps"} << QStringList{"--open", "CH1"} << none << 0 << ""
-            << "temp1,temp2,temp1-alarm,temp2-alarm\nerror,25.04,error,no\n" << QStringList{"01 03 00 3C 00 02"};
+            << "temp1,temp2,temp1-alarm,temp2-alarm\nerror,25.04,error,no\n"
+            << QStringList{"01 03 00 3C 00 02"};
         QTest::newRow("JSON and CSV") << QStringList{"--json", "--csv", "read"} << QStringList{} << none << 2
-                                      << "give one of them" << "" << QStringList{};
+                                      << "give one of them"
+                                      << "" << QStringList{};
         QTest::newRow("an option twice") << QStringList{"-b", "9600", "read", "-b", "19200"} << QStringList{} << none
-                                         << 2 << "-b is given twice" << "" << QStringList{};
+                                         << 2 << "-b is given twice"
+                                         << "" << QStringList{};
         // Exit codes and messages.
         QTest::newRow("watch with missed rows")
             << QStringList{"-t", "20", "--retries", "0", "watch", "--count", "2", "--interval", "100ms"}
-            << QStringList{"--silent"} << none << 1 << "2 rows without a reading, more than the 0 allowed" << ""
-            << QStringList{"01 03 00 28 00 02", "01 03 00 28 00 02"};
+            << QStringList{"--silent"} << none << 1 << "2 rows without a reading, more than the 0 allowed"
+            << "" << QStringList{"01 03 00 28 00 02", "01 03 00 28 00 02"};
         QTest::newRow("watch within --max-missed")
-            << QStringList{"-t", "20", "--retries", "0", "watch", "--count", "2", "--interval", "100ms",
-                           "--max-missed", "2"}
-            << QStringList{"--silent"} << none << 0 << "2 rows, 2 without a reading" << ""
-            << QStringList{"01 03 00 28 00 02", "01 03 00 28 00 02"};
-        QTest::newRow("--echo without an echo")
-            << QStringList{"--echo", "--retries", "0", "read", "station"} << QStringList{} << none << 1
-            << "the echo of the request did not come" << "" << QStringList{"01 03 00 01 00 01"};
-        QTest::newRow("a failed read names what it read")
-            << QStringList{"read-reg", "0x0100", "2"} << QStringList{} << none << 1
-            << "Reading 2 registers from 0x0100 at " << "" << QStringList{"01 03 01 00 00 02"};
+            << QStringList{"-t",         "20",    "--retries",    "0", "watch", "--count", "2",
+                           "--interval", "100ms", "--max-missed", "2"}
+            << QStringList{"--silent"} << none << 0 << "2 rows, 2 without a reading"
+            << "" << QStringList{"01 03 00 28 00 02", "01 03 00 28 00 02"};
+        QTest::newRow("--echo without an echo") << QStringList{"--echo", "--retries", "0", "read", "station"}
+                                                << QStringList{} << none << 1 << "the echo of the request did not come"
+                                                << "" << QStringList{"01 03 00 01 00 01"};
+        QTest::newRow("a failed read names what it read") << QStringList{"read-reg", "0x0100", "2"} << QStringList{}
+                                                          << none << 1 << "Reading 2 registers from 0x0100 at "
+                                                          << "" << QStringList{"01 03 01 00 00 02"};
         // Raw registers.
-        QTest::newRow("read-reg")
-            << QStringList{"read-reg", "600", "2"} << QStringList{} << none << 0 << ""
-            << "address: 600  address-hex: 0x0258  name: b1  value: 3950  value-hex: 0x0F6E\n"
-               "address: 601  address-hex: 0x0259  name: b2  value: 3950  value-hex: 0x0F6E\n"
-            << QStringList{"01 03 02 58 00 02"};
+        QTest::newRow("read-reg") << QStringList{"read-reg", "600", "2"} << QStringList{} << none << 0 << ""
+                                  << "address: 600  address-hex: 0x0258  name: b1  value: 3950  value-hex: 0x0F6E\n"
+                                     "address: 601  address-hex: 0x0259  name: b2  value: 3950  value-hex: 0x0F6E\n"
+                                  << QStringList{"01 03 02 58 00 02"};
         QTest::newRow("write-reg by name, hex value")
             << QStringList{"--csv", "write-reg", "b2=0x1000"} << QStringList{} << none << 0 << ""
             << "address,address-hex,name,value,value-hex\n601,0x0259,b2,4096,0x1000\n"
             << QStringList{"01 06 02 59 10 00"};
-        QTest::newRow("write-reg, unlisted") << QStringList{"write-reg", "0x0100=1"} << QStringList{} << none << 2
-                                             << "--force" << "" << QStringList{};
-        QTest::newRow("write-reg, read-only") << QStringList{"write-reg", "temp1=1"} << QStringList{} << none << 2
-                                              << "read-only" << "" << QStringList{};
-        QTest::newRow("write-reg, the station") << QStringList{"write-reg", "1=300"} << QStringList{} << none << 2
-                                                << "use write station" << "" << QStringList{};
-        QTest::newRow("write-reg, unlisted, forced")
-            << QStringList{"write-reg", "--force", "0x0100=1"} << QStringList{} << none << 1
-            << "Modbus exception 2 (illegal data address)" << "" << QStringList{"01 06 01 00 00 01"};
+        QTest::newRow("write-reg, unlisted")
+            << QStringList{"write-reg", "0x0100=1"} << QStringList{} << none << 2 << "--force"
+            << "" << QStringList{};
+        QTest::newRow("write-reg, read-only")
+            << QStringList{"write-reg", "temp1=1"} << QStringList{} << none << 2 << "read-only"
+            << "" << QStringList{};
+        QTest::newRow("write-reg, the station")
+            << QStringList{"write-reg", "1=300"} << QStringList{} << none << 2 << "use write station"
+            << "" << QStringList{};
+        QTest::newRow("write-reg, unlisted, forced") << QStringList{"write-reg", "--force", "0x0100=1"} << QStringList{}
+                                                     << none << 1 << "Modbus exception 2 (illegal data address)"
+                                                     << "" << QStringList{"01 06 01 00 00 01"};
         QTest::newRow("trace") << QStringList{"-v", "read", "station"} << QStringList{} << none << 0
-                               << " -> 01 03 00 01 00 01 D5 CA\n" << "station: 1\n" << QStringList{"01 03 00 01 00 01"};
+                               << " -> 01 03 00 01 00 01 D5 CA\n"
+                               << "station: 1\n"
+                               << QStringList{"01 03 00 01 00 01"};
     }
     void commandLineCases()
     {
@@ -354,7 +371,8 @@ private slots:
         if (!simArgs.isEmpty()) {
             sim.stop();
             QFile::remove(log);
-            QVERIFY2(sim.start(QStringList{"--log", log, "--fixed-temp", "25.04"} + simArgs), qPrintable(sim.errorString()));
+            QVERIFY2(sim.start(QStringList{"--log", log, "--fixed-temp", "25.04"} + simArgs),
+                     qPrintable(sim.errorString()));
         }
         if (!file.isEmpty()) {
             WriteFile(dir.filePath("case.json"), file);
@@ -368,7 +386,8 @@ private slots:
         else if (!out.isEmpty())
             QVERIFY2(r.out == out || (args.contains("-v") && r.out.contains(out)), qPrintable(r.out));
         if (args.contains("-v"))
-            QVERIFY2(QRegularExpression("\\d\\d:\\d\\d:\\d\\d\\.\\d{3} <- 01 03 02 00 01 79 84 \\(first byte \\d+\\.\\d ms after the request\\)")
+            QVERIFY2(QRegularExpression("\\d\\d:\\d\\d:\\d\\d\\.\\d{3} <- 01 03 02 00 01 79 84 \\(first byte "
+                                        "\\d+\\.\\d ms after the request\\)")
                          .match(r.err)
                          .hasMatch(),
                      qPrintable(r.err));
@@ -511,9 +530,10 @@ private slots:
         const QStringList lines = out.trimmed().split('\n');
         QCOMPARE(lines.size(), 3);
         for (int i = 0; i < 3; ++i)
-            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z PASS station=%1 id=%2 ")
-                                            .arg(20 + i)
-                                            .arg(100 + i))
+            QVERIFY2(QRegularExpression(
+                         QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z PASS station=%1 id=%2 ")
+                             .arg(20 + i)
+                             .arg(100 + i))
                          .match(lines[i])
                          .hasMatch(),
                      qPrintable(lines[i]));

@@ -78,8 +78,8 @@ private slots:
         QTest::newRow("option twice, other values")
             << QStringList{"-t", "50", "read", "-t", "60"} << "-t is given twice, as 50 and as 60";
         QTest::newRow("command option twice") << QStringList{"watch", "--count", "5", "--count=6"} << "--count";
-        QTest::newRow("two ports for one module") << QStringList{"-p", "/dev/a", "-p", "/dev/b", "read"}
-                                                  << "-p is given twice";
+        QTest::newRow("two ports for one module")
+            << QStringList{"-p", "/dev/a", "-p", "/dev/b", "read"} << "-p is given twice";
         QTest::newRow("station -1") << QStringList{"-a", "-1", "read"} << "-a -1";
         QTest::newRow("station hex") << QStringList{"-a", "0x10", "read"} << "-a 0x10";
         QTest::newRow("time-out 0") << QStringList{"-t", "0", "read"} << "-t 0";
@@ -111,8 +111,8 @@ private slots:
         QTest::newRow("limits") << QStringList{"offset1=-327.68", "offset2=327.67", "b1=-32768", "b2=32767",
                                                "station=247"}
                                 << "offset1=-32768 offset2=32767 b1=-32768 b2=32767 station=247" << true;
-        QTest::newRow("station 1, trailing zeros") << QStringList{"station=1", "offset1=2.500", "b1=3950.0"}
-                                                   << "offset1=250 b1=3950 station=1" << true;
+        QTest::newRow("station 1, trailing zeros")
+            << QStringList{"station=1", "offset1=2.500", "b1=3950.0"} << "offset1=250 b1=3950 station=1" << true;
         QTest::newRow("offset, three decimals") << QStringList{"offset1=0.125"} << "at most two decimals" << false;
         QTest::newRow("B value, a fraction") << QStringList{"b1=3950.5"} << "no decimals" << false;
         QTest::newRow("station 0") << QStringList{"station=0"} << "1 to 247" << false;
@@ -266,8 +266,8 @@ private slots:
                                                   << "only root may open it, so an administrator must grant access";
         QTest::newRow("permission, a user's device")
             << SerialErrorKind::PermissionDenied << "lab" << QString() << "only lab and root may open it";
-        QTest::newRow("busy, holder known") << SerialErrorKind::Busy << "minicom (pid 4711)" << QString()
-                                            << "minicom (pid 4711) holds it";
+        QTest::newRow("busy, holder known")
+            << SerialErrorKind::Busy << "minicom (pid 4711)" << QString() << "minicom (pid 4711) holds it";
         QTest::newRow("busy") << SerialErrorKind::Busy << QString() << QString() << "another program holds it";
         QTest::newRow("settings") << SerialErrorKind::SettingsRefused << QString() << QString()
                                   << "refused its settings";
@@ -333,7 +333,8 @@ private slots:
 
     void sharedFlagsAndSpellings()
     {
-        const ParseOutcome p = ParseCommandLine({"-P", "EVEN", "--alone", "-v", "-a", "0", "write", "b1=1"}, CommandOptionsOf);
+        const ParseOutcome p =
+            ParseCommandLine({"-P", "EVEN", "--alone", "-v", "-a", "0", "write", "b1=1"}, CommandOptionsOf);
         QVERIFY2(p.line, qPrintable(p.error));
         QCOMPARE(p.line->line.parity, QSerialPort::EvenParity);
         QVERIFY(p.line->line.alone && p.line->line.trace);
@@ -350,8 +351,10 @@ private slots:
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("device");
-        QTest::newRow("bare name") << "ttyUSB0" << "/dev/ttyUSB0";
-        QTest::newRow("absolute") << "/dev/serial/by-id/x" << "/dev/serial/by-id/x";
+        QTest::newRow("bare name") << "ttyUSB0"
+                                   << "/dev/ttyUSB0";
+        QTest::newRow("absolute") << "/dev/serial/by-id/x"
+                                  << "/dev/serial/by-id/x";
         QTest::newRow("relative with a folder") << "emu/ttyE" << QDir::current().absoluteFilePath("emu/ttyE");
         QTest::newRow("dot slash") << "./ttyE" << QDir::current().absoluteFilePath("ttyE");
         QTest::newRow("up") << "../ttyE" << QDir::cleanPath(QDir::current().absoluteFilePath("../ttyE"));
@@ -395,11 +398,16 @@ private slots:
         QTest::addColumn<bool>("echoMissing");
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QString>("text");
-        QTest::newRow("1") << RtuOutcome::Exception << 1 << false << QByteArray() << "Modbus exception 1 (illegal function)";
-        QTest::newRow("2") << RtuOutcome::Exception << 2 << false << QByteArray() << "Modbus exception 2 (illegal data address)";
-        QTest::newRow("3") << RtuOutcome::Exception << 3 << false << QByteArray() << "Modbus exception 3 (illegal data value)";
-        QTest::newRow("4") << RtuOutcome::Exception << 4 << false << QByteArray() << "Modbus exception 4 (server device failure)";
-        QTest::newRow("6") << RtuOutcome::Exception << 6 << false << QByteArray() << "Modbus exception 6 (server device busy)";
+        QTest::newRow("1") << RtuOutcome::Exception << 1 << false << QByteArray()
+                           << "Modbus exception 1 (illegal function)";
+        QTest::newRow("2") << RtuOutcome::Exception << 2 << false << QByteArray()
+                           << "Modbus exception 2 (illegal data address)";
+        QTest::newRow("3") << RtuOutcome::Exception << 3 << false << QByteArray()
+                           << "Modbus exception 3 (illegal data value)";
+        QTest::newRow("4") << RtuOutcome::Exception << 4 << false << QByteArray()
+                           << "Modbus exception 4 (server device failure)";
+        QTest::newRow("6") << RtuOutcome::Exception << 6 << false << QByteArray()
+                           << "Modbus exception 6 (server device busy)";
         QTest::newRow("10") << RtuOutcome::Exception << 10 << false << QByteArray()
                             << "Modbus exception 10 (gateway path unavailable)";
         QTest::newRow("11") << RtuOutcome::Exception << 11 << false << QByteArray()
@@ -435,7 +443,8 @@ private slots:
         QTest::addColumn<qint64>("afterUs");
         QTest::addColumn<QString>("line");
         QTest::newRow("request") << true << qint64(-1) << "09:05:01.007 -> 01 03 00 00";
-        QTest::newRow("reply") << false << qint64(11840) << "09:05:01.007 <- 01 03 00 00 (first byte 11.8 ms after the request)";
+        QTest::newRow("reply") << false << qint64(11840)
+                               << "09:05:01.007 <- 01 03 00 00 (first byte 11.8 ms after the request)";
         QTest::newRow("unknown start") << false << qint64(-1) << "09:05:01.007 <- 01 03 00 00";
     }
     void traceLines()
@@ -474,11 +483,16 @@ private slots:
     void readUsesTheOutputsSpellings()
     {
         QString error;
-        const auto registers = RegistersOfWords({"stop", "parity", "b1", "temp1", "temp2", "offset1", "module-temp"}, true, error);
+        const auto registers =
+            RegistersOfWords({"stop", "parity", "b1", "temp1", "temp2", "offset1", "module-temp"}, true, error);
         QVERIFY2(registers, qPrintable(error));
-        const QMap<uint16_t, uint16_t> values = {{Reg::StopCode, 2}, {Reg::ParityCode, 0}, {Reg::BValue1, 65436},
-                                                 {Reg::TemperatureHundredths1, 0xF800}, {Reg::TemperatureHundredths2, 2510},
-                                                 {Reg::Offset1, 25}, {Reg::ModuleTemperature, 300}};
+        const QMap<uint16_t, uint16_t> values = {{Reg::StopCode, 2},
+                                                 {Reg::ParityCode, 0},
+                                                 {Reg::BValue1, 65436},
+                                                 {Reg::TemperatureHundredths1, 0xF800},
+                                                 {Reg::TemperatureHundredths2, 2510},
+                                                 {Reg::Offset1, 25},
+                                                 {Reg::ModuleTemperature, 300}};
         QStringList shown;
         for (const OutputField& f : DecodeRegisters(*registers, values, true))
             shown << f.name + u'=' + f.value.text;

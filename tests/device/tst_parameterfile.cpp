@@ -60,7 +60,8 @@ private slots:
         QCOMPARE(s.id, 14975);
         QCOMPARE(s.tool, QStringLiteral("zrv7716-cli 1.0"));
         // A text that spells a key is a value, not the key given twice; trailing zeros are no decimals.
-        const ParameterRead named = ParseParameterFile(GoodFile("\"zrv7716-cli 1.0\"", "\"b1\"").replace("-1.25", "-1.250"));
+        const ParameterRead named =
+            ParseParameterFile(GoodFile("\"zrv7716-cli 1.0\"", "\"b1\"").replace("-1.25", "-1.250"));
         QVERIFY2(std::holds_alternative<ModuleSetup>(named), qPrintable(ErrorText(named)));
         QCOMPARE(std::get<ModuleSetup>(named).offset1, -125);
     }
