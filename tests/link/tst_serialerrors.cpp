@@ -278,6 +278,37 @@ private slots:
             QVERIFY(error.group.isEmpty() && !error.holder.isEmpty());
     }
 
+    // A group is named only when it may read and write the device; else its owner is.
+    void groupNamedOnlyWhenItGrantsAccess_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("groupNamed");
+        QTest::newRow("group may read and write") << 0660 << true;
+        QTest::newRow("group may only read") << 0640 << false;
+        QTest::newRow("owner only") << 0600 << false;
+    }
+    void groupNamedOnlyWhenItGrantsAccess()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, groupNamed);
+        if (::geteuid() != 0)
+            QSKIP("acting as another user needs root");
+        PseudoTerminal pty;
+        const QByteArray device = QFile::encodeName(pty.path());
+        // A group neither nobody nor this process (whose group stays root's) is in.
+        QCOMPARE(::chown(device.constData(), 0, 4242), 0);
+        QCOMPARE(::chmod(device.constData(), static_cast<mode_t>(mode)), 0);
+        SerialError e;
+        {
+            const ActingAs nobody(kNobody);
+            QVERIFY(nobody.ok);
+            e = DiagnoseOpenFailure(pty.path(), QSerialPort::PermissionError, QStringLiteral("Permission denied"));
+        }
+        QCOMPARE(e.kind, SerialErrorKind::PermissionDenied);
+        QCOMPARE(!e.group.isEmpty(), groupNamed);
+        QCOMPARE(e.holder, QStringLiteral("root")); // the owner, who may open it
+    }
+
     // The window's open honours another program's flock on the device (pyserial's
     // exclusive=True), whatever name it opens, and takes the lock itself.
     void flockOnTheDeviceIsBusy()
