@@ -44,11 +44,14 @@ int RunRead(const CommandLine& c, OutputWriter& out)
 
 const CommandEntry& ReadEntry()
 {
-    static const CommandEntry e{QStringLiteral("read"),
-                                QStringLiteral("read [WHAT...]"),
-                                QStringLiteral("print values: %1, or all (the default)").arg(ReadWords().join(u' ')),
-                                {},
-                                RunRead,
-                                true};
+    static const CommandEntry e{
+        QStringLiteral("read"),
+        QStringLiteral("read [WHAT...]"),
+        QStringLiteral("print values: %1, one value by its output name (temp1, res2, offset1, b2 ...), or all "
+                       "(the default)")
+            .arg(ReadWords().join(u' ')),
+        {},
+        RunRead,
+        true};
     return e;
 }
