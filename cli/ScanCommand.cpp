@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "ModuleSession.h"
 #include "ScanMemory.h"
+#include "StopSignal.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -271,9 +272,25 @@ int RunScan(const CommandLine& line, OutputWriter& out)
                              shown = text;
                          });
     QObject::connect(&scan, &FastScan::Finished, [] { QCoreApplication::exit(0); });
+    // Ctrl-C or SIGTERM ends the scan cleanly: every line is closed (its driver's
+    // low-latency flag given back) and what was found so far is reported.
+    CatchStopSignals();
+    bool stopped = false;
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, [&] {
+        if (!StopRequested() || stopped)
+            return;
+        stopped = true;
+        scan.cancel();
+        QCoreApplication::exit(0);
+    });
+    stopWatch.start(50);
     QTimer::singleShot(0, &scan, [&] { scan.Start(*options); });
     QCoreApplication::exec();
+    stopWatch.stop();
     clearProgress();
+    if (stopped)
+        PrintError(QStringLiteral("The scan was stopped before its end."));
     for (qsizetype i = 0; i < heardOn.size(); ++i)
         if (!foundOn.contains(heardOn[i]))
             PrintError(

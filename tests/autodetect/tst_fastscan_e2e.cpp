@@ -224,6 +224,25 @@ private slots:
         QVERIFY2(spent < 300.0, qPrintable(QStringLiteral("%1 ms of CPU").arg(spent)));
     }
 
+    // SIGTERM (as Ctrl-C) ends the scan through its own exit: the lines closed, the end reported.
+    void commandLineStopsCleanlyOnASignal()
+    {
+        PseudoTerminal silent;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZRV7716_PORTS"), QString());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZRV_CLI_PATH), {"scan", "-p", silent.path()});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!silent.Received().isEmpty(), 10000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("stopped before its end")), qPrintable(err));
+    }
+
     void commandLineWithoutAModuleExitsOne()
     {
         PseudoTerminal silent;
