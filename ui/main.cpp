@@ -1,3 +1,4 @@
+#include "LeanMemory.h"
 #include "MessageBoxPrompt.h"
 #include "Startup.h"
 #include "TranslatingPrompt.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    LimitMallocArenas();
     QApplication app(argc, argv);
     const QString languageError = StartLanguage(QApplication::arguments());
     if (!languageError.isEmpty()) {

@@ -1,0 +1,16 @@
+#pragma once
+// Memory the program no longer needs once it has started.
+
+// Keeps glibc's malloc to two arenas, whatever the number of threads: the
+// program allocates little off the main thread, and every further arena keeps
+// its own free memory. Call first thing in main, before any thread starts.
+void LimitMallocArenas();
+
+// After start-up (the splash gone, the main window drawn): gives the heap's
+// free pages back to the system (malloc_trim), and lets go of the pages of the
+// font files the start-up read through memory maps. FreeType reads a font by
+// mapping its file, and the kernel reads ahead around every page touched; a CJK
+// collection of 20 MB leaves several MB resident for the few dozen glyphs the
+// window draws. Those pages are read only and stay in the page cache; marked
+// for random access, the glyphs drawn later bring in only the pages they use.
+void ReleaseStartupMemory();
