@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QThreadPool>
 
 #include <cstdint>
 #if defined(__GLIBC__)
@@ -52,6 +53,8 @@ void LimitMallocArenas()
     mallopt(M_ARENA_MAX, 2);
 #endif
 }
+
+void LimitWorkerThreads() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
 
 void ReleaseStartupMemory()
 {

@@ -1,10 +1,16 @@
 #pragma once
-// Memory the program no longer needs once it has started.
+// Memory and threads the program does not need.
 
 // Keeps glibc's malloc to two arenas, whatever the number of threads: the
 // program allocates little off the main thread, and every further arena keeps
 // its own free memory. Call first thing in main, before any thread starts.
 void LimitMallocArenas();
+
+// Qt's raster painter splits large fills across the global thread pool, which
+// makes one thread per core (15 on a 15-core machine) to paint a chart of 900 ×
+// 620 pixels once a second, and wakes them all for each fill. One worker does
+// that work for a window this size; call after the application object is made.
+void LimitWorkerThreads();
 
 // After start-up (the splash gone, the main window drawn): gives the heap's
 // free pages back to the system (malloc_trim), and lets go of the pages of the

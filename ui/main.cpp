@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
 {
     LimitMallocArenas();
     QApplication app(argc, argv);
+    LimitWorkerThreads();
     const QString languageError = StartLanguage(QApplication::arguments());
     if (!languageError.isEmpty()) {
         std::fprintf(stderr, "zrv7716: %s\n", qPrintable(languageError));
