@@ -1,9 +1,13 @@
 #include "LeanMemory.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QList>
 #include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdint>
 #if defined(__GLIBC__)
@@ -45,7 +49,25 @@ void ForgetFontPages()
 #endif
 }
 
+// Removes itself at the widget's first paint and lets the memory go once that paint is done.
+class FirstPaintWatch final : public QObject
+{
+public:
+    explicit FirstPaintWatch(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, QCoreApplication::instance(), &ReleaseStartupMemory);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void ReleaseMemoryAfterFirstPaint(QWidget* widget) { new FirstPaintWatch(widget); }
 
 void LimitMallocArenas()
 {

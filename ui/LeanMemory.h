@@ -20,3 +20,9 @@ void LimitWorkerThreads();
 // window draws. Those pages are read only and stay in the page cache; marked
 // for random access, the glyphs drawn later bring in only the pages they use.
 void ReleaseStartupMemory();
+
+class QWidget;
+// The same once the widget has been drawn for the first time: a window that
+// brings its own fonts (the live trend's chart draws its titles in bold) reads
+// them through maps as start-up did.
+void ReleaseMemoryAfterFirstPaint(QWidget* widget);

@@ -1,6 +1,7 @@
 #include "TrendWindow.h"
 
 #include "ChartScale.h"
+#include "LeanMemory.h"
 
 #include <QChart>
 #include <QChartView>
@@ -107,6 +108,7 @@ void TrendWindow::BuildChart()
     chartView->setObjectName(QStringLiteral("trendChart"));
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setMinimumSize(560, 320);
+    ReleaseMemoryAfterFirstPaint(chartView->viewport());
 }
 
 void TrendWindow::BuildControls()
