@@ -15,6 +15,7 @@
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +71,9 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::atoi(argv[1]) : BenchCount(10, 4);
     const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(ZRV_WINDOW);
     const int runs = BenchCount(5, 1);
+    // A program just linked has its pages dirty in the page cache until they are
+    // written out, and /proc counts them as the process's private dirty memory.
+    sync();
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default platform"));
 
     QList<double> resident, privateDirty, cpu;

@@ -103,6 +103,9 @@ int main(int argc, char** argv)
     });
     trend->startButton->click();
     RunEvents(2000); // the first reads and redraws
+    // A program just linked has its pages dirty in the page cache until they are
+    // written out, and /proc counts them as the process's private dirty memory.
+    sync();
 
     const pid_t self = getpid();
     const double cpuBefore = ProcFigures::CpuSeconds(self);
