@@ -92,6 +92,9 @@ void frmSplash::Timer1_Timer()
         SplashRun = false;
         handingOver = true;
         mainWindow = makeMainWindow();
+        // What start-up read of fonts is let go once the main window is drawn too,
+        // in case its first paint comes after the splash has gone.
+        ReleaseMemoryAfterFirstPaint(mainWindow);
         mainWindow->Form_Load();
         handingOver = false;
         CentreOnScreen(mainWindow);
