@@ -34,7 +34,8 @@ void ForgetFontPages()
     const QList<QByteArray> lines = maps.readAll().split('\n');
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || !fields[1].startsWith("r-") || !IsFontFile(fields[5]))
+        const qsizetype pathAt = line.indexOf('/'); // a path may hold spaces; nothing before it holds a '/'
+        if (fields.size() < 6 || !fields[1].startsWith("r-") || pathAt < 0 || !IsFontFile(line.mid(pathAt).trimmed()))
             continue;
         const QList<QByteArray> range = fields[0].split('-');
         bool startOk = false, endOk = false;
