@@ -276,10 +276,8 @@ bool ResolvePort(LineOptions& line, QString& error)
     // A device path opens no settings and lists no ports; a COM number asks the
     // port map's sources only as far as it must.
     const std::optional<int> n = ComNumberOf(line.port);
-    if (!n) {
-        line.device = line.port;
-        return true;
-    }
+    if (!n)
+        return ResolvePort(line, error, QMap<int, QString>());
     return TakeDevice(line, *n, PortMap::DeviceForApplication(*n, QStringLiteral("zrv7716")), error);
 }
 
