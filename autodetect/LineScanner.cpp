@@ -81,7 +81,10 @@ void LineScanner::NextSetting()
     if (cancelled)
         return;
     while (!pending.isEmpty()) {
+        if (tried)
+            previous = setting;
         setting = pending.takeFirst();
+        tried = true;
         if (line->Configure(setting)) {
             stationIndex = 0;
             Probe();
@@ -106,7 +109,8 @@ void LineScanner::Probe()
 // still this try's, never noise at the next one.
 int LineScanner::Allowance(Phase of) const
 {
-    return ScanPlan::AllowanceMs(of == Phase::Probe ? plan.allowanceMs : plan.followUpAllowanceMs, line->HandOverMs());
+    const int handOver = line->HandOverMs() * (retried.contains(setting) ? 2 : 1);
+    return ScanPlan::AllowanceMs(of == Phase::Probe ? plan.allowanceMs : plan.followUpAllowanceMs, handOver);
 }
 
 QByteArray LineScanner::Answer() const
@@ -166,10 +170,10 @@ void LineScanner::OnDeadline()
     timer->stop();
     switch (phase) {
     case Phase::Idle: return;
-    case Phase::Probe: AttemptOver(!Answer().isEmpty()); return;
+    case Phase::Probe: AttemptOver(!Answer().isEmpty(), false); return;
     // A probe reply that the module does not confirm at this setting was stale or
     // a stranger's: only a hint.
-    case Phase::ReadId: AttemptOver(true); return;
+    case Phase::ReadId: AttemptOver(true, true); return;
     case Phase::ReadStop: Report({}); return;
     }
 }
@@ -209,11 +213,18 @@ void LineScanner::OnReply(const QList<uint16_t>& registers)
     }
 }
 
-void LineScanner::AttemptOver(bool heardBytes)
+void LineScanner::AttemptOver(bool heardBytes, bool unconfirmedReply)
 {
     phase = Phase::Idle;
     if (heardBytes && !locked)
         ScanPlan::PromoteNeighbours(pending, setting, plan.rates);
+    // A probe reply that no module here confirms may be the previous try's,
+    // handed over later than its deadline allowed (a busy computer, a slower
+    // adapter): that setting is tried once more first, with twice the hand-over.
+    if (unconfirmedReply && !locked && previous && *previous != setting && !retried.contains(*previous)) {
+        retried.append(*previous);
+        pending.prepend(*previous);
+    }
     if (heardBytes)
         emit BytesHeard(target, setting);
     emit AttemptsDone(1);

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct ScanTarget
 {
@@ -94,7 +95,7 @@ private:
     void OnDeadline();
     void OnVanished(const SerialError& error);
     void OnReply(const QList<uint16_t>& registers);
-    void AttemptOver(bool heardBytes);
+    void AttemptOver(bool heardBytes, bool unconfirmedReply);
     void Report(const QList<uint16_t>& lineCodes);
     void NextStation();
     void Finish();
@@ -107,6 +108,9 @@ private:
     Phase phase = Phase::Idle;
     QList<LineSetting> pending;
     LineSetting setting;
+    std::optional<LineSetting> previous; // the setting tried before this one
+    QList<LineSetting> retried;          // settings tried again after a hint at the next one
+    bool tried = false;
     qsizetype stationIndex = 0;
     bool cancelled = false;
     bool locked = false; // a module answered at this setting: only the stations are left

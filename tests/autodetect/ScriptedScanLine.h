@@ -30,6 +30,7 @@ struct ScriptedDevice
     int replyDelayMs = 5;
     int handOverMs = 0;        // the adapter holds a reply this long on top of replyDelayMs
     bool tellsHandOver = true; // false: the line does not say (the scan assumes the worst)
+    int lateMs = 0;            // a reply comes this much later than the hand-over told (a busy computer)
     int vanishAtWrite = 0;     // > 0: the device goes away on that write
     bool talksForever = false; // after the first write, noise every millisecond at every setting
     bool echo = false;         // the line gives back every request before the reply (a two-wire adapter)
@@ -115,7 +116,7 @@ public:
         if (reply.isEmpty())
             return;
         outgoing = reply;
-        delivery->setInterval(script->replyDelayMs + script->handOverMs);
+        delivery->setInterval(script->replyDelayMs + script->handOverMs + script->lateMs);
         delivery->start();
     }
     void Close() override

@@ -303,6 +303,34 @@ private slots:
         QCOMPARE(rig.memory.Last(kA), std::optional<LineSetting>(module));
     }
 
+    // A reply later than its try allowed is heard at the next try, and is no reply
+    // there: the setting before is tried once more, with more time, and found.
+    void aReplyLaterThanItsTryIsFoundOnASecondTry_data()
+    {
+        QTest::addColumn<LineSetting>("module");
+        QTest::addColumn<QStringList>("lastTries");
+        const QString two = QStringLiteral(", 2 stop bits");
+        QTest::newRow("38400 odd, 2 stop bits")
+            << S(38400, O, 2) << QStringList{"38400 odd" + two, "38400 even" + two, "38400 odd" + two};
+        QTest::newRow("115200 none") << S(115200, N) << QStringList{"115200 none", "115200 odd", "115200 none"};
+    }
+    void aReplyLaterThanItsTryIsFoundOnASecondTry()
+    {
+        QFETCH(LineSetting, module);
+        QFETCH(QStringList, lastTries);
+        Rig rig;
+        ScriptedDevice& device = rig.lines.devices[kA];
+        device.modules = {ScriptedModule{module, 4, 0x3A7F, module.stopBits == 2 ? 2 : 0}};
+        device.handOverMs = 16;
+        device.lateMs = 15;
+        ScanOptions options;
+        options.targets = {{1, kA}};
+        QVERIFY(rig.Run(options));
+        QCOMPARE(rig.found.size(), 1);
+        QCOMPARE(rig.found[0].setting, module);
+        QCOMPARE(rig.TriedOn(kA).mid(rig.TriedOn(kA).size() - lastTries.size()), lastTries);
+    }
+
     // A module found at two stop bits is tried right after the factory setting next time.
     void twoStopBitsAreRememberedWithTheRest()
     {
