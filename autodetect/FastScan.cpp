@@ -64,6 +64,10 @@ void FastScan::Start(const ScanOptions& options)
                 currentTarget = target;
             emit Progress(done, total, currentTarget, currentSetting, currentStation);
         });
+        connect(scanner.get(), &LineScanner::AttemptsAdded, this, [this](int count) {
+            total += count;
+            emit Progress(done, total, currentTarget, currentSetting, currentStation);
+        });
         connect(scanner.get(), &LineScanner::Found, this, [this](const FoundModule& module) {
             if (environment.memory)
                 environment.memory->Remember(module.target.device, module.setting);

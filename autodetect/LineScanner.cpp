@@ -44,6 +44,7 @@ LineScanner::LineScanner(ScanTarget t, std::unique_ptr<IScanLine> l, std::unique
     : QObject(parent), target(std::move(t)), line(std::move(l)), timer(std::move(tm)), plan(std::move(p)),
       now(std::move(n))
 {
+    planned = static_cast<int>(plan.settings.size() * plan.stations.size());
     connect(line.get(), &IScanLine::BytesArrived, this, &LineScanner::OnBytes);
     connect(timer.get(), &ITimer::Timer, this, &LineScanner::OnDeadline);
     connect(line.get(), &IScanLine::Vanished, this, &LineScanner::OnVanished);
@@ -224,6 +225,8 @@ void LineScanner::AttemptOver(bool heardBytes, bool unconfirmedReply)
     if (unconfirmedReply && !locked && previous && *previous != setting && !retried.contains(*previous)) {
         retried.append(*previous);
         pending.prepend(*previous);
+        planned += static_cast<int>(plan.stations.size());
+        emit AttemptsAdded(static_cast<int>(plan.stations.size()));
     }
     if (heardBytes)
         emit BytesHeard(target, setting);

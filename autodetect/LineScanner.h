@@ -65,7 +65,8 @@ public:
     ~LineScanner() override;
 
     const ScanTarget& Target() const { return target; }
-    int PlannedAttempts() const { return static_cast<int>(plan.settings.size() * plan.stations.size()); }
+    // The settings × stations planned, and the tries added since (AttemptsAdded).
+    int PlannedAttempts() const { return planned; }
     void Start();
     // Stops at once and closes the line; no further signal.
     void Cancel();
@@ -74,6 +75,8 @@ signals:
     void AttemptStarted(const ScanTarget& target, const LineSetting& setting, int station);
     // Attempts finished or dropped since the last report (a found module drops the rest).
     void AttemptsDone(int count);
+    // Tries added to the plan: a setting tried once more.
+    void AttemptsAdded(int count);
     void Found(const FoundModule& module);
     // Bytes that were no reply came back at setting (noise, another rate, or
     // several modules answering station 0 at once).
@@ -111,6 +114,7 @@ private:
     std::optional<LineSetting> previous; // the setting tried before this one
     QList<LineSetting> retried;          // settings tried again after a hint at the next one
     bool tried = false;
+    int planned = 0;
     qsizetype stationIndex = 0;
     bool cancelled = false;
     bool locked = false; // a module answered at this setting: only the stations are left

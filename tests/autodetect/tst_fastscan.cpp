@@ -329,6 +329,9 @@ private slots:
         QCOMPARE(rig.found.size(), 1);
         QCOMPARE(rig.found[0].setting, module);
         QCOMPARE(rig.TriedOn(kA).mid(rig.TriedOn(kA).size() - lastTries.size()), lastTries);
+        // The try added to the plan is counted in its total.
+        QCOMPARE(rig.scan->Done(), rig.scan->Total());
+        QCOMPARE(rig.scan->Total(), 54 + 1);
     }
 
     // A module found at two stop bits is tried right after the factory setting next time.
