@@ -11,6 +11,7 @@ public:
 
     bool PortOpen() const override;
     bool SearchRunning() const override;
+    bool ReplyAwaited() const override;
     void Send(int32_t code, const QString& request) override;
 
 private:

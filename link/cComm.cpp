@@ -106,6 +106,8 @@ bool cComm::ApplySettings()
     return true;
 }
 
+int32_t cComm::LineRate() const { return portOpen ? static_cast<int32_t>(std::max(0L, sio_getbaud(portNo))) : 0; }
+
 void cComm::CloseComm()
 {
     sio_close(portNo);

@@ -37,6 +37,10 @@ public:
     bool PortOpen() const { return portOpen; }
     int32_t DataLen() const { return dataLen; }
     int32_t PortNo() const { return portNo; }
+    // The silence in ms that ends a received frame.
+    int32_t FrameGapMs() const { return FrameGap; }
+    // The open port's rate as the library reports it; 0 while closed or unknown.
+    int32_t LineRate() const;
 
 signals:
     void OnComm();

@@ -100,7 +100,7 @@ TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
 QString StationAfterWrite(int value) { return QString::number(value >= 1 && value <= 255 ? value : 0); }
 
 SetupTransfer::SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent)
-    : QObject(parent), followLine(std::move(followLine)), requestLine(cycle), turn(requestLine, seams, kReplyTimeoutMs)
+    : QObject(parent), followLine(std::move(followLine)), requestLine(cycle), turn(requestLine, seams)
 {
     connect(&turn, &RequestTurn::Finished, this, &SetupTransfer::OnTurn);
     connect(&turn, &RequestTurn::LineFree, this, [this] {

@@ -63,6 +63,8 @@ WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, Co
         false);
     connect(&panel, &ConnectionPanel::OpenClicked, this, &WindowDiagnostics::AfterOpenClick);
     connect(&panel, &ConnectionPanel::CloseClicked, this, &WindowDiagnostics::AfterCloseClick);
+    // Each request waits for its reply as long as the request cycle lets it.
+    counters.SetReplyWait([&cycle](qsizetype bytes) { return cycle.ReplyWaitMs(bytes); });
     connect(&cycle, &RequestCycle::FrameSent, &counters, &LineCounters::FrameSent);
     connect(&cycle, &RequestCycle::ReplyAccepted, &counters, &LineCounters::ReplyAccepted);
     connect(&cycle, &RequestCycle::FrameDropped, &counters, &LineCounters::FrameDropped);

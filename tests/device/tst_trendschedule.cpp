@@ -24,7 +24,7 @@ struct ScheduleFixture
 {
     ManualClock clock{1000};
     RecordingPrompt prompt;
-    FakeRequestLine line;
+    FakeRequestLine line{clock.NewTimer()};
     QString station = QStringLiteral("1");
     bool hundredths = false;
     TrendSchedule schedule{line,
@@ -220,7 +220,7 @@ private slots:
         ScheduleFixture f;
         f.schedule.Start();
         if (how == u"silent")
-            f.At(RequestTurn::kReplyLimitMs + 1);
+            f.At(FakeRequestLine::kReplyWaitMs + 1);
         else if (how == u"drop")
             f.Drop();
         else if (how == u"exception")
@@ -323,9 +323,9 @@ private slots:
         ScheduleFixture f;
         f.schedule.SetInterval(600);
         f.schedule.Start();
-        f.At(RequestTurn::kReplyLimitMs); // two ticks pass while the module keeps silent
+        f.At(FakeRequestLine::kReplyWaitMs); // two ticks pass while the module keeps silent
         QCOMPARE(f.line.sent.size(), 1);
-        f.At(RequestTurn::kReplyLimitMs + 1);
+        f.At(FakeRequestLine::kReplyWaitMs + 1);
         QCOMPARE(f.samples.size(), 1);
         QCOMPARE(f.line.sent.size(), 2); // one late read, not two
         f.Reply(kBothReply);

@@ -314,6 +314,7 @@ void ParameterFilesTest::buttonPressedMeanwhileDoesNotMixUpReplies()
     QVERIFY(f.Settle());
     QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.value(0).text));
     // Each step that another request came between went out again.
+    qDebug() << f.Sent();
     QCOMPARE(f.Sent(), QStringList({"01 03 0001", "01 03 0028", "01 03 0001", "01 03 0003", "01 03 0021", "01 03 0003",
                                     "01 03 0008", "01 03 0009", "01 03 0021", "00 03 01F4", "00 03 0258"}));
     const ParameterRead read = ReadParameterFile(f.File("saved.json"));

@@ -24,7 +24,7 @@ struct TrendFixture
 {
     ManualClock clock;
     RecordingPrompt prompt;
-    FakeRequestLine line;
+    FakeRequestLine line{clock.NewTimer()};
     bool hundredths = false;
     TrendWindow window{
         {&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [this] { return hundredths; }}};
@@ -35,14 +35,14 @@ struct TrendFixture
         clock.AdvanceUntil([&] { return line.sent.size() > answered; }, 2000);
         ++answered;
         const QByteArray body = QByteArray::fromHex("010304") + Register(ch1) + Register(ch2);
-        emit line.ReplyAccepted(line.pendingCmd, WithCRC(body));
+        line.ReplyBody(body);
         clock.Advance(1);
     }
     void Miss()
     {
         clock.AdvanceUntil([&] { return line.sent.size() > answered; }, 2000);
         ++answered;
-        clock.Advance(RequestTurn::kReplyLimitMs + 1);
+        clock.Advance(FakeRequestLine::kReplyWaitMs + 1);
     }
     static QByteArray Register(int v)
     {
@@ -112,7 +112,7 @@ private slots:
         f.window.moduleTemperatureBox->setChecked(true);
         f.window.startButton->click();
         f.Read(250, 250);
-        emit f.line.ReplyAccepted(f.line.pendingCmd, WithCRC(QByteArray::fromHex("010302012C"))); // 30.0
+        f.line.ReplyBody(QByteArray::fromHex("010302012C")); // 30.0
         ++f.answered;
         f.clock.Advance(1);
         QCOMPARE(f.window.Pieces(TrendWindow::ModuleTemperature).size(), 1);
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(f.window.Recording());
         QVERIFY(!f.window.moduleTemperatureBox->isEnabled());
         f.Read(253, 248);
-        emit f.line.ReplyAccepted(f.line.pendingCmd, WithCRC(QByteArray::fromHex("0103020136")));
+        f.line.ReplyBody(QByteArray::fromHex("0103020136"));
         ++f.answered;
         f.clock.Advance(1);
         f.Miss();
