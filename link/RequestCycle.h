@@ -112,8 +112,8 @@ private:
     int32_t pendingCmd = 0;
     bool toolAwaiting = false;
     bool searchRunning = false;
-    std::optional<int32_t> heldCode;  // a button's code, pressed while a tool's reply was awaited
-    std::optional<QString> heldText;  // and its request
+    std::optional<int32_t> heldCode; // a button's code, pressed while a tool's reply was awaited
+    std::optional<QString> heldText; // and its request
     QByteArray replyBytes;
     bool allowMonitor = false;
 };

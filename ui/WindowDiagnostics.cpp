@@ -1,5 +1,7 @@
 #include "WindowDiagnostics.h"
 
+#include "DialogFileChoice.h"
+
 #include "AutoSearch.h"
 #include "ConnectionPanel.h"
 #include "Global.h"
@@ -20,7 +22,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -267,13 +268,12 @@ bool WindowDiagnostics::SaveMonitorLogTo(const QString& path)
 
 void WindowDiagnostics::SaveMonitorLogAs()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name =
         tr("监视记录-%1.txt").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    const QString path = QFileDialog::getSaveFileName(window, tr("保存监视记录"), QDir(folder).filePath(name),
-                                                      tr("文本文件 (*.txt);;所有文件 (*)"));
-    if (!path.isEmpty())
-        SaveMonitorLogTo(path);
+    const std::optional<QString> path =
+        DialogFileChoice(window).FileToSave(tr("保存监视记录"), name, tr("文本文件 (*.txt);;所有文件 (*)"));
+    if (path)
+        SaveMonitorLogTo(*path);
 }
 
 void WindowDiagnostics::ShowGuide()

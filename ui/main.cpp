@@ -7,6 +7,15 @@
 
 int main(int argc, char* argv[])
 {
+    // Help, version and a bad option are answered before the window system is
+    // touched, so they work without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<EarlyAnswer> answer = EarlyAnswerTo(arguments)) {
+        std::fputs(qPrintable(answer->text), answer->exitCode == 0 ? stdout : stderr);
+        return answer->exitCode;
+    }
     QApplication app(argc, argv);
     const QString languageError = StartLanguage(QApplication::arguments());
     if (!languageError.isEmpty()) {

@@ -122,8 +122,7 @@ struct RunningTool
         const Seams seams = f.clock.MakeSeams(&f.prompt);
         if (kind == Tool::Trend) {
             trend = std::make_unique<TrendSchedule>(
-                line, seams,
-                TrendSchedule::Sources{[&f] { return f.window.Slaveaddr->text(); }, [] { return false; }});
+                line, seams, TrendSchedule::Sources{[&f] { return f.window.Slaveaddr->text(); }, [] { return false; }});
             trend->SetInterval(60000);
             QObject::connect(trend.get(), &TrendSchedule::SampleTaken, [this](const TrendSample& s) {
                 samples << s;
@@ -212,7 +211,7 @@ private slots:
             QCOMPARE(f.frames.size(), 1);
             if (phase == Phase::ReplyPartlyIn) {
                 f.Run(kTurnaroundMs + kPieceGapMs - 5); // the first piece has been polled
-                QCOMPARE(f.pieces.size(), 1); // one piece in the port object, one to come
+                QCOMPARE(f.pieces.size(), 1);           // one piece in the port object, one to come
             } else if (phase == Phase::AfterReply) {
                 QVERIFY(f.RunUntil([&] { return f.accepted.count() == 1; }, 2000));
             }

@@ -122,6 +122,44 @@ private slots:
         QCOMPARE(f.window.Pieces(TrendWindow::CH1).size(), 1);
     }
 
+    void aPauseBreaksTheLine()
+    {
+        TrendFixture f;
+        f.window.startButton->click();
+        f.Read(250, 250);
+        f.Read(251, 250);
+        f.window.pauseButton->click();
+        f.clock.Advance(10000);
+        f.window.startButton->click();
+        f.Read(252, 250);
+        f.Read(253, 250);
+        const QList<QLineSeries*> pieces = f.window.Pieces(TrendWindow::CH1);
+        QCOMPARE(pieces.size(), 2);
+        QCOMPARE(pieces[0]->count(), 2);
+        QCOMPARE(pieces[1]->count(), 2);
+        QCOMPARE(f.Summary(TrendWindow::CH1, 1), QStringLiteral("25.0")); // the paused time counts for nothing
+    }
+
+    void startingWithThePortClosedSaysSoAndStops()
+    {
+        TrendFixture f;
+        f.line.open = false;
+        f.window.startButton->click();
+        f.clock.Advance(1);
+        QCOMPARE(f.window.Schedule().CurrentState(), TrendSchedule::State::Stopped);
+        QVERIFY(f.window.startButton->isEnabled());
+        QVERIFY(!f.window.pauseButton->isEnabled());
+        QVERIFY(f.window.statusLabel->text().contains(QStringLiteral("串口未打开")));
+        f.clock.Advance(5000);
+        QVERIFY(f.line.sent.isEmpty());
+    }
+
+    void theCsvDialogOffersAName()
+    {
+        const QString name = TrendWindow::CsvFileName(QDateTime(QDate(2026, 12, 31), QTime(14, 5, 9)));
+        QCOMPARE(name, QStringLiteral("实时曲线-20261231-140509.csv"));
+    }
+
     void clearEmptiesTheChart()
     {
         TrendFixture f;
