@@ -106,6 +106,7 @@ void CalibrationRun::OnFinished(const TurnResult& result)
     case TurnOutcome::NoReply: Fail(Failure::NoReply); return;
     case TurnOutcome::Interrupted: Fail(Failure::Interrupted); return;
     case TurnOutcome::PortClosed: Fail(Failure::PortClosed); return;
+    case TurnOutcome::DeviceGone: Fail(Failure::DeviceGone); return;
     case TurnOutcome::SearchRunning: Fail(Failure::SearchRunning); return;
     }
     const ChannelButtons b = ButtonsOf(channel);

@@ -13,6 +13,8 @@ bool CycleRequestLine::PortOpen() const { return cycle.oComm() && cycle.oComm()-
 // The search's own state: PendingCmd stays -1 after a search until a button sets its code.
 bool CycleRequestLine::SearchRunning() const { return cycle.SearchRunning(); }
 
+bool CycleRequestLine::DeviceGone() const { return PortOpen() && cycle.oComm()->LineGone(); }
+
 bool CycleRequestLine::ReplyAwaited() const { return cycle.ReplyAwaited(); }
 
 void CycleRequestLine::Send(int32_t code, const QString& request) { cycle.SendToolRequest(code, request); }

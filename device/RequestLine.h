@@ -19,6 +19,8 @@ public:
     virtual bool PortOpen() const = 0;
     // An auto-search holds the line: nothing else may send.
     virtual bool SearchRunning() const = 0;
+    // The port is open but its device has gone away: a request would reach nothing.
+    virtual bool DeviceGone() const { return false; }
     // A request awaits its reply (ours or another sender's): nothing else may send.
     virtual bool ReplyAwaited() const = 0;
     // Leaves the code in PendingCmd and sends the request text (hex, no CRC) as a

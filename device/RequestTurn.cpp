@@ -20,6 +20,10 @@ void RequestTurn::Take(const RequestPlan& plan)
         Report({TurnOutcome::PortClosed, 0, {}});
         return;
     }
+    if (line.DeviceGone()) {
+        Report({TurnOutcome::DeviceGone, 0, {}});
+        return;
+    }
     if (line.SearchRunning()) {
         Report({TurnOutcome::SearchRunning, 0, {}});
         return;

@@ -26,6 +26,7 @@ enum class TurnOutcome {
     NoReply,       // nothing within the line's wait
     Interrupted,   // another request was sent while ours awaited its reply (an auto-search took the line)
     PortClosed,    // nothing was sent
+    DeviceGone,    // the port's device has gone away; nothing was sent
     SearchRunning, // the auto-search holds the line; nothing was sent
 };
 

@@ -15,6 +15,7 @@ TrendProblem ProblemOf(TurnOutcome outcome)
     case TurnOutcome::Interrupted: return TrendProblem::Interrupted;
     case TurnOutcome::PortClosed: return TrendProblem::PortClosed;
     case TurnOutcome::SearchRunning: return TrendProblem::SearchRunning;
+    case TurnOutcome::DeviceGone: return TrendProblem::DeviceGone;
     }
     return TrendProblem::BadReply;
 }

@@ -36,6 +36,7 @@ void RequestCycle::CreatePortObject()
     port = std::make_unique<cComm>(seams.GetTickCount);
     port->InitObject(pollTimer.get());
     connect(port.get(), &cComm::OnComm, this, &RequestCycle::oComm_OnComm);
+    connect(port.get(), &cComm::LineLost, this, &RequestCycle::LineLost);
 }
 
 void RequestCycle::ReleasePortObject() { port.reset(); }

@@ -93,6 +93,8 @@ signals:
     void MonitorLine(const QString& text);
     // The awaited request got no reply within its wait; the line is free again.
     void ReplyOverdue();
+    // The open port's device has gone away (oComm's LineLost).
+    void LineLost();
 
 private:
     void OnTimer1Tick();

@@ -191,6 +191,7 @@ void SetupTransfer::OnTurn(const TurnResult& result)
         return;
     switch (result.outcome) {
     case TurnOutcome::PortClosed: Fail(TranslatedMessage(RequestCycle::PortClosedMessage)); return;
+    case TurnOutcome::DeviceGone: Fail(tr("设备已断开：请等它回来后再试。")); return;
     case TurnOutcome::SearchRunning: Fail(tr("自动查找进行中，请稍后再试")); return;
     case TurnOutcome::NoReply: Fail(tr("模块没有回答（%1）。").arg(StepName(current.address))); return;
     case TurnOutcome::Interrupted:

@@ -312,6 +312,7 @@ QString TrendWindow::ProblemText(TrendProblem problem) const
     case TrendProblem::Interrupted: return tr("读取被主窗口的请求打断（曲线在此中断）");
     case TrendProblem::PortClosed: return tr("串口未打开");
     case TrendProblem::SearchRunning: return tr("自动查找进行中，暂不读取");
+    case TrendProblem::DeviceGone: return tr("设备已断开，等它回来后继续读取（曲线在此中断）");
     }
     return QString();
 }

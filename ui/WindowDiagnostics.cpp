@@ -70,6 +70,13 @@ WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, Co
     connect(&cycle, &RequestCycle::ReplyAccepted, &counters, &LineCounters::ReplyAccepted);
     connect(&cycle, &RequestCycle::FrameDropped, &counters, &LineCounters::FrameDropped);
     connect(&counters, &LineCounters::CountsChanged, statusBar, &MainStatusBar::SetCounts);
+    reopenTimer = seams.NewTimer();
+    reopenTimer->setInterval(1000);
+    connect(reopenTimer.get(), &ITimer::Timer, this, &WindowDiagnostics::TryReopen);
+    connect(&cycle, &RequestCycle::LineLost, this, [this] {
+        CheckOpenLine();
+        reopenTimer->start();
+    });
     connect(&counters, &LineCounters::NoReply, this, [this] {
         statusBar->SetHint(MainStatusBar::NoReplyHint());
         CheckOpenLine();
@@ -180,7 +187,10 @@ void WindowDiagnostics::DevicesChanged()
 {
     if (PortIsOpen()) {
         refreshWhenClosed = true;
-        CheckOpenLine();
+        if (cycle.oComm()->LineGone())
+            TryReopen();
+        else
+            CheckOpenLine();
         return;
     }
     RefreshPortList();
@@ -193,6 +203,8 @@ void WindowDiagnostics::CheckOpenLine()
     const int number = cycle.oComm()->PortNo();
     SerialError why = PComm::LastError(number);
     const QString device = PComm::CurrentBackend().DeviceName(number);
+    if (cycle.oComm()->LineGone())
+        why.kind = SerialErrorKind::LineVanished;
     if (why.kind != SerialErrorKind::LineVanished) {
         // A device path that led somewhere at the open and leads nowhere now has gone too.
         const bool isPath = device.startsWith(QLatin1Char('/'));
@@ -205,6 +217,23 @@ void WindowDiagnostics::CheckOpenLine()
     const QString port = kPortPrefix + QString::number(number);
     problemText = [why, port] { return SerialErrorStatus(why, port, 0); };
     statusBar->SetPortProblem(problemText());
+}
+
+void WindowDiagnostics::TryReopen()
+{
+    cComm* port = cycle.oComm();
+    if (!port || !port->PortOpen() || !port->LineGone()) {
+        reopenTimer->stop();
+        return;
+    }
+    if (!port->ReopenLine())
+        return;
+    reopenTimer->stop();
+    const QString name = kPortPrefix + QString::number(port->PortNo());
+    problemText = {};
+    statusBar->SetPortProblem({});
+    statusBar->SetHint({});
+    statusBar->SetPassing(tr("%1 的设备已回来：串口已按原来的设置重新打开。").arg(name));
 }
 
 void WindowDiagnostics::RestoreEntryToolTip()
@@ -250,6 +279,7 @@ void WindowDiagnostics::AfterOpenClick()
 
 void WindowDiagnostics::AfterCloseClick()
 {
+    reopenTimer->stop();
     RestoreEntryToolTip();
     counters.Closed();
     statusBar->SetPortProblem({});
