@@ -84,6 +84,26 @@ WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, Co
     connect(&counters, &LineCounters::Answered, statusBar, [this] { statusBar->SetHint({}); });
     connect(statusBar, &MainStatusBar::CountersClicked, &counters, &LineCounters::Reset);
     connect(watcher.get(), &PortListWatcher::DevicesChanged, this, &WindowDiagnostics::DevicesChanged);
+    // Ports another program held: tried again while the port is closed, listed once they open.
+    watcher->SetRecheck(seams.NewTimer(), [](const QList<int>& refused) {
+        QList<int> still;
+        for (int number : refused) {
+            if (sio_open(number) != PComm::SIO_OK)
+                still.append(number);
+            sio_close(number);
+        }
+        return still;
+    });
+    connect(watcher.get(), &PortListWatcher::RefusedPortsOpen, this, [this](const QList<int>& opened) {
+        if (PortIsOpen() || this->search.SearchRunning())
+            return;
+        RefreshPortList();
+        QStringList names;
+        for (int number : opened)
+            names << kPortPrefix + QString::number(number);
+        statusBar->SetPassing(tr("%1 现在可以打开了：占用它的程序已经退出，已列入串口列表。", nullptr, int(names.size()))
+                                  .arg(names.join(QStringLiteral("、"))));
+    });
     connect(&search, &AutoSearch::LockForSearch, this, [this](bool locked) {
         if (!locked && refreshWhenClosed)
             DevicesChanged();
@@ -136,6 +156,7 @@ void WindowDiagnostics::Survey()
         return; // the engine holds the ports
     survey = SurveyNow(PortIsOpen() ? cycle.oComm()->PortNo() : 0);
     statusBar->SetSurvey(UnopenableSummary(survey));
+    RecheckRefused();
     if (details)
         details->ShowSurvey(survey);
 }
@@ -219,6 +240,17 @@ void WindowDiagnostics::CheckOpenLine()
     statusBar->SetPortProblem(problemText());
 }
 
+void WindowDiagnostics::RecheckRefused()
+{
+    // While the port is closed, the ports another program holds are tried again now and then.
+    QList<int> refused;
+    if (!PortIsOpen() && !search.SearchRunning())
+        for (const SurveyedPort& p : Unopenable(survey))
+            if (p.number > 0 && p.why.kind == SerialErrorKind::Busy)
+                refused.append(p.number);
+    watcher->Recheck(refused);
+}
+
 void WindowDiagnostics::TryReopen()
 {
     cComm* port = cycle.oComm();
@@ -258,6 +290,7 @@ void WindowDiagnostics::AfterOpenClick()
         statusBar->SetLine(MainStatusBar::LineText(entry, device, baudrate, 8, panel.Parity->currentIndex(),
                                                    panel.StopBit->currentIndex()));
         counters.Opened(baudrate);
+        watcher->StopRecheck();
         return;
     }
     SerialError why;
@@ -287,6 +320,7 @@ void WindowDiagnostics::AfterCloseClick()
     statusBar->SetLine(MainStatusBar::ClosedText());
     if (refreshWhenClosed)
         RefreshPortList();
+    RecheckRefused();
 }
 
 bool WindowDiagnostics::SaveMonitorLogTo(const QString& path)

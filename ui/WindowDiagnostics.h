@@ -59,6 +59,7 @@ private:
     // The open port's device went away: it is looked for every second (and on
     // every change of the devices) and the port opened again once it is back.
     void TryReopen();
+    void RecheckRefused();
     void Survey();
     void SaveMonitorLogAs();
     void ShowGuide();

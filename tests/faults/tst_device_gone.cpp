@@ -2,12 +2,14 @@
 // on the fake clock: the serial layer stops touching the dead port, the panel
 // keeps showing it open, the status bar says once that the device went away,
 // buttons and tools say "device gone", and the port opens again by itself, at
-// the panel's settings, once the device is back.
+// the panel's settings, once the device is back. And a port that another
+// program held, listed by itself once that program lets go of it.
 #include "CycleRequestLine.h"
 #include "MainStatusBar.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Module1.h"
+#include "PortListWatcher.h"
 #include "Prompt.h"
 #include "TrendSchedule.h"
 #include "frmMain.h"
@@ -115,6 +117,60 @@ private slots:
         f.window.Command8_Click();
         f.clock.Advance(600);
         QCOMPARE(f.window.CH1->text(), QStringLiteral("25.3"));
+    }
+
+    void aPortLetGoByAnotherProgramIsListed()
+    {
+        auto serial = std::make_shared<MemorySerialBackend>();
+        serial->AddPort(1);
+        MemorySerialBackend::Port& held = serial->AddPort(2);
+        held.opens = false; // another program holds it
+        PComm::UseBackend(serial);
+        ManualClock clock;
+        RecordingPrompt prompt;
+        frmMain window{clock.MakeSeams(&prompt)};
+        window.Form_Load();
+        QCOMPARE(window.ComboPort->findText(QStringLiteral("COM2")), -1);
+        const int tries = held.openCalls;
+        clock.Advance(3 * PortListWatcher::RecheckMs);
+        QCOMPARE(held.openCalls - tries, 3); // one try every few seconds, nothing more
+        QCOMPARE(window.ComboPort->findText(QStringLiteral("COM2")), -1);
+
+        held.opens = true; // the other program quits
+        clock.Advance(PortListWatcher::RecheckMs);
+        QVERIFY(window.ComboPort->findText(QStringLiteral("COM2")) >= 0);
+        const QString notice = window.Diagnostics().StatusBar()->Notice();
+        QVERIFY2(notice.contains(QStringLiteral("COM2")) && notice.contains(QStringLiteral("可以打开")),
+                 qPrintable(notice));
+        // Nothing is left to try again.
+        const int after = held.openCalls;
+        clock.Advance(3 * PortListWatcher::RecheckMs);
+        QCOMPARE(held.openCalls, after);
+        window.Form_Unload();
+        PComm::UseBackend(nullptr);
+    }
+
+    void anOpenPortStopsTheTries()
+    {
+        auto serial = std::make_shared<MemorySerialBackend>();
+        serial->AddPort(1);
+        MemorySerialBackend::Port& held = serial->AddPort(2);
+        held.opens = false;
+        PComm::UseBackend(serial);
+        ManualClock clock;
+        RecordingPrompt prompt;
+        frmMain window{clock.MakeSeams(&prompt)};
+        window.Form_Load();
+        window.cmdOpenPort_Click(); // COM1
+        QVERIFY(window.oComm()->PortOpen());
+        const int tries = held.openCalls;
+        clock.Advance(3 * PortListWatcher::RecheckMs);
+        QCOMPARE(held.openCalls, tries);
+        window.cmdClosePort_Click();
+        clock.Advance(PortListWatcher::RecheckMs);
+        QCOMPARE(held.openCalls, tries + 1);
+        window.Form_Unload();
+        PComm::UseBackend(nullptr);
     }
 
     void closingAGonePortStopsLookingForIt()

@@ -1120,7 +1120,7 @@
     </message>
     <message>
         <source>每次读取都要等待模块的回复；所选的数据越多，一轮读取所需的时间越长。</source>
-        <translation>Each read waits for the module's reply; the more quantities are ticked, the longer a round of reads takes.</translation>
+        <translation>Each read waits for the module&apos;s reply; the more quantities are ticked, the longer a round of reads takes.</translation>
     </message>
     <message>
         <source>设备已断开，等它回来后继续读取（曲线在此中断）</source>
@@ -1156,6 +1156,13 @@
     <message>
         <source>%1 的设备已回来：串口已按原来的设置重新打开。</source>
         <translation>The device of %1 is back: the port was opened again with its settings.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 现在可以打开了：占用它的程序已经退出，已列入串口列表。</source>
+        <translation>
+            <numerusform>%1 opens now: the program holding it has quit; it is in the port list.</numerusform>
+            <numerusform>%1 open now: the programs holding them have quit; they are in the port list.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
