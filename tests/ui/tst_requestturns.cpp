@@ -41,7 +41,7 @@ struct Fixture
             if (accepted.count() + dropped.count() != frames.size())
                 overlaps << frames.size();
             frames << frame;
-            const SlaveOutcome outcome = handleRequest(module, frame, LiveReadings{});
+            const SlaveOutcome outcome = HandleRequest(module, frame, LiveReadings{});
             module = outcome.next;
             if (outcome.reply) {
                 const qsizetype half = outcome.reply->size() / 2;
