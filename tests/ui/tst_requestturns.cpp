@@ -1,10 +1,11 @@
 // One request on the line at a time, whoever sends it: the main window's buttons
-// and its tools (the live trend, the parameter file transfer) share the request
+// and its tools (the live trend, the parameter file transfer, the calibration) share the request
 // cycle, in memory and on the fake clock. A module answers every request after
 // a short turnaround, its reply arriving in two pieces; a button is pressed at
 // each phase of the tool's first request. Nothing may overlap, nothing is lost,
 // the button's request goes out right after the reply it waited for.
 
+#include "CalibrationRun.h"
 #include "CycleRequestLine.h"
 #include "Global.h"
 #include "ManualClock.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-enum class Tool { Trend, ParameterFile };
+enum class Tool { Trend, ParameterFile, Calibration };
 enum class Phase { BeforeSend, Awaiting, ReplyPartlyIn, AfterReply };
 enum class Button { ReadCH1, ReadOffset1, WriteOffset1 };
 
@@ -86,6 +87,16 @@ struct Fixture
             break;
         }
     }
+    // The start of the button's frame: station, function, register.
+    static QByteArray FrameOf(Button button)
+    {
+        switch (button) {
+        case Button::ReadCH1: return QByteArray::fromHex("01030028");
+        case Button::ReadOffset1: return QByteArray::fromHex("010301F4");
+        case Button::WriteOffset1: return QByteArray::fromHex("010601F4");
+        }
+        return {};
+    }
     // What the button shows once its reply is in.
     QString Shown(Button button) const
     {
@@ -128,6 +139,19 @@ struct RunningTool
                 samples << s;
                 done = true;
             });
+        } else if (kind == Tool::Calibration) {
+            calibration = std::make_unique<CalibrationRun>(
+                line, seams,
+                CalibrationRun::Sources{[&f] { return f.window.Slaveaddr->text(); }, [] { return false; }});
+            QObject::connect(calibration.get(), &CalibrationRun::Done, [this](const QString& offset, const QString&) {
+                calibrated = offset;
+                done = true;
+            });
+            QObject::connect(calibration.get(), &CalibrationRun::Failed,
+                             [this](CalibrationRun::Failure why, const CalibrationResult&) {
+                                 calibrationFailure = why;
+                                 done = true;
+                             });
         } else {
             transfer = std::make_unique<SetupTransfer>(f.window.Cycle(), seams, [](const LineCodes&) { return true; });
             QObject::connect(transfer.get(), &SetupTransfer::SetupRead, [this](const ModuleSetup& s) {
@@ -144,6 +168,8 @@ struct RunningTool
     {
         if (trend)
             trend->Start();
+        else if (calibration)
+            calibration->Start(2, QStringLiteral("26.0"), 2); // channel 2: the buttons work on channel 1
         else
             transfer->Read(QStringLiteral("1"));
     }
@@ -151,7 +177,10 @@ struct RunningTool
     CycleRequestLine line;
     std::unique_ptr<TrendSchedule> trend;
     std::unique_ptr<SetupTransfer> transfer;
+    std::unique_ptr<CalibrationRun> calibration;
     bool done = false;
+    QString calibrated;
+    CalibrationRun::Failure calibrationFailure = CalibrationRun::Failure::None;
     QList<TrendSample> samples;
     std::optional<ModuleSetup> setup;
     QString failure;
@@ -172,7 +201,8 @@ private slots:
         QTest::addColumn<Tool>("tool");
         QTest::addColumn<Phase>("phase");
         QTest::addColumn<Button>("button");
-        const std::pair<Tool, const char*> tools[] = {{Tool::Trend, "trend"}, {Tool::ParameterFile, "parameter file"}};
+        const std::pair<Tool, const char*> tools[] = {
+            {Tool::Trend, "trend"}, {Tool::ParameterFile, "parameter file"}, {Tool::Calibration, "calibration"}};
         const std::pair<Phase, const char*> phases[] = {{Phase::BeforeSend, "before its request"},
                                                         {Phase::Awaiting, "its reply awaited"},
                                                         {Phase::ReplyPartlyIn, "its reply partly in"},
@@ -230,10 +260,7 @@ private slots:
         QCOMPARE(counts.noReply, 0);
         // The button's request went out as the first one after the reply it waited for.
         const QByteArray pressed = f.frames[buttonFrame];
-        if (tool == Tool::ParameterFile && button == Button::WriteOffset1)
-            QCOMPARE(uint8_t(pressed[1]), uint8_t(0x06));
-        else
-            QCOMPARE(pressed.left(2), QByteArray::fromHex(button == Button::WriteOffset1 ? "0106" : "0103"));
+        QCOMPARE(pressed.left(4), Fixture::FrameOf(button));
         QCOMPARE(f.Shown(button), alone);
         QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.value(0).text));
         // The tool's own work is whole.
@@ -242,6 +269,10 @@ private slots:
             QCOMPARE(running.samples[0].problem, TrendProblem::None);
             QVERIFY(ShownNumber(running.samples[0].ch1));
             QVERIFY(ShownNumber(running.samples[0].ch2));
+        } else if (tool == Tool::Calibration) {
+            QCOMPARE(running.calibrationFailure, CalibrationRun::Failure::None);
+            QVERIFY(!running.calibrated.isEmpty());
+            QCOMPARE(f.module.offsetHundredths[1], 100); // 26.0 against the module's 25.0
         } else {
             QCOMPARE(running.failure, QString());
             QVERIFY(running.setup);
