@@ -68,6 +68,12 @@ public:
         EndWait();
         emit ReplyAccepted(pendingCmd, WithCRC(body));
     }
+    // Bytes accepted as they are (no CRC added) under PendingCmd.
+    void ReplyFrame(const QByteArray& frame)
+    {
+        EndWait();
+        emit ReplyAccepted(pendingCmd, frame);
+    }
     void Drop()
     {
         EndWait();
