@@ -289,9 +289,16 @@ int QtSerialBackend::Reopen(int port)
     const QString path = DeviceName(port);
     if (!QFileInfo::exists(path))
         return SIO_OPENFAIL;
-    // The closed port kept its rate, data bits, parity, stop bits and flow control: open applies them.
+    // The closed port kept its rate, data bits, parity, stop bits and flow control:
+    // open applies them, on the device the path leads to now (a link may point elsewhere).
+    line->port.setPortName(DeviceToOpen(path));
     if (!line->port.open(QIODevice::ReadWrite)) {
         record(port, DiagnoseOpenFailure(path, line->port.error(), line->port.errorString()));
+        return SIO_OPENFAIL;
+    }
+    if (const int busy = LockOpenDevice(static_cast<int>(line->port.handle())); busy != 0) {
+        line->port.close();
+        record(port, DiagnoseOpenErrno(path, busy));
         return SIO_OPENFAIL;
     }
     line->port.clear(QSerialPort::Input);

@@ -129,7 +129,9 @@ private slots:
         QVERIFY2(spentMs < 600.0, qPrintable(QStringLiteral("%1 ms of CPU in 2 s").arg(spentMs)));
         QVERIFY(tool.prompt.messages.isEmpty());
 
-        // The module is back at the same link: the port opens again by itself and answers.
+        // The module is back at the same link, which now leads to another terminal
+        // (the one it had is taken): the port opens again by itself and answers.
+        PseudoTerminal takesTheOldNumber;
         sim = std::make_unique<SimProcess>();
         QVERIFY2(sim->start({"--link", link, "--fixed-temp", "25.4"}), qPrintable(sim->errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(!w.oComm()->LineGone(), 5000);
