@@ -4,17 +4,25 @@
 // length, or at the inter-frame silence (3.5 characters, 1.75 ms above 19200
 // bit/s, plus a USB adapter's packet latency) when fewer bytes come, and gives
 // up after a time-out counted from the end of the request plus the reply's own
-// time on the wire. Before each request it keeps the line silent for 3.5
-// characters after the last byte it received.
+// time on the wire.
+//
+// Replies belong to their request: before each request the master drops what
+// is waiting and keeps the line silent for 3.5 characters after the last byte
+// it received; after a time-out it listens out a further time-out, dropping a
+// late reply, before the next request goes out; and the frame layer's check
+// refuses a reply that answers another request (station, function, count, the
+// echo of a write). A line that hangs up ends the wait at once, as the line
+// gone, never as no reply.
 //
 // It answers station 0 like any other: this module replies there, so the master
 // waits for the reply instead of taking 0 as a broadcast.
 //
-// Blocking calls on one QSerialPort, for programs without an event loop of
-// their own (the command line, a search thread).
+// Blocking calls on one line (a serial port, or a scripted line in tests), for
+// programs without an event loop of their own (the command line, a search thread).
 
 #include "LineTiming.h"
 #include "RtuFrame.h"
+#include "RtuWire.h"
 #include "SerialError.h"
 #include "SerialLineCodes.h"
 
@@ -24,6 +32,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,11 +59,12 @@ enum class RtuOutcome {
 struct RtuReply
 {
     RtuOutcome outcome = RtuOutcome::NoReply;
-    QByteArray frame;      // the reply as received, CRC included (also a damaged one)
-    int exceptionCode = 0; // for Exception
+    QByteArray frame;                              // the reply as received, CRC included (also a damaged one)
+    int exceptionCode = 0;                         // for Exception
     ReplyVerdict verdict = ReplyVerdict::CutShort; // the frame check's word on the last frame received
     int attempts = 0;
-    QString detail; // for LineFailure: the system's words
+    QString detail;      // for LineFailure: the system's words
+    bool hungUp = false; // for LineFailure: the device went away (unplugged, closed at the other end)
 
     bool ok() const { return outcome == RtuOutcome::Ok; }
     // Register values of a read reply, high byte first.
@@ -69,6 +79,12 @@ int64_t CharactersUs(qsizetype n, int baud, QSerialPort::Parity parity, QSerialP
 // A short English description of a failed transaction, e.g. "no reply within 1025 ms".
 QString RtuOutcomeText(const RtuReply& reply);
 
+// What passes on the line, for a trace: a request as sent, the echo read back,
+// a reply (also a damaged or foreign one) as received, and bytes dropped before
+// a request or after a reply (late replies, noise).
+enum class FrameEvent { Sent, Echo, Received, Dropped };
+using FrameObserver = std::function<void(FrameEvent event, const QByteArray& bytes)>;
+
 class RtuMaster
 {
 public:
@@ -79,23 +95,33 @@ public:
 
     // Opens the device at the line's settings; the error tells why it would not.
     SerialError Open(const RtuLine& line);
+    // Works on a line made elsewhere (a scripted one in tests), set to the line's settings.
+    SerialError Attach(std::unique_ptr<RtuWire> wire, const RtuLine& line);
     // New rate, parity or stop bits on the open port (after the module moved).
     SerialError Change(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
     void Close();
     bool IsOpen() const;
     const RtuLine& Line() const { return line; }
 
+    // Sees every frame sent and received; none by default.
+    void SetFrameObserver(FrameObserver observer) { observe = std::move(observer); }
+
     // Sends a request (CRC added here) and waits for its reply, with retries.
     RtuReply Transact(const QByteArray& requestWithoutCrc);
 
 private:
     RtuReply Once(const QByteArray& request);
-    bool Send(const QByteArray& request, QString& detail);
-    QByteArray Receive(const QByteArray& request, qsizetype fixedLength, bool& lineFailed);
-    void KeepSilenceBeforeSending();
+    // Drops what is waiting and keeps the line's silence; false when the line hung up.
+    bool PrepareLine(RtuReply& reply);
+    // Reads one frame: of fixedLength bytes, or as long as the reply to request says.
+    QByteArray Receive(const QByteArray& request, qsizetype fixedLength, RtuReply& reply);
+    void Notice(FrameEvent event, const QByteArray& bytes);
+    LineShape Shape() const;
 
-    std::unique_ptr<QSerialPort> port;
+    std::unique_ptr<RtuWire> wire;
     RtuLine line;
-    QElapsedTimer sinceLastByte;
-    QByteArray surplus; // read with the echo, the start of the reply
+    FrameObserver observe;
+    std::optional<int64_t> lastByteUs;  // when the last byte came, on the wire's clock
+    std::optional<int64_t> lateUntilUs; // after a time-out: a late reply may come until then
+    QByteArray surplus;                 // read with the echo, the start of the reply
 };
