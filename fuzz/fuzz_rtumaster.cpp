@@ -97,8 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Chunks chunks;
         if (stepIndex >= int(steps.size()))
             return chunks;
-        if (line.echo)
-            chunks.push_back({0, request, false});
+        // An adapter's echo: whole, missing (bit 6) or damaged in its last byte (bit 7).
+        if (line.echo && !(flags & 0x40)) {
+            QByteArray echo = request;
+            if (flags & 0x80)
+                echo.back() = static_cast<char>(echo.back() ^ 0x01);
+            chunks.push_back({0, echo, false});
+        }
         for (const auto& [op, part] : steps[size_t(stepIndex)].parts) {
             if (op == 6)
                 chunks.push_back({part.first, {}, true});
@@ -130,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(wire->waits - waitsBefore < 400);
         Require(wire->NowUs() - startUs < int64_t(line.retries + 1) * 3 * (line.timeoutMs + 300) * 1000);
         Require(reply.attempts >= 1 && reply.attempts <= line.retries + 1);
+        Require(!RtuOutcomeText(reply).isEmpty());
         if (reply.ok()) {
             Require(CheckReply(WithCRC(request), reply.frame).ok());
         }
