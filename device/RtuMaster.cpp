@@ -127,10 +127,10 @@ bool RtuMaster::IsOpen() const { return wire != nullptr; }
 
 LineShape RtuMaster::Shape() const { return ShapeOf(line.baud, line.parity, line.stopBits); }
 
-void RtuMaster::Notice(FrameEvent event, const QByteArray& bytes)
+void RtuMaster::Notice(const RtuFrameEvent& event)
 {
-    if (observe && !bytes.isEmpty())
-        observe(event, bytes);
+    if (frameObserver && !event.bytes.isEmpty())
+        frameObserver(event);
 }
 
 RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc)
@@ -177,7 +177,7 @@ bool RtuMaster::PrepareLine(RtuReply& reply)
         if (waitUs <= 0 && (a.bytes.isEmpty() || nowUs >= giveUpUs))
             break;
     }
-    Notice(FrameEvent::Dropped, dropped);
+    Notice({false, dropped, -1, true});
     lateUntilUs.reset();
     if (hungUp) {
         reply.outcome = RtuOutcome::LineFailure;
@@ -198,6 +198,7 @@ QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, 
     const int64_t startUs = wire->NowUs();
     // Bytes read past the echo belong to the reply.
     QByteArray got = std::exchange(surplus, QByteArray());
+    firstByteUs = got.isEmpty() ? -1 : wire->NowUs();
     while (true) {
         const std::optional<qsizetype> expected =
             fixedLength > 0 ? std::optional<qsizetype>(fixedLength) : ExpectedReplyLength(request, got);
@@ -213,8 +214,10 @@ QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, 
             return got;
         const WireArrival a = wire->Wait(waitUs);
         if (!a.bytes.isEmpty()) {
-            got += a.bytes;
             lastByteUs = wire->NowUs();
+            if (got.isEmpty())
+                firstByteUs = *lastByteUs;
+            got += a.bytes;
         }
         if (a.hungUp) {
             reply.hungUp = true;
@@ -239,7 +242,11 @@ RtuReply RtuMaster::Once(const QByteArray& request)
         reply.outcome = RtuOutcome::LineFailure;
         return reply;
     }
-    Notice(FrameEvent::Sent, request);
+    sentUs = wire->NowUs();
+    Notice({true, request, -1, false});
+    const auto received = [this](const QByteArray& frame) {
+        Notice({false, frame, firstByteUs < 0 ? -1 : firstByteUs - sentUs, false});
+    };
     const auto lineGone = [&] {
         reply.outcome = RtuOutcome::LineFailure;
         return reply;
@@ -252,19 +259,20 @@ RtuReply RtuMaster::Once(const QByteArray& request)
     };
     if (line.echo) {
         const QByteArray echo = Receive(request, request.size(), reply);
-        Notice(FrameEvent::Echo, echo);
+        received(echo);
         if (reply.hungUp)
             return lineGone();
-        if (echo.isEmpty())
-            return nothingCame();
         if (echo != request) {
+            reply.echoMissing = true;
+            if (echo.isEmpty())
+                return nothingCame();
             reply.outcome = RtuOutcome::BadFrame;
             reply.frame = echo;
             return reply;
         }
     }
     reply.frame = Receive(request, 0, reply);
-    Notice(FrameEvent::Received, reply.frame);
+    received(reply.frame);
     if (reply.hungUp)
         return lineGone();
     if (reply.frame.isEmpty())
@@ -276,6 +284,15 @@ RtuReply RtuMaster::Once(const QByteArray& request)
     case ReplyVerdict::Exception:
         reply.outcome = RtuOutcome::Exception;
         reply.exceptionCode = check.exceptionCode;
+        break;
+    case ReplyVerdict::WrongEcho:
+        // A single write's intact reply naming its register with another value says
+        // the module holds another value than was sent: an answer (the caller tells it
+        // as a read-back difference, verdict WrongEcho), not a damaged reply to send again.
+        reply.outcome =
+            static_cast<uint8_t>(request[1]) == ModbusFunction::WriteSingle && reply.frame.left(4) == request.left(4)
+                ? RtuOutcome::Ok
+                : RtuOutcome::BadFrame;
         break;
     default: reply.outcome = RtuOutcome::BadFrame; break;
     }

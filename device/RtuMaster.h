@@ -63,8 +63,9 @@ struct RtuReply
     int exceptionCode = 0;                         // for Exception
     ReplyVerdict verdict = ReplyVerdict::CutShort; // the frame check's word on the last frame received
     int attempts = 0;
-    QString detail;      // for LineFailure: the system's words
-    bool hungUp = false; // for LineFailure: the device went away (unplugged, closed at the other end)
+    QString detail;           // for LineFailure: the system's words
+    bool hungUp = false;      // for LineFailure: the device went away (unplugged, closed at the other end)
+    bool echoMissing = false; // line.echo was set and what came back first was not the request's echo
 
     bool ok() const { return outcome == RtuOutcome::Ok; }
     // Register values of a read reply, high byte first.
@@ -79,11 +80,18 @@ int64_t CharactersUs(qsizetype n, int baud, QSerialPort::Parity parity, QSerialP
 // A short English description of a failed transaction, e.g. "no reply within 1025 ms".
 QString RtuOutcomeText(const RtuReply& reply);
 
-// What passes on the line, for a trace: a request as sent, the echo read back,
-// a reply (also a damaged or foreign one) as received, and bytes dropped before
-// a request or after a reply (late replies, noise).
-enum class FrameEvent { Sent, Echo, Received, Dropped };
-using FrameObserver = std::function<void(FrameEvent event, const QByteArray& bytes)>;
+// One frame on the line, for a trace: what was sent, or what was received (an
+// echo, a reply, or bytes that fit nothing).
+struct RtuFrameEvent
+{
+    bool sent = false;
+    QByteArray bytes;
+    // Received only: from the end of the request (its last byte handed to the
+    // line) to the first byte of this frame, in microseconds; -1 when not known.
+    int64_t afterRequestUs = -1;
+    // Received only: bytes dropped before a request went out (a late reply, noise).
+    bool dropped = false;
+};
 
 class RtuMaster
 {
@@ -103,8 +111,8 @@ public:
     bool IsOpen() const;
     const RtuLine& Line() const { return line; }
 
-    // Sees every frame sent and received; none by default.
-    void SetFrameObserver(FrameObserver observer) { observe = std::move(observer); }
+    // Called with every frame sent and received, in order (none: no trace).
+    void SetFrameObserver(std::function<void(const RtuFrameEvent&)> observer) { frameObserver = std::move(observer); }
 
     // Sends a request (CRC added here) and waits for its reply, with retries.
     RtuReply Transact(const QByteArray& requestWithoutCrc);
@@ -115,13 +123,15 @@ private:
     bool PrepareLine(RtuReply& reply);
     // Reads one frame: of fixedLength bytes, or as long as the reply to request says.
     QByteArray Receive(const QByteArray& request, qsizetype fixedLength, RtuReply& reply);
-    void Notice(FrameEvent event, const QByteArray& bytes);
+    void Notice(const RtuFrameEvent& event);
     LineShape Shape() const;
 
     std::unique_ptr<RtuWire> wire;
     RtuLine line;
-    FrameObserver observe;
+    std::function<void(const RtuFrameEvent&)> frameObserver;
     std::optional<int64_t> lastByteUs;  // when the last byte came, on the wire's clock
     std::optional<int64_t> lateUntilUs; // after a time-out: a late reply may come until then
     QByteArray surplus;                 // read with the echo, the start of the reply
+    int64_t sentUs = 0;                 // when the request had been handed to the line
+    int64_t firstByteUs = -1;           // when the first byte of the frame being received came
 };

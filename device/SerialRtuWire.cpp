@@ -1,5 +1,7 @@
 #include "SerialRtuWire.h"
 
+#include "DeviceLock.h"
+
 #include <QThread>
 #include <algorithm>
 
@@ -23,11 +25,16 @@ SerialError SerialRtuWire::Open(const QString& name)
 {
     device = name;
     port = std::make_unique<QSerialPort>();
-    port->setPortName(name);
+    port->setPortName(DeviceToOpen(name)); // Qt's lock file names the device, not a link to it
     if (!port->open(QIODevice::ReadWrite)) {
         SerialError e = DiagnoseOpenFailure(name, port->error(), port->errorString());
         port.reset();
         return e;
+    }
+    // Another program's flock on the device (whatever name it opened) means busy.
+    if (const int busy = LockOpenDevice(static_cast<int>(port->handle())); busy != 0) {
+        port.reset();
+        return DiagnoseOpenErrno(name, busy);
     }
     return {};
 }

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ScriptedRtuWire* wire = owned.get();
     RtuMaster master;
     Require(master.Attach(std::move(owned), line).ok());
-    master.SetFrameObserver([](FrameEvent, const QByteArray& b) { Require(!b.isEmpty()); });
+    master.SetFrameObserver([](const RtuFrameEvent& e) { Require(!e.bytes.isEmpty() && (!e.sent || !e.dropped)); });
 
     for (stepIndex = 0; stepIndex < int(steps.size()); ++stepIndex) {
         QByteArray request;
@@ -137,7 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(reply.attempts >= 1 && reply.attempts <= line.retries + 1);
         Require(!RtuOutcomeText(reply).isEmpty());
         if (reply.ok()) {
-            Require(CheckReply(WithCRC(request), reply.frame).ok());
+            // An intact answer: the request's own, or a single write's naming its register with another value.
+            const ReplyCheck check = CheckReply(WithCRC(request), reply.frame);
+            Require(check.ok() || (check.verdict == ReplyVerdict::WrongEcho &&
+                                   static_cast<uint8_t>(request[1]) == ModbusFunction::WriteSingle &&
+                                   reply.frame.first(4) == request.first(4)));
+            Require(reply.verdict == check.verdict);
         }
         if (reply.outcome == RtuOutcome::LineFailure)
             Require(reply.hungUp);

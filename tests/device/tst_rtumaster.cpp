@@ -181,9 +181,9 @@ private slots:
         line.retries = 0;
         QVERIFY(master.Open(line).ok());
         QByteArray dropped;
-        master.SetFrameObserver([&](FrameEvent e, const QByteArray& b) {
-            if (e == FrameEvent::Dropped)
-                dropped += b;
+        master.SetFrameObserver([&](const RtuFrameEvent& e) {
+            if (e.dropped)
+                dropped += e.bytes;
         });
         // The ID (0x3A7F) first, then the station (1): a request taking the other's reply shows a wrong value.
         const RtuReply id = master.Transact(ReadRequest(1, 0x21, 1));

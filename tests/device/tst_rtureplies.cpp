@@ -37,20 +37,20 @@ struct Bench
         auto owned = std::make_unique<ScriptedRtuWire>(std::move(script));
         wire = owned.get();
         ok = master.Attach(std::move(owned), line).ok();
-        master.SetFrameObserver([this](FrameEvent e, const QByteArray& b) { events.push_back({e, b}); });
+        master.SetFrameObserver([this](const RtuFrameEvent& e) { events.push_back(e); });
     }
     QByteArray Dropped() const
     {
         QByteArray all;
-        for (const auto& [e, b] : events)
-            if (e == FrameEvent::Dropped)
-                all += b;
+        for (const RtuFrameEvent& e : events)
+            if (e.dropped)
+                all += e.bytes;
         return all;
     }
     RtuMaster master;
     ScriptedRtuWire* wire = nullptr;
     bool ok = false;
-    std::vector<std::pair<FrameEvent, QByteArray>> events;
+    std::vector<RtuFrameEvent> events;
 };
 
 // Splits a frame into chunks of the given sizes, gapUs apart, the first at firstUs.
@@ -207,8 +207,9 @@ private slots:
         const QByteArray request = WithCRC(WriteSingleRequest(1, 0x01F4, 0x0014));
         QTest::newRow("write echoed") << false << request << RtuOutcome::Ok << ReplyVerdict::Ok;
         QTest::newRow("adapter echo, then the module's") << true << request << RtuOutcome::Ok << ReplyVerdict::Ok;
+        // The module names the register written and holds another value: an answer, told as such.
         QTest::newRow("echo of another value")
-            << false << Frame("010601F4FFE2") << RtuOutcome::BadFrame << ReplyVerdict::WrongEcho;
+            << false << Frame("010601F4FFE2") << RtuOutcome::Ok << ReplyVerdict::WrongEcho;
         QTest::newRow("echo of another register")
             << false << Frame("010601F50014") << RtuOutcome::BadFrame << ReplyVerdict::WrongEcho;
     }
@@ -241,10 +242,26 @@ private slots:
         Bench b([](int, const QByteArray&) { return Chunks{{5 * kMs, Frame("01030200FB")}}; });
         b.master.Transact(ReadRequest(1, 0x28, 1));
         QCOMPARE(b.events.size(), size_t(2));
-        QCOMPARE(b.events[0].first, FrameEvent::Sent);
-        QCOMPARE(b.events[0].second, WithCRC(ReadRequest(1, 0x28, 1)));
-        QCOMPARE(b.events[1].first, FrameEvent::Received);
-        QCOMPARE(b.events[1].second, Frame("01030200FB"));
+        QVERIFY(b.events[0].sent);
+        QCOMPARE(b.events[0].bytes, WithCRC(ReadRequest(1, 0x28, 1)));
+        QVERIFY(!b.events[1].sent);
+        QVERIFY(!b.events[1].dropped);
+        QCOMPARE(b.events[1].bytes, Frame("01030200FB"));
+        QCOMPARE(b.events[1].afterRequestUs, 5 * kMs);
+    }
+
+    void missingEchoIsNamed()
+    {
+        RtuLine line = Line();
+        line.echo = true;
+        Bench b([](int, const QByteArray&) { return Chunks{{12 * kMs, Frame("01030200FB")}}; }, line);
+        const RtuReply reply = b.master.Transact(ReadRequest(1, 0x28, 1));
+        QCOMPARE(reply.outcome, RtuOutcome::BadFrame);
+        QVERIFY(reply.echoMissing);
+        Bench silent([](int, const QByteArray&) { return Chunks{}; }, line);
+        const RtuReply none = silent.master.Transact(ReadRequest(1, 0x28, 1));
+        QCOMPARE(none.outcome, RtuOutcome::NoReply);
+        QVERIFY(none.echoMissing);
     }
 };
 
