@@ -240,6 +240,8 @@ RtuReply RtuMaster::Once(const QByteArray& request)
     const int writeMs = CeilMs(CharactersUs(request.size(), Shape())) + 500;
     if (!wire->Send(request, writeMs, reply.detail)) {
         reply.outcome = RtuOutcome::LineFailure;
+        // A write refused because the device has just hung up is the device gone too.
+        reply.hungUp = wire->Wait(0).hungUp;
         return reply;
     }
     sentUs = wire->NowUs();

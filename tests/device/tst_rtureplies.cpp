@@ -144,6 +144,18 @@ private slots:
         QCOMPARE(b.wire->NowUs(), int64_t(0));
     }
 
+    void hangUpBetweenTwoRequests()
+    {
+        Bench b([](int, const QByteArray&) { return Chunks{{5 * kMs, Frame("01030200FB")}}; }, Line(5000));
+        QVERIFY(b.master.Transact(ReadRequest(1, 0x28, 1)).ok());
+        b.wire->HangUpAt(b.wire->NowUs() + 1);
+        b.wire->Advance(10 * kMs);
+        const RtuReply reply = b.master.Transact(ReadRequest(1, 0x28, 1));
+        QCOMPARE(reply.outcome, RtuOutcome::LineFailure);
+        QVERIFY(reply.hungUp);
+        QCOMPARE(b.wire->sent.size(), size_t(1));
+    }
+
     void lateRepliesAreNotTakenLater_data()
     {
         QTest::addColumn<int64_t>("lateByUs");  // when the first request's reply comes
