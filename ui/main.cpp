@@ -1,3 +1,4 @@
+#include "LeanMemory.h"
 #include "MessageBoxPrompt.h"
 #include "Startup.h"
 #include "TranslatingPrompt.h"
@@ -16,7 +17,9 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(answer->text), answer->exitCode == 0 ? stdout : stderr);
         return answer->exitCode;
     }
+    LimitMallocArenas();
     QApplication app(argc, argv);
+    LimitWorkerThreads();
     const QString languageError = StartLanguage(QApplication::arguments());
     if (!languageError.isEmpty()) {
         std::fprintf(stderr, "zrv7716: %s\n", qPrintable(languageError));
