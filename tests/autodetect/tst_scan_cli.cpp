@@ -71,7 +71,9 @@ private slots:
         QTest::newRow("stations") << QStringList{"scan", "--stations", "0-9"} << "--stations";
         QTest::newRow("rate") << QStringList{"scan", "-b", "43000"} << "-b";
         QTest::newRow("parity") << QStringList{"scan", "-P", "space"} << "-P";
-        QTest::newRow("allowance") << QStringList{"scan", "-t", "0"} << "-t";
+        QTest::newRow("allowance") << QStringList{"scan", "--delay", "0"} << "--delay";
+        QTest::newRow("-t keeps its one meaning, the reply time-out")
+            << QStringList{"scan", "-t", "50"} << "--delay MS";
         QTest::newRow("unmapped COM") << QStringList{"scan", "-p", "COM250"} << "COM250";
         QTest::newRow("empty port in a list") << QStringList{"scan", "-p", "/dev/a,,/dev/b"} << "empty port";
     }
