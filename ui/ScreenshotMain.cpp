@@ -11,6 +11,7 @@
 #include "MemorySerialBackend.h"
 #include "Module1.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "Startup.h"
 #include "frmMain.h"
 #include "frmSplash.h"
