@@ -200,12 +200,12 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
     return {c, QString()};
 }
 
+// The port map's reading of a port name, so that every number the map gives
+// (COM1000 too) is one that -p takes.
 std::optional<int> ComNumberOf(const QString& port)
 {
-    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = comName.match(port);
-    return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+    const int n = PortMap::ComNumber(port);
+    return n > 0 ? std::optional<int>(n) : std::nullopt;
 }
 
 bool ResolvePort(LineOptions& line, QString& error, const QMap<int, QString>& map)

@@ -61,7 +61,8 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
 // COM numbers to devices as the window numbers them (its settings file, the environment, the system).
 QMap<int, QString> WindowPortMap();
 
-// n for a port given as COMn (COM1 to COM999, any case); none for a device path.
+// n for a port given as COMn (any case, n as the port map reads it, COM1000 too);
+// none for a device path.
 std::optional<int> ComNumberOf(const QString& port);
 
 // Sets line.device from line.port: COMn through the port map, anything else as a path.

@@ -259,6 +259,40 @@ private slots:
         QVERIFY(s.endsWith(u'.') && !s.contains(u'\n'));
     }
 
+    // Every port name the map numbers, -p numbers alike: COM1000 and above were
+    // taken for device paths by -p while the map gave them devices.
+    void portNamesReadAsTheMapReadsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number"); // 0: a device path
+        QTest::newRow("COM1") << "COM1" << 1;
+        QTest::newRow("COM999") << "COM999" << 999;
+        QTest::newRow("COM1000") << "COM1000" << 1000;
+        QTest::newRow("COM65536") << "COM65536" << 65536;
+        QTest::newRow("largest int") << "COM2147483647" << 2147483647;
+        QTest::newRow("beyond int") << "COM2147483648" << 0;
+        QTest::newRow("lower case") << "com12" << 12;
+        QTest::newRow("COM0") << "COM0" << 0;
+        QTest::newRow("negative") << "COM-1" << 0;
+        QTest::newRow("no number") << "COM" << 0;
+        QTest::newRow("a path") << "/dev/ttyUSB0" << 0;
+        QTest::newRow("a name with COM in it") << "COM3x" << 0;
+    }
+    void portNamesReadAsTheMapReadsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        const QString device = QStringLiteral("/tmp/zrv/mapped");
+        const QMap<int, QString> map = PortMap::ParseList(name + QLatin1Char('=') + device);
+        QCOMPARE(map.isEmpty() ? 0 : map.firstKey(), number);
+        QCOMPARE(ComNumberOf(name).value_or(0), number);
+        LineOptions line;
+        line.port = name;
+        QString error;
+        QVERIFY2(ResolvePort(line, error, map), qPrintable(error));
+        QCOMPARE(line.device, number > 0 ? device : name);
+    }
+
     // A [Ports] entry in the window's settings file (the one its README tells users to edit) names
     // the device for COMn on the command line too, however the command line's own store reads.
     void comNumbersFollowTheWindowsSettings_data()
