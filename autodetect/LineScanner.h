@@ -54,7 +54,6 @@ public:
                 QObject* parent = nullptr);
     ~LineScanner() override;
 
-    const ScanTarget& Target() const { return target; }
     int PlannedAttempts() const { return static_cast<int>(plan.settings.size() * plan.stations.size()); }
     void Start();
     // Stops at once and closes the line; no further signal.

@@ -22,7 +22,7 @@ QtScanLine::QtScanLine(QObject* parent) : IScanLine(parent)
     connect(&port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (e != QSerialPort::ResourceError || !port.isOpen())
             return;
-        const SerialError vanished{SerialErrorKind::LineVanished, port.portName(), port.errorString(), {}, {}};
+        const SerialError vanished = SerialError::LineVanished(port.portName(), port.errorString());
         port.close();
         emit Vanished(vanished);
     });

@@ -182,13 +182,9 @@ SerialError RtuMaster::Open(const RtuLine& wanted)
 SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
     if (!port)
-        return {SerialErrorKind::Other, line.device, QStringLiteral("the port is not open"), {}, {}};
+        return SerialError::Other(line.device, QStringLiteral("the port is not open"));
     const auto refused = [&](const QString& what) {
-        return SerialError{SerialErrorKind::SettingsRefused,
-                           line.device,
-                           QStringLiteral("%1: %2").arg(what, port->errorString()),
-                           {},
-                           {}};
+        return SerialError::SettingsRefused(line.device, QStringLiteral("%1: %2").arg(what, port->errorString()));
     };
     if (port->baudRate() != baud && !port->setBaudRate(baud))
         return refused(QStringLiteral("%1 bit/s").arg(baud));

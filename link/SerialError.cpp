@@ -121,7 +121,7 @@ qint64 openHolder(const QString& path)
 
 SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortError qtError, const QString& qtText)
 {
-    SerialError e{SerialErrorKind::Other, device, qtText, {}, {}};
+    SerialError e = SerialError::Other(device, qtText);
     if (qtError == QSerialPort::NoError) {
         e.kind = SerialErrorKind::None;
         e.text.clear();
@@ -160,22 +160,6 @@ SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortEr
     default: break;
     }
     return e;
-}
-
-SerialError DiagnoseOpenErrno(const QString& device, int error)
-{
-    QSerialPort::SerialPortError qtError = QSerialPort::UnknownError;
-    switch (error) {
-    case 0: qtError = QSerialPort::NoError; break;
-    case ENOENT:
-    case ENODEV:
-    case ENXIO: qtError = QSerialPort::DeviceNotFoundError; break;
-    case EACCES:
-    case EPERM:
-    case EBUSY: qtError = QSerialPort::PermissionError; break;
-    default: break;
-    }
-    return DiagnoseOpenFailure(device, qtError, error ? systemText(error) : QString());
 }
 
 QString SerialErrorKindName(SerialErrorKind kind)

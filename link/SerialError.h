@@ -24,6 +24,42 @@ struct SerialError
     QString holder; // Busy: the program holding the port, e.g. "minicom (pid 4711)", when the system tells
     QString group;  // PermissionDenied: the group that owns the device, e.g. "dialout"
 
+    // By kind, so that no call site fills the fields by position.
+    static SerialError Ok(const QString& device) { return {SerialErrorKind::None, device, {}, {}, {}}; }
+    static SerialError Absent(const QString& device, const QString& text)
+    {
+        return Of(SerialErrorKind::Absent, device, text);
+    }
+    static SerialError PermissionDenied(const QString& device, const QString& text, const QString& group = {})
+    {
+        return {SerialErrorKind::PermissionDenied, device, text, {}, group};
+    }
+    static SerialError Busy(const QString& device, const QString& text, const QString& holder = {})
+    {
+        return {SerialErrorKind::Busy, device, text, holder, {}};
+    }
+    static SerialError SettingsRefused(const QString& device, const QString& text)
+    {
+        return Of(SerialErrorKind::SettingsRefused, device, text);
+    }
+    static SerialError LineVanished(const QString& device, const QString& text)
+    {
+        return Of(SerialErrorKind::LineVanished, device, text);
+    }
+    static SerialError NoLineCode(const QString& device, const QString& text = {})
+    {
+        return Of(SerialErrorKind::NoLineCode, device, text);
+    }
+    static SerialError Other(const QString& device, const QString& text)
+    {
+        return Of(SerialErrorKind::Other, device, text);
+    }
+    // A kind that carries neither holder nor group.
+    static SerialError Of(SerialErrorKind kind, const QString& device, const QString& text)
+    {
+        return {kind, device, text, {}, {}};
+    }
+
     bool ok() const { return kind == SerialErrorKind::None; }
     bool operator==(const SerialError&) const = default;
 };
@@ -33,9 +69,6 @@ struct SerialError
 // looks at the device's mode and group, the processes that have it open
 // (/proc/*/fd, where readable) and the lock file's owner.
 SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortError qtError, const QString& qtText);
-
-// The same for an open that failed with a plain errno (open(2), libmodbus's modbus_connect).
-SerialError DiagnoseOpenErrno(const QString& device, int error);
 
 // A short English name of the kind, for logs and the command line's --json output.
 QString SerialErrorKindName(SerialErrorKind kind);

@@ -304,6 +304,8 @@ private slots:
             << QStringLiteral("/dev/null") << QSerialPort::PermissionError << SerialErrorKind::Busy;
         QTest::newRow("not a serial line")
             << QStringLiteral("/dev/null") << QSerialPort::UnsupportedOperationError << SerialErrorKind::Other;
+        QTest::newRow("an error of no known kind")
+            << QStringLiteral("/dev/null") << QSerialPort::UnknownError << SerialErrorKind::Other;
     }
     void diagnoseOnItsOwn()
     {
@@ -314,26 +316,6 @@ private slots:
         QCOMPARE(error.kind, expected);
         QCOMPARE(error.device, device);
         QCOMPARE(error.text, expected == SerialErrorKind::None ? QString() : QStringLiteral("words"));
-    }
-
-    void diagnoseAnErrno_data()
-    {
-        QTest::addColumn<QString>("device");
-        QTest::addColumn<int>("error");
-        QTest::addColumn<SerialErrorKind>("expected");
-        QTest::newRow("ENOENT") << QStringLiteral("/nonexistent/tty") << ENOENT << SerialErrorKind::Absent;
-        QTest::newRow("EBUSY on a device this user may open")
-            << QStringLiteral("/dev/null") << EBUSY << SerialErrorKind::Busy;
-        QTest::newRow("EIO") << QStringLiteral("/dev/null") << EIO << SerialErrorKind::Other;
-    }
-    void diagnoseAnErrno()
-    {
-        QFETCH(QString, device);
-        QFETCH(int, error);
-        QFETCH(SerialErrorKind, expected);
-        const SerialError diagnosed = DiagnoseOpenErrno(device, error);
-        QCOMPARE(diagnosed.kind, expected);
-        QCOMPARE(diagnosed.text, QString::fromLocal8Bit(std::strerror(error)));
     }
 };
 
