@@ -4,15 +4,10 @@
 
 #include "LiveValues.h"
 #include "ModuleRegisters.h"
+#include "RtuFrame.h"
 
 #include <QByteArray>
 #include <optional>
-
-namespace Fn {
-inline constexpr uint8_t ReadHolding = 0x03;
-inline constexpr uint8_t WriteSingle = 0x06;
-inline constexpr uint8_t WriteMultiple = 0x10;
-} // namespace Fn
 
 enum class ModbusException : uint8_t { IllegalFunction = 1, IllegalDataAddress = 2, IllegalDataValue = 3 };
 
@@ -31,8 +26,8 @@ struct SlaveOutcome
 
 // frame: one complete frame as received, CRC included. Frames with a bad CRC, of a
 // length that does not fit their function, or for another station get no reply.
-SlaveOutcome handleRequest(const ModuleState& state, const QByteArray& frame, const LiveReadings& live);
+SlaveOutcome HandleRequest(const ModuleState& state, const QByteArray& frame, const LiveReadings& live);
 
 // The length a request with this beginning has when complete, once enough of it is
 // known; none for a function whose request length the module does not know.
-std::optional<qsizetype> expectedRequestLength(const QByteArray& start);
+std::optional<qsizetype> ExpectedRequestLength(const QByteArray& start);
