@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "ModuleSession.h"
 #include "ScanMemory.h"
+#include "TimeSeams.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -209,7 +210,7 @@ int RunScan(const CommandLine& line, OutputWriter& out)
     }
     const bool progress = isatty(STDERR_FILENO) == 1;
     ScanMemory memory = ScanMemory::OfTool();
-    FastScan scan(ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, &memory));
+    FastScan scan(ScanEnvironment::Real(NewQtTimer, &memory));
     int found = 0;
     QList<ScanTarget> heardOn, foundOn;
     QMap<int, QList<LineSetting>> heardAt; // by index in heardOn

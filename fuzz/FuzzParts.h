@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -40,3 +41,27 @@ inline const QTemporaryDir& FuzzSettingsFolder()
     }();
     return folder;
 }
+
+// A settings file of a store of its own, holding content, for one run: QSettings
+// keeps what it read of a file by its name, so each run takes a new name. The
+// store's application name, for OpenSettingsStore; the folder goes when the
+// object does.
+class FuzzSettingsFile
+{
+public:
+    explicit FuzzSettingsFile(const QByteArray& content)
+    {
+        static int run = 0;
+        application = QStringLiteral("fuzz%1").arg(++run);
+        const QDir folder(FuzzSettingsFolder().path());
+        folder.mkpath(application);
+        QFile file(folder.filePath(application + QLatin1Char('/') + application + QStringLiteral(".ini")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            std::abort();
+    }
+    ~FuzzSettingsFile() { QDir(FuzzSettingsFolder().filePath(application)).removeRecursively(); }
+    FuzzSettingsFile(const FuzzSettingsFile&) = delete;
+    FuzzSettingsFile& operator=(const FuzzSettingsFile&) = delete;
+
+    QString application;
+};

@@ -1,14 +1,12 @@
 // The port map's inputs: a ZRV7716_PORTS text, a settings file's [Ports] group,
 // the system's device names and a previous map, as NUL-separated parts. Never
 // crashes; every number is a COM number (above 0) with a device; the
-// environment's entries always stand as given; every system device gets a
-// number; and renumbering with nothing changed keeps every number. A fifth part
-// (any) reads the first two through ZRV7716_PORTS and a settings file as well.
+// environment's entries always stand as given; the default order keeps every
+// name; and renumbering with nothing changed keeps every number. The [Ports]
+// group as the settings file holds it is fuzz_settings' part.
 #include "FuzzParts.h"
 #include "PortMap.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSet>
 
 namespace {
@@ -65,27 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!Holds(renumbered, environment))
         std::abort();
 
-    // The same texts through the variable and a settings file, as the programs read
-    // them, when the input has a fifth part: the system's own ports are listed
-    // then, which takes a while.
-    if (parts.size() < 5)
-        return 0;
-    const QTemporaryDir& folder = FuzzSettingsFolder();
-    static int run = 0;
-    const QString application = QStringLiteral("portmap%1").arg(++run);
-    QDir(folder.path()).mkpath(application);
-    {
-        QFile file(folder.filePath(application + QLatin1Char('/') + application + QStringLiteral(".ini")));
-        if (!file.open(QIODevice::WriteOnly))
-            std::abort();
-        file.write("[Ports]\n" + parts[1]);
-    }
-    qputenv("ZRV7716_PORTS", parts[0]);
-    const QMap<int, QString> current = PortMap::ForApplication(application);
-    qunsetenv("ZRV7716_PORTS");
-    CheckNumbers(current);
-    if (!Holds(current, environment))
-        std::abort();
-    QDir(folder.filePath(application)).removeRecursively();
     return 0;
 }

@@ -12,24 +12,13 @@
 #include "SettingsStore.h"
 #include "StoredPositions.h"
 
-#include <QDir>
-#include <QFile>
 #include <QUrl>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QTemporaryDir& folder = FuzzSettingsFolder();
-    // A file of its own each run: QSettings keeps what it read of a file by its name.
-    static int run = 0;
-    const QString application = QStringLiteral("settings%1").arg(++run);
-    QDir(folder.path()).mkpath(application);
-    {
-        QFile file(folder.filePath(application + QLatin1Char('/') + application + QStringLiteral(".ini")));
-        if (!file.open(QIODevice::WriteOnly))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    }
+    const FuzzSettingsFile settingsFile(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QString& application = settingsFile.application;
 
     {
         std::unique_ptr<QSettings> store = OpenSettingsStore(application);
@@ -75,6 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
     }
-    QDir(folder.filePath(application)).removeRecursively();
     return 0;
 }

@@ -6,7 +6,7 @@
 // and its monitor log shows the MonitorLine texts; a command line can listen alike.
 
 #include "LentTimer.h"
-#include "TimeSeams.h"
+#include "Seams.h"
 #include "cComm.h"
 
 #include <QByteArray>

@@ -12,6 +12,7 @@
 #include "QtSerialBackend.h"
 #include "RecordingPrompt.h"
 #include "SimProcess.h"
+#include "TimeSeams.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
 
     Figures inProcess;
     for (int i = 0; i < runs; ++i) {
-        ScanEnvironment env = ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, nullptr);
+        ScanEnvironment env = ScanEnvironment::Real(NewQtTimer, nullptr);
         FastScan scan(env);
         ScanOptions options;
         for (auto it = map.begin(); it != map.end(); ++it)
