@@ -21,8 +21,10 @@ struct SerialError
     SerialErrorKind kind = SerialErrorKind::None;
     QString device; // the device path the call was about
     QString text;   // the system's own words (Qt's errorString() or strerror)
-    QString holder; // Busy: the program holding the port, e.g. "minicom (pid 4711)", when the system tells
-    QString group;  // PermissionDenied: the group that owns the device, e.g. "dialout"
+    QString holder; // Busy: the program holding the port, e.g. "minicom (pid 4711)", when the system tells;
+                    // PermissionDenied: the user owning the device, who may open it when the group may not
+    QString group;  // PermissionDenied: the device's group when its members may read and write it, e.g.
+                    // "dialout"; empty when joining its group would not help
 
     // By kind, so that no call site fills the fields by position.
     static SerialError Ok(const QString& device) { return {SerialErrorKind::None, device, {}, {}, {}}; }
@@ -69,6 +71,9 @@ struct SerialError
 // looks at the device's mode and group, the processes that have it open
 // (/proc/*/fd, where readable) and the lock file's owner.
 SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortError qtError, const QString& qtText);
+
+// The same for an open that failed with a plain errno (open(2), libmodbus's modbus_connect).
+SerialError DiagnoseOpenErrno(const QString& device, int error);
 
 // A short English name of the kind, for logs and the command line's --json output.
 QString SerialErrorKindName(SerialErrorKind kind);
