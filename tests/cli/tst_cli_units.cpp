@@ -321,7 +321,12 @@ private slots:
         line.port = name;
         QString error;
         QVERIFY2(ResolvePort(line, error, map), qPrintable(error));
-        QCOMPARE(line.device, number > 0 ? device : name);
+        // A name that is no COM number is taken as a device, whatever the map holds.
+        LineOptions unmapped;
+        unmapped.port = name;
+        if (number == 0)
+            QVERIFY2(ResolvePort(unmapped, error, {}), qPrintable(error));
+        QCOMPARE(line.device, number > 0 ? device : unmapped.device);
     }
 
     // A [Ports] entry in the window's settings file (the one its README tells users to edit) names
