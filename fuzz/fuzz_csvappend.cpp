@@ -4,7 +4,7 @@
 // refused and left as it was; otherwise the file keeps every byte it had, a cut
 // last line is ended, a new file gets the header, and the row is added whole and
 // ends the file with a line break.
-#include "FuzzParts.h"
+#include "FuzzInput.h"
 #include "TemperatureRow.h"
 
 #include <QFile>
@@ -13,9 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Part 0: flags (columns; whether the old file starts with the right header) and
+    // The first piece: flags (columns; whether the old file starts with the right header) and
     // the time; then the old file's rest and the sample's texts.
-    const QList<QByteArray> parts = FuzzParts(data, size, 8);
+    const QList<QByteArray> parts = FuzzPieces(data, size, 8);
     const QByteArray flags = parts[0].leftJustified(9, '\0');
     TemperatureColumns columns;
     columns.resistances = flags[0] & 1;

@@ -4,7 +4,7 @@
 // environment's entries always stand as given; the default order keeps every
 // name; and renumbering with nothing changed keeps every number. The [Ports]
 // group as the settings file holds it is fuzz_settings' part.
-#include "FuzzParts.h"
+#include "FuzzInput.h"
 #include "PortMap.h"
 
 #include <QSet>
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // system: a machine's few dozen ports, not thousands.
     if (size > 1024)
         return 0;
-    const QList<QByteArray> parts = FuzzParts(data, size, 4);
+    const QList<QByteArray> parts = FuzzPieces(data, size, 4);
     const QMap<int, QString> environment = PortMap::ParseList(QString::fromUtf8(parts[0]));
     const QMap<int, QString> settings = PortMap::ParseList(QString::fromUtf8(parts[1]));
     const QStringList names = QString::fromUtf8(parts[2]).split(u'\n', Qt::SkipEmptyParts);

@@ -5,7 +5,7 @@
 // ports); the language is one of the two and stores and reads back as itself;
 // whatever the scan memory takes from the file writes and reads back the same;
 // every mapped port has a COM number and a device.
-#include "FuzzParts.h"
+#include "FuzzInput.h"
 #include "Language.h"
 #include "PortMap.h"
 #include "ScanMemory.h"

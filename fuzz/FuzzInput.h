@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 // The input's parts, at least `count` of them (the missing ones empty).
-inline QList<QByteArray> FuzzParts(const uint8_t* data, size_t size, qsizetype count)
+inline QList<QByteArray> FuzzPieces(const uint8_t* data, size_t size, qsizetype count)
 {
     QList<QByteArray> parts = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0');
     while (parts.size() < count)
