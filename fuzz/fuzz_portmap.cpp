@@ -2,7 +2,8 @@
 // the system's device names and a previous map, as NUL-separated parts. Never
 // crashes; every number is a COM number (above 0) with a device; the
 // environment's entries always stand as given; the default order keeps every
-// name; and renumbering with nothing changed keeps every number. The [Ports]
+// name; renumbering with nothing changed keeps every number; and one number's
+// device (DeviceOf) is the one the whole map gives it. The [Ports]
 // group as the settings file holds it is fuzz_settings' part.
 #include "FuzzInput.h"
 #include "PortMap.h"
@@ -57,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (PortMap::Renumber(built, environment, settings, devices) != built)
         std::abort();
+    // One number's device, asking the sources only as far as needed, is the whole map's.
+    QList<int> numbers = built.keys();
+    numbers << 1 << 2 << 1000 << (built.isEmpty() ? 1 : built.lastKey() + 1);
+    for (const int n : std::as_const(numbers)) {
+        if (PortMap::DeviceOf(
+                n, environment, [&] { return settings; }, [&] { return devices; }) != built.value(n))
+            std::abort();
+    }
     const QMap<int, QString> previous = PortMap::ParseList(QString::fromUtf8(parts[3]));
     const QMap<int, QString> renumbered = PortMap::Renumber(previous, environment, settings, devices);
     CheckNumbers(renumbered);
