@@ -235,11 +235,13 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
     return {c, QString()};
 }
 
-// The port map's reading of a port name, so that every number the map gives
-// (COM1000 too) is one that -p takes.
+// "COMn" written plainly (any case, no leading zero, no space), for every n the
+// port map can give (COM1000 too), read as the map reads it.
 std::optional<int> ComNumberOf(const QString& port)
 {
-    const int n = PortMap::ComNumber(port);
+    static const QRegularExpression comName(QStringLiteral("^COM[1-9][0-9]*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const int n = comName.match(port).hasMatch() ? PortMap::ComNumber(port) : 0;
     return n > 0 ? std::optional<int>(n) : std::nullopt;
 }
 

@@ -18,9 +18,9 @@
 namespace PortMap {
 
 // The number of a port name "COMn" (any case, n from 1 up to the largest int); 0
-// for anything else. The variable, the [Ports] group and the command line's -p
-// all read port names with it, so that every number one of them takes works
-// through the others.
+// for anything else. The variable and the [Ports] group read port names with
+// it, and the command line's -p reads "COMn" with it, so that every number the
+// map gives works there too.
 int ComNumber(QStringView name);
 
 // Parses "COM1=/dev/ttyUSB0,COM3=/tmp/x"; malformed items are skipped.

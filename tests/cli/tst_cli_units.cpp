@@ -110,7 +110,8 @@ private slots:
         QTest::newRow("COM3")          << "COM3"         << 3   << -1;
         QTest::newRow("lower case")    << "com12"        << 12  << -1;
         QTest::newRow("mixed case")    << "CoM999"       << 999 << -1;
-        QTest::newRow("four digits")   << "COM1000"      << 0   << -1;
+        // The port map numbers COM1000 and above too, so -p takes them.
+        QTest::newRow("four digits")   << "COM1000"      << 1000 << -1;
         QTest::newRow("leading zero")  << "COM07"        << 0   << -1;
         QTest::newRow("COM0")          << "COM0"         << 0   << -1;
         QTest::newRow("no number")     << "COM"          << 0   << -1;
@@ -326,8 +327,8 @@ private slots:
         QVERIFY(s.endsWith(u'.') && !s.contains(u'\n'));
     }
 
-    // Every port name the map numbers, -p numbers alike: COM1000 and above were
-    // taken for device paths by -p while the map gave them devices.
+    // Every port name the map numbers, -p numbers alike (written plainly): COM1000
+    // and above were taken for device paths by -p while the map gave them devices.
     void portNamesReadAsTheMapReadsThem_data()
     {
         QTest::addColumn<QString>("name");
