@@ -160,7 +160,7 @@ int MemorySerialBackend::Write(int port, const char* buf, int len)
     if (!p)
         return SIO_BADPORT;
     if (p->hungUp) {
-        p->lastError = {SerialErrorKind::LineVanished, DeviceName(port), QStringLiteral("hung up"), {}, {}};
+        p->lastError = SerialError::LineVanished(DeviceName(port), QStringLiteral("hung up"));
         return SIO_BADPORT;
     }
     if (fails(port, *p, p->writeError))
