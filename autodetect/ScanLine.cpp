@@ -30,11 +30,8 @@ void QtScanLine::OnError(QSerialPort::SerialPortError e)
         port.clearError();
         return;
     }
-    const SerialError vanished{SerialErrorKind::LineVanished,
-                               port.portName(),
-                               e == QSerialPort::ResourceError ? port.errorString() : QStringLiteral("hung up"),
-                               {},
-                               {}};
+    const SerialError vanished = SerialError::LineVanished(
+        port.portName(), e == QSerialPort::ResourceError ? port.errorString() : QStringLiteral("hung up"));
     Close();
     emit Vanished(vanished);
 }

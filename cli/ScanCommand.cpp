@@ -5,6 +5,7 @@
 #include "ModuleSession.h"
 #include "ScanMemory.h"
 #include "StopSignal.h"
+#include "TimeSeams.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -244,7 +245,7 @@ int RunScan(const CommandLine& line, OutputWriter& out)
     }
     const bool progress = isatty(STDERR_FILENO) == 1;
     ScanMemory memory = ScanMemory::OfTool();
-    FastScan scan(ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, &memory));
+    FastScan scan(ScanEnvironment::Real(NewQtTimer, &memory));
     int found = 0;
     QList<ScanTarget> heardOn, foundOn;
     QMap<int, QList<LineSetting>> heardAt; // by index in heardOn

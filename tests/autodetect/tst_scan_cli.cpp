@@ -195,7 +195,7 @@ private slots:
     // The sentence is the one every command uses, and says that the scan goes on.
     void openFailureSentenceNamesPortAndDevice()
     {
-        const SerialError e{SerialErrorKind::Busy, "/dev/ttyUSB9", "busy", "minicom (pid 4711)", {}};
+        const SerialError e = SerialError::Busy("/dev/ttyUSB9", "busy", "minicom (pid 4711)");
         const QString sentence = ScanCli::OpenFailureSentence({2, "/dev/ttyUSB9"}, e);
         QVERIFY2(sentence.startsWith(OpenFailureSentence("COM2 (/dev/ttyUSB9)", e)), qPrintable(sentence));
         QVERIFY2(sentence.contains("minicom (pid 4711)"), qPrintable(sentence));
