@@ -61,7 +61,9 @@ frmMain::frmMain(Seams s, QWidget* parent)
     setWindowIcon(AppIcon());
     setFont(SongFont(kWindowFontPoints));
     client->setObjectName(QStringLiteral("clientArea"));
-    PlaceAroundClientArea();
+    // The menu bar gets its width before menus are added, so that it never lays them
+    // out in a narrower bar (which leaves them in its hidden "»" menu)...
+    diagnostics.MenuBar()->resize(TwipsToPixels(kMainClientWidth), diagnostics.MenuBar()->height());
     QMenu* toolsMenu = diagnostics.MenuBar()->Tools();
     toolsMenu->addAction(tr("实时曲线"), &tools, &ToolWindows::ShowTrend)->setObjectName(QStringLiteral("trendAction"));
     toolsMenu->addAction(tr("校准…"), &tools, &ToolWindows::ShowCalibration)
@@ -100,12 +102,12 @@ frmMain::frmMain(Seams s, QWidget* parent)
     connect(&panel, &ConnectionPanel::CloseClicked, Command1, [this] { Command1->setEnabled(true); });
 
     // The find window selects a found module's port and rate in the panel; it
-    // scans only while the panel holds no port, like the auto-search.
+    // scans only while the panel holds no open port: a failed open leaves it offered.
     auto* findModule = new QAction(tr("查找模块…"), this);
     findModule->setObjectName(QStringLiteral("findModuleAction"));
     connect(findModule, &QAction::triggered, this, [this] { FindModuleWindow::ShowFor(this, ComboPort, Combt); });
-    connect(&panel, &ConnectionPanel::OpenClicked, findModule, [findModule] { findModule->setEnabled(false); });
-    connect(&panel, &ConnectionPanel::CloseClicked, findModule, [findModule] { findModule->setEnabled(true); });
+    connect(&panel, &ConnectionPanel::PortStateShown, findModule,
+            [findModule](bool open) { findModule->setEnabled(!open); });
     diagnostics.MenuBar()->AddToPort(findModule);
 
     // The parameter files and the two languages, in the menu bar around the client area.
@@ -113,6 +115,11 @@ frmMain::frmMain(Seams s, QWidget* parent)
     diagnostics.MenuBar()->AddToFile(parameterFiles->saveAction);
     diagnostics.MenuBar()->AddToFile(parameterFiles->loadAction);
     AddLanguageChoices(diagnostics.MenuBar()->Language(), ApplicationLanguage());
+
+    // ...and their height once every menu is in the bar: the bar's height follows its titles, and
+    // "语言 / Language" is as tall as a Chinese title whatever the language. Measured
+    // earlier, an English bar came out too low for it and folded every menu into "»".
+    PlaceAroundClientArea();
 }
 
 frmMain::~frmMain() = default;

@@ -147,6 +147,8 @@ private slots:
     void messagesShownInTheCurrentLanguage();
     void everyCatalogueMessageIsTranslated();
     void failedSensorInEnglish();
+    void startingInALanguageLooksLikeSwitchingToIt_data();
+    void startingInALanguageLooksLikeSwitchingToIt();
 };
 
 void LanguageTest::languageArgument_data()
@@ -362,6 +364,70 @@ void LanguageTest::failedSensorInEnglish()
     QCOMPARE(DecodeReplyFields(2, failed, false), QList<FieldUpdate>{FieldUpdate::Text(Field::CH1, "Error")});
     SwitchTo(Language::Chinese);
     QCOMPARE(DecodeReplyFields(2, failed, false), QList<FieldUpdate>{FieldUpdate::Text(Field::CH1, "错误")});
+}
+
+namespace {
+
+// Where each menu of the bar sits, as "title x,y w×h"; an empty place is a menu folded away.
+QStringList MenuPlaces(QWidget* window)
+{
+    QStringList places;
+    auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mainMenuBar"));
+    for (QAction* action : bar->actions()) {
+        const QRect r = bar->actionGeometry(action);
+        places << QStringLiteral("%1 %2,%3 %4x%5")
+                      .arg(action->text())
+                      .arg(r.x())
+                      .arg(r.y())
+                      .arg(r.width())
+                      .arg(r.height());
+    }
+    return places;
+}
+
+} // namespace
+
+void LanguageTest::startingInALanguageLooksLikeSwitchingToIt_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::newRow("English") << Language::English;
+    QTest::newRow("Chinese") << Language::Chinese;
+}
+
+void LanguageTest::startingInALanguageLooksLikeSwitchingToIt()
+{
+    QFETCH(Language, language);
+    const Language other = language == Language::English ? Language::Chinese : Language::English;
+
+    // A window made in the other language and switched.
+    SwitchTo(other);
+    WindowFixture switched;
+    switched.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&switched.window));
+    SwitchTo(language);
+
+    // A window made after the program started in the language.
+    WindowFixture started;
+    started.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&started.window));
+    QCoreApplication::processEvents();
+
+    auto* bar = started.window.findChild<QMenuBar*>(QStringLiteral("mainMenuBar"));
+    QCOMPARE(bar->actions().size(), 5);
+    for (QAction* menu : bar->actions()) {
+        const QRect place = bar->actionGeometry(menu);
+        QVERIFY2(!place.isEmpty(), qPrintable(menu->text()));
+        QVERIFY2(bar->rect().contains(place), qPrintable(menu->text()));
+    }
+    // No menu folded into the bar's "»" button.
+    for (QWidget* child : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QMenu*>(child))
+            QVERIFY2(!child->isVisible(), qPrintable(child->objectName()));
+
+    QCOMPARE(MenuPlaces(&started.window), MenuPlaces(&switched.window));
+    QCOMPARE(started.window.size(), switched.window.size());
+    const QStringList startedTexts = VisibleTexts(&started.window), switchedTexts = VisibleTexts(&switched.window);
+    QCOMPARE(startedTexts, switchedTexts);
 }
 
 QTEST_MAIN(LanguageTest)
