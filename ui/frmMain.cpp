@@ -59,7 +59,6 @@ frmMain::frmMain(Seams s, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(AppIcon());
-    setFont(SongFont(kWindowFontPoints));
     client->setObjectName(QStringLiteral("clientArea"));
     // The menu bar gets its width before menus are added, so that it never lays them
     // out in a narrower bar (which leaves them in its hidden "»" menu)...
@@ -171,6 +170,10 @@ void frmMain::LockForSearch(bool locked)
 
 void frmMain::TranslateTexts()
 {
+    setFont(WindowFont(kWindowFontPoints));
+    // The bars keep the desktop's usual font, not the client area's face.
+    for (QWidget* bar : {static_cast<QWidget*>(diagnostics.MenuBar()), static_cast<QWidget*>(diagnostics.StatusBar())})
+        bar->setFont(QApplication::font(bar));
     setWindowTitle(tr("ZRV7716 热敏电阻变送器 调试软件 ") + kMakerWebAddress.toUpper());
     // The log is a record: once anything has been logged, it stays as it was written.
     if (shownInitialText.isNull() || MonitorText() == shownInitialText) {

@@ -14,6 +14,7 @@
 #include "ReplyDecoder.h"
 #include "RequestCatalogue.h"
 #include "SettingsStore.h"
+#include "SongFont.h"
 #include "Startup.h"
 #include "TranslatingPrompt.h"
 #include "frmMain.h"
@@ -25,6 +26,8 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +152,7 @@ private slots:
     void failedSensorInEnglish();
     void startingInALanguageLooksLikeSwitchingToIt_data();
     void startingInALanguageLooksLikeSwitchingToIt();
+    void englishCaptionsTakeALatinFace();
 };
 
 void LanguageTest::languageArgument_data()
@@ -428,6 +432,35 @@ void LanguageTest::startingInALanguageLooksLikeSwitchingToIt()
     QCOMPARE(started.window.size(), switched.window.size());
     const QStringList startedTexts = VisibleTexts(&started.window), switchedTexts = VisibleTexts(&switched.window);
     QCOMPARE(startedTexts, switchedTexts);
+}
+
+void LanguageTest::englishCaptionsTakeALatinFace()
+{
+    // The Song stand-ins draw "l" like "1": English captions take a Latin face, Chinese ones keep Song.
+    const QStringList latin =
+        FamiliesFor(Language::English).mid(0, FamiliesFor(Language::English).size() - SongFamilies().size());
+    WindowFixture f;
+    const QList<QWidget*> controls =
+        f.window.ClientArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.size() > 10);
+    for (QWidget* w : controls)
+        QCOMPARE(w->font().families(), SongFamilies());
+
+    SwitchTo(Language::English);
+    for (QWidget* w : f.window.ClientArea()->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        QCOMPARE(w->font().families(), FamiliesFor(Language::English));
+        if (std::none_of(latin.begin(), latin.end(),
+                         [](const QString& family) { return QFontDatabase::hasFamily(family); }))
+            continue; // no Latin face installed: nothing to show
+        QVERIFY2(latin.contains(QFontInfo(w->font()).family()), qPrintable(w->objectName()));
+    }
+
+    SwitchTo(Language::Chinese);
+    for (QWidget* w : f.window.ClientArea()->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty())
+            QCOMPARE(w->font().families(), SongFamilies());
 }
 
 QTEST_MAIN(LanguageTest)
