@@ -1,6 +1,5 @@
 #include "PtyLine.h"
 
-#include "MonotonicClock.h"
 #include "TerminalLine.h"
 
 #include <cerrno>
@@ -86,15 +85,16 @@ QByteArray PtyLine::readAvailable()
 
 std::optional<ObservedLine> PtyLine::observe() const { return observeLine(m_master); }
 
-void PtyLine::writePaced(const QByteArray& bytes, double secondsPerByte)
+void PtyLine::write(const QByteArray& bytes)
 {
-    const auto byteNs = static_cast<int64_t>(secondsPerByte * 1e9);
-    const int64_t start = monotonicNs();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        ssize_t n;
-        do
-            n = ::write(m_master, bytes.constData() + i, 1);
-        while (n < 0 && errno == EINTR);
-        sleepUntilNs(start + (i + 1) * byteNs);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return;
     }
 }

@@ -26,9 +26,9 @@ public:
     QByteArray readAvailable();
     // The settings the tool last gave the terminal side.
     std::optional<ObservedLine> observe() const;
-    // Sends the bytes one at a time, each taking secondsPerByte of wire time. Bytes
-    // the terminal side has no room for are lost, as on a line nobody listens to.
-    void writePaced(const QByteArray& bytes, double secondsPerByte);
+    // Hands the bytes to the terminal side at once. Bytes it has no room for are
+    // lost, as on a line nobody listens to.
+    void write(const QByteArray& bytes);
 
 private:
     int m_master = -1;

@@ -1,6 +1,7 @@
 #include "SimOptions.h"
 
 #include "ModuleRegisters.h"
+#include "StationList.h"
 
 #include <cerrno>
 #include <cmath>
@@ -75,13 +76,31 @@ const std::map<std::string, ValueSetter>& valueOptions()
              const auto n = parseInteger(v, 0, 65535);
              if (n)
                  o.station = static_cast<uint16_t>(*n);
+             o.stationGiven = true;
              return n.has_value();
+         }},
+        {"--stations",
+         [](SimOptions& o, const std::string& v) {
+             std::string ignored;
+             const auto list = parseStationList(v, ignored);
+             if (list)
+                 o.stations = *list;
+             return list.has_value();
          }},
         {"--id",
          [](SimOptions& o, const std::string& v) {
              const auto n = parseInteger(v, 0, 65535);
              if (n)
                  o.hardwareId = static_cast<uint16_t>(*n);
+             o.idGiven = true;
+             return n.has_value();
+         }},
+        {"--usb-latency",
+         [](SimOptions& o, const std::string& v) {
+             const auto n = parseInteger(v, 0, 1000);
+             if (n)
+                 o.usbLatencyMs = static_cast<int>(*n);
+             o.paced = true;
              return n.has_value();
          }},
         {"--open",
@@ -127,6 +146,12 @@ const std::map<std::string, FlagSetter>& flagOptions()
     static const std::map<std::string, FlagSetter> options = {
         {"--silent", [](SimOptions& o) { o.silent = true; }},
         {"--garbage", [](SimOptions& o) { o.garbage = true; }},
+        {"--paced", [](SimOptions& o) { o.paced = true; }},
+        {"--echo",
+         [](SimOptions& o) {
+             o.echo = true;
+             o.paced = true;
+         }},
         {"--help", [](SimOptions& o) { o.help = true; }},
         {"-h", [](SimOptions& o) { o.help = true; }},
     };
@@ -163,8 +188,17 @@ bool parseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
         }
         if (!option->second(options, *value)) {
             error = "bad value for " + name + ": " + *value;
+            if (name == "--stations") {
+                std::string why;
+                parseStationList(*value, why);
+                error += " (" + why + ")";
+            }
             return false;
         }
+    }
+    if (options.stationGiven && !options.stations.empty()) {
+        error = "--station and --stations exclude each other: give the one station in --stations";
+        return false;
     }
     return true;
 }
@@ -184,7 +218,13 @@ const char* simUsage()
            "  --stop 1|1.5|2       stop bits (default 1)\n"
            "  --station N          station address, register 0x0001 (default 1);\n"
            "                       station 0 is always answered as well\n"
-           "  --id N               hardware ID, register 0x0021 (default 0x3A7F)\n"
+           "  --stations LIST      one module per station on the same line, e.g. 3,7,12 or\n"
+           "                       1-4,9 (stations 1..247); each has its own registers, ID\n"
+           "                       and live values. All answer station 0, so there their\n"
+           "                       replies overlap into a damaged frame. Not with --station\n"
+           "  --id N               hardware ID, register 0x0021 (default 0x3A7F); with\n"
+           "                       --stations the first module's, the next count on from it\n"
+           "                       (default: 0x3A7F + station - 1)\n"
            "  --open CH1|CH2       that channel's sensor is open (may be repeated)\n"
            "  --fixed-temp T       both channels at exactly T degC, module at 30.0 degC\n"
            "  --reply-delay MS     wait MS milliseconds before each reply\n"
@@ -192,6 +232,16 @@ const char* simUsage()
            "  --garbage            answer every request with noise that fails the CRC\n"
            "  --unplug-after N     after N replies, close the line and exit 0\n"
            "  --log FILE           append every frame received to FILE, one hex line each\n"
+           "  --paced              a line with real timing: every byte takes its character\n"
+           "                       time (start, 8 data, parity, stop bits) both ways, and a\n"
+           "                       request ends with 3.5 characters of silence (1.75 ms\n"
+           "                       above 19200 bit/s)\n"
+           "  --usb-latency MS     (implies --paced) bytes to the tool are handed over as by\n"
+           "                       a USB adapter: once 62 are waiting, or MS milliseconds\n"
+           "                       after the first waiting one; 0 hands over each byte\n"
+           "  --echo               (implies --paced) the tool hears its own bytes back before\n"
+           "                       the reply, as from a two-wire adapter without echo\n"
+           "                       suppression\n"
            "  --help               this text\n"
            "\n"
            "Requests are answered only while the terminal's rate, stop bits and (as far\n"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SimOptions
 {
@@ -21,6 +22,17 @@ struct SimOptions
     int unplugAfter = 0; // 0: never
     std::string logPath; // empty: no log; else every frame received, as a hex line
     bool help = false;
+
+    // A line with real timing: every byte takes its character time both ways.
+    bool paced = false;
+    // Bytes to the tool are handed over as a USB adapter does (implies paced).
+    std::optional<int> usbLatencyMs;
+    // The tool hears its own bytes back before any reply (implies paced).
+    bool echo = false;
+    // One module per station on the line; empty: one module at `station`.
+    std::vector<uint16_t> stations;
+    bool stationGiven = false;
+    bool idGiven = false;
 };
 
 // Fills options from argv; on a bad argument returns false with a message.

@@ -46,6 +46,14 @@ bool SimProcess::start(const QStringList& extraArgs, int timeoutMs)
     return true;
 }
 
+QStringList SimProcess::usbAdapter(int latencyMs, Echo echo)
+{
+    QStringList args{QStringLiteral("--paced"), QStringLiteral("--usb-latency"), QString::number(latencyMs)};
+    if (echo == Echo::On)
+        args << QStringLiteral("--echo");
+    return args;
+}
+
 bool SimProcess::isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
 QString SimProcess::standardError()

@@ -12,6 +12,11 @@
 // sim prints as its first line. stop() sends SIGTERM, which makes the sim remove
 // its link and exit 0, and kills it if it has not exited within 3 s.
 // Add tests/support/SimProcess.cpp to the test's SOURCES.
+//
+// A line with real timing behind a USB adapter, and a two-wire one with echo:
+//   sim.start(SimProcess::usbAdapter(16) + QStringList{"--baud", "19200"});
+//   sim.start(SimProcess::usbAdapter(16, SimProcess::Echo::On));
+// Several modules on the line: sim.start({"--stations", "3,7,12"}).
 
 #include <QProcess>
 #include <QString>
@@ -45,6 +50,11 @@ public:
     void stop();
 
     static QString executable();
+
+    enum class Echo { Off, On };
+    // The options of a paced line whose bytes reach the tool as through a USB
+    // adapter with this latency (16 ms is the FTDI default), with or without echo.
+    static QStringList usbAdapter(int latencyMs = 16, Echo echo = Echo::Off);
 
 private:
     QTemporaryDir m_folder;
