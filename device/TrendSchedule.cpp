@@ -20,7 +20,7 @@ TrendProblem ProblemOf(TurnOutcome outcome)
 }
 
 // The fields a round's step fills; a reply that fills none of them carried no value.
-QString* TextFor(TrendSample& sample, Field field)
+std::optional<Reading>* ValueFor(TrendSample& sample, Field field)
 {
     switch (field) {
     case Field::CH1: return &sample.ch1;
@@ -186,9 +186,9 @@ void TrendSchedule::OnFinished(const TurnResult& result)
     sample.hundredths = sources.hundredths();
     bool filled = false;
     for (const FieldUpdate& u : DecodeReplyFields(result.code, result.reply, sample.hundredths)) {
-        QString* text = TextFor(sample, u.field);
-        if (text && std::holds_alternative<QString>(u.value)) {
-            *text = std::get<QString>(u.value);
+        std::optional<Reading>* value = ValueFor(sample, u.field);
+        if (value && std::holds_alternative<Reading>(u.value)) {
+            *value = std::get<Reading>(u.value);
             filled = true;
         }
     }

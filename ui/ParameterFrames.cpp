@@ -1,5 +1,7 @@
 #include "ParameterFrames.h"
 
+#include "ReadingText.h"
+
 #include "ModuleLists.h"
 #include "NamedChild.h"
 #include "Prompt.h"
@@ -260,7 +262,10 @@ void ParameterFrames::Apply(const FieldUpdate& update)
     QLineEdit* box = TextBoxFor(update.field);
     if (!box)
         return;
-    box->setText(std::get<QString>(update.value));
+    if (const Reading* reading = std::get_if<Reading>(&update.value))
+        box->setText(ShownText(*reading));
+    else
+        box->setText(std::get<QString>(update.value));
     if (update.colour != TextColour::Unchanged) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::Text, update.colour == TextColour::Alarm

@@ -1,5 +1,7 @@
 #include "TrendWindow.h"
 
+#include "ReadingText.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -215,7 +217,7 @@ void TrendWindow::BuildControls()
         for (int q : {ModuleTemperature, RES0, RES1})
             if (summaryTable->isRowHidden(q)) {
                 histories[q].Clear();
-                latest[q].clear();
+                latest[q].reset();
             }
         FitSummary();
         Redraw();
@@ -250,15 +252,15 @@ void TrendWindow::OnSample(const TrendSample& sample)
         chartEpochMs = sample.time.toMSecsSinceEpoch() - sample.atMs;
     nowMs = *chartEpochMs + sample.atMs;
     hundredths = sample.hundredths;
-    const std::array<const QString*, QuantityCount> texts = {&sample.ch1, &sample.ch2, &sample.moduleTemperature,
-                                                             &sample.res0, &sample.res1};
+    const std::array<const std::optional<Reading>*, QuantityCount> values = {
+        &sample.ch1, &sample.ch2, &sample.moduleTemperature, &sample.res0, &sample.res1};
     const std::array<bool, QuantityCount> read = {true, true, moduleTemperatureBox->isChecked(),
                                                   resistanceBox->isChecked(), resistanceBox->isChecked()};
     for (int q = 0; q < QuantityCount; ++q) {
         if (!read[q])
             continue;
-        histories[q].Add(nowMs, ShownNumber(*texts[q]));
-        latest[q] = *texts[q];
+        histories[q].Add(nowMs, ReadNumber(*values[q]));
+        latest[q] = *values[q];
     }
     if (sample.problem == TrendProblem::None)
         SetStatus(tr("最近读取：%1").arg(sample.time.toString(QStringLiteral("HH:mm:ss"))));
@@ -347,8 +349,10 @@ void TrendWindow::ShowSummaries()
     for (int q = 0; q < QuantityCount; ++q) {
         const std::optional<TrendHistory::Summary> s = histories[q].Summarise();
         const int d = Decimals(q);
-        const std::optional<double> current = ShownNumber(latest[q]);
-        summaryTable->item(q, 0)->setText(current ? QString::number(*current, 'f', d) : latest[q]);
+        const std::optional<double> current = ReadNumber(latest[q]);
+        summaryTable->item(q, 0)->setText(current  ? QString::number(*current, 'f', d)
+                                          : latest[q] ? ShownText(*latest[q])
+                                                      : QString());
         summaryTable->item(q, 1)->setText(s ? QString::number(s->min, 'f', d) : QString());
         summaryTable->item(q, 2)->setText(s ? QString::number(s->max, 'f', d) : QString());
         summaryTable->item(q, 3)->setText(s ? QString::number(s->mean, 'f', d + 1) : QString());

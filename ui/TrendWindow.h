@@ -84,7 +84,7 @@ private:
     ToolSources sources;
     std::unique_ptr<TrendSchedule> schedule;
     std::array<TrendHistory, QuantityCount> histories;
-    std::array<QString, QuantityCount> latest;
+    std::array<std::optional<Reading>, QuantityCount> latest;
     std::array<QList<QLineSeries*>, ModuleTemperature + 1> runs; // line pieces between gaps, per charted quantity
     std::optional<TemperatureRowWriter> writer;
     TemperatureColumns recordColumns;

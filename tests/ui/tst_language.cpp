@@ -11,6 +11,7 @@
 #include "ParameterFilesMenu.h"
 #include "PortDetailsWindow.h"
 #include "Prompt.h"
+#include "ReadingText.h"
 #include "ReplyDecoder.h"
 #include "RequestCatalogue.h"
 #include "SettingsStore.h"
@@ -364,10 +365,22 @@ void LanguageTest::everyCatalogueMessageIsTranslated()
 void LanguageTest::failedSensorInEnglish()
 {
     const QByteArray failed = QByteArray::fromHex("010302F8003A3C"); // -2048 in CH1
+    // The decoder gives the same value in either language; the window's words follow the language.
+    const QList<FieldUpdate> decoded{FieldUpdate::Value(Field::CH1, Reading::SensorFault())};
     SwitchTo(Language::English);
-    QCOMPARE(DecodeReplyFields(2, failed, false), QList<FieldUpdate>{FieldUpdate::Text(Field::CH1, "Error")});
+    QCOMPARE(DecodeReplyFields(2, failed, false), decoded);
+    QCOMPARE(ShownText(Reading::SensorFault()), QStringLiteral("Error"));
     SwitchTo(Language::Chinese);
-    QCOMPARE(DecodeReplyFields(2, failed, false), QList<FieldUpdate>{FieldUpdate::Text(Field::CH1, "错误")});
+    QCOMPARE(DecodeReplyFields(2, failed, false), decoded);
+    QCOMPARE(ShownText(Reading::SensorFault()), QStringLiteral("错误"));
+
+    // And the window shows it so.
+    WindowFixture f;
+    f.window.Parameters().DecodeReply(2, failed);
+    QCOMPARE(f.window.CH1->text(), QStringLiteral("错误"));
+    SwitchTo(Language::English);
+    f.window.Parameters().DecodeReply(2, failed);
+    QCOMPARE(f.window.CH1->text(), QStringLiteral("Error"));
 }
 
 namespace {
