@@ -3,6 +3,7 @@
 // that refuses a row in the middle of a recording.
 
 #include "FakeRequestLine.h"
+#include "LanguageSwitcher.h"
 #include "ManualClock.h"
 #include "Prompt.h"
 #include "TrendWindow.h"
@@ -160,6 +161,38 @@ private slots:
         QVERIFY2(lines[1].endsWith(",25.3,24.8,31,"), lines[1].constData());
         QVERIFY2(lines[2].endsWith(",,,,no reply"), lines[2].constData());
         QVERIFY(QDateTime::fromString(QString::fromLatin1(lines[1].split(',').first()), Qt::ISODateWithMs).isValid());
+    }
+
+    void aFailedSensorIsRecordedAlikeInEitherLanguage_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("shown"); // the summary's current value of CH1
+        QTest::newRow("Chinese") << Language::Chinese << "错误";
+        QTest::newRow("English") << Language::English << "Error";
+    }
+    void aFailedSensorIsRecordedAlikeInEitherLanguage()
+    {
+        QFETCH(Language, language);
+        QFETCH(QString, shown);
+        QVERIFY(ApplicationLanguage().Switch(language));
+        TrendFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("trend.csv"));
+        f.window.chooseCsvPath = [&] { return path; };
+        f.window.startButton->click();
+        f.window.recordButton->click();
+        f.Read(-2048, 248); // CH1's sensor failed
+        f.window.recordButton->click();
+        QCOMPARE(f.Summary(0, 0), shown);
+        QCOMPARE(f.Summary(1, 0), QStringLiteral("24.8"));
+        QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);
+        // The record's words are the command line's, whatever the window's language.
+        QVERIFY2(lines[1].endsWith(",error,24.8,CH1 sensor error"), lines[1].constData());
     }
 
     void aFileThatCannotBeOpenedIsSaid()
