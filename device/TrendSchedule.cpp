@@ -163,7 +163,7 @@ void TrendSchedule::NextStep()
         roundActive = false;
         steps.clear();
         Stop();
-        emit Refused(plan.message->text);
+        emit Refused(*plan.message);
         return;
     }
     // A button pressed since the last reply: the rest of the round waits for its reply.

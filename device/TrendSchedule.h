@@ -9,6 +9,7 @@
 // module temperature (Command25) and both resistances (Command66), and reports
 // one sample. A problem ends the round at once, so the sample marks a gap.
 
+#include "RequestCatalogue.h"
 #include "RequestTurn.h"
 #include "TrendSample.h"
 
@@ -53,7 +54,7 @@ signals:
     void SampleTaken(const TrendSample& sample);
     void StateChanged(TrendSchedule::State state);
     // The station address does not encode: the schedule has stopped; nothing was sent.
-    void Refused(const QString& message);
+    void Refused(const OperatorMessage& message);
 
 private:
     void OnTick();

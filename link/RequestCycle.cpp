@@ -6,16 +6,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-namespace {
-
-// A monitor label as the window's current language shows it; as written while no translation is installed.
-QString InCurrentLanguage(const QString& label)
-{
-    return QCoreApplication::translate("Monitor", label.toUtf8().constData());
-}
-
-} // namespace
-
 RequestCycle::RequestCycle(Seams s, QObject* parent) : QObject(parent), seams(std::move(s))
 {
     settleTimer = seams.NewTimer();
@@ -46,7 +36,7 @@ void RequestCycle::SendCommand(const QString& text)
         port->SendData(frame);
         emit FrameSent(frame);
         if (allowMonitor)
-            emit MonitorLine(InCurrentLanguage(SentLabel) + QStringLiteral("\r\n") + GetHEXString(frame));
+            emit MonitorLine(sentLabel + QStringLiteral("\r\n") + GetHEXString(frame));
     } else if (seams.prompt) {
         seams.prompt->Show(PortClosedMessage, kAppTitle, PromptIcon::Information);
     }
@@ -85,5 +75,5 @@ void RequestCycle::ParseReply()
     }
     emit ReplyAccepted(pendingCmd, replyBytes);
     if (allowMonitor)
-        emit MonitorLine(InCurrentLanguage(ReceivedLabel) + QStringLiteral("\r\n") + GetHEXString(replyBytes));
+        emit MonitorLine(receivedLabel + QStringLiteral("\r\n") + GetHEXString(replyBytes));
 }

@@ -1,6 +1,7 @@
 #include "ParameterFrames.h"
 
 #include "ReadingText.h"
+#include "RequestMessages.h"
 
 #include "ModuleLists.h"
 #include "NamedChild.h"
@@ -238,7 +239,7 @@ void ParameterFrames::Press(RequestButton button)
     const RequestPlan plan = PlanRequest(button, CurrentFieldTexts());
     if (plan.message) {
         if (prompt)
-            prompt->Show(plan.message->text, kAppTitle, plan.message->icon);
+            prompt->Show(RefusalText(*plan.message), kAppTitle, plan.message->icon);
         return;
     }
     if (plan.pendingCmd)

@@ -1,6 +1,8 @@
 #include "TrendWindow.h"
 
 #include "ReadingText.h"
+#include "RequestMessages.h"
+#include "TranslatingPrompt.h"
 
 #include <QChart>
 #include <QChartView>
@@ -47,7 +49,8 @@ TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent)
                                                TrendSchedule::Sources{sources.stationText, sources.hundredths});
     connect(schedule.get(), &TrendSchedule::SampleTaken, this, &TrendWindow::OnSample);
     connect(schedule.get(), &TrendSchedule::StateChanged, this, &TrendWindow::OnStateChanged);
-    connect(schedule.get(), &TrendSchedule::Refused, this, [this](const QString& m) { SetStatus(m, true); });
+    connect(schedule.get(), &TrendSchedule::Refused, this,
+            [this](const OperatorMessage& m) { SetStatus(TranslatedMessage(RefusalText(m)), true); });
     chooseCsvPath = [this] {
         return QFileDialog::getSaveFileName(this, tr("记录到CSV文件"), QString(), tr("CSV 文件 (*.csv)"));
     };

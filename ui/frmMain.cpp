@@ -171,6 +171,8 @@ void frmMain::LockForSearch(bool locked)
 void frmMain::TranslateTexts()
 {
     setFont(WindowFont(kWindowFontPoints));
+    cycle.SetMonitorLabels(QCoreApplication::translate("Monitor", "发送: "),
+                           QCoreApplication::translate("Monitor", "接收: "));
     // The bars keep the desktop's usual font, not the client area's face.
     for (QWidget* bar : {static_cast<QWidget*>(diagnostics.MenuBar()), static_cast<QWidget*>(diagnostics.StatusBar())})
         bar->setFont(QApplication::font(bar));

@@ -55,12 +55,12 @@ struct ScheduleFixture
                            {[this] { return station; }, [this] { return hundredths; },
                             [this] { return kStart.addMSecs(clock.Now() - 1000); }}};
     QList<TrendSample> samples;
-    QStringList refusals;
+    QList<OperatorMessage> refusals;
 
     ScheduleFixture()
     {
         QObject::connect(&schedule, &TrendSchedule::SampleTaken, [this](const TrendSample& s) { samples << s; });
-        QObject::connect(&schedule, &TrendSchedule::Refused, [this](const QString& m) { refusals << m; });
+        QObject::connect(&schedule, &TrendSchedule::Refused, [this](const OperatorMessage& m) { refusals << m; });
     }
     // The line's events, then the millisecond in which the schedule hears of them.
     void Reply(const char* hexBody)
@@ -291,7 +291,8 @@ private slots:
         f.station = QStringLiteral("256");
         f.schedule.Start();
         QVERIFY(f.line.sent.isEmpty());
-        QCOMPARE(f.refusals, QStringList{QStringLiteral("地址格式错误，应为0~255的整数")});
+        const QList<OperatorMessage> badStation{{RefusalKind::BadField, PromptIcon::Warning, Field::Slaveaddr}};
+        QCOMPARE(f.refusals, badStation);
         QCOMPARE(f.schedule.CurrentState(), TrendSchedule::State::Stopped);
         f.clock.Advance(5000);
         QVERIFY(f.line.sent.isEmpty());

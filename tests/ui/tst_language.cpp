@@ -14,6 +14,7 @@
 #include "ReadingText.h"
 #include "ReplyDecoder.h"
 #include "RequestCatalogue.h"
+#include "RequestMessages.h"
 #include "SettingsStore.h"
 #include "SongFont.h"
 #include "Startup.h"
