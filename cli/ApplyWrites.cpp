@@ -1,19 +1,14 @@
 #include "ApplyWrites.h"
 
 #include "ExitCode.h"
-#include "ModuleLists.h"
+#include "ModuleLineCodes.h"
+#include "SerialLineCodes.h"
 
-QSerialPort::Parity ParityOfCode(int code)
-{
-    return code == 1 ? QSerialPort::OddParity : code == 2 ? QSerialPort::EvenParity : QSerialPort::NoParity;
-}
+QSerialPort::Parity ParityOfCode(int code) { return SerialParityOfCode(code).value_or(QSerialPort::NoParity); }
 
-QSerialPort::StopBits StopBitsOfCode(int code)
-{
-    return code == 2 ? QSerialPort::TwoStop : code == 1 ? QSerialPort::OneAndHalfStop : QSerialPort::OneStop;
-}
+QSerialPort::StopBits StopBitsOfCode(int code) { return SerialStopBitsOfCode(code).value_or(QSerialPort::OneStop); }
 
-int BaudOfCode(int code) { return kBaudEntries.value(code).toInt(); }
+int BaudOfCode(int code) { return LineCode::BaudOfCode(code).value_or(0); }
 
 ApplyOutcome ApplyWrites(ModuleSession& session, const QList<ValueWrite>& writes)
 {

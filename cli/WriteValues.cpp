@@ -2,6 +2,7 @@
 
 #include "FieldEncoding.h"
 #include "Global.h"
+#include "ModuleLineCodes.h"
 #include "ModuleLists.h"
 #include "RegisterMap.h"
 
@@ -29,9 +30,13 @@ std::optional<int> ListCode(const QStringList& entries, const QString& text)
 
 std::optional<int> BaudCode(const QString& text)
 {
-    const std::optional<int> code = ListCode(kBaudEntries, text);
-    // Code 0 is no rate; 43000 and 56000 have no code on the serial line, so the module would be out of reach.
-    if (!code || *code == 0 || Global::GetBaudCode(kBaudEntries[*code].toInt()) < 0)
+    bool number = false;
+    const int baud = text.toInt(&number);
+    if (!number || QString::number(baud) != text)
+        return std::nullopt;
+    const uint16_t code = LineCode::CodeOfBaud(baud);
+    // 43000 and 56000 have no code on the serial line, so the module would be out of reach.
+    if (code == LineCode::kNoBaud || Global::GetBaudCode(baud) < 0)
         return std::nullopt;
     return code;
 }

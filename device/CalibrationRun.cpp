@@ -2,7 +2,9 @@
 
 #include "DecimalText.h"
 #include "FieldEncoding.h"
+#include "Module1.h"
 #include "ReplyDecoder.h"
+#include "RtuFrame.h"
 
 #include <algorithm>
 
@@ -76,6 +78,12 @@ void CalibrationRun::Issue(RequestButton button, const QString& offsetText)
         waiting = plan;
         return;
     }
+    Send(plan);
+}
+
+void CalibrationRun::Send(const RequestPlan& plan)
+{
+    sentRequest = GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray());
     turn.Take(plan);
 }
 
@@ -85,7 +93,7 @@ void CalibrationRun::OnLineFree()
         return;
     const RequestPlan plan = *waiting;
     waiting.reset();
-    turn.Take(plan);
+    Send(plan);
 }
 
 std::optional<Reading> CalibrationRun::Read(const TurnResult& result, Field field) const
@@ -107,6 +115,11 @@ void CalibrationRun::OnFinished(const TurnResult& result)
     case TurnOutcome::Interrupted: Fail(Failure::Interrupted); return;
     case TurnOutcome::PortClosed: Fail(Failure::PortClosed); return;
     case TurnOutcome::SearchRunning: Fail(Failure::SearchRunning); return;
+    }
+    // The cycle took the reply on its length and CRC; the run takes only the answer to its own request.
+    if (!CheckReply(sentRequest, result.reply).ok()) {
+        Fail(Failure::BadReply, calculated); // empty until the readings are taken
+        return;
     }
     const ChannelButtons b = ButtonsOf(channel);
 
@@ -155,11 +168,7 @@ void CalibrationRun::OnFinished(const TurnResult& result)
         return;
     }
     case Step::WriteOffset:
-        // A write is answered by its echo; an exception reply means the module refused it.
-        if (result.reply.size() < 2 || (static_cast<uint8_t>(result.reply[1]) & 0x80) != 0) {
-            Fail(Failure::BadReply, calculated);
-            return;
-        }
+        // A write is answered by its echo, which the check above compared with the request.
         step = Step::ReadBack;
         emit StepStarted(step);
         Issue(b.readOffset);

@@ -63,9 +63,11 @@ private:
     void OnLineFree();
     void Fail(Failure failure, const CalibrationResult& result = {});
     std::optional<Reading> Read(const TurnResult& result, Field field) const;
+    void Send(const RequestPlan& plan);
 
     Sources sources;
     RequestTurn turn;
+    QByteArray sentRequest; // the request the reply under way answers, without its CRC
     Step step = Step::Idle;
     int channel = 1;
     QString reference;

@@ -2,6 +2,8 @@
 // The entries of the module's code lists; an entry's index is the code the
 // module stores. The one word, "不支持", is the window's to translate.
 
+#include "ModuleLineCodes.h"
+
 #include <QStringList>
 
 inline const QStringList kBaudEntries = {
@@ -13,5 +15,5 @@ inline const QStringList kStopBitEntries = {QStringLiteral("1.0"), QStringLitera
 inline const QStringList kParityEntries = {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")};
 
 // The PC cannot run 43000; the baud list puts 9600 in its place.
-inline constexpr int kUnsupportedBaudIndex = 8;
-inline constexpr int kBaudReplacementIndex = 5;
+inline constexpr int kUnsupportedBaudIndex = LineCode::CodeOfBaud(43000);
+inline constexpr int kBaudReplacementIndex = LineCode::CodeOfBaud(9600);

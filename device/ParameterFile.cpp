@@ -51,7 +51,7 @@ const QList<SetupKey>& SetupKeys()
          [](const QString& t) -> std::optional<int> {
              const std::optional<int> code = CodeIn(t, Reg::BaudCode);
              // A rate the PC cannot run would leave the module out of reach after the write.
-             if (!code || Global::GetBaudCode(kBaudEntries[*code].toInt()) < 0)
+             if (!code || Global::GetBaudCode(LineCode::BaudOfCode(*code).value_or(0)) < 0)
                  return std::nullopt;
              return code;
          },

@@ -14,32 +14,14 @@
 // One reader validates a whole file and gives either a set-up or the first
 // problem, naming its key; nothing is to be sent to a module on a problem.
 
+#include "ModuleSetup.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <variant>
-
-struct ModuleSetup
-{
-    int station = 1;
-    int baudCode = 5; // 9600
-    int stopCode = 0;
-    int parityCode = 0;
-    int offset1 = 0; // register values, 0.01 degree
-    int offset2 = 0;
-    int b1 = 3950; // register values as written, two's complement
-    int b2 = 3950;
-    std::optional<int> id; // the module's hardware ID when the file was made
-    QString tool;          // the program and version that made the file
-
-    bool SameSettings(const ModuleSetup& o) const
-    {
-        return station == o.station && baudCode == o.baudCode && stopCode == o.stopCode && parityCode == o.parityCode &&
-               offset1 == o.offset1 && offset2 == o.offset2 && b1 == o.b1 && b2 == o.b2;
-    }
-};
 
 enum class ParameterProblem {
     Unreadable, // the file could not be opened or read

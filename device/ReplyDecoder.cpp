@@ -2,6 +2,7 @@
 
 #include "ModuleLists.h"
 #include "RegisterMap.h"
+#include "RtuFrame.h"
 #include "ScaledText.h"
 
 #include <optional>
@@ -18,7 +19,7 @@ class Reply
 public:
     explicit Reply(const QByteArray& bytes) : bytes(bytes) {}
 
-    bool IsException() const { return bytes.size() > 1 && (Byte(1) & 0x80) != 0; }
+    bool IsException() const { return bytes.size() > 1 && (Byte(1) & ModbusFunction::ExceptionBit) != 0; }
 
     // The register whose high byte is at position p, when both bytes lie before the CRC.
     std::optional<int> Unsigned(qsizetype p) const

@@ -3,14 +3,15 @@
 #include "FieldEncoding.h"
 #include "ModuleLists.h"
 #include "RegisterMap.h"
+#include "RtuFrame.h"
 
 #include <functional>
 
 namespace {
 
-constexpr int kReadHolding = 0x03;
-constexpr int kWriteSingle = 0x06;
-constexpr int kWriteMultiple = 0x10;
+constexpr int kReadHolding = ModbusFunction::ReadHolding;
+constexpr int kWriteSingle = ModbusFunction::WriteSingle;
+constexpr int kWriteMultiple = ModbusFunction::WriteMultiple;
 
 // " FF HH LL": a function code and a register address from the map, as request
 // text after the station pair.

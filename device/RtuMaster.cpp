@@ -12,126 +12,42 @@
 
 namespace {
 
-constexpr uint8_t kRead = 0x03;
-constexpr uint8_t kWriteSingle = 0x06;
-constexpr uint8_t kWriteMultiple = 0x10;
-constexpr qsizetype kExceptionLength = 5;
 // A USB serial adapter hands bytes over in packets, FTDI's every 16 ms by default:
 // a frame that has begun is taken as ended only after the Modbus silence and
 // this much more, so a reply split across two packets is not cut in two.
 constexpr int64_t kAdapterLatencyUs = 20000;
-
-uint8_t At(const QByteArray& b, qsizetype i) { return static_cast<uint8_t>(b[i]); }
-
-void AppendWord(QByteArray& b, uint16_t v)
-{
-    b.append(static_cast<char>(v >> 8));
-    b.append(static_cast<char>(v & 0xFF));
-}
-
-int BitsPerCharacter(QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
-{
-    return 1 + 8 + (parity == QSerialPort::NoParity ? 0 : 1) + (stopBits == QSerialPort::OneStop ? 1 : 2);
-}
-
-// The reply's length when it is not an exception.
-std::optional<qsizetype> NormalReplyLength(const QByteArray& request)
-{
-    if (request.size() < 6)
-        return std::nullopt;
-    switch (At(request, 1)) {
-    case kRead: return 5 + 2 * (At(request, 4) << 8 | At(request, 5));
-    case kWriteSingle:
-    case kWriteMultiple: return 8;
-    default: return std::nullopt;
-    }
-}
+// The longest reply of this protocol, for the time-out of a function the layer does not frame.
+constexpr qsizetype kLongestReply = 256;
 
 int CeilMs(int64_t us) { return static_cast<int>((us + 999) / 1000); }
 
-// True when the reply is the complete, intact answer to the request (or an exception to it).
-bool Fits(const QByteArray& request, const QByteArray& reply)
+// The length of a whole reply that is no exception.
+qsizetype NormalReplyLength(const QByteArray& request)
 {
-    if (reply.size() < kExceptionLength || !CheckCRC(reply, static_cast<int16_t>(reply.size())))
-        return false;
-    if (At(reply, 0) != At(request, 0) || (At(reply, 1) & 0x7F) != At(request, 1))
-        return false;
-    if (At(reply, 1) & 0x80)
-        return reply.size() == kExceptionLength;
-    if (reply.size() != NormalReplyLength(request))
-        return false;
-    if (At(request, 1) == kRead)
-        return At(reply, 2) == reply.size() - 5;
-    // Writes echo the address (and the value or count).
-    return reply.left(6) == request.left(6);
+    if (request.size() < 6)
+        return kLongestReply;
+    switch (static_cast<uint8_t>(request[1])) {
+    case ModbusFunction::ReadHolding:
+        return ReadReplyLength(
+            static_cast<uint16_t>(static_cast<uint8_t>(request[4]) << 8 | static_cast<uint8_t>(request[5])));
+    case ModbusFunction::WriteSingle:
+    case ModbusFunction::WriteMultiple: return kFixedFrameLength;
+    default: return kLongestReply;
+    }
 }
 
 } // namespace
 
-QList<uint16_t> RtuReply::Registers() const
-{
-    QList<uint16_t> values;
-    if (frame.size() < 5)
-        return values;
-    const qsizetype n = At(frame, 2) / 2;
-    for (qsizetype i = 0; i < n && 4 + 2 * i < frame.size() - 2; ++i)
-        values << static_cast<uint16_t>(At(frame, 3 + 2 * i) << 8 | At(frame, 4 + 2 * i));
-    return values;
-}
+QList<uint16_t> RtuReply::Registers() const { return ReplyRegisters(frame); }
 
 int64_t CharactersUs(qsizetype n, int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
-    return static_cast<int64_t>(
-        std::ceil(1e6 * static_cast<double>(n) * BitsPerCharacter(parity, stopBits) / std::max(baud, 1)));
+    return CharactersUs(n, ShapeOf(baud, parity, stopBits));
 }
 
 int64_t InterFrameSilenceUs(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
-    if (baud > 19200)
-        return 1750;
-    return static_cast<int64_t>(std::ceil(3.5e6 * BitsPerCharacter(parity, stopBits) / std::max(baud, 1)));
-}
-
-std::optional<qsizetype> ExpectedReplyLength(const QByteArray& request, const QByteArray& replyStart)
-{
-    if (replyStart.size() < 2)
-        return std::nullopt;
-    if (At(replyStart, 1) & 0x80)
-        return kExceptionLength;
-    return NormalReplyLength(request);
-}
-
-QByteArray ReadRequest(uint8_t station, uint16_t first, uint16_t count)
-{
-    QByteArray b;
-    b.append(static_cast<char>(station));
-    b.append(static_cast<char>(kRead));
-    AppendWord(b, first);
-    AppendWord(b, count);
-    return b;
-}
-
-QByteArray WriteSingleRequest(uint8_t station, uint16_t address, uint16_t value)
-{
-    QByteArray b;
-    b.append(static_cast<char>(station));
-    b.append(static_cast<char>(kWriteSingle));
-    AppendWord(b, address);
-    AppendWord(b, value);
-    return b;
-}
-
-QByteArray WriteMultipleRequest(uint8_t station, uint16_t first, const QList<uint16_t>& values)
-{
-    QByteArray b;
-    b.append(static_cast<char>(station));
-    b.append(static_cast<char>(kWriteMultiple));
-    AppendWord(b, first);
-    AppendWord(b, static_cast<uint16_t>(values.size()));
-    b.append(static_cast<char>(values.size() * 2));
-    for (uint16_t v : values)
-        AppendWord(b, v);
-    return b;
+    return FrameSilenceUs(ShapeOf(baud, parity, stopBits));
 }
 
 QString RtuOutcomeText(const RtuReply& reply)
@@ -265,7 +181,7 @@ bool RtuMaster::Send(const QByteArray& request, QString& detail)
 
 QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, bool& lineFailed)
 {
-    const qsizetype normal = NormalReplyLength(request).value_or(256);
+    const qsizetype normal = NormalReplyLength(request);
     const int64_t budgetUs =
         CharactersUs(request.size() + normal, line.baud, line.parity, line.stopBits) + int64_t(line.timeoutMs) * 1000;
     const int silenceMs = CeilMs(InterFrameSilenceUs(line.baud, line.parity, line.stopBits) + kAdapterLatencyUs);
@@ -330,13 +246,17 @@ RtuReply RtuMaster::Once(const QByteArray& request)
     }
     if (reply.frame.isEmpty()) {
         reply.outcome = RtuOutcome::NoReply;
-    } else if (!Fits(request, reply.frame)) {
-        reply.outcome = RtuOutcome::BadFrame;
-    } else if (At(reply.frame, 1) & 0x80) {
+        return reply;
+    }
+    const ReplyCheck check = CheckReply(request, reply.frame);
+    reply.verdict = check.verdict;
+    switch (check.verdict) {
+    case ReplyVerdict::Ok: reply.outcome = RtuOutcome::Ok; break;
+    case ReplyVerdict::Exception:
         reply.outcome = RtuOutcome::Exception;
-        reply.exceptionCode = At(reply.frame, 2);
-    } else {
-        reply.outcome = RtuOutcome::Ok;
+        reply.exceptionCode = check.exceptionCode;
+        break;
+    default: reply.outcome = RtuOutcome::BadFrame; break;
     }
     return reply;
 }

@@ -13,7 +13,10 @@
 // Blocking calls on one QSerialPort, for programs without an event loop of
 // their own (the command line, a search thread).
 
+#include "LineTiming.h"
+#include "RtuFrame.h"
 #include "SerialError.h"
+#include "SerialLineCodes.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -49,6 +52,7 @@ struct RtuReply
     RtuOutcome outcome = RtuOutcome::NoReply;
     QByteArray frame;      // the reply as received, CRC included (also a damaged one)
     int exceptionCode = 0; // for Exception
+    ReplyVerdict verdict = ReplyVerdict::CutShort; // the frame check's word on the last frame received
     int attempts = 0;
     QString detail; // for LineFailure: the system's words
 
@@ -61,15 +65,6 @@ struct RtuReply
 int64_t InterFrameSilenceUs(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
 // How long n characters take on the line, in microseconds.
 int64_t CharactersUs(qsizetype n, int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
-
-// The length of the complete reply to a request (CRC included), given the reply's
-// first two bytes; none while fewer than two are known or for a function this
-// master does not frame.
-std::optional<qsizetype> ExpectedReplyLength(const QByteArray& request, const QByteArray& replyStart);
-
-QByteArray ReadRequest(uint8_t station, uint16_t first, uint16_t count);
-QByteArray WriteSingleRequest(uint8_t station, uint16_t address, uint16_t value);
-QByteArray WriteMultipleRequest(uint8_t station, uint16_t first, const QList<uint16_t>& values);
 
 // A short English description of a failed transaction, e.g. "no reply within 1025 ms".
 QString RtuOutcomeText(const RtuReply& reply);

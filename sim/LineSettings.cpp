@@ -1,40 +1,21 @@
 #include "LineSettings.h"
 
-#include <array>
-
-namespace {
-
-constexpr std::array<uint32_t, kHighestBaudCode + 1> kBaudByCode = {0,     600,   1200,  2400,  4800,  9600,
-                                                                    19200, 38400, 43000, 56000, 57600, 115200};
-
-} // namespace
+#include "LineTiming.h"
 
 uint16_t baudCode(uint32_t baud)
 {
-    for (uint16_t code = 1; code <= kHighestBaudCode; ++code)
-        if (kBaudByCode[code] == baud)
-            return code;
-    return 0;
+    return baud > uint32_t(INT32_MAX) ? LineCode::kNoBaud : LineCode::CodeOfBaud(static_cast<int>(baud));
 }
 
 std::optional<uint32_t> baudForCode(uint16_t code)
 {
-    if (code == 0 || code > kHighestBaudCode)
-        return std::nullopt;
-    return kBaudByCode[code];
+    const std::optional<int> baud = LineCode::BaudOfCode(code);
+    return baud ? std::optional<uint32_t>(static_cast<uint32_t>(*baud)) : std::nullopt;
 }
 
 double bitsPerCharacter(const LineSettings& line)
 {
-    double bits = 1 + 8;
-    if (line.parity != Parity::None)
-        bits += 1;
-    switch (line.stopBits) {
-    case StopBits::One: bits += 1; break;
-    case StopBits::OneAndHalf: bits += 1.5; break;
-    case StopBits::Two: bits += 2; break;
-    }
-    return bits;
+    return BitsPerCharacter(line.parity != Parity::None, line.stopBits);
 }
 
 double secondsPerCharacter(const LineSettings& line)

@@ -2,12 +2,14 @@
 // The module's own serial line settings, their register codes, and how they are
 // compared with what the terminal shows of the settings the tool has chosen.
 
+#include "ModuleLineCodes.h"
+
 #include <cstdint>
 #include <optional>
 
 // The enumerator values are the register codes (0x0009 and 0x0008).
-enum class Parity : uint16_t { None = 0, Odd = 1, Even = 2 };
-enum class StopBits : uint16_t { One = 0, OneAndHalf = 1, Two = 2 };
+using Parity = LineCode::Parity;
+using StopBits = LineCode::StopBits;
 
 struct LineSettings
 {
@@ -18,7 +20,7 @@ struct LineSettings
 };
 
 // Register 0x0003: index into 0 (unsupported), 600, 1200, ... 115200.
-inline constexpr uint16_t kHighestBaudCode = 11;
+inline constexpr uint16_t kHighestBaudCode = LineCode::kHighestBaud;
 uint16_t baudCode(uint32_t baud);                   // 0 for a rate that has no code
 std::optional<uint32_t> baudForCode(uint16_t code); // none for 0 and unknown codes
 

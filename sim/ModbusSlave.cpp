@@ -19,11 +19,7 @@ void appendWord(QByteArray& out, uint16_t value)
 
 QByteArray exceptionReply(const QByteArray& frame, ModbusException code)
 {
-    QByteArray body;
-    body.append(frame[0]);
-    body.append(static_cast<char>(byteAt(frame, 1) | 0x80));
-    body.append(static_cast<char>(code));
-    return WithCRC(body);
+    return ExceptionReply(byteAt(frame, 0), byteAt(frame, 1), static_cast<uint8_t>(code));
 }
 
 struct Reply
@@ -93,29 +89,16 @@ Reply writeMultiple(const ModuleState& state, const QByteArray& frame)
 Reply dispatch(const ModuleState& state, const QByteArray& frame, const LiveReadings& live)
 {
     switch (byteAt(frame, 1)) {
-    case Fn::ReadHolding: return readHolding(state, frame, live);
-    case Fn::WriteSingle: return writeSingle(state, frame);
-    case Fn::WriteMultiple: return writeMultiple(state, frame);
+    case ModbusFunction::ReadHolding: return readHolding(state, frame, live);
+    case ModbusFunction::WriteSingle: return writeSingle(state, frame);
+    case ModbusFunction::WriteMultiple: return writeMultiple(state, frame);
     default: return refuse(state, frame, ModbusException::IllegalFunction);
     }
 }
 
 } // namespace
 
-std::optional<qsizetype> expectedRequestLength(const QByteArray& start)
-{
-    if (start.size() < 2)
-        return std::nullopt;
-    switch (byteAt(start, 1)) {
-    case Fn::ReadHolding:
-    case Fn::WriteSingle: return 8;
-    case Fn::WriteMultiple:
-        if (start.size() < 7)
-            return std::nullopt;
-        return 9 + byteAt(start, 6);
-    default: return std::nullopt;
-    }
-}
+std::optional<qsizetype> expectedRequestLength(const QByteArray& start) { return RequestLength(start); }
 
 SlaveOutcome handleRequest(const ModuleState& state, const QByteArray& frame, const LiveReadings& live)
 {
@@ -126,7 +109,8 @@ SlaveOutcome handleRequest(const ModuleState& state, const QByteArray& frame, co
     if (!answersAt(state, byteAt(frame, 0)))
         return {std::nullopt, state, std::nullopt};
     const uint8_t function = byteAt(frame, 1);
-    const bool known = function == Fn::ReadHolding || function == Fn::WriteSingle || function == Fn::WriteMultiple;
+    const bool known = function == ModbusFunction::ReadHolding || function == ModbusFunction::WriteSingle ||
+                       function == ModbusFunction::WriteMultiple;
     if (known && expectedRequestLength(frame) != frame.size())
         return {std::nullopt, state, std::nullopt};
     Reply reply = dispatch(state, frame, live);

@@ -4,15 +4,10 @@
 
 #include "LiveValues.h"
 #include "ModuleRegisters.h"
+#include "RtuFrame.h"
 
 #include <QByteArray>
 #include <optional>
-
-namespace Fn {
-inline constexpr uint8_t ReadHolding = 0x03;
-inline constexpr uint8_t WriteSingle = 0x06;
-inline constexpr uint8_t WriteMultiple = 0x10;
-} // namespace Fn
 
 enum class ModbusException : uint8_t { IllegalFunction = 1, IllegalDataAddress = 2, IllegalDataValue = 3 };
 

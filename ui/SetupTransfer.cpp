@@ -1,8 +1,10 @@
 #include "SetupTransfer.h"
 
+#include "Module1.h"
 #include "RequestMessages.h"
 #include "RegisterMap.h"
 #include "RequestCycle.h"
+#include "RtuFrame.h"
 #include "ScaledText.h"
 #include "TranslatingPrompt.h"
 
@@ -15,12 +17,6 @@ TransferStep Read(RequestButton button, const QString& station, uint16_t address
     TransferStep step{button, {}, address, registers, {}, 0};
     step.texts.Slaveaddr = station;
     return step;
-}
-
-// The 16-bit value at position p of a frame, high byte first.
-uint16_t Word(const QByteArray& frame, qsizetype p)
-{
-    return static_cast<uint16_t>((static_cast<uint8_t>(frame[p]) << 8) | static_cast<uint8_t>(frame[p + 1]));
 }
 
 // What a step reads or writes, named as the main window's frame that shows it.
@@ -183,6 +179,7 @@ void SetupTransfer::SendNext()
     }
     emit Progress((reading ? int(plan.size()) : 0) + int(next), Total());
     expectedCode = *request.pendingCmd;
+    sentRequest = GetByteArrForHexString(request.request, QStringLiteral(" ")).value_or(QByteArray());
     turn.Take(request);
 }
 
@@ -210,12 +207,12 @@ void SetupTransfer::OnTurn(const TurnResult& result)
         Fail(tr("模块的回答不符合请求（%1）。").arg(StepName(current.address)));
         return;
     }
-    if (reply.size() >= 2 && (static_cast<uint8_t>(reply[1]) & 0x80)) {
-        const int exception = reply.size() > 2 ? static_cast<uint8_t>(reply[2]) : 0;
-        Fail(tr("模块拒绝了请求（%1），异常码 %2。").arg(StepName(current.address)).arg(exception));
+    const ReplyCheck check = CheckReply(sentRequest, reply);
+    if (check.verdict == ReplyVerdict::Exception) {
+        Fail(tr("模块拒绝了请求（%1），异常码 %2。").arg(StepName(current.address)).arg(check.exceptionCode));
         return;
     }
-    if (!Take(current, reply)) {
+    if (!check.ok() || !Take(current, reply)) {
         Fail(tr("模块的回答不符合请求（%1）。").arg(StepName(current.address)));
         return;
     }
@@ -242,30 +239,15 @@ void SetupTransfer::OnTurn(const TurnResult& result)
 
 bool SetupTransfer::Take(const TransferStep& step, const QByteArray& reply)
 {
-    if (step.registers == 0) {
-        // A write is answered with its own request: function 06, register, value.
-        return reply.size() >= 8 && static_cast<uint8_t>(reply[1]) == 0x06 && Word(reply, 2) == step.address &&
-               Word(reply, 4) == static_cast<uint16_t>(step.value);
-    }
-    if (reply.size() < 5 + 2 * step.registers || static_cast<uint8_t>(reply[1]) != 0x03 ||
-        static_cast<uint8_t>(reply[2]) != 2 * step.registers)
+    // The reply passed the frame check against the request sent: a write's echo
+    // is its own request; a read's registers go into the set-up.
+    if (step.registers == 0)
+        return true;
+    const QList<uint16_t> values = ReplyRegisters(reply);
+    if (values.size() != step.registers)
         return false;
-    for (int i = 0; i < step.registers; ++i) {
-        const uint16_t value = Word(reply, 3 + 2 * i);
-        switch (step.address + i) {
-        case Reg::Station: gathered.station = value; break;
-        case Reg::BaudCode: gathered.baudCode = value; break;
-        case Reg::StopCode: gathered.stopCode = value; break;
-        case Reg::ParityCode: gathered.parityCode = value; break;
-        case Reg::HardwareId: gathered.id = value; break;
-        case Reg::Offset1: gathered.offset1 = static_cast<int16_t>(value); break;
-        case Reg::Offset2: gathered.offset2 = static_cast<int16_t>(value); break;
-        // B values as the window writes them: the 16 bits in two's complement.
-        case Reg::BValue1: gathered.b1 = static_cast<int16_t>(value); break;
-        case Reg::BValue2: gathered.b2 = static_cast<int16_t>(value); break;
-        default: break;
-        }
-    }
+    for (int i = 0; i < step.registers; ++i)
+        TakeSetupRegister(gathered, static_cast<uint16_t>(step.address + i), values[i]);
     return true;
 }
 

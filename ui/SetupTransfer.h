@@ -104,6 +104,7 @@ private:
     TransferStep current{};    // the request under way
     qsizetype next = 0;
     int32_t expectedCode = 0;
+    QByteArray sentRequest; // the request of the step under way, without its CRC
     bool running = false;
     bool writing = false;
     bool reading = false;

@@ -154,8 +154,12 @@ private slots:
         QTest::newRow("exception reply to the write")
             << "25" << QStringList{"0103020032", "01030200FD", "018602"} << 3 << F::BadReply;
         QTest::newRow("module keeps another offset")
-            << "25" << QStringList{"0103020032", "01030200FD", "010601F4FFE2", "0103020032"} << 4
+            << "25" << QStringList{"0103020032", "01030200FD", "010601F40014", "0103020032"} << 4
             << F::ReadBackMismatch;
+        QTest::newRow("write echo names another value")
+            << "25" << QStringList{"0103020032", "01030200FD", "010601F4FFE2"} << 3 << F::BadReply;
+        QTest::newRow("read reply of another station") << "25" << QStringList{"0203020032"} << 1 << F::BadReply;
+        QTest::newRow("read reply with another count") << "25" << QStringList{"01030400320000"} << 1 << F::BadReply;
     }
     void runStopsBeforeWritingOnFaults()
     {

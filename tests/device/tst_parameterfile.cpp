@@ -1,6 +1,7 @@
 // The parameter file: one reader that accepts a good file and names the first
 // bad key of a damaged or hostile one, the writer's round trip through QSaveFile,
 // the safe write order and the diff.
+#include "ModuleLists.h"
 #include "ParameterFile.h"
 #include "RegisterMap.h"
 
@@ -33,6 +34,16 @@ class TestParameterFile : public QObject
 {
     Q_OBJECT
 private slots:
+    // The window's rate list shows, at each code, the rate the module's code table gives it.
+    void baudListFollowsTheCodeTable()
+    {
+        QCOMPARE(kBaudEntries.size(), int(LineCode::kHighestBaud) + 1);
+        for (int code = 1; code <= LineCode::kHighestBaud; ++code)
+            QCOMPARE(kBaudEntries[code].toInt(), *LineCode::BaudOfCode(code));
+        QCOMPARE(kBaudEntries[kUnsupportedBaudIndex], QStringLiteral("43000"));
+        QCOMPARE(kBaudEntries[kBaudReplacementIndex], QStringLiteral("9600"));
+    }
+
     void readsAGoodFile()
     {
         const ParameterRead read = ParseParameterFile(GoodFile());

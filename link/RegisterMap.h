@@ -35,7 +35,7 @@ inline constexpr uint16_t BValue2 = 0x0259;
 enum class RegisterKind {
     Unsigned,
     Signed,   // two's complement
-    ListCode, // an index into one of the module's code lists (ModuleLists.h)
+    ListCode, // an index into one of the module's code lists (the code tables: ModuleLineCodes.h)
 };
 
 struct RegisterInfo
