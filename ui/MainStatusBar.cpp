@@ -5,22 +5,34 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 // A one-line label that shows as much of its text as fits, then "…".
 class ElidedLabel : public QLabel
 {
 public:
     using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, LineHeight()}; }
+    QSize sizeHint() const override { return {0, LineHeight()}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // Drawn on the line's own baseline, unclipped, so that what sits below it
+        // (the underscores of /dev/serial/by-id/usb-FTDI_FT232R_…) is never cut away.
         QPainter painter(this);
         const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+        const QFontMetrics fm = fontMetrics();
+        const int baseline = area.top() + (area.height() - fm.height()) / 2 + fm.ascent();
+        painter.drawText(area.left(), baseline, fm.elidedText(text(), Qt::ElideRight, area.width()));
+    }
+
+private:
+    // A whole line of the font, whatever the text: the bar is measured while it is still empty.
+    int LineHeight() const
+    {
+        const QMargins m = contentsMargins();
+        return std::max(QLabel::sizeHint().height(), fontMetrics().height() + m.top() + m.bottom());
     }
 };
 
