@@ -18,13 +18,22 @@ public:
 
     Language Current() const { return current; }
     // False when the English translation cannot be loaded; the language then stays.
+    // Qt's own texts (its dialogs' buttons and labels) follow: Qt's Chinese
+    // translation is installed with Chinese, where the system has it.
     bool Switch(Language language);
+    // Whether Qt's own texts are in Chinese now.
+    bool QtTextsInChinese() const { return qtChineseInstalled; }
 
 signals:
     void Switched(Language language);
 
 private:
+    void FollowWithQtTexts(Language language);
+
     QTranslator english;
+    QTranslator qtChinese; // Qt's own texts: qtbase_zh_CN.qm from Qt's translations folder
+    bool qtChineseInstalled = false;
+    bool qtChineseTried = false;
     Language current = Language::Chinese;
 };
 

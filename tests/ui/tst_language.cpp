@@ -27,7 +27,10 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -155,6 +158,7 @@ private slots:
     void startingInALanguageLooksLikeSwitchingToIt_data();
     void startingInALanguageLooksLikeSwitchingToIt();
     void englishCaptionsTakeALatinFace();
+    void qtOwnButtonsFollowTheLanguage();
 };
 
 void LanguageTest::languageArgument_data()
@@ -475,6 +479,24 @@ void LanguageTest::englishCaptionsTakeALatinFace()
     for (QWidget* w : f.window.ClientArea()->findChildren<QWidget*>())
         if (!w->objectName().isEmpty())
             QCOMPARE(w->font().families(), SongFamilies());
+}
+
+void LanguageTest::qtOwnButtonsFollowTheLanguage()
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
+        QSKIP("Qt's own Chinese translation is not installed (Debian: qt6-translations-l10n)");
+    auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+    };
+    for (int round = 0; round < 2; ++round) {
+        SwitchTo(Language::Chinese);
+        QVERIFY(ApplicationLanguage().QtTextsInChinese());
+        QCOMPARE(cancelText(), QStringLiteral("取消"));
+        SwitchTo(Language::English);
+        QVERIFY(!ApplicationLanguage().QtTextsInChinese());
+        QCOMPARE(cancelText(), QStringLiteral("Cancel"));
+    }
 }
 
 QTEST_MAIN(LanguageTest)
