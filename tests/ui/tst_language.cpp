@@ -3,6 +3,7 @@
 // once, and a switch back restores every text exactly as it was.
 
 #include "FindModuleWindow.h"
+#include "HelpTexts.h"
 #include "Language.h"
 #include "LanguageMenu.h"
 #include "LanguageSwitcher.h"
@@ -30,16 +31,17 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QLibraryInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 
@@ -159,6 +161,8 @@ private slots:
     void startingInALanguageLooksLikeSwitchingToIt();
     void englishCaptionsTakeALatinFace();
     void qtOwnButtonsFollowTheLanguage();
+    void guideNamesWhatTheWindowShows_data();
+    void guideNamesWhatTheWindowShows();
 };
 
 void LanguageTest::languageArgument_data()
@@ -497,6 +501,54 @@ void LanguageTest::qtOwnButtonsFollowTheLanguage()
         QVERIFY(!ApplicationLanguage().QtTextsInChinese());
         QCOMPARE(cancelText(), QStringLiteral("Cancel"));
     }
+}
+
+void LanguageTest::guideNamesWhatTheWindowShows_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("menu");   // object name of the menu
+    QTest::addColumn<QString>("action"); // object name of its entry
+    for (Language language : {Language::Chinese, Language::English}) {
+        const char* code = language == Language::English ? "en" : "zh";
+        QTest::addRow("%s find module", code) << language << "portMenu"
+                                              << "findModuleAction";
+        QTest::addRow("%s port details", code) << language << "portMenu"
+                                               << "portDetailsAction";
+        QTest::addRow("%s save parameters", code) << language << "fileMenu"
+                                                  << "saveParametersAction";
+        QTest::addRow("%s load parameters", code) << language << "fileMenu"
+                                                  << "loadParametersAction";
+        QTest::addRow("%s trend", code) << language << "toolsMenu"
+                                        << "trendAction";
+        QTest::addRow("%s calibration", code) << language << "toolsMenu"
+                                              << "calibrationAction";
+    }
+}
+
+void LanguageTest::guideNamesWhatTheWindowShows()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, menu);
+    QFETCH(QString, action);
+    SwitchTo(language);
+    WindowFixture f;
+    // As the operator reads it: without the keyboard marks "(&T)" and "&".
+    auto shown = [](QString text) {
+        static const QRegularExpression mark(QStringLiteral("\\(&.\\)"));
+        return text.remove(mark).remove(QLatin1Char('&'));
+    };
+    auto* m = f.window.findChild<QMenu*>(menu);
+    auto* a = f.window.findChild<QAction*>(action);
+    QVERIFY(m && a);
+    const QString guide = GuideText();
+    const QString path = shown(m->title()) + QStringLiteral(" → ") + shown(a->text());
+    QVERIFY2(guide.contains(path), qPrintable(path));
+    // The station box is named by its frame's caption.
+    const QString title = f.window.Frame15->title();
+    const QString caption =
+        language == Language::English ? QStringLiteral("\"%1\" box").arg(title) : QStringLiteral("“%1”框").arg(title);
+    QVERIFY2(guide.contains(caption), qPrintable(caption));
+    QVERIFY(!guide.contains(QStringLiteral("“站地址”框")));
 }
 
 QTEST_MAIN(LanguageTest)
