@@ -138,6 +138,8 @@ void TrendWindow::BuildControls()
     for (int minutes : kSpanMinutes)
         spanBox->addItem(SpanText(minutes), minutes);
     spanBox->setCurrentIndex(kDefaultSpanIndex);
+    // Sized for its entries in the language of the moment, not once for the first one ("5 minut").
+    spanBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     moduleTemperatureBox = new QCheckBox(tr("模块温度"));
     moduleTemperatureBox->setObjectName(QStringLiteral("moduleTemperatureBox"));

@@ -16,6 +16,7 @@
 #include "ReplyDecoder.h"
 #include "RequestCatalogue.h"
 #include "RequestMessages.h"
+#include "ScanLine.h"
 #include "SettingsStore.h"
 #include "SongFont.h"
 #include "Startup.h"
@@ -163,6 +164,7 @@ private slots:
     void qtOwnButtonsFollowTheLanguage();
     void guideNamesWhatTheWindowShows_data();
     void guideNamesWhatTheWindowShows();
+    void findWindowFollowsTheLanguage();
 };
 
 void LanguageTest::languageArgument_data()
@@ -549,6 +551,47 @@ void LanguageTest::guideNamesWhatTheWindowShows()
         language == Language::English ? QStringLiteral("\"%1\" box").arg(title) : QStringLiteral("“%1”框").arg(title);
     QVERIFY2(guide.contains(caption), qPrintable(caption));
     QVERIFY(!guide.contains(QStringLiteral("“站地址”框")));
+}
+
+namespace {
+
+// A line on which no device is found: every port is absent.
+class AbsentLine final : public IScanLine
+{
+public:
+    SerialError Open(const QString& device) override { return {SerialErrorKind::Absent, device, {}, {}, {}}; }
+    bool Configure(const LineSetting&) override { return true; }
+    void Discard() override {}
+    void Write(const QByteArray&) override {}
+    void Close() override {}
+};
+
+} // namespace
+
+void LanguageTest::findWindowFollowsTheLanguage()
+{
+    ManualClock clock;
+    ScanEnvironment environment;
+    environment.NewLine = [] { return std::make_unique<AbsentLine>(); };
+    environment.NewTimer = [&clock] { return clock.NewTimer(); };
+    FindModuleWindow find(environment);
+    find.SetTargets({{1, QStringLiteral("/dev/ttyS0")}});
+    find.Start();
+    clock.Advance(5000);
+    QVERIFY(!find.Running());
+    const QString chinese = find.Current->text();
+    QVERIFY2(chinese.startsWith(QStringLiteral("查找完成")), qPrintable(chinese));
+    const QString none = FindModuleWindow::ParityText(ScanParity::None);
+    QCOMPARE(none, QStringLiteral("无校验"));
+    for (int round = 0; round < 2; ++round) {
+        SwitchTo(Language::English);
+        QVERIFY2(find.Current->text().startsWith(QStringLiteral("Search done")), qPrintable(find.Current->text()));
+        QVERIFY(!HasChinese(find.windowTitle()));
+        QCOMPARE(FindModuleWindow::ParityText(ScanParity::None), QStringLiteral("no parity"));
+        SwitchTo(Language::Chinese);
+        QCOMPARE(find.Current->text(), chinese);
+        QCOMPARE(FindModuleWindow::ParityText(ScanParity::None), none);
+    }
 }
 
 QTEST_MAIN(LanguageTest)

@@ -9,10 +9,13 @@
 #include "TrendWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -193,6 +196,43 @@ private slots:
         QCOMPARE(lines.size(), 3);
         // The record's words are the command line's, whatever the window's language.
         QVERIFY2(lines[1].endsWith(",error,24.8,CH1 sensor error"), lines[1].constData());
+    }
+
+    void spanListFitsItsEntriesAfterASwitch_data()
+    {
+        QTest::addColumn<Language>("first");
+        QTest::newRow("made in Chinese") << Language::Chinese;
+        QTest::newRow("made in English") << Language::English;
+    }
+    void spanListFitsItsEntriesAfterASwitch()
+    {
+        QFETCH(Language, first);
+        const Language other = first == Language::English ? Language::Chinese : Language::English;
+        QVERIFY(ApplicationLanguage().Switch(first));
+        TrendFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        for (Language language : {other, first}) {
+            QVERIFY(ApplicationLanguage().Switch(language));
+            QCoreApplication::processEvents();
+            QComboBox* spans = f.window.findChild<QComboBox*>(QStringLiteral("spanBox"));
+            QVERIFY(spans);
+            // The room the box leaves for its text, and the widest entry.
+            QStyleOptionComboBox option;
+            option.initFrom(spans);
+            option.rect = spans->rect();
+            const int room = spans->style()
+                                 ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, spans)
+                                 .width();
+            for (int i = 0; i < spans->count(); ++i) {
+                const int needed = spans->fontMetrics().horizontalAdvance(spans->itemText(i));
+                QVERIFY2(
+                    needed <= room,
+                    qPrintable(
+                        QStringLiteral("\"%1\" needs %2 px, has %3").arg(spans->itemText(i)).arg(needed).arg(room)));
+            }
+        }
+        QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
     }
 
     void aFileThatCannotBeOpenedIsSaid()
