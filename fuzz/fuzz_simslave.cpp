@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ModuleState state;
     LiveConfig config;
-    const LiveReadings live = liveReadingsAt(12.5, config);
-    const SlaveOutcome out = handleRequest(state, frame, live);
+    const LiveReadings live = LiveReadingsAt(12.5, config);
+    const SlaveOutcome out = HandleRequest(state, frame, live);
 
     const bool crcOk =
         frame.size() >= 3 && CheckCRC(frame, static_cast<int16_t>(std::min<qsizetype>(frame.size(), INT16_MAX)));

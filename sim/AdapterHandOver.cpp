@@ -2,32 +2,32 @@
 
 #include <algorithm>
 
-void AdapterHandOver::receive(char byte, int64_t ns)
+void AdapterHandOver::Receive(char byte, int64_t ns)
 {
     // The wire delivers in order; a time before the last one is taken as that time.
-    if (!m_waiting.empty())
-        ns = std::max(ns, m_waiting.back().ns);
-    m_waiting.push_back({ns, byte});
+    if (!waiting.empty())
+        ns = std::max(ns, waiting.back().ns);
+    waiting.push_back({ns, byte});
 }
 
-std::optional<int64_t> AdapterHandOver::nextHandOverAt() const
+std::optional<int64_t> AdapterHandOver::NextHandOverAt() const
 {
-    if (m_waiting.empty())
+    if (waiting.empty())
         return std::nullopt;
-    const int64_t timerRunsOut = m_waiting.front().ns + m_latencyNs;
-    if (m_waiting.size() >= size_t(kPacketBytes))
-        return std::min(timerRunsOut, m_waiting[size_t(kPacketBytes) - 1].ns);
+    const int64_t timerRunsOut = waiting.front().ns + latencyNs;
+    if (waiting.size() >= size_t(kPacketBytes))
+        return std::min(timerRunsOut, waiting[size_t(kPacketBytes) - 1].ns);
     return timerRunsOut;
 }
 
-std::vector<QByteArray> AdapterHandOver::take(int64_t nowNs)
+std::vector<QByteArray> AdapterHandOver::Take(int64_t nowNs)
 {
     std::vector<QByteArray> packets;
-    for (auto at = nextHandOverAt(); at && *at <= nowNs; at = nextHandOverAt()) {
+    for (auto at = NextHandOverAt(); at && *at <= nowNs; at = NextHandOverAt()) {
         QByteArray packet;
-        while (!m_waiting.empty() && m_waiting.front().ns <= *at && packet.size() < kPacketBytes) {
-            packet.append(m_waiting.front().byte);
-            m_waiting.pop_front();
+        while (!waiting.empty() && waiting.front().ns <= *at && packet.size() < kPacketBytes) {
+            packet.append(waiting.front().byte);
+            waiting.pop_front();
         }
         packets.push_back(packet);
     }

@@ -15,15 +15,15 @@ class AdapterHandOver
 public:
     static constexpr qsizetype kPacketBytes = 62;
 
-    explicit AdapterHandOver(int64_t latencyNs = 0) : m_latencyNs(latencyNs) {}
+    explicit AdapterHandOver(int64_t latencyNs = 0) : latencyNs(latencyNs) {}
 
     // A byte the adapter has in full at ns. Bytes come in the order of their times.
-    void receive(char byte, int64_t ns);
+    void Receive(char byte, int64_t ns);
     // When the next packet goes to the computer; none while nothing is waiting.
-    std::optional<int64_t> nextHandOverAt() const;
+    std::optional<int64_t> NextHandOverAt() const;
     // The packets handed over by nowNs, oldest first.
-    std::vector<QByteArray> take(int64_t nowNs);
-    bool isEmpty() const { return m_waiting.empty(); }
+    std::vector<QByteArray> Take(int64_t nowNs);
+    bool IsEmpty() const { return waiting.empty(); }
 
 private:
     struct Waiting
@@ -31,6 +31,6 @@ private:
         int64_t ns;
         char byte;
     };
-    std::deque<Waiting> m_waiting;
-    int64_t m_latencyNs;
+    std::deque<Waiting> waiting;
+    int64_t latencyNs;
 };

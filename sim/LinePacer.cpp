@@ -1,77 +1,73 @@
 #include "LinePacer.h"
 
+#include "LineTiming.h"
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
-namespace {
-
-constexpr uint32_t kFixedGapAboveBaud = 19200;
-constexpr int64_t kFixedGapNs = 1750000;
-
-} // namespace
-
-CharacterTiming characterTiming(const LineSettings& line)
+CharacterTiming TimingOf(const LineSettings& line)
 {
-    const double characterNs = secondsPerCharacter(line) * 1e9;
+    const LineShape shape{static_cast<int>(std::min<uint32_t>(line.baud, INT_MAX)), line.parity != Parity::None,
+                          line.stopBits};
     CharacterTiming timing;
-    timing.characterNs = static_cast<int64_t>(std::llround(characterNs));
-    timing.silenceNs =
-        line.baud > kFixedGapAboveBaud ? kFixedGapNs : static_cast<int64_t>(std::llround(3.5 * characterNs));
+    timing.characterNs = static_cast<int64_t>(std::llround(SecondsPerCharacter(line) * 1e9));
+    timing.silenceNs = FrameSilenceUs(shape) * 1000;
     return timing;
 }
 
-std::vector<int64_t> LinePacer::send(qsizetype count, int64_t nowNs, int64_t characterNs)
+std::vector<int64_t> LinePacer::Send(qsizetype count, int64_t nowNs, int64_t characterNs)
 {
     std::vector<int64_t> ends;
     ends.reserve(static_cast<size_t>(std::max<qsizetype>(count, 0)));
-    int64_t start = std::max(nowNs, m_busyUntil);
+    int64_t start = std::max(nowNs, busyUntil);
     for (qsizetype i = 0; i < count; ++i) {
         start += characterNs;
         ends.push_back(start);
     }
     if (count > 0)
-        m_busyUntil = start;
+        busyUntil = start;
     return ends;
 }
 
-void SilenceFramer::arrive(const QByteArray& bytes, int64_t firstStartNs, const CharacterTiming& timing)
+void SilenceFramer::Arrive(const QByteArray& bytes, int64_t firstStartNs, const CharacterTiming& timing)
 {
     if (bytes.isEmpty())
         return;
-    if (!m_open.isEmpty() && firstStartNs - m_lastByteEnd >= m_silenceNs)
-        m_closed.push_back({flush(), m_lastByteEnd + m_silenceNs});
-    if (m_open.isEmpty())
-        m_silenceNs = timing.silenceNs;
-    m_open.append(bytes);
-    m_lastByteEnd = firstStartNs + bytes.size() * timing.characterNs;
-    if (m_open.size() > m_maxFrameBytes)
-        m_closed.push_back({flush(), m_lastByteEnd});
+    if (!gathering.isEmpty() && firstStartNs - lastByteEnd >= silenceNs)
+        closed.push_back({Flush(), lastByteEnd + silenceNs});
+    if (gathering.isEmpty())
+        silenceNs = timing.silenceNs;
+    gathering.append(bytes);
+    lastByteEnd = firstStartNs + bytes.size() * timing.characterNs;
+    if (gathering.size() > maxFrameBytes)
+        closed.push_back({Flush(), lastByteEnd});
 }
 
-std::optional<QByteArray> SilenceFramer::take(int64_t nowNs)
+std::optional<QByteArray> SilenceFramer::Take(int64_t nowNs)
 {
-    if (!m_closed.empty() && m_closed.front().endsAt <= nowNs) {
-        QByteArray frame = std::move(m_closed.front().bytes);
-        m_closed.pop_front();
+    if (!closed.empty() && closed.front().endsAt <= nowNs) {
+        QByteArray frame = std::move(closed.front().bytes);
+        closed.pop_front();
         return frame;
     }
-    if (m_closed.empty() && !m_open.isEmpty() && nowNs >= m_lastByteEnd + m_silenceNs)
-        return flush();
+    if (closed.empty() && !gathering.isEmpty() && nowNs >= lastByteEnd + silenceNs)
+        return Flush();
     return std::nullopt;
 }
 
-QByteArray SilenceFramer::flush()
+QByteArray SilenceFramer::Flush()
 {
     QByteArray all;
-    all.swap(m_open);
+    all.swap(gathering);
     return all;
 }
 
-std::optional<int64_t> SilenceFramer::frameEndsAt() const
+std::optional<int64_t> SilenceFramer::FrameEndsAt() const
 {
-    if (!m_closed.empty())
-        return m_closed.front().endsAt;
-    if (!m_open.isEmpty())
-        return m_lastByteEnd + m_silenceNs;
+    if (!closed.empty())
+        return closed.front().endsAt;
+    if (!gathering.isEmpty())
+        return lastByteEnd + silenceNs;
     return std::nullopt;
 }

@@ -22,20 +22,21 @@ struct CharacterTiming
     bool operator==(const CharacterTiming&) const = default;
 };
 
-// The character time of the line, and 3.5 of them as the frame gap, but a fixed
-// 1.75 ms above 19200 bit/s as Modbus RTU has it.
-CharacterTiming characterTiming(const LineSettings& line);
+// The character time of the line, and the frame gap of the line timing shared with
+// the tool's side: 3.5 characters (to the microsecond above), a fixed 1.75 ms
+// above 19200 bit/s as Modbus RTU has it.
+CharacterTiming TimingOf(const LineSettings& line);
 
 class LinePacer
 {
 public:
     // When each of count bytes handed to the wire at nowNs has its last bit through.
-    std::vector<int64_t> send(qsizetype count, int64_t nowNs, int64_t characterNs);
+    std::vector<int64_t> Send(qsizetype count, int64_t nowNs, int64_t characterNs);
     // When the last byte sent so far is through; the wire is free after it.
-    int64_t busyUntil() const { return m_busyUntil; }
+    int64_t BusyUntil() const { return busyUntil; }
 
 private:
-    int64_t m_busyUntil = INT64_MIN;
+    int64_t busyUntil = INT64_MIN;
 };
 
 class SilenceFramer
@@ -43,18 +44,18 @@ class SilenceFramer
 public:
     // A receiver's buffer: bytes past this many without a silence close the frame
     // (the slave then drops it as noise), so an endless stream cannot pile up.
-    explicit SilenceFramer(qsizetype maxFrameBytes = 256) : m_maxFrameBytes(maxFrameBytes) {}
+    explicit SilenceFramer(qsizetype maxFrameBytes = 256) : maxFrameBytes(maxFrameBytes) {}
 
     // Bytes that follow each other on the wire, the first starting at firstStartNs.
     // A silence of the frame gap before them closes the frame gathered so far.
-    void arrive(const QByteArray& bytes, int64_t firstStartNs, const CharacterTiming& timing);
+    void Arrive(const QByteArray& bytes, int64_t firstStartNs, const CharacterTiming& timing);
     // The oldest frame whose closing silence has passed by nowNs.
-    std::optional<QByteArray> take(int64_t nowNs);
+    std::optional<QByteArray> Take(int64_t nowNs);
     // Hands over the frame being gathered, silence or not (the line settings changed).
-    QByteArray flush();
+    QByteArray Flush();
     // When the next frame is complete if nothing more arrives; none when empty.
-    std::optional<int64_t> frameEndsAt() const;
-    bool isEmpty() const { return m_closed.empty() && m_open.isEmpty(); }
+    std::optional<int64_t> FrameEndsAt() const;
+    bool IsEmpty() const { return closed.empty() && gathering.isEmpty(); }
 
 private:
     struct Frame
@@ -62,9 +63,9 @@ private:
         QByteArray bytes;
         int64_t endsAt = 0;
     };
-    std::deque<Frame> m_closed;
-    QByteArray m_open;
-    int64_t m_lastByteEnd = 0;
-    int64_t m_silenceNs = 0;
-    qsizetype m_maxFrameBytes;
+    std::deque<Frame> closed;
+    QByteArray gathering;
+    int64_t lastByteEnd = 0;
+    int64_t silenceNs = 0;
+    qsizetype maxFrameBytes;
 };

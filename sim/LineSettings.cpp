@@ -2,28 +2,28 @@
 
 #include "LineTiming.h"
 
-uint16_t baudCode(uint32_t baud)
+uint16_t BaudCode(uint32_t baud)
 {
     return baud > uint32_t(INT32_MAX) ? LineCode::kNoBaud : LineCode::CodeOfBaud(static_cast<int>(baud));
 }
 
-std::optional<uint32_t> baudForCode(uint16_t code)
+std::optional<uint32_t> BaudForCode(uint16_t code)
 {
     const std::optional<int> baud = LineCode::BaudOfCode(code);
     return baud ? std::optional<uint32_t>(static_cast<uint32_t>(*baud)) : std::nullopt;
 }
 
-double bitsPerCharacter(const LineSettings& line)
+double BitsPerCharacter(const LineSettings& line)
 {
     return BitsPerCharacter(line.parity != Parity::None, line.stopBits);
 }
 
-double secondsPerCharacter(const LineSettings& line)
+double SecondsPerCharacter(const LineSettings& line)
 {
-    return bitsPerCharacter(line) / static_cast<double>(line.baud == 0 ? 1 : line.baud);
+    return BitsPerCharacter(line) / static_cast<double>(line.baud == 0 ? 1 : line.baud);
 }
 
-bool lineMatches(const LineSettings& own, const ObservedLine& seen)
+bool LineMatches(const LineSettings& own, const ObservedLine& seen)
 {
     if (seen.baud != own.baud)
         return false;

@@ -21,12 +21,12 @@ struct LineSettings
 
 // Register 0x0003: index into 0 (unsupported), 600, 1200, ... 115200.
 inline constexpr uint16_t kHighestBaudCode = LineCode::kHighestBaud;
-uint16_t baudCode(uint32_t baud);                   // 0 for a rate that has no code
-std::optional<uint32_t> baudForCode(uint16_t code); // none for 0 and unknown codes
+uint16_t BaudCode(uint32_t baud);                   // 0 for a rate that has no code
+std::optional<uint32_t> BaudForCode(uint16_t code); // none for 0 and unknown codes
 
 // Start bit + 8 data bits + parity bit + stop bits.
-double bitsPerCharacter(const LineSettings& line);
-double secondsPerCharacter(const LineSettings& line);
+double BitsPerCharacter(const LineSettings& line);
+double SecondsPerCharacter(const LineSettings& line);
 
 // What a pseudo-terminal reveals of the settings the other side made. Linux clears
 // PARENB on a pty, so even parity looks like none; PARODD and CSTOPB stick.
@@ -40,4 +40,4 @@ struct ObservedLine
 };
 
 // True when the tool's settings, as far as the terminal shows them, are the module's.
-bool lineMatches(const LineSettings& own, const ObservedLine& seen);
+bool LineMatches(const LineSettings& own, const ObservedLine& seen);

@@ -9,20 +9,20 @@
 
 namespace {
 
-std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string Failure(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-bool ensurePrivateFolder(const std::string& folder, std::string& error)
+bool EnsurePrivateFolder(const std::string& folder, std::string& error)
 {
     if (mkdir(folder.c_str(), 0700) == 0)
         return true;
     if (errno != EEXIST) {
-        error = failure(folder);
+        error = Failure(folder);
         return false;
     }
     struct stat st
     {};
     if (lstat(folder.c_str(), &st) != 0) {
-        error = failure(folder);
+        error = Failure(folder);
         return false;
     }
     if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
@@ -33,19 +33,19 @@ bool ensurePrivateFolder(const std::string& folder, std::string& error)
 }
 
 // Creates the folders missing on the way to path's folder, each private (0700).
-bool createMissingFolders(const std::string& path, std::string& error)
+bool CreateMissingFolders(const std::string& path, std::string& error)
 {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
         if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = failure(folder);
+            error = Failure(folder);
             return false;
         }
     }
     return true;
 }
 
-std::string readLink(const std::string& path)
+std::string ReadLink(const std::string& path)
 {
     char buffer[4096];
     const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer - 1);
@@ -54,30 +54,30 @@ std::string readLink(const std::string& path)
 
 } // namespace
 
-bool prepareDefaultLinkPath(std::string& path, std::string& error)
+bool PrepareDefaultLinkPath(std::string& path, std::string& error)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string folder =
         runtime && *runtime ? std::string(runtime) + "/zrv7716" : "/tmp/zrv7716-" + std::to_string(getuid());
-    if (!ensurePrivateFolder(folder, error))
+    if (!EnsurePrivateFolder(folder, error))
         return false;
     path = folder + "/ttyVIRT";
     return true;
 }
 
-bool installLink(const std::string& target, const std::string& path, std::string& error)
+bool InstallLink(const std::string& target, const std::string& path, std::string& error)
 {
     struct stat st
     {};
     if (lstat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) {
-            error = failure(path);
+            error = Failure(path);
             return false;
         }
-        if (!createMissingFolders(path, error))
+        if (!CreateMissingFolders(path, error))
             return false;
         if (symlink(target.c_str(), path.c_str()) != 0) {
-            error = failure(path);
+            error = Failure(path);
             return false;
         }
         return true;
@@ -90,21 +90,21 @@ bool installLink(const std::string& target, const std::string& path, std::string
     // points nowhere and nothing but the old link is replaced.
     const std::string fresh = path + ".new-" + std::to_string(getpid());
     if (symlink(target.c_str(), fresh.c_str()) != 0) {
-        error = failure(fresh);
+        error = Failure(fresh);
         return false;
     }
     if (rename(fresh.c_str(), path.c_str()) != 0) {
-        error = failure(path);
+        error = Failure(path);
         unlink(fresh.c_str());
         return false;
     }
     return true;
 }
 
-void removeLink(const std::string& path, const std::string& target)
+void RemoveLink(const std::string& path, const std::string& target)
 {
     struct stat st
     {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && readLink(path) == target)
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ReadLink(path) == target)
         unlink(path.c_str());
 }

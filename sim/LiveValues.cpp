@@ -9,11 +9,11 @@ constexpr double kKelvinAt0C = 273.15;
 constexpr double kDriftSecondsPerRadian = 20.0;
 constexpr double kChannelPhase = 0.7; // radians between channel 1 and 2
 
-int16_t clampToInt16(double value) { return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L)); }
+int16_t ClampToInt16(double value) { return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L)); }
 
 } // namespace
 
-LiveReadings liveReadingsAt(double secondsSinceStart, const LiveConfig& config)
+LiveReadings LiveReadingsAt(double secondsSinceStart, const LiveConfig& config)
 {
     LiveReadings readings;
     for (std::size_t ch = 0; ch < readings.channel.size(); ++ch) {
@@ -30,27 +30,27 @@ LiveReadings liveReadingsAt(double secondsSinceStart, const LiveConfig& config)
     return readings;
 }
 
-double ntcResistanceOhms(double celsius, double bValue)
+double NtcResistanceOhms(double celsius, double bValue)
 {
     const double kelvin = celsius + kKelvinAt0C;
     return kR25Ohms * std::exp(bValue * (1.0 / kelvin - 1.0 / (25.0 + kKelvinAt0C)));
 }
 
-int16_t temperatureRegister(const ChannelReading& reading, int16_t offsetHundredths, int scale)
+int16_t TemperatureRegister(const ChannelReading& reading, int16_t offsetHundredths, int scale)
 {
     if (reading.open)
         return kOpenChannelTemperature;
-    return clampToInt16((reading.celsius + offsetHundredths / 100.0) * scale);
+    return ClampToInt16((reading.celsius + offsetHundredths / 100.0) * scale);
 }
 
-uint16_t resistanceRegister(const ChannelReading& reading, uint16_t bValue)
+uint16_t ResistanceRegister(const ChannelReading& reading, uint16_t bValue)
 {
     if (reading.open)
         return 65535;
-    const double ohms = ntcResistanceOhms(reading.celsius, bValue);
+    const double ohms = NtcResistanceOhms(reading.celsius, bValue);
     if (!std::isfinite(ohms) || ohms >= 65535.0)
         return 65535;
     return static_cast<uint16_t>(std::lround(std::max(ohms, 0.0)));
 }
 
-int16_t moduleTemperatureRegister(const LiveReadings& readings) { return clampToInt16(readings.moduleCelsius * 10); }
+int16_t ModuleTemperatureRegister(const LiveReadings& readings) { return ClampToInt16(readings.moduleCelsius * 10); }

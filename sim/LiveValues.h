@@ -24,17 +24,17 @@ struct LiveReadings
     std::array<ChannelReading, 2> channel;
 };
 
-LiveReadings liveReadingsAt(double secondsSinceStart, const LiveConfig& config);
+LiveReadings LiveReadingsAt(double secondsSinceStart, const LiveConfig& config);
 
 // An open channel reports this in both temperature registers.
 inline constexpr int16_t kOpenChannelTemperature = -2048;
 inline constexpr double kR25Ohms = 10000.0;
 
 // R = R25 * exp(B * (1/T - 1/298.15)), T in kelvin.
-double ntcResistanceOhms(double celsius, double bValue);
+double NtcResistanceOhms(double celsius, double bValue);
 
 // scale 10 gives tenths, 100 hundredths; the offset is in hundredths of °C.
-int16_t temperatureRegister(const ChannelReading& reading, int16_t offsetHundredths, int scale);
+int16_t TemperatureRegister(const ChannelReading& reading, int16_t offsetHundredths, int scale);
 // Whole ohms, clamped to 0..65535; 65535 for an open channel.
-uint16_t resistanceRegister(const ChannelReading& reading, uint16_t bValue);
-int16_t moduleTemperatureRegister(const LiveReadings& readings);
+uint16_t ResistanceRegister(const ChannelReading& reading, uint16_t bValue);
+int16_t ModuleTemperatureRegister(const LiveReadings& readings);

@@ -26,8 +26,8 @@ struct SlaveOutcome
 
 // frame: one complete frame as received, CRC included. Frames with a bad CRC, of a
 // length that does not fit their function, or for another station get no reply.
-SlaveOutcome handleRequest(const ModuleState& state, const QByteArray& frame, const LiveReadings& live);
+SlaveOutcome HandleRequest(const ModuleState& state, const QByteArray& frame, const LiveReadings& live);
 
 // The length a request with this beginning has when complete, once enough of it is
 // known; none for a function whose request length the module does not know.
-std::optional<qsizetype> expectedRequestLength(const QByteArray& start);
+std::optional<qsizetype> ExpectedRequestLength(const QByteArray& start);

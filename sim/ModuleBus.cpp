@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-QByteArray collide(const std::vector<QByteArray>& replies)
+QByteArray Collide(const std::vector<QByteArray>& replies)
 {
     QByteArray merged;
     for (const QByteArray& reply : replies) {
@@ -19,15 +19,15 @@ QByteArray collide(const std::vector<QByteArray>& replies)
     return merged;
 }
 
-BusAnswer ModuleBus::answer(const QByteArray& frame, const ObservedLine& seen, double seconds, const LiveConfig& live)
+BusAnswer ModuleBus::Answer(const QByteArray& frame, const ObservedLine& seen, double seconds, const LiveConfig& live)
 {
     BusAnswer answer;
     std::vector<QByteArray> replies;
-    for (BusModule& module : m_modules) {
-        if (!lineMatches(module.state.line, seen))
+    for (BusModule& module : modules) {
+        if (!LineMatches(module.state.line, seen))
             continue;
         SlaveOutcome outcome =
-            handleRequest(module.state, frame, liveReadingsAt(seconds + module.liveOffsetSeconds, live));
+            HandleRequest(module.state, frame, LiveReadingsAt(seconds + module.liveOffsetSeconds, live));
         if (outcome.reply) {
             replies.push_back(*outcome.reply);
             answer.line = module.state.line;
@@ -37,14 +37,14 @@ BusAnswer ModuleBus::answer(const QByteArray& frame, const ObservedLine& seen, d
         module.state = outcome.next;
     }
     answer.answering = static_cast<int>(replies.size());
-    answer.reply = collide(replies);
+    answer.reply = Collide(replies);
     return answer;
 }
 
-LineSettings ModuleBus::lineAsSeen(const ObservedLine& seen) const
+LineSettings ModuleBus::LineAsSeen(const ObservedLine& seen) const
 {
-    for (const BusModule& module : m_modules)
-        if (lineMatches(module.state.line, seen))
+    for (const BusModule& module : modules)
+        if (LineMatches(module.state.line, seen))
             return module.state.line;
     LineSettings line;
     line.baud = seen.baud;

@@ -32,22 +32,22 @@ struct BusAnswer
 // Replies that start together on one wire. A dominant bit wins where they differ
 // (the bytes are ORed), and since no two modules start within the same bit, the
 // result is never a frame with a good CRC. One reply passes unchanged.
-QByteArray collide(const std::vector<QByteArray>& replies);
+QByteArray Collide(const std::vector<QByteArray>& replies);
 
 class ModuleBus
 {
 public:
-    explicit ModuleBus(std::vector<BusModule> modules) : m_modules(std::move(modules)) {}
+    explicit ModuleBus(std::vector<BusModule> modules) : modules(std::move(modules)) {}
 
     // Every module whose line settings are the ones seen takes the frame; the
     // changes it makes take effect at once, the reply is sent at the old settings.
-    BusAnswer answer(const QByteArray& frame, const ObservedLine& seen, double seconds, const LiveConfig& live);
+    BusAnswer Answer(const QByteArray& frame, const ObservedLine& seen, double seconds, const LiveConfig& live);
     // The settings a module with the line seen has, else the settings as seen
     // (even parity, which a pseudo-terminal hides, is then taken for none).
-    LineSettings lineAsSeen(const ObservedLine& seen) const;
+    LineSettings LineAsSeen(const ObservedLine& seen) const;
 
-    const std::vector<BusModule>& modules() const { return m_modules; }
+    const std::vector<BusModule>& Modules() const { return modules; }
 
 private:
-    std::vector<BusModule> m_modules;
+    std::vector<BusModule> modules;
 };

@@ -2,53 +2,53 @@
 
 namespace {
 
-uint16_t bits(int16_t value) { return static_cast<uint16_t>(value); }
+uint16_t Bits(int16_t value) { return static_cast<uint16_t>(value); }
 
 } // namespace
 
-bool answersAt(const ModuleState& state, uint8_t stationByte)
+bool AnswersAt(const ModuleState& state, uint8_t stationByte)
 {
     return stationByte == 0 || stationByte == state.station;
 }
 
-std::optional<uint16_t> readRegister(const ModuleState& state, const LiveReadings& live, uint16_t address)
+std::optional<uint16_t> ReadRegister(const ModuleState& state, const LiveReadings& live, uint16_t address)
 {
     const auto& ch = live.channel;
     // A channel's temperature register, scaled as the register map says.
     const auto temperature = [&](int c, uint16_t reg) {
-        return bits(temperatureRegister(ch[c], state.offsetHundredths[c], RegisterDivisor(reg)));
+        return Bits(TemperatureRegister(ch[c], state.offsetHundredths[c], RegisterDivisor(reg)));
     };
     switch (address) {
     case Reg::Model: return kModelNumber;
     case Reg::Station: return state.station;
     case Reg::Reserved2:
     case Reg::Reserved4: return 0;
-    case Reg::BaudCode: return baudCode(state.line.baud);
+    case Reg::BaudCode: return BaudCode(state.line.baud);
     case Reg::StopCode: return static_cast<uint16_t>(state.line.stopBits);
     case Reg::ParityCode: return static_cast<uint16_t>(state.line.parity);
-    case Reg::ModuleTemperature: return bits(moduleTemperatureRegister(live));
+    case Reg::ModuleTemperature: return Bits(ModuleTemperatureRegister(live));
     case Reg::HardwareId: return state.hardwareId;
     case Reg::TemperatureTenths1: return temperature(0, Reg::TemperatureTenths1);
     case Reg::TemperatureTenths2: return temperature(1, Reg::TemperatureTenths2);
     case Reg::TemperatureHundredths1: return temperature(0, Reg::TemperatureHundredths1);
     case Reg::TemperatureHundredths2: return temperature(1, Reg::TemperatureHundredths2);
-    case Reg::Resistance1: return resistanceRegister(ch[0], state.bValue[0]);
-    case Reg::Resistance2: return resistanceRegister(ch[1], state.bValue[1]);
-    case Reg::Offset1: return bits(state.offsetHundredths[0]);
-    case Reg::Offset2: return bits(state.offsetHundredths[1]);
+    case Reg::Resistance1: return ResistanceRegister(ch[0], state.bValue[0]);
+    case Reg::Resistance2: return ResistanceRegister(ch[1], state.bValue[1]);
+    case Reg::Offset1: return Bits(state.offsetHundredths[0]);
+    case Reg::Offset2: return Bits(state.offsetHundredths[1]);
     case Reg::BValue1: return state.bValue[0];
     case Reg::BValue2: return state.bValue[1];
     default: return std::nullopt;
     }
 }
 
-std::optional<WriteError> writeRegister(ModuleState& state, uint16_t address, uint16_t value)
+std::optional<WriteError> WriteRegister(ModuleState& state, uint16_t address, uint16_t value)
 {
     switch (address) {
     case Reg::Station: state.station = value; return std::nullopt;
     case Reg::BaudCode: {
         // Code 0 stands for a rate the module does not support, so it cannot be chosen.
-        const auto baud = baudForCode(value);
+        const auto baud = BaudForCode(value);
         if (!baud)
             return WriteError::IllegalValue;
         state.line.baud = *baud;

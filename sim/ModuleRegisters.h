@@ -25,12 +25,12 @@ struct ModuleState
 };
 
 // Station 0 always answers; the stored station only while it fits in the address byte.
-bool answersAt(const ModuleState& state, uint8_t stationByte);
+bool AnswersAt(const ModuleState& state, uint8_t stationByte);
 
 // None for a register the map does not name.
-std::optional<uint16_t> readRegister(const ModuleState& state, const LiveReadings& live, uint16_t address);
+std::optional<uint16_t> ReadRegister(const ModuleState& state, const LiveReadings& live, uint16_t address);
 
 enum class WriteError { IllegalAddress, IllegalValue };
 
 // Applies one write to state, or says why the module refuses it (state unchanged).
-std::optional<WriteError> writeRegister(ModuleState& state, uint16_t address, uint16_t value);
+std::optional<WriteError> WriteRegister(ModuleState& state, uint16_t address, uint16_t value);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-int64_t monotonicNs();
-inline int64_t monotonicMs() { return monotonicNs() / 1000000; }
+int64_t MonotonicNs();
+inline int64_t MonotonicMs() { return MonotonicNs() / 1000000; }
 // Sleeps until the given monotonic time, even when a signal interrupts the sleep.
-void sleepUntilNs(int64_t deadlineNs);
+void SleepUntilNs(int64_t deadlineNs);

@@ -2,7 +2,7 @@
 
 #include "Module1.h"
 
-QByteArray noiseFrame(qsizetype length, std::mt19937& random)
+QByteArray NoiseFrame(qsizetype length, std::mt19937& random)
 {
     std::uniform_int_distribution<int> byte(0, 255);
     QByteArray noise(length, '\0');

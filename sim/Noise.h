@@ -4,4 +4,4 @@
 #include <QByteArray>
 #include <random>
 
-QByteArray noiseFrame(qsizetype length, std::mt19937& random);
+QByteArray NoiseFrame(qsizetype length, std::mt19937& random);

@@ -11,67 +11,67 @@
 
 namespace {
 
-std::string failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 } // namespace
 
-bool PtyLine::open(std::string& error)
+bool PtyLine::Open(std::string& error)
 {
-    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (m_master < 0) {
-        error = failure("posix_openpt");
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (master < 0) {
+        error = Failure("posix_openpt");
         return false;
     }
-    if (grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
-        error = failure("grantpt/unlockpt");
-        close();
+    if (grantpt(master) != 0 || unlockpt(master) != 0) {
+        error = Failure("grantpt/unlockpt");
+        Close();
         return false;
     }
     char name[128];
-    if (ptsname_r(m_master, name, sizeof name) != 0) {
-        error = failure("ptsname");
-        close();
+    if (ptsname_r(master, name, sizeof name) != 0) {
+        error = Failure("ptsname");
+        Close();
         return false;
     }
-    m_terminalPath = name;
-    m_terminal = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_terminal < 0) {
-        error = failure(name);
-        close();
+    terminalPath = name;
+    terminal = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) {
+        error = Failure(name);
+        Close();
         return false;
     }
     // Replies contain CR, LF, XON and XOFF: no byte may be translated or eaten.
     struct termios tio
     {};
-    if (tcgetattr(m_terminal, &tio) != 0) {
-        error = failure("tcgetattr");
-        close();
+    if (tcgetattr(terminal, &tio) != 0) {
+        error = Failure("tcgetattr");
+        Close();
         return false;
     }
     cfmakeraw(&tio);
-    if (tcsetattr(m_terminal, TCSANOW, &tio) != 0) {
-        error = failure("tcsetattr");
-        close();
+    if (tcsetattr(terminal, TCSANOW, &tio) != 0) {
+        error = Failure("tcsetattr");
+        Close();
         return false;
     }
     return true;
 }
 
-void PtyLine::close()
+void PtyLine::Close()
 {
-    if (m_terminal >= 0)
-        ::close(m_terminal);
-    if (m_master >= 0)
-        ::close(m_master);
-    m_terminal = m_master = -1;
+    if (terminal >= 0)
+        ::close(terminal);
+    if (master >= 0)
+        ::close(master);
+    terminal = master = -1;
 }
 
-QByteArray PtyLine::readAvailable()
+QByteArray PtyLine::ReadAvailable()
 {
     QByteArray received;
     char chunk[512];
     for (;;) {
-        const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+        const ssize_t n = ::read(master, chunk, sizeof chunk);
         if (n > 0) {
             received.append(chunk, n);
             continue;
@@ -83,13 +83,13 @@ QByteArray PtyLine::readAvailable()
     }
 }
 
-std::optional<ObservedLine> PtyLine::observe() const { return observeLine(m_master); }
+std::optional<ObservedLine> PtyLine::Observe() const { return ObserveLine(master); }
 
-void PtyLine::write(const QByteArray& bytes)
+void PtyLine::Write(const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(m_master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        const ssize_t n = ::write(master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n > 0)
             done += n;
         else if (n < 0 && errno == EINTR)

@@ -14,24 +14,24 @@ public:
     PtyLine() = default;
     PtyLine(const PtyLine&) = delete;
     PtyLine& operator=(const PtyLine&) = delete;
-    ~PtyLine() { close(); }
+    ~PtyLine() { Close(); }
 
-    bool open(std::string& error);
-    void close();
+    bool Open(std::string& error);
+    void Close();
 
-    int masterFd() const { return m_master; }
-    const std::string& terminalPath() const { return m_terminalPath; }
+    int MasterFd() const { return master; }
+    const std::string& TerminalPath() const { return terminalPath; }
 
     // What the tool has sent so far; empty when nothing is waiting.
-    QByteArray readAvailable();
+    QByteArray ReadAvailable();
     // The settings the tool last gave the terminal side.
-    std::optional<ObservedLine> observe() const;
+    std::optional<ObservedLine> Observe() const;
     // Hands the bytes to the terminal side at once. Bytes it has no room for are
     // lost, as on a line nobody listens to.
-    void write(const QByteArray& bytes);
+    void Write(const QByteArray& bytes);
 
 private:
-    int m_master = -1;
-    int m_terminal = -1;
-    std::string m_terminalPath;
+    int master = -1;
+    int terminal = -1;
+    std::string terminalPath;
 };

@@ -6,45 +6,45 @@
 #include <algorithm>
 #include <cmath>
 
-qint64 frameGapMs(const LineSettings& line)
+qint64 FrameGapMs(const LineSettings& line)
 {
-    const auto gap = static_cast<qint64>(std::ceil(3.5 * secondsPerCharacter(line) * 1000.0));
+    const auto gap = static_cast<qint64>(std::ceil(3.5 * SecondsPerCharacter(line) * 1000.0));
     return std::max<qint64>(gap, 5);
 }
 
-void RequestFramer::append(const QByteArray& bytes, qint64 nowMs)
+void RequestFramer::Append(const QByteArray& bytes, qint64 nowMs)
 {
     if (bytes.isEmpty())
         return;
-    m_buffer.append(bytes);
-    m_lastByteMs = nowMs;
+    buffer.append(bytes);
+    lastByteMs = nowMs;
 }
 
-std::optional<QByteArray> RequestFramer::take(qint64 nowMs)
+std::optional<QByteArray> RequestFramer::Take(qint64 nowMs)
 {
-    if (m_buffer.isEmpty())
+    if (buffer.isEmpty())
         return std::nullopt;
-    const auto length = expectedRequestLength(m_buffer);
-    if (length && *length <= m_buffer.size() && CheckCRC(m_buffer, static_cast<int16_t>(*length))) {
-        QByteArray frame = m_buffer.first(*length);
-        m_buffer.remove(0, *length);
+    const auto length = ExpectedRequestLength(buffer);
+    if (length && *length <= buffer.size() && CheckCRC(buffer, static_cast<int16_t>(*length))) {
+        QByteArray frame = buffer.first(*length);
+        buffer.remove(0, *length);
         return frame;
     }
-    if (nowMs - m_lastByteMs >= m_gapMs || m_buffer.size() > kLongestRequest)
-        return flush(); // also a stream longer than any request: noise
+    if (nowMs - lastByteMs >= gapMs || buffer.size() > kLongestRequest)
+        return Flush(); // also a stream longer than any request: noise
     return std::nullopt;
 }
 
-QByteArray RequestFramer::flush()
+QByteArray RequestFramer::Flush()
 {
     QByteArray all;
-    all.swap(m_buffer);
+    all.swap(buffer);
     return all;
 }
 
-std::optional<qint64> RequestFramer::gapEndsAt() const
+std::optional<qint64> RequestFramer::GapEndsAt() const
 {
-    if (m_buffer.isEmpty())
+    if (buffer.isEmpty())
         return std::nullopt;
-    return m_lastByteMs + m_gapMs;
+    return lastByteMs + gapMs;
 }

@@ -11,25 +11,25 @@
 
 // 3.5 character times, but never under 5 ms: a pseudo-terminal delivers bytes in
 // bursts at the scheduler's whim, so the nominal gap at high rates is too tight.
-qint64 frameGapMs(const LineSettings& line);
+qint64 FrameGapMs(const LineSettings& line);
 
 class RequestFramer
 {
 public:
-    explicit RequestFramer(qint64 gapMs = 5) : m_gapMs(gapMs) {}
+    explicit RequestFramer(qint64 gapMs = 5) : gapMs(gapMs) {}
 
-    void setGapMs(qint64 gapMs) { m_gapMs = gapMs; }
-    void append(const QByteArray& bytes, qint64 nowMs);
-    std::optional<QByteArray> take(qint64 nowMs);
+    void SetGapMs(qint64 ms) { gapMs = ms; }
+    void Append(const QByteArray& bytes, qint64 nowMs);
+    std::optional<QByteArray> Take(qint64 nowMs);
     // Hands over whatever has been gathered, complete or not.
-    QByteArray flush();
+    QByteArray Flush();
 
-    bool isEmpty() const { return m_buffer.isEmpty(); }
+    bool IsEmpty() const { return buffer.isEmpty(); }
     // When the gathered bytes will count as a frame if nothing more arrives.
-    std::optional<qint64> gapEndsAt() const;
+    std::optional<qint64> GapEndsAt() const;
 
 private:
-    QByteArray m_buffer;
-    qint64 m_lastByteMs = 0;
-    qint64 m_gapMs;
+    QByteArray buffer;
+    qint64 lastByteMs = 0;
+    qint64 gapMs;
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::optional<long long> parseInteger(const std::string& text, long long low, long long high)
+std::optional<long long> ParseInteger(const std::string& text, long long low, long long high)
 {
     if (text.empty())
         return std::nullopt;
@@ -24,7 +24,7 @@ std::optional<long long> parseInteger(const std::string& text, long long low, lo
     return value;
 }
 
-std::optional<double> parseNumber(const std::string& text)
+std::optional<double> ParseNumber(const std::string& text)
 {
     if (text.empty())
         return std::nullopt;
@@ -38,7 +38,7 @@ std::optional<double> parseNumber(const std::string& text)
 using ValueSetter = std::function<bool(SimOptions&, const std::string&)>;
 using FlagSetter = std::function<void(SimOptions&)>;
 
-const std::map<std::string, ValueSetter>& valueOptions()
+const std::map<std::string, ValueSetter>& ValueOptions()
 {
     static const std::map<std::string, ValueSetter> options = {
         {"--link",
@@ -48,7 +48,7 @@ const std::map<std::string, ValueSetter>& valueOptions()
          }},
         {"--baud",
          [](SimOptions& o, const std::string& v) {
-             const auto baud = parseInteger(v, 1, 4000000);
+             const auto baud = ParseInteger(v, 1, 4000000);
              if (baud)
                  o.line.baud = static_cast<uint32_t>(*baud);
              return baud.has_value();
@@ -73,7 +73,7 @@ const std::map<std::string, ValueSetter>& valueOptions()
          }},
         {"--station",
          [](SimOptions& o, const std::string& v) {
-             const auto n = parseInteger(v, 0, 65535);
+             const auto n = ParseInteger(v, 0, 65535);
              if (n)
                  o.station = static_cast<uint16_t>(*n);
              o.stationGiven = true;
@@ -82,14 +82,14 @@ const std::map<std::string, ValueSetter>& valueOptions()
         {"--stations",
          [](SimOptions& o, const std::string& v) {
              std::string ignored;
-             const auto list = parseStationList(v, ignored);
+             const auto list = ParseStationList(v, ignored);
              if (list)
                  o.stations = *list;
              return list.has_value();
          }},
         {"--id",
          [](SimOptions& o, const std::string& v) {
-             const auto n = parseInteger(v, 0, 65535);
+             const auto n = ParseInteger(v, 0, 65535);
              if (n)
                  o.hardwareId = static_cast<uint16_t>(*n);
              o.idGiven = true;
@@ -97,7 +97,7 @@ const std::map<std::string, ValueSetter>& valueOptions()
          }},
         {"--usb-latency",
          [](SimOptions& o, const std::string& v) {
-             const auto n = parseInteger(v, 0, 1000);
+             const auto n = ParseInteger(v, 0, 1000);
              if (n)
                  o.usbLatencyMs = static_cast<int>(*n);
              o.paced = true;
@@ -112,7 +112,7 @@ const std::map<std::string, ValueSetter>& valueOptions()
          }},
         {"--fixed-temp",
          [](SimOptions& o, const std::string& v) {
-             const auto t = parseNumber(v);
+             const auto t = ParseNumber(v);
              if (t && (*t < -200 || *t > 300))
                  return false;
              o.live.fixedCelsius = t;
@@ -120,7 +120,7 @@ const std::map<std::string, ValueSetter>& valueOptions()
          }},
         {"--reply-delay",
          [](SimOptions& o, const std::string& v) {
-             const auto n = parseInteger(v, 0, 600000);
+             const auto n = ParseInteger(v, 0, 600000);
              if (n)
                  o.replyDelayMs = static_cast<int>(*n);
              return n.has_value();
@@ -132,7 +132,7 @@ const std::map<std::string, ValueSetter>& valueOptions()
          }},
         {"--unplug-after",
          [](SimOptions& o, const std::string& v) {
-             const auto n = parseInteger(v, 1, 1000000000);
+             const auto n = ParseInteger(v, 1, 1000000000);
              if (n)
                  o.unplugAfter = static_cast<int>(*n);
              return n.has_value();
@@ -141,7 +141,7 @@ const std::map<std::string, ValueSetter>& valueOptions()
     return options;
 }
 
-const std::map<std::string, FlagSetter>& flagOptions()
+const std::map<std::string, FlagSetter>& FlagOptions()
 {
     static const std::map<std::string, FlagSetter> options = {
         {"--silent", [](SimOptions& o) { o.silent = true; }},
@@ -160,7 +160,7 @@ const std::map<std::string, FlagSetter>& flagOptions()
 
 } // namespace
 
-bool parseSimOptions(int argc, char** argv, SimOptions& options, std::string& error)
+bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error)
 {
     options.hardwareId = kDefaultHardwareId;
     for (int i = 1; i < argc; ++i) {
@@ -170,12 +170,12 @@ bool parseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
             value = name.substr(eq + 1);
             name.resize(eq);
         }
-        if (const auto flag = flagOptions().find(name); flag != flagOptions().end() && !value) {
+        if (const auto flag = FlagOptions().find(name); flag != FlagOptions().end() && !value) {
             flag->second(options);
             continue;
         }
-        const auto option = valueOptions().find(name);
-        if (option == valueOptions().end()) {
+        const auto option = ValueOptions().find(name);
+        if (option == ValueOptions().end()) {
             error = "unknown option " + name;
             return false;
         }
@@ -190,7 +190,7 @@ bool parseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
             error = "bad value for " + name + ": " + *value;
             if (name == "--stations") {
                 std::string why;
-                parseStationList(*value, why);
+                ParseStationList(*value, why);
                 error += " (" + why + ")";
             }
             return false;
@@ -203,7 +203,7 @@ bool parseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
     return true;
 }
 
-const char* simUsage()
+const char* SimUsage()
 {
     return "Usage: zrv7716-sim [options]\n"
            "A virtual ZRV7716 two-channel NTC temperature transmitter: a Modbus RTU slave\n"

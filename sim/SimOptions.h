@@ -36,5 +36,5 @@ struct SimOptions
 };
 
 // Fills options from argv; on a bad argument returns false with a message.
-bool parseSimOptions(int argc, char** argv, SimOptions& options, std::string& error);
-const char* simUsage();
+bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error);
+const char* SimUsage();

@@ -23,7 +23,7 @@ constexpr int64_t kHangupPauseMs = 20;
 constexpr double kLiveOffsetPerModuleSeconds = 37.0;
 constexpr int64_t kNsPerMs = 1000000;
 
-std::vector<BusModule> modulesOf(const SimOptions& options)
+std::vector<BusModule> ModulesOf(const SimOptions& options)
 {
     BusModule module;
     module.state.line = options.line;
@@ -32,7 +32,7 @@ std::vector<BusModule> modulesOf(const SimOptions& options)
         module.state.hardwareId = options.hardwareId;
         return {module};
     }
-    const auto ids = hardwareIds(options.stations, options.idGiven ? std::optional(options.hardwareId) : std::nullopt);
+    const auto ids = HardwareIds(options.stations, options.idGiven ? std::optional(options.hardwareId) : std::nullopt);
     std::vector<BusModule> modules;
     for (size_t i = 0; i < options.stations.size(); ++i) {
         module.state.station = options.stations[i];
@@ -43,15 +43,15 @@ std::vector<BusModule> modulesOf(const SimOptions& options)
     return modules;
 }
 
-std::string stationsText(const ModuleBus& bus)
+std::string StationsText(const ModuleBus& bus)
 {
-    std::string text = bus.modules().size() > 1 ? "stations " : "station ";
-    for (const BusModule& module : bus.modules())
-        text += (&module == &bus.modules().front() ? "" : ",") + std::to_string(module.state.station);
+    std::string text = bus.Modules().size() > 1 ? "stations " : "station ";
+    for (const BusModule& module : bus.Modules())
+        text += (&module == &bus.Modules().front() ? "" : ",") + std::to_string(module.state.station);
     return text;
 }
 
-void earliest(std::optional<int64_t>& deadline, std::optional<int64_t> candidate)
+void Earliest(std::optional<int64_t>& deadline, std::optional<int64_t> candidate)
 {
     if (candidate && (!deadline || *candidate < *deadline))
         deadline = candidate;
@@ -60,213 +60,212 @@ void earliest(std::optional<int64_t>& deadline, std::optional<int64_t> candidate
 } // namespace
 
 SimServer::SimServer(const SimOptions& options)
-    : m_options(options), m_bus(modulesOf(options)), m_framer(frameGapMs(options.line)),
-      m_toTool(options.usbLatencyMs.value_or(0) * kNsPerMs), m_random(std::random_device{}())
+    : options(options), bus(ModulesOf(options)), framer(FrameGapMs(options.line)),
+      toTool(options.usbLatencyMs.value_or(0) * kNsPerMs), random(std::random_device{}())
 {
-    sigprocmask(SIG_BLOCK, nullptr, &m_waitMask);
-    sigdelset(&m_waitMask, SIGINT);
-    sigdelset(&m_waitMask, SIGTERM);
+    sigprocmask(SIG_BLOCK, nullptr, &waitMask);
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGTERM);
 }
 
-int SimServer::run()
+int SimServer::Run()
 {
-    if (!setUp())
+    if (!SetUp())
         return 1;
-    m_startNs = monotonicNs();
-    serve();
-    removeLink(m_linkPath, m_line.terminalPath());
-    m_line.close();
-    if (m_log)
-        std::fclose(m_log);
+    startNs = MonotonicNs();
+    Serve();
+    RemoveLink(linkPath, line.TerminalPath());
+    line.Close();
+    if (log)
+        std::fclose(log);
     return 0;
 }
 
-bool SimServer::setUp()
+bool SimServer::SetUp()
 {
     std::string error;
-    m_linkPath = m_options.linkPath;
-    if ((m_linkPath.empty() && !prepareDefaultLinkPath(m_linkPath, error)) || !m_line.open(error) ||
-        !installLink(m_line.terminalPath(), m_linkPath, error)) {
+    linkPath = options.linkPath;
+    if ((linkPath.empty() && !PrepareDefaultLinkPath(linkPath, error)) || !line.Open(error) ||
+        !InstallLink(line.TerminalPath(), linkPath, error)) {
         std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
         return false;
     }
-    if (!m_options.logPath.empty() && !(m_log = std::fopen(m_options.logPath.c_str(), "a"))) {
-        std::fprintf(stderr, "zrv7716-sim: cannot open the log %s\n", m_options.logPath.c_str());
+    if (!options.logPath.empty() && !(log = std::fopen(options.logPath.c_str(), "a"))) {
+        std::fprintf(stderr, "zrv7716-sim: cannot open the log %s\n", options.logPath.c_str());
         return false;
     }
-    std::printf("%s\n", m_linkPath.c_str());
+    std::printf("%s\n", linkPath.c_str());
     std::fflush(stdout);
     std::string pacing;
-    if (m_options.paced)
-        pacing = m_options.usbLatencyMs ? ", paced, USB hand-over " + std::to_string(*m_options.usbLatencyMs) + " ms"
-                                        : ", paced";
-    if (m_options.echo)
+    if (options.paced)
+        pacing = options.usbLatencyMs ? ", paced, USB hand-over " + std::to_string(*options.usbLatencyMs) + " ms"
+                                      : ", paced";
+    if (options.echo)
         pacing += ", echo";
-    std::fprintf(stderr, "zrv7716-sim: %s -> %s, %u bit/s, %s%s\n", m_linkPath.c_str(), m_line.terminalPath().c_str(),
-                 m_options.line.baud, stationsText(m_bus).c_str(), pacing.c_str());
+    std::fprintf(stderr, "zrv7716-sim: %s -> %s, %u bit/s, %s%s\n", linkPath.c_str(), line.TerminalPath().c_str(),
+                 options.line.baud, StationsText(bus).c_str(), pacing.c_str());
     return true;
 }
 
-std::optional<int64_t> SimServer::nextDeadlineNs() const
+std::optional<int64_t> SimServer::NextDeadlineNs() const
 {
     std::optional<int64_t> deadline;
     // The framer counts in whole milliseconds: wake just after its gap has passed.
-    if (const auto gapEnd = m_framer.gapEndsAt())
-        earliest(deadline, (*gapEnd + 1) * kNsPerMs);
-    earliest(deadline, m_silenceFramer.frameEndsAt());
-    if (m_options.paced && m_wire.busyUntil() > monotonicNs())
-        earliest(deadline, m_wire.busyUntil());
-    earliest(deadline, m_toTool.nextHandOverAt());
-    if (!m_dueReplies.empty())
-        earliest(deadline, m_dueReplies.front().dueNs);
+    if (const auto gapEnd = framer.GapEndsAt())
+        Earliest(deadline, (*gapEnd + 1) * kNsPerMs);
+    Earliest(deadline, silenceFramer.FrameEndsAt());
+    if (options.paced && wire.BusyUntil() > MonotonicNs())
+        Earliest(deadline, wire.BusyUntil());
+    Earliest(deadline, toTool.NextHandOverAt());
+    if (!dueReplies.empty())
+        Earliest(deadline, dueReplies.front().dueNs);
     return deadline;
 }
 
-void SimServer::serve()
+void SimServer::Serve()
 {
     while (!stopRequested) {
         timespec timeout{};
-        const auto deadline = nextDeadlineNs();
+        const auto deadline = NextDeadlineNs();
         if (deadline) {
-            const int64_t left = std::max<int64_t>(0, *deadline - monotonicNs());
+            const int64_t left = std::max<int64_t>(0, *deadline - MonotonicNs());
             timeout = {static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
         }
         // While the wire is still busy with earlier bytes, the tool's next bytes wait
         // in the terminal, as in an adapter's transmit buffer.
-        const bool wireFree = !m_options.paced || m_wire.busyUntil() <= monotonicNs();
-        pollfd fd{m_line.masterFd(), static_cast<short>(wireFree ? POLLIN : 0), 0};
-        const int ready = ppoll(&fd, 1, deadline ? &timeout : nullptr, &m_waitMask);
+        const bool wireFree = !options.paced || wire.BusyUntil() <= MonotonicNs();
+        pollfd fd{line.MasterFd(), static_cast<short>(wireFree ? POLLIN : 0), 0};
+        const int ready = ppoll(&fd, 1, deadline ? &timeout : nullptr, &waitMask);
         if (ready < 0 && errno != EINTR)
             return;
         // A hang-up or EIO leaves nothing to read; pause rather than spin on it.
-        if (ready > 0 && !((fd.revents & POLLIN) && receive(monotonicNs())) && !waitMs(kHangupPauseMs))
+        if (ready > 0 && !((fd.revents & POLLIN) && Receive(MonotonicNs())) && !WaitMs(kHangupPauseMs))
             return;
-        const int64_t now = monotonicNs();
-        takeFrames(now);
-        sendDueReplies(now);
-        handOver(now);
-        if (finishedUnplugging()) {
-            waitMs(kUnplugGraceMs);
+        const int64_t now = MonotonicNs();
+        TakeFrames(now);
+        SendDueReplies(now);
+        HandOver(now);
+        if (FinishedUnplugging()) {
+            WaitMs(kUnplugGraceMs);
             return;
         }
     }
 }
 
-bool SimServer::receive(int64_t nowNs)
+bool SimServer::Receive(int64_t nowNs)
 {
-    const QByteArray bytes = m_line.readAvailable();
+    const QByteArray bytes = line.ReadAvailable();
     if (bytes.isEmpty())
         return false;
-    const auto seen = m_line.observe();
-    if (!m_options.paced) {
+    const auto seen = line.Observe();
+    if (!options.paced) {
         // Bytes sent at other settings belong to another frame.
-        if (!m_framer.isEmpty() && seen != m_frameLine)
-            process(m_framer.flush(), m_frameLine, nowNs);
-        if (m_framer.isEmpty())
-            m_frameLine = seen;
-        m_framer.append(bytes, nowNs / kNsPerMs);
+        if (!framer.IsEmpty() && seen != frameLine)
+            Process(framer.Flush(), frameLine, nowNs);
+        if (framer.IsEmpty())
+            frameLine = seen;
+        framer.Append(bytes, nowNs / kNsPerMs);
         return true;
     }
-    if (!m_silenceFramer.isEmpty() && seen != m_frameLine) {
-        takeFrames(nowNs);
-        if (!m_silenceFramer.isEmpty())
-            process(m_silenceFramer.flush(), m_frameLine, nowNs);
+    if (!silenceFramer.IsEmpty() && seen != frameLine) {
+        TakeFrames(nowNs);
+        if (!silenceFramer.IsEmpty())
+            Process(silenceFramer.Flush(), frameLine, nowNs);
     }
-    if (m_silenceFramer.isEmpty())
-        m_frameLine = seen;
+    if (silenceFramer.IsEmpty())
+        frameLine = seen;
     // The bytes take their time on the wire at the settings the tool sends at.
-    const CharacterTiming timing = characterTiming(seen ? m_bus.lineAsSeen(*seen) : m_options.line);
-    const std::vector<int64_t> ends = m_wire.send(bytes.size(), nowNs, timing.characterNs);
-    m_silenceFramer.arrive(bytes, ends.front() - timing.characterNs, timing);
-    if (m_options.echo)
+    const CharacterTiming timing = TimingOf(seen ? bus.LineAsSeen(*seen) : options.line);
+    const std::vector<int64_t> ends = wire.Send(bytes.size(), nowNs, timing.characterNs);
+    silenceFramer.Arrive(bytes, ends.front() - timing.characterNs, timing);
+    if (options.echo)
         for (qsizetype i = 0; i < bytes.size(); ++i)
-            m_toTool.receive(bytes[i], ends[size_t(i)]);
+            toTool.Receive(bytes[i], ends[size_t(i)]);
     return true;
 }
 
-void SimServer::takeFrames(int64_t nowNs)
+void SimServer::TakeFrames(int64_t nowNs)
 {
     while (!stopRequested) {
-        const auto frame = m_options.paced ? m_silenceFramer.take(nowNs) : m_framer.take(nowNs / kNsPerMs);
+        const auto frame = options.paced ? silenceFramer.Take(nowNs) : framer.Take(nowNs / kNsPerMs);
         if (!frame)
             return;
-        process(*frame, m_frameLine, nowNs);
+        Process(*frame, frameLine, nowNs);
     }
 }
 
-void SimServer::logFrame(const QByteArray& frame)
+void SimServer::LogFrame(const QByteArray& frame)
 {
-    if (!m_log)
+    if (!log)
         return;
     const std::string hex = frame.toHex(' ').toUpper().toStdString();
-    std::fprintf(m_log, "%s\n", hex.c_str());
-    std::fflush(m_log);
+    std::fprintf(log, "%s\n", hex.c_str());
+    std::fflush(log);
 }
 
-void SimServer::process(const QByteArray& frame, const std::optional<ObservedLine>& seen, int64_t nowNs)
+void SimServer::Process(const QByteArray& frame, const std::optional<ObservedLine>& seen, int64_t nowNs)
 {
-    logFrame(frame);
-    if (m_options.silent || !seen)
+    LogFrame(frame);
+    if (options.silent || !seen)
         return;
     // After the last reply before unplugging, the module takes no more requests.
-    if (m_options.unplugAfter > 0 && m_replies + qsizetype(m_dueReplies.size()) >= m_options.unplugAfter)
+    if (options.unplugAfter > 0 && replies + qsizetype(dueReplies.size()) >= options.unplugAfter)
         return;
-    const double seconds = static_cast<double>(nowNs - m_startNs) / 1e9;
-    const BusAnswer answer = m_bus.answer(frame, *seen, seconds, m_options.live);
+    const double seconds = static_cast<double>(nowNs - startNs) / 1e9;
+    const BusAnswer answer = bus.Answer(frame, *seen, seconds, options.live);
     for (const LineChange& change : answer.lineChanges) {
-        const std::string who = m_bus.modules().size() > 1 ? "station " + std::to_string(change.station) + " " : "";
+        const std::string who = bus.Modules().size() > 1 ? "station " + std::to_string(change.station) + " " : "";
         std::fprintf(stderr, "zrv7716-sim: %snow at %u bit/s, parity code %u, stop code %u\n", who.c_str(),
                      change.line.baud, unsigned(change.line.parity), unsigned(change.line.stopBits));
     }
     if (!answer.lineChanges.empty())
-        m_framer.setGapMs(frameGapMs(m_bus.modules().front().state.line));
+        framer.SetGapMs(FrameGapMs(bus.Modules().front().state.line));
     if (answer.reply.isEmpty())
         return;
-    const QByteArray reply = m_options.garbage ? noiseFrame(answer.reply.size(), m_random) : answer.reply;
-    m_dueReplies.push_back({nowNs + m_options.replyDelayMs * kNsPerMs, reply, answer.line});
+    const QByteArray reply = options.garbage ? NoiseFrame(answer.reply.size(), random) : answer.reply;
+    dueReplies.push_back({nowNs + options.replyDelayMs * kNsPerMs, reply, answer.line});
 }
 
-void SimServer::sendDueReplies(int64_t nowNs)
+void SimServer::SendDueReplies(int64_t nowNs)
 {
-    while (!m_dueReplies.empty() && m_dueReplies.front().dueNs <= nowNs) {
-        const DueReply reply = m_dueReplies.front();
-        m_dueReplies.pop_front();
-        const int64_t characterNs = characterTiming(reply.line).characterNs;
+    while (!dueReplies.empty() && dueReplies.front().dueNs <= nowNs) {
+        const DueReply reply = dueReplies.front();
+        dueReplies.pop_front();
+        const int64_t characterNs = TimingOf(reply.line).characterNs;
         std::vector<int64_t> times;
-        if (m_options.paced) {
-            times = m_wire.send(reply.bytes.size(), nowNs, characterNs);
+        if (options.paced) {
+            times = wire.Send(reply.bytes.size(), nowNs, characterNs);
         } else {
             // Without pacing each byte is written as it starts, one character time apart.
             for (qsizetype i = 0; i < reply.bytes.size(); ++i)
                 times.push_back(nowNs + i * characterNs);
         }
         for (qsizetype i = 0; i < reply.bytes.size(); ++i)
-            m_toTool.receive(reply.bytes[i], times[size_t(i)]);
-        ++m_replies;
+            toTool.Receive(reply.bytes[i], times[size_t(i)]);
+        ++replies;
     }
 }
 
-void SimServer::handOver(int64_t nowNs)
+void SimServer::HandOver(int64_t nowNs)
 {
-    for (const QByteArray& packet : m_toTool.take(nowNs))
-        m_line.write(packet);
+    for (const QByteArray& packet : toTool.Take(nowNs))
+        line.Write(packet);
 }
 
-bool SimServer::finishedUnplugging() const
+bool SimServer::FinishedUnplugging() const
 {
-    return m_options.unplugAfter > 0 && m_replies >= m_options.unplugAfter && m_dueReplies.empty() &&
-           m_toTool.isEmpty();
+    return options.unplugAfter > 0 && replies >= options.unplugAfter && dueReplies.empty() && toTool.IsEmpty();
 }
 
-bool SimServer::waitMs(int64_t ms)
+bool SimServer::WaitMs(int64_t ms)
 {
-    const int64_t end = monotonicNs() + ms * kNsPerMs;
+    const int64_t end = MonotonicNs() + ms * kNsPerMs;
     while (!stopRequested) {
-        const int64_t left = end - monotonicNs();
+        const int64_t left = end - MonotonicNs();
         if (left <= 0)
             return true;
         const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-        ppoll(nullptr, 0, &timeout, &m_waitMask);
+        ppoll(nullptr, 0, &timeout, &waitMask);
     }
     return false;
 }

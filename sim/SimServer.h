@@ -23,7 +23,7 @@ public:
 
     // Returns the exit code. Expects SIGINT and SIGTERM blocked; they are let in
     // only while waiting, and stop the loop.
-    int run();
+    int Run();
 
     static volatile std::sig_atomic_t stopRequested;
 
@@ -35,32 +35,32 @@ private:
         LineSettings line;
     };
 
-    bool setUp();
-    void logFrame(const QByteArray& frame);
-    void serve();
-    std::optional<int64_t> nextDeadlineNs() const;
-    bool receive(int64_t nowNs); // false when nothing was there to read
-    void takeFrames(int64_t nowNs);
-    void process(const QByteArray& frame, const std::optional<ObservedLine>& seen, int64_t nowNs);
-    void sendDueReplies(int64_t nowNs);
-    void handOver(int64_t nowNs);
-    bool finishedUnplugging() const;
+    bool SetUp();
+    void LogFrame(const QByteArray& frame);
+    void Serve();
+    std::optional<int64_t> NextDeadlineNs() const;
+    bool Receive(int64_t nowNs); // false when nothing was there to read
+    void TakeFrames(int64_t nowNs);
+    void Process(const QByteArray& frame, const std::optional<ObservedLine>& seen, int64_t nowNs);
+    void SendDueReplies(int64_t nowNs);
+    void HandOver(int64_t nowNs);
+    bool FinishedUnplugging() const;
     // False when a stop request cut the wait short.
-    bool waitMs(int64_t ms);
+    bool WaitMs(int64_t ms);
 
-    SimOptions m_options;
-    ModuleBus m_bus;
-    PtyLine m_line;
-    RequestFramer m_framer;        // without pacing: frames as the pty delivers them
-    SilenceFramer m_silenceFramer; // paced: frames by the silence after them
-    LinePacer m_wire;              // paced: the one wire both sides share
-    AdapterHandOver m_toTool;      // the bytes on their way to the tool
-    std::deque<DueReply> m_dueReplies;
-    std::optional<ObservedLine> m_frameLine; // the settings the gathered bytes came in at
-    std::string m_linkPath;
-    int64_t m_startNs = 0;
-    int m_replies = 0;
-    std::mt19937 m_random;
-    sigset_t m_waitMask{};
-    std::FILE* m_log = nullptr;
+    SimOptions options;
+    ModuleBus bus;
+    PtyLine line;
+    RequestFramer framer;        // without pacing: frames as the pty delivers them
+    SilenceFramer silenceFramer; // paced: frames by the silence after them
+    LinePacer wire;              // paced: the one wire both sides share
+    AdapterHandOver toTool;      // the bytes on their way to the tool
+    std::deque<DueReply> dueReplies;
+    std::optional<ObservedLine> frameLine; // the settings the gathered bytes came in at
+    std::string linkPath;
+    int64_t startNs = 0;
+    int replies = 0;
+    std::mt19937 random;
+    sigset_t waitMask{};
+    std::FILE* log = nullptr;
 };

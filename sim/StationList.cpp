@@ -8,7 +8,7 @@
 
 namespace {
 
-std::optional<uint16_t> parseStation(const std::string& text)
+std::optional<uint16_t> ParseStation(const std::string& text)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 3)
         return std::nullopt;
@@ -20,7 +20,7 @@ std::optional<uint16_t> parseStation(const std::string& text)
 
 } // namespace
 
-std::optional<std::vector<uint16_t>> parseStationList(const std::string& text, std::string& error)
+std::optional<std::vector<uint16_t>> ParseStationList(const std::string& text, std::string& error)
 {
     std::vector<uint16_t> stations;
     size_t from = 0;
@@ -28,8 +28,8 @@ std::optional<std::vector<uint16_t>> parseStationList(const std::string& text, s
         const size_t comma = text.find(',', from);
         const std::string item = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         const size_t dash = item.find('-');
-        const auto low = parseStation(item.substr(0, dash));
-        const auto high = dash == std::string::npos ? low : parseStation(item.substr(dash + 1));
+        const auto low = ParseStation(item.substr(0, dash));
+        const auto high = dash == std::string::npos ? low : ParseStation(item.substr(dash + 1));
         if (!low || !high) {
             error = "not a station of 1 to 247: \"" + item + "\"";
             return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<std::vector<uint16_t>> parseStationList(const std::string& text, s
     }
 }
 
-std::vector<uint16_t> hardwareIds(const std::vector<uint16_t>& stations, std::optional<uint16_t> first)
+std::vector<uint16_t> HardwareIds(const std::vector<uint16_t>& stations, std::optional<uint16_t> first)
 {
     std::vector<uint16_t> ids;
     for (size_t i = 0; i < stations.size(); ++i) {

@@ -12,8 +12,8 @@ inline constexpr uint16_t kHighestStation = 247; // 248..255 are reserved, 0 is 
 
 // The stations in the order given; none, with a message, for an empty item, a
 // station outside 1..247, a backward range or a station named twice.
-std::optional<std::vector<uint16_t>> parseStationList(const std::string& text, std::string& error);
+std::optional<std::vector<uint16_t>> ParseStationList(const std::string& text, std::string& error);
 
 // A hardware ID for each module: counted on from `first` when one was given,
 // else derived from each station, so that no two modules share one.
-std::vector<uint16_t> hardwareIds(const std::vector<uint16_t>& stations, std::optional<uint16_t> first);
+std::vector<uint16_t> HardwareIds(const std::vector<uint16_t>& stations, std::optional<uint16_t> first);

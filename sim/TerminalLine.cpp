@@ -5,7 +5,7 @@
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
-std::optional<ObservedLine> observeLine(int fd)
+std::optional<ObservedLine> ObserveLine(int fd)
 {
     struct termios2 tio
     {};

@@ -6,4 +6,4 @@
 #include <optional>
 
 // On a pseudo-terminal master this reports the settings made on the terminal side.
-std::optional<ObservedLine> observeLine(int fd);
+std::optional<ObservedLine> ObserveLine(int fd);

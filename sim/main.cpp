@@ -9,15 +9,15 @@
 
 namespace {
 
-void requestStop(int) { SimServer::stopRequested = 1; }
+void RequestStop(int) { SimServer::stopRequested = 1; }
 
 // The signals are let in only while the server waits in ppoll, so a stop request
 // can never slip in between checking the flag and starting to wait.
-void blockStopSignals()
+void BlockStopSignals()
 {
     struct sigaction action
     {};
-    action.sa_handler = requestStop;
+    action.sa_handler = RequestStop;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
@@ -34,15 +34,15 @@ int main(int argc, char** argv)
 {
     SimOptions options;
     std::string error;
-    if (!parseSimOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "zrv7716-sim: %s\n%s", error.c_str(), simUsage());
+    if (!ParseSimOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "zrv7716-sim: %s\n%s", error.c_str(), SimUsage());
         return 2;
     }
     if (options.help) {
-        std::fputs(simUsage(), stdout);
+        std::fputs(SimUsage(), stdout);
         return 0;
     }
-    blockStopSignals();
+    BlockStopSignals();
     SimServer server(options);
-    return server.run();
+    return server.Run();
 }

@@ -65,19 +65,30 @@ bool TestSerialLine::write(const QByteArray& bytes)
 QByteArray TestSerialLine::read(qsizetype expected, int timeoutMs)
 {
     QByteArray received;
+    for (const QByteArray& piece : readPieces(expected, timeoutMs))
+        received += piece;
+    return received;
+}
+
+QList<QByteArray> TestSerialLine::readPieces(qsizetype expected, int timeoutMs)
+{
+    QList<QByteArray> pieces;
+    qsizetype received = 0;
     const QDeadlineTimer deadline(timeoutMs);
-    while (received.size() < expected && !deadline.hasExpired()) {
+    while (received < expected && !deadline.hasExpired()) {
         pollfd fd{m_fd, POLLIN, 0};
         if (poll(&fd, 1, static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))) <= 0)
             continue;
         char chunk[256];
         const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-        if (n > 0)
-            received.append(chunk, n);
-        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+        if (n > 0) {
+            pieces.append(QByteArray(chunk, n));
+            received += n;
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             break; // the line is gone
+        }
     }
-    return received;
+    return pieces;
 }
 
 QByteArray TestSerialLine::transact(const QByteArray& request, qsizetype expected, int timeoutMs)

@@ -3,6 +3,7 @@
 // termios2), parity and stop bits, and reads bounded by a deadline.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -23,6 +24,8 @@ public:
     bool write(const QByteArray& bytes);
     // Reads until `expected` bytes have come or the time is up; returns what came.
     QByteArray read(qsizetype expected, int timeoutMs);
+    // As read, but each piece as one read gave it: the packets the line handed over.
+    QList<QByteArray> readPieces(qsizetype expected, int timeoutMs);
     // Sends a request and waits for a reply of the given length.
     QByteArray transact(const QByteArray& request, qsizetype expected, int timeoutMs = 1000);
 

@@ -17,7 +17,7 @@ const LiveConfig kFixed{20.0, {false, false}};
 ModuleBus busOf(const std::vector<uint16_t>& stations)
 {
     std::vector<BusModule> modules;
-    const auto ids = hardwareIds(stations, std::nullopt);
+    const auto ids = HardwareIds(stations, std::nullopt);
     for (size_t i = 0; i < stations.size(); ++i) {
         BusModule module;
         module.state.station = stations[i];
@@ -80,7 +80,7 @@ private slots:
         QFETCH(Stations, stations);
         QFETCH(QString, message);
         std::string error;
-        const auto list = parseStationList(text.toStdString(), error);
+        const auto list = ParseStationList(text.toStdString(), error);
         QCOMPARE(list.has_value(), valid);
         if (valid)
             QCOMPARE(Stations(list->begin(), list->end()), stations);
@@ -104,7 +104,7 @@ private slots:
         QFETCH(Stations, stations);
         QFETCH(int, first);
         QFETCH(Stations, ids);
-        const auto got = hardwareIds(std::vector<uint16_t>(stations.begin(), stations.end()),
+        const auto got = HardwareIds(std::vector<uint16_t>(stations.begin(), stations.end()),
                                      first < 0 ? std::nullopt : std::optional<uint16_t>(uint16_t(first)));
         QCOMPARE(Stations(got.begin(), got.end()), ids);
     }
@@ -128,7 +128,7 @@ private slots:
     {
         QFETCH(QList<QByteArray>, replies);
         QFETCH(int, size);
-        const QByteArray merged = collide(std::vector<QByteArray>(replies.begin(), replies.end()));
+        const QByteArray merged = Collide(std::vector<QByteArray>(replies.begin(), replies.end()));
         QCOMPARE(int(merged.size()), size);
         QVERIFY(!goodCrc(merged));
         // A dominant bit of any reply is in the merged byte (the CRC's last byte aside).
@@ -140,8 +140,8 @@ private slots:
     void oneReplyPassesUnchanged()
     {
         const QByteArray reply = readReply(3, 3);
-        QCOMPARE(collide({reply}), reply);
-        QCOMPARE(collide({}), QByteArray());
+        QCOMPARE(Collide({reply}), reply);
+        QCOMPARE(Collide({}), QByteArray());
     }
 
     // Column: the station asked for register 0x0001 (the station) and 0x0021 (the ID).
@@ -163,9 +163,9 @@ private slots:
         QFETCH(int, answering);
         QFETCH(int, hardwareId);
         ModuleBus bus = busOf({3, 7, 12});
-        const BusAnswer own = bus.answer(readRequest(uint8_t(station), 0x0001, 1), k9600, 0, kFixed);
+        const BusAnswer own = bus.Answer(readRequest(uint8_t(station), 0x0001, 1), k9600, 0, kFixed);
         QCOMPARE(own.answering, answering);
-        const BusAnswer id = bus.answer(readRequest(uint8_t(station), 0x0021, 1), k9600, 0, kFixed);
+        const BusAnswer id = bus.Answer(readRequest(uint8_t(station), 0x0021, 1), k9600, 0, kFixed);
         if (answering == 0) {
             QVERIFY(own.reply.isEmpty());
             QVERIFY(id.reply.isEmpty());
@@ -184,14 +184,14 @@ private slots:
     {
         ModuleBus bus = busOf({3, 7});
         const QByteArray toSeven = frameOf("07 06 02 58 0F A0"); // B value of channel 1: 4000
-        QCOMPARE(bus.answer(toSeven, k9600, 0, kFixed).reply, toSeven);
-        QCOMPARE(bus.modules()[0].state.bValue[0], kDefaultBValue);
-        QCOMPARE(bus.modules()[1].state.bValue[0], uint16_t(4000));
-        const BusAnswer all = bus.answer(frameOf("00 06 02 59 0F 00"), k9600, 0, kFixed);
+        QCOMPARE(bus.Answer(toSeven, k9600, 0, kFixed).reply, toSeven);
+        QCOMPARE(bus.Modules()[0].state.bValue[0], kDefaultBValue);
+        QCOMPARE(bus.Modules()[1].state.bValue[0], uint16_t(4000));
+        const BusAnswer all = bus.Answer(frameOf("00 06 02 59 0F 00"), k9600, 0, kFixed);
         QCOMPARE(all.answering, 2);
         QVERIFY(!goodCrc(all.reply));
-        QCOMPARE(bus.modules()[0].state.bValue[1], uint16_t(0x0F00));
-        QCOMPARE(bus.modules()[1].state.bValue[1], uint16_t(0x0F00));
+        QCOMPARE(bus.Modules()[0].state.bValue[1], uint16_t(0x0F00));
+        QCOMPARE(bus.Modules()[1].state.bValue[1], uint16_t(0x0F00));
     }
 
     // A module moved to another rate answers only there; the reply still goes out at
@@ -199,16 +199,16 @@ private slots:
     void aModuleAtOtherSettingsIsDeaf()
     {
         ModuleBus bus = busOf({3, 7});
-        const BusAnswer moved = bus.answer(frameOf("07 06 00 03 00 06"), k9600, 0, kFixed); // code 6: 19200
+        const BusAnswer moved = bus.Answer(frameOf("07 06 00 03 00 06"), k9600, 0, kFixed); // code 6: 19200
         QCOMPARE(moved.line.baud, 9600u);
         QCOMPARE(moved.lineChanges.size(), size_t(1));
         QCOMPARE(moved.lineChanges.front().station, uint16_t(7));
         QCOMPARE(moved.lineChanges.front().line.baud, 19200u);
-        QCOMPARE(bus.answer(readRequest(7, 0x0001, 1), k9600, 0, kFixed).answering, 0);
+        QCOMPARE(bus.Answer(readRequest(7, 0x0001, 1), k9600, 0, kFixed).answering, 0);
         const ObservedLine at19200{19200, false, false, false};
-        QCOMPARE(bus.answer(readRequest(7, 0x0001, 1), at19200, 0, kFixed).reply, readReply(7, 7));
-        QCOMPARE(bus.answer(readRequest(0, 0x0001, 1), at19200, 0, kFixed).reply, readReply(0, 7));
-        QCOMPARE(bus.lineAsSeen(at19200).baud, 19200u);
+        QCOMPARE(bus.Answer(readRequest(7, 0x0001, 1), at19200, 0, kFixed).reply, readReply(7, 7));
+        QCOMPARE(bus.Answer(readRequest(0, 0x0001, 1), at19200, 0, kFixed).reply, readReply(0, 7));
+        QCOMPARE(bus.LineAsSeen(at19200).baud, 19200u);
     }
 
     void lineAsSeen_data()
@@ -234,7 +234,7 @@ private slots:
         BusModule module;
         module.state.line = {9600, Parity::Even, StopBits::One};
         const ModuleBus bus({module});
-        const LineSettings line = bus.lineAsSeen({9600, parityEnabled, parityOdd, twoStop});
+        const LineSettings line = bus.LineAsSeen({9600, parityEnabled, parityOdd, twoStop});
         QCOMPARE(int(line.parity), parity);
         QCOMPARE(int(line.stopBits), stop);
         QCOMPARE(line.baud, 9600u);
@@ -245,8 +245,8 @@ private slots:
     {
         ModuleBus bus = busOf({3, 7});
         const LiveConfig drifting;
-        const QByteArray a = bus.answer(readRequest(3, 0x003C, 1), k9600, 5, drifting).reply;
-        const QByteArray b = bus.answer(readRequest(7, 0x003C, 1), k9600, 5, drifting).reply;
+        const QByteArray a = bus.Answer(readRequest(3, 0x003C, 1), k9600, 5, drifting).reply;
+        const QByteArray b = bus.Answer(readRequest(7, 0x003C, 1), k9600, 5, drifting).reply;
         QCOMPARE(a.size(), 7);
         QCOMPARE(b.size(), 7);
         QVERIFY(a.mid(3, 2) != b.mid(3, 2));

@@ -26,11 +26,11 @@ private slots:
         QFETCH(QByteArray, request);
         for (qsizetype split = 1; split < request.size(); ++split) {
             RequestFramer framer(5);
-            framer.append(request.first(split), 100);
-            QVERIFY(!framer.take(101));
-            framer.append(request.sliced(split), 102);
-            QCOMPARE(framer.take(102), std::optional<QByteArray>(request));
-            QVERIFY(framer.isEmpty());
+            framer.Append(request.first(split), 100);
+            QVERIFY(!framer.Take(101));
+            framer.Append(request.sliced(split), 102);
+            QCOMPARE(framer.Take(102), std::optional<QByteArray>(request));
+            QVERIFY(framer.IsEmpty());
         }
     }
 
@@ -39,10 +39,10 @@ private slots:
         const QByteArray a = frameOf("01 03 00 28 00 02");
         const QByteArray b = frameOf("01 06 01 F4 00 05");
         RequestFramer framer(5);
-        framer.append(a + b, 10);
-        QCOMPARE(framer.take(10), std::optional<QByteArray>(a));
-        QCOMPARE(framer.take(10), std::optional<QByteArray>(b));
-        QVERIFY(!framer.take(10));
+        framer.Append(a + b, 10);
+        QCOMPARE(framer.Take(10), std::optional<QByteArray>(a));
+        QCOMPARE(framer.Take(10), std::optional<QByteArray>(b));
+        QVERIFY(!framer.Take(10));
     }
 
     void gapEndsWhatLengthCannot_data()
@@ -59,28 +59,28 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         RequestFramer framer(30);
-        framer.append(bytes, 1000);
-        QCOMPARE(framer.gapEndsAt(), std::optional<qint64>(1030));
-        QVERIFY(!framer.take(1029));
-        QCOMPARE(framer.take(1030), std::optional<QByteArray>(bytes));
-        QVERIFY(!framer.gapEndsAt());
+        framer.Append(bytes, 1000);
+        QCOMPARE(framer.GapEndsAt(), std::optional<qint64>(1030));
+        QVERIFY(!framer.Take(1029));
+        QCOMPARE(framer.Take(1030), std::optional<QByteArray>(bytes));
+        QVERIFY(!framer.GapEndsAt());
     }
 
     void gapCountsFromTheLastByte()
     {
         RequestFramer framer(10);
-        framer.append(QByteArray::fromHex("0104"), 0);
-        framer.append(QByteArray::fromHex("0000"), 8);
-        QVERIFY(!framer.take(12));
-        QCOMPARE(framer.take(18), std::optional<QByteArray>(QByteArray::fromHex("01040000")));
+        framer.Append(QByteArray::fromHex("0104"), 0);
+        framer.Append(QByteArray::fromHex("0000"), 8);
+        QVERIFY(!framer.Take(12));
+        QCOMPARE(framer.Take(18), std::optional<QByteArray>(QByteArray::fromHex("01040000")));
     }
 
     void endlessNoiseIsCut()
     {
         RequestFramer framer(10);
         for (int i = 0; i < 300; ++i)
-            framer.append(QByteArray(1, char(0x55)), 0);
-        const auto frame = framer.take(0);
+            framer.Append(QByteArray(1, char(0x55)), 0);
+        const auto frame = framer.Take(0);
         QVERIFY(frame);
         QCOMPARE(frame->size(), 300);
     }
@@ -103,7 +103,7 @@ private slots:
         QFETCH(uint, baud);
         QFETCH(int, parity);
         QFETCH(qint64, gapMs);
-        QCOMPARE(frameGapMs(LineSettings{baud, Parity(parity), StopBits::One}), gapMs);
+        QCOMPARE(FrameGapMs(LineSettings{baud, Parity(parity), StopBits::One}), gapMs);
     }
 };
 

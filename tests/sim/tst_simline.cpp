@@ -385,6 +385,12 @@ private slots:
         QTest::newRow("station too big") << QStringList{"--station", "65536"} << 2;
         QTest::newRow("missing value") << QStringList{"--reply-delay"} << 2;
         QTest::newRow("unplug after 0") << QStringList{"--unplug-after=0"} << 2;
+        QTest::newRow("usb latency negative") << QStringList{"--usb-latency", "-1"} << 2;
+        QTest::newRow("usb latency too long") << QStringList{"--usb-latency", "1001"} << 2;
+        QTest::newRow("paced takes no value") << QStringList{"--paced=1"} << 2;
+        QTest::newRow("stations: station 0") << QStringList{"--stations", "0,3"} << 2;
+        QTest::newRow("stations: twice") << QStringList{"--stations", "3,1-4"} << 2;
+        QTest::newRow("station and stations") << QStringList{"--stations", "3,4", "--station", "3"} << 2;
     }
 
     void commandLine()

@@ -33,7 +33,7 @@ private slots:
         QFETCH(double, celsius);
         QFETCH(int, bValue);
         QFETCH(int, ohms);
-        const int got = resistanceRegister(ChannelReading{celsius, false}, uint16_t(bValue));
+        const int got = ResistanceRegister(ChannelReading{celsius, false}, uint16_t(bValue));
         QVERIFY2(std::abs(got - ohms) <= 1, qPrintable(QString::number(got)));
     }
 
@@ -58,15 +58,15 @@ private slots:
         QFETCH(int, tenths);
         QFETCH(int, hundredths);
         const ChannelReading reading{celsius, false};
-        QCOMPARE(temperatureRegister(reading, int16_t(offset), 10), int16_t(tenths));
-        QCOMPARE(temperatureRegister(reading, int16_t(offset), 100), int16_t(hundredths));
+        QCOMPARE(TemperatureRegister(reading, int16_t(offset), 10), int16_t(tenths));
+        QCOMPARE(TemperatureRegister(reading, int16_t(offset), 100), int16_t(hundredths));
     }
 
     void driftStaysNear25AndChannelsDiffer()
     {
         bool differ = false;
         for (int s = 0; s <= 300; s += 3) {
-            const LiveReadings live = liveReadingsAt(s, LiveConfig());
+            const LiveReadings live = LiveReadingsAt(s, LiveConfig());
             for (const ChannelReading& ch : live.channel) {
                 QVERIFY(std::abs(ch.celsius - 25.0) <= 0.0401);
                 QVERIFY(!ch.open);
@@ -76,7 +76,7 @@ private slots:
         }
         QVERIFY(differ);
         // It does move.
-        QVERIFY(std::abs(liveReadingsAt(0, {}).channel[0].celsius - liveReadingsAt(30, {}).channel[0].celsius) > 0.01);
+        QVERIFY(std::abs(LiveReadingsAt(0, {}).channel[0].celsius - LiveReadingsAt(30, {}).channel[0].celsius) > 0.01);
     }
 
     void fixedTemperatureAndOpenChannel()
@@ -85,7 +85,7 @@ private slots:
         config.fixedCelsius = 25.10;
         config.open[1] = true;
         for (double s : {0.0, 17.0, 1000.0}) {
-            const LiveReadings live = liveReadingsAt(s, config);
+            const LiveReadings live = LiveReadingsAt(s, config);
             QCOMPARE(live.channel[0].celsius, 25.10);
             QCOMPARE(live.moduleCelsius, 30.0);
             QVERIFY(!live.channel[0].open);
@@ -106,16 +106,16 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(uint, baud);
-        QCOMPARE(baudCode(baud), uint16_t(code));
-        QCOMPARE(baudForCode(uint16_t(code)), std::optional<uint32_t>(baud));
+        QCOMPARE(BaudCode(baud), uint16_t(code));
+        QCOMPARE(BaudForCode(uint16_t(code)), std::optional<uint32_t>(baud));
     }
 
     void ratesWithoutCode()
     {
-        QCOMPARE(baudCode(300), uint16_t(0));
-        QCOMPARE(baudCode(14400), uint16_t(0));
-        QVERIFY(!baudForCode(0));
-        QVERIFY(!baudForCode(12));
+        QCOMPARE(BaudCode(300), uint16_t(0));
+        QCOMPARE(BaudCode(14400), uint16_t(0));
+        QVERIFY(!BaudForCode(0));
+        QVERIFY(!BaudForCode(12));
     }
 
     void lineMatches_data()
@@ -152,7 +152,7 @@ private slots:
         QFETCH(bool, seenTwoStop);
         QFETCH(bool, matches);
         const LineSettings own{9600, Parity(ownParity), StopBits(ownStop)};
-        QCOMPARE(::lineMatches(own, ObservedLine{seenBaud, seenParityEnabled, seenOdd, seenTwoStop}), matches);
+        QCOMPARE(::LineMatches(own, ObservedLine{seenBaud, seenParityEnabled, seenOdd, seenTwoStop}), matches);
     }
 
     void characterTime_data()
@@ -171,7 +171,7 @@ private slots:
         QFETCH(int, parity);
         QFETCH(int, stop);
         QFETCH(double, bits);
-        QCOMPARE(bitsPerCharacter(LineSettings{1200, Parity(parity), StopBits(stop)}), bits);
+        QCOMPARE(BitsPerCharacter(LineSettings{1200, Parity(parity), StopBits(stop)}), bits);
     }
 };
 

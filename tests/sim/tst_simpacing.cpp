@@ -28,10 +28,10 @@ private slots:
         QTest::addColumn<qint64>("characterNs");
         QTest::addColumn<qint64>("silenceNs");
         // clang-format off
-        QTest::newRow("9600 8N1: 10 bits")       << 9600u   << int(Parity::None) << int(StopBits::One)        << qint64(1041667) << qint64(3645833);
-        QTest::newRow("9600 8E1: 11 bits")       << 9600u   << int(Parity::Even) << int(StopBits::One)        << qint64(1145833) << qint64(4010417);
+        QTest::newRow("9600 8N1: 10 bits")       << 9600u   << int(Parity::None) << int(StopBits::One)        << qint64(1041667) << qint64(3646000);
+        QTest::newRow("9600 8E1: 11 bits")       << 9600u   << int(Parity::Even) << int(StopBits::One)        << qint64(1145833) << qint64(4011000);
         QTest::newRow("1200 8N1.5: 10.5 bits")   << 1200u   << int(Parity::None) << int(StopBits::OneAndHalf) << qint64(8750000) << qint64(30625000);
-        QTest::newRow("19200 8O2: 12 bits")      << 19200u  << int(Parity::Odd)  << int(StopBits::Two)        << qint64(625000)  << qint64(2187500);
+        QTest::newRow("19200 8O2: 12 bits")      << 19200u  << int(Parity::Odd)  << int(StopBits::Two)        << qint64(625000)  << qint64(2188000);
         QTest::newRow("38400: fixed 1.75 ms")    << 38400u  << int(Parity::None) << int(StopBits::One)        << qint64(260417)  << qint64(1750000);
         QTest::newRow("115200 8O1: fixed gap")   << 115200u << int(Parity::Odd)  << int(StopBits::One)        << qint64(95486)   << qint64(1750000);
         // clang-format on
@@ -45,7 +45,7 @@ private slots:
         QFETCH(qint64, characterNs);
         QFETCH(qint64, silenceNs);
         const LineSettings line{baud, Parity(parity), StopBits(stop)};
-        const CharacterTiming timing = characterTiming(line);
+        const CharacterTiming timing = TimingOf(line);
         QCOMPARE(timing.characterNs, characterNs);
         QCOMPARE(timing.silenceNs, silenceNs);
     }
@@ -71,10 +71,10 @@ private slots:
         LinePacer wire;
         Times got;
         for (qsizetype i = 0; i < counts.size(); ++i)
-            for (const int64_t end : wire.send(counts[i], sentAt[i], 10))
+            for (const int64_t end : wire.Send(counts[i], sentAt[i], 10))
                 got << end;
         QCOMPARE(got, ends);
-        QCOMPARE(wire.busyUntil(), ends.last());
+        QCOMPARE(wire.BusyUntil(), ends.last());
     }
 
     // Pieces of a request arrive (size, first start); character 1 ms, silence 3.5 ms.
@@ -101,26 +101,26 @@ private slots:
         const CharacterTiming timing{kMs, 3 * kMs + kMs / 2};
         SilenceFramer framer;
         for (qsizetype i = 0; i < pieces.size(); ++i)
-            framer.arrive(QByteArray(pieces[i], char(i)), startsMs[i] * kMs, timing);
+            framer.Arrive(QByteArray(pieces[i], char(i)), startsMs[i] * kMs, timing);
         for (qsizetype i = 0; i < frames.size(); ++i) {
             const int64_t due = dueMs[i] * kMs + kMs / 2;
-            QCOMPARE(framer.frameEndsAt(), std::optional<int64_t>(due));
-            QVERIFY(!framer.take(due - 1)); // not a moment early
-            const auto frame = framer.take(due);
+            QCOMPARE(framer.FrameEndsAt(), std::optional<int64_t>(due));
+            QVERIFY(!framer.Take(due - 1)); // not a moment early
+            const auto frame = framer.Take(due);
             QVERIFY(frame);
             QCOMPARE(int(frame->size()), frames[i]);
         }
-        QVERIFY(framer.isEmpty());
-        QVERIFY(!framer.frameEndsAt());
+        QVERIFY(framer.IsEmpty());
+        QVERIFY(!framer.FrameEndsAt());
     }
 
     void settingsChangeFlushesTheFrame()
     {
         SilenceFramer framer;
-        framer.arrive("\x01\x03", 0, {kMs, 4 * kMs});
-        QCOMPARE(framer.flush(), QByteArray("\x01\x03"));
-        QVERIFY(framer.isEmpty());
-        QVERIFY(!framer.take(100 * kMs));
+        framer.Arrive("\x01\x03", 0, {kMs, 4 * kMs});
+        QCOMPARE(framer.Flush(), QByteArray("\x01\x03"));
+        QVERIFY(framer.IsEmpty());
+        QVERIFY(!framer.Take(100 * kMs));
     }
 
     // A stream without a silence is cut once it outgrows the receiver's buffer.
@@ -129,12 +129,12 @@ private slots:
         SilenceFramer framer(16);
         const CharacterTiming timing{kMs, 4 * kMs};
         for (int i = 0; i < 20; ++i)
-            framer.arrive(QByteArray(1, 'x'), i * kMs, timing);
-        const auto first = framer.take(20 * kMs);
+            framer.Arrive(QByteArray(1, 'x'), i * kMs, timing);
+        const auto first = framer.Take(20 * kMs);
         QVERIFY(first);
         QCOMPARE(first->size(), 17);
-        QVERIFY(!framer.take(20 * kMs));
-        QCOMPARE(framer.take(24 * kMs)->size(), 3);
+        QVERIFY(!framer.Take(20 * kMs));
+        QCOMPARE(framer.Take(24 * kMs)->size(), 3);
     }
 
     // Bytes come in at the given times (ms); the packets are handed over at their
@@ -173,13 +173,13 @@ private slots:
         const qint64 latency = latencyMs < 0 ? -latencyMs * kMs : latencyMs * kMs;
         AdapterHandOver adapter(latency);
         for (qsizetype i = 0; i < byteMs.size(); ++i)
-            adapter.receive(char(i), byteMs[i] * unit);
+            adapter.Receive(char(i), byteMs[i] * unit);
         Times handedAt;
         Sizes sizes;
         QByteArray all;
-        while (const auto at = adapter.nextHandOverAt()) {
-            QVERIFY(adapter.take(*at - 1).empty()); // never before its time
-            const auto packets = adapter.take(*at);
+        while (const auto at = adapter.NextHandOverAt()) {
+            QVERIFY(adapter.Take(*at - 1).empty()); // never before its time
+            const auto packets = adapter.Take(*at);
             QCOMPARE(packets.size(), size_t(1));
             handedAt << *at / unit;
             sizes << int(packets.front().size());
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(all.size(), byteMs.size());
         for (qsizetype i = 0; i < all.size(); ++i)
             QCOMPARE(all[i], char(i)); // in order, none lost
-        QVERIFY(adapter.isEmpty());
+        QVERIFY(adapter.IsEmpty());
     }
 
     // A sleepy reader that looks late gets every packet that was due, in order.
@@ -198,12 +198,12 @@ private slots:
     {
         AdapterHandOver adapter(16 * kMs);
         for (int i = 0; i < 70; ++i)
-            adapter.receive(char(i), i * kMs / 10);
-        const auto packets = adapter.take(1000 * kMs);
+            adapter.Receive(char(i), i * kMs / 10);
+        const auto packets = adapter.Take(1000 * kMs);
         QCOMPARE(packets.size(), size_t(2));
         QCOMPARE(packets[0].size(), AdapterHandOver::kPacketBytes);
         QCOMPARE(packets[1].size(), 70 - AdapterHandOver::kPacketBytes);
-        QVERIFY(adapter.isEmpty());
+        QVERIFY(adapter.IsEmpty());
     }
 };
 

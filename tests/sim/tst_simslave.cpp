@@ -18,7 +18,7 @@ LiveReadings steadyReadings()
 
 SlaveOutcome handle(const ModuleState& state, const QByteArray& frame)
 {
-    return handleRequest(state, frame, steadyReadings());
+    return HandleRequest(state, frame, steadyReadings());
 }
 
 std::optional<uint16_t> readOne(const ModuleState& state, uint16_t address)
@@ -371,9 +371,9 @@ private slots:
         live.channel[std::size_t(channel)].open = true;
         ModuleState state;
         state.offsetHundredths = {120, -120}; // an open sensor ignores the offset
-        const SlaveOutcome out = handleRequest(state, frameOf("01 03 00 28 00 02"), live);
-        const SlaveOutcome hundredths = handleRequest(state, frameOf("01 03 00 3C 00 02"), live);
-        const SlaveOutcome resistance = handleRequest(state, frameOf("01 03 00 50 00 02"), live);
+        const SlaveOutcome out = HandleRequest(state, frameOf("01 03 00 28 00 02"), live);
+        const SlaveOutcome hundredths = HandleRequest(state, frameOf("01 03 00 3C 00 02"), live);
+        const SlaveOutcome resistance = HandleRequest(state, frameOf("01 03 00 50 00 02"), live);
         QVERIFY(out.reply && hundredths.reply && resistance.reply);
         const int open = 3 + 2 * channel;
         const int other = 3 + 2 * (1 - channel);

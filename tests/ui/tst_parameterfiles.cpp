@@ -45,7 +45,7 @@ struct Fixture
             // The module hears only a line at its own settings.
             if (Global::BaudRateOfCode(p.baudCode) != int32_t(module.line.baud) || p.mode != LineMode(module.line))
                 return;
-            const SlaveOutcome outcome = handleRequest(module, frame, LiveReadings{});
+            const SlaveOutcome outcome = HandleRequest(module, frame, LiveReadings{});
             if (outcome.reply && answers)
                 p.Feed(*outcome.reply);
             module = outcome.next;
