@@ -730,6 +730,46 @@
         <source>键“%1”出现了不止一次。</source>
         <translation>The key &quot;%1&quot; is given more than once.</translation>
     </message>
+    <message>
+        <source>它应为%1。</source>
+        <translation>It must be %1.</translation>
+    </message>
+    <message>
+        <source>文件中的值为 %1。</source>
+        <translation>The file holds %1.</translation>
+    </message>
+    <message>
+        <source>系统提示：%1</source>
+        <translation>The system says: %1</translation>
+    </message>
+    <message>
+        <source>0~65535 的整数</source>
+        <translation>a whole number from 0 to 65535</translation>
+    </message>
+    <message>
+        <source>1~11 中串口能运行的波特率代码（不能是 8，即 43000 bit/s，也不能是 9，即 56000 bit/s）</source>
+        <translation>a baud code from 1 to 11 whose rate the serial line can run (not 8, 43000 bit/s, nor 9, 56000 bit/s)</translation>
+    </message>
+    <message>
+        <source>0（1.0）、1（1.5）或 2（2.0）</source>
+        <translation>0 (1.0), 1 (1.5) or 2 (2.0)</translation>
+    </message>
+    <message>
+        <source>0（NONE）、1（ODD）或 2（EVEN）</source>
+        <translation>0 (NONE), 1 (ODD) or 2 (EVEN)</translation>
+    </message>
+    <message>
+        <source>-327.68~327.67 的数值，最多两位小数</source>
+        <translation>a number from -327.68 to 327.67 with at most two decimals</translation>
+    </message>
+    <message>
+        <source>-32768~32767 的整数</source>
+        <translation>a whole number from -32768 to 32767</translation>
+    </message>
+    <message>
+        <source>不超过 200 个字符的文本</source>
+        <translation>a text of at most 200 characters</translation>
+    </message>
 </context>
 <context>
     <name>PortDetailsWindow</name>
