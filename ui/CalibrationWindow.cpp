@@ -1,5 +1,6 @@
 #include "CalibrationWindow.h"
 
+#include "LanguageChangeHook.h"
 #include "ReadingText.h"
 
 #include <QCloseEvent>
@@ -80,6 +81,29 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
     resultForm->addRow(tr("波动(最大-最小)"), spreadLabel);
     resultForm->addRow(tr("新偏移值"), newOffsetLabel);
     resultForm->addRow(tr("校准后读数"), afterLabel);
+
+    // The fixed texts, again in the new language on every language change.
+    OnLanguageChange(this, [this, input, inputForm, result, resultForm] {
+        setWindowTitle(tr("校准"));
+        referenceEdit->setPlaceholderText(tr("例如 25.00"));
+        startButton->setText(tr("开始校准"));
+        cancelButton->setText(tr("取消"));
+        input->setTitle(tr("参考"));
+        result->setTitle(tr("结果"));
+        auto rowLabel = [](QFormLayout* form, QWidget* field, const QString& text) {
+            if (auto* label = qobject_cast<QLabel*>(form->labelForField(field)))
+                label->setText(text);
+        };
+        rowLabel(inputForm, channelBox, tr("通道"));
+        rowLabel(inputForm, referenceEdit, tr("参考温度(℃)"));
+        rowLabel(inputForm, readingsBox, tr("读取次数"));
+        rowLabel(resultForm, offsetLabel, tr("当前偏移值"));
+        rowLabel(resultForm, readingsLabel, tr("读数"));
+        rowLabel(resultForm, meanLabel, tr("平均值"));
+        rowLabel(resultForm, spreadLabel, tr("波动(最大-最小)"));
+        rowLabel(resultForm, newOffsetLabel, tr("新偏移值"));
+        rowLabel(resultForm, afterLabel, tr("校准后读数"));
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(input);

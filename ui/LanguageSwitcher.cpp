@@ -1,7 +1,5 @@
 #include "LanguageSwitcher.h"
 
-#include "StaticTexts.h"
-
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QPointer>
@@ -50,10 +48,8 @@ bool LanguageSwitcher::Switch(Language language)
     }
     current = language;
     FollowWithQtTexts(language);
-    // The windows that set their own texts again do so now, the others are done after them.
+    // Every window sets its texts again on the LanguageChange Qt posts it: done now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-    for (QWidget* window : QApplication::topLevelWidgets())
-        TranslateStaticTexts(window, language, TranslationTable::BuiltIn());
     emit Switched(language);
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Installs or removes the English translation while the program runs. Qt then
 // sends every window a LanguageChange event, on which each one sets its texts
-// again; the fixed texts of windows that do not are translated after them
-// (StaticTexts). The switch needs no restart and is done when Switch returns.
+// again (tr() in changeEvent, or OnLanguageChange). The switch needs no restart
+// and is done when Switch returns.
 
 #include "Language.h"
 

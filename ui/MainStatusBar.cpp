@@ -69,8 +69,6 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
     counters->setObjectName(QStringLiteral("statusCounters"));
     counters->setParent(rows);
     counters->setCursor(Qt::PointingHandCursor);
-    counters->setToolTip(tr("自打开串口以来：发送的帧、接受的应答、丢弃的帧（CRC 错误或太短）、"
-                            "异常应答、无应答的请求。单击清零。"));
     counters->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(notice, 0, 0, 1, 2);
     grid->addWidget(line, 1, 0);
@@ -80,6 +78,13 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
 
     SetLine(ClosedText());
     SetCounts({});
+    SetTexts();
+}
+
+void MainStatusBar::SetTexts()
+{
+    counters->setToolTip(tr("自打开串口以来：发送的帧、接受的应答、丢弃的帧（CRC 错误或太短）、"
+                            "异常应答、无应答的请求。单击清零。"));
 }
 
 void MainStatusBar::SetPortProblem(const QString& text)
@@ -123,7 +128,11 @@ void MainStatusBar::ShowNotice()
     notice->update();
 }
 
-void MainStatusBar::SetLine(const QString& text) { line->setText(text); }
+void MainStatusBar::SetLine(const QString& text)
+{
+    lineClosed = text == ClosedText();
+    line->setText(text);
+}
 QString MainStatusBar::Line() const { return line->text(); }
 
 void MainStatusBar::SetCounts(const LineCounts& counts)
@@ -135,7 +144,10 @@ void MainStatusBar::SetCounts(const LineCounts& counts)
 void MainStatusBar::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        SetTexts();
         counters->setText(CountsTextOf(shownCounts));
+        if (lineClosed)
+            line->setText(ClosedText());
         if (!hint.isEmpty())
             SetHint(NoReplyHint());
     }

@@ -76,9 +76,30 @@ QString TrendWindow::QuantityName(int quantity) const
 
 QString TrendWindow::SpanText(int minutes) const { return tr("%n 分钟", nullptr, minutes); }
 
+void TrendWindow::SetFixedTexts()
+{
+    setWindowTitle(tr("实时曲线"));
+    startButton->setText(tr("开始"));
+    pauseButton->setText(tr("暂停"));
+    stopButton->setText(tr("停止"));
+    clearButton->setText(tr("清除"));
+    recordButton->setText(Recording() ? tr("停止记录") : tr("记录到CSV…"));
+    intervalBox->setSuffix(tr(" 秒"));
+    moduleTemperatureBox->setText(tr("模块温度"));
+    resistanceBox->setText(tr("NTC阻值"));
+    if (auto* label = findChild<QLabel*>(QStringLiteral("intervalLabel")))
+        label->setText(tr("间隔"));
+    if (auto* label = findChild<QLabel*>(QStringLiteral("spanLabel")))
+        label->setText(tr("显示"));
+    summaryTable->setHorizontalHeaderLabels({tr("当前"), tr("最小"), tr("最大"), tr("平均")});
+    summaryTable->setVerticalHeaderLabels({QuantityName(CH1), QuantityName(CH2), QuantityName(ModuleTemperature),
+                                           QuantityName(RES0), QuantityName(RES1)});
+}
+
 void TrendWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        SetFixedTexts();
         timeAxis->setTitleText(tr("时间"));
         valueAxis->setTitleText(tr("温度(℃)"));
         for (int i = 0; i < spanBox->count(); ++i)
@@ -180,10 +201,14 @@ void TrendWindow::BuildControls()
         buttons->addWidget(w);
     buttons->addStretch();
     auto* options = new QHBoxLayout;
-    options->addWidget(new QLabel(tr("间隔")));
+    auto* intervalLabel = new QLabel(tr("间隔"));
+    intervalLabel->setObjectName(QStringLiteral("intervalLabel"));
+    options->addWidget(intervalLabel);
     options->addWidget(intervalBox);
     options->addSpacing(12);
-    options->addWidget(new QLabel(tr("显示")));
+    auto* spanLabel = new QLabel(tr("显示"));
+    spanLabel->setObjectName(QStringLiteral("spanLabel"));
+    options->addWidget(spanLabel);
     options->addWidget(spanBox);
     options->addSpacing(12);
     options->addWidget(moduleTemperatureBox);
@@ -355,7 +380,7 @@ void TrendWindow::ShowSummaries()
         const std::optional<TrendHistory::Summary> s = histories[q].Summarise();
         const int d = Decimals(q);
         const std::optional<double> current = ReadNumber(latest[q]);
-        summaryTable->item(q, 0)->setText(current  ? QString::number(*current, 'f', d)
+        summaryTable->item(q, 0)->setText(current     ? QString::number(*current, 'f', d)
                                           : latest[q] ? ShownText(*latest[q])
                                                       : QString());
         summaryTable->item(q, 1)->setText(s ? QString::number(s->min, 'f', d) : QString());

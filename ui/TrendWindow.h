@@ -63,6 +63,8 @@ protected:
     // The chart's titles and names and the counted spans, which no fixed-text
     // translation reaches, are written again in the new language.
     void changeEvent(QEvent* event) override;
+    // The window's fixed texts in the current language (on a language change).
+    void SetFixedTexts();
 
 private:
     QString QuantityName(int quantity) const;

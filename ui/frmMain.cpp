@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "FindModuleWindow.h"
+#include "LanguageChangeHook.h"
 #include "LanguageMenu.h"
 #include "LanguageSwitcher.h"
 #include "MainMenuBar.h"
@@ -64,9 +65,14 @@ frmMain::frmMain(Seams s, QWidget* parent)
     // out in a narrower bar (which leaves them in its hidden "»" menu)...
     diagnostics.MenuBar()->resize(TwipsToPixels(kMainClientWidth), diagnostics.MenuBar()->height());
     QMenu* toolsMenu = diagnostics.MenuBar()->Tools();
-    toolsMenu->addAction(tr("实时曲线"), &tools, &ToolWindows::ShowTrend)->setObjectName(QStringLiteral("trendAction"));
-    toolsMenu->addAction(tr("校准…"), &tools, &ToolWindows::ShowCalibration)
-        ->setObjectName(QStringLiteral("calibrationAction"));
+    QAction* trendAction = toolsMenu->addAction(QString(), &tools, &ToolWindows::ShowTrend);
+    trendAction->setObjectName(QStringLiteral("trendAction"));
+    QAction* calibrationAction = toolsMenu->addAction(QString(), &tools, &ToolWindows::ShowCalibration);
+    calibrationAction->setObjectName(QStringLiteral("calibrationAction"));
+    OnLanguageChange(this, [trendAction, calibrationAction] {
+        trendAction->setText(tr("实时曲线"));
+        calibrationAction->setText(tr("校准…"));
+    });
 
     const QHash<QString, QWidget*> controls = ApplyLayout(client, MainWindowLayout());
     Bind(Label5, controls, "Label5");
@@ -102,7 +108,8 @@ frmMain::frmMain(Seams s, QWidget* parent)
 
     // The find window selects a found module's port and rate in the panel; it
     // scans only while the panel holds no open port: a failed open leaves it offered.
-    auto* findModule = new QAction(tr("查找模块…"), this);
+    auto* findModule = new QAction(this);
+    OnLanguageChange(this, [findModule] { findModule->setText(tr("查找模块…")); });
     findModule->setObjectName(QStringLiteral("findModuleAction"));
     connect(findModule, &QAction::triggered, this, [this] { FindModuleWindow::ShowFor(this, ComboPort, Combt); });
     connect(&panel, &ConnectionPanel::PortStateShown, findModule,

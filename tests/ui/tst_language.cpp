@@ -44,6 +44,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -93,7 +94,15 @@ QStringList VisibleTexts(QWidget* window)
             add(w, log->toPlainText());
         else if (auto* menu = qobject_cast<QMenu*>(w))
             add(w, menu->title());
-        else if (auto* list = qobject_cast<QComboBox*>(w))
+        else if (auto* grid = qobject_cast<QTableWidget*>(w)) {
+            // The headers of tables: the words above and beside the values.
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (const QTableWidgetItem* item = grid->horizontalHeaderItem(c))
+                    add(w, item->text());
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (const QTableWidgetItem* item = grid->verticalHeaderItem(r))
+                    add(w, item->text());
+        } else if (auto* list = qobject_cast<QComboBox*>(w))
             for (int i = 0; i < list->count(); ++i) {
                 add(w, list->itemText(i));
                 add(w, list->itemData(i, Qt::ToolTipRole).toString());
