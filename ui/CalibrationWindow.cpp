@@ -115,7 +115,7 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
     connect(referenceEdit, &QLineEdit::returnPressed, this, &CalibrationWindow::Start);
     connect(cancelButton, &QPushButton::clicked, this, [this] {
         run->Cancel();
-        SetStatus([this] { return tr("已取消"); }, true);
+        SetStatus([] { return tr("已取消"); }, true);
         Finish();
     });
     connect(run.get(), &CalibrationRun::StepStarted, this,
@@ -132,7 +132,7 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
     });
     connect(run.get(), &CalibrationRun::Done, this, [this](const QString& offset, const Reading& after) {
         afterLabel->setText(ShownText(after));
-        SetStatus([this, offset] { return tr("校准完成：新偏移值 %1 已写入并读回确认").arg(offset); }, false);
+        SetStatus([offset] { return tr("校准完成：新偏移值 %1 已写入并读回确认").arg(offset); }, false);
         Finish();
     });
     connect(run.get(), &CalibrationRun::Failed, this, &CalibrationWindow::ShowFailure);
