@@ -102,16 +102,19 @@ frmMain::frmMain(Seams s, QWidget* parent)
     connect(&search, &AutoSearch::Starting, &frames, &ParameterFrames::ClearForSearch);
     connect(&search, &AutoSearch::Found, &panel, &ConnectionPanel::SelectFound);
     connect(&search, &AutoSearch::LockForSearch, this, &frmMain::LockForSearch);
+    connect(&search, &AutoSearch::LockForSearch, &cycle, &RequestCycle::SetSearchRunning);
     // Opening the port hands it to the operator's requests; closing it frees it for a search.
     connect(&panel, &ConnectionPanel::OpenClicked, Command1, [this] { Command1->setEnabled(false); });
     connect(&panel, &ConnectionPanel::CloseClicked, Command1, [this] { Command1->setEnabled(true); });
 
-    // The find window selects a found module's port and rate in the panel; it
+    // The find window selects a found module's line in the panel and its station in "地址"; it
     // scans only while the panel holds no open port: a failed open leaves it offered.
     auto* findModule = new QAction(this);
     OnLanguageChange(this, [findModule] { findModule->setText(tr("查找模块…")); });
     findModule->setObjectName(QStringLiteral("findModuleAction"));
-    connect(findModule, &QAction::triggered, this, [this] { FindModuleWindow::ShowFor(this, ComboPort, Combt); });
+    connect(findModule, &QAction::triggered, this, [this] {
+        FindModuleWindow::ShowFor(this, {ComboPort, Combt, StopBit, Parity, Slaveaddr});
+    });
     connect(&panel, &ConnectionPanel::PortStateShown, findModule,
             [findModule](bool open) { findModule->setEnabled(!open); });
     diagnostics.MenuBar()->AddToPort(findModule);

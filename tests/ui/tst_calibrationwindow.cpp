@@ -23,7 +23,7 @@ private slots:
     {
         ManualClock clock;
         RecordingPrompt prompt;
-        FakeRequestLine line;
+        FakeRequestLine line{clock.NewTimer()};
         CalibrationWindow w(
             {&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [] { return false; }});
         w.channelBox->setCurrentIndex(1);
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(ApplicationLanguage().Switch(language));
         ManualClock clock;
         RecordingPrompt prompt;
-        FakeRequestLine line;
+        FakeRequestLine line{clock.NewTimer()};
         CalibrationWindow w({&line, clock.MakeSeams(&prompt), [&] { return station; }, [] { return false; }});
         w.referenceEdit->setText(reference);
         w.readingsBox->setValue(1);

@@ -166,16 +166,16 @@
         <source>读回的偏移值与写入的不一致</source>
         <translation>The offset read back is not the one written</translation>
     </message>
+    <message>
+        <source>设备已断开：请等它回来后再试</source>
+        <translation>The device is gone: try again once it is back</translation>
+    </message>
 </context>
 <context>
     <name>FindModuleWindow</name>
     <message>
         <source>查找模块</source>
         <translation>Find module</translation>
-    </message>
-    <message>
-        <source>在所有串口上以各种波特率和校验方式查找模块。单击找到的模块, 在主窗口中选中它的串口和波特率。</source>
-        <translation>Looks for modules on every serial port at every baud rate and parity. Click a module found to select its port and baud rate in the main window.</translation>
     </message>
     <message>
         <source>%v / %m</source>
@@ -291,6 +291,18 @@
     <message>
         <source>主窗口的列表中没有 COM%1 或 %2</source>
         <translation>The main window&apos;s lists hold no COM%1 or %2</translation>
+    </message>
+    <message>
+        <source>在所有串口上以各种波特率、校验方式和停止位查找模块。单击找到的模块, 在主窗口中选中它应答时的串口、波特率、停止位和校验, 并填入它的地址。</source>
+        <translation>Looks for modules on every serial port at every baud rate, parity and stop bits. Click a module found to select the port, baud rate, stop bits and parity it answered on in the main window, and to fill in its address.</translation>
+    </message>
+    <message>
+        <source>%1 (模块: %2)</source>
+        <translation>%1 (module: %2)</translation>
+    </message>
+    <message>
+        <source>应答用时 %1 ms</source>
+        <translation>Answered in %1 ms</translation>
     </message>
 </context>
 <context>
@@ -981,6 +993,10 @@
         <source>被主窗口的请求打断，请重试</source>
         <translation>Interrupted by a request of the main window; try again</translation>
     </message>
+    <message>
+        <source>设备已断开：请等它回来后再试。</source>
+        <translation>The device is gone: try again once it is back.</translation>
+    </message>
 </context>
 <context>
     <name>SplashPicture</name>
@@ -1146,6 +1162,22 @@
         <source>正在记录到 %1</source>
         <translation>Recording to %1</translation>
     </message>
+    <message>
+        <source>实时曲线-%1.csv</source>
+        <translation>trend-%1.csv</translation>
+    </message>
+    <message>
+        <source>（实际 %1 秒）</source>
+        <translation>(reached %1 s)</translation>
+    </message>
+    <message>
+        <source>每次读取都要等待模块的回复；所选的数据越多，一轮读取所需的时间越长。</source>
+        <translation>Each read waits for the module&apos;s reply; the more quantities are ticked, the longer a round of reads takes.</translation>
+    </message>
+    <message>
+        <source>设备已断开，等它回来后继续读取（曲线在此中断）</source>
+        <translation>The device is gone; reading goes on once it is back (the line breaks here)</translation>
+    </message>
 </context>
 <context>
     <name>WindowDiagnostics</name>
@@ -1172,6 +1204,17 @@
     <message>
         <source>关于</source>
         <translation>About</translation>
+    </message>
+    <message>
+        <source>%1 的设备已回来：串口已按原来的设置重新打开。</source>
+        <translation>The device of %1 is back: the port was opened again with its settings.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 现在可以打开了：占用它的程序已经退出，已列入串口列表。</source>
+        <translation>
+            <numerusform>%1 opens now: the program holding it has quit; it is in the port list.</numerusform>
+            <numerusform>%1 open now: the programs holding them have quit; they are in the port list.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
