@@ -33,8 +33,6 @@ QByteArray ReplyFrame(const QList<uint16_t>& registers)
 
 QString English(const QString& shown)
 {
-    if (shown == kTemperatureErrorText)
-        return QStringLiteral("error");
     if (shown == kBaudEntries[0])
         return QStringLiteral("unsupported");
     return shown;
@@ -130,7 +128,9 @@ std::optional<QString> ShownText(const RegisterInfo& info, uint16_t bits, bool h
     const FieldUpdate& u = updates.front();
     if (const int* index = std::get_if<int>(&u.value))
         return English(ListOf(u.field).value(*index));
-    return English(std::get<QString>(u.value));
+    if (const Reading* r = std::get_if<Reading>(&u.value))
+        return r->sensorFault ? QStringLiteral("error") : ReadingDigits(*r);
+    return std::get<QString>(u.value);
 }
 
 OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const QMap<uint16_t, uint16_t>& values,

@@ -96,11 +96,11 @@ void CalibrationRun::OnLineFree()
     Send(plan);
 }
 
-std::optional<QString> CalibrationRun::Shown(const TurnResult& result, Field field) const
+std::optional<Reading> CalibrationRun::Read(const TurnResult& result, Field field) const
 {
     for (const FieldUpdate& u : DecodeReplyFields(result.code, result.reply, sources.hundredths()))
-        if (u.field == field && std::holds_alternative<QString>(u.value))
-            return std::get<QString>(u.value);
+        if (u.field == field && std::holds_alternative<Reading>(u.value))
+            return std::get<Reading>(u.value);
     return std::nullopt;
 }
 
@@ -126,39 +126,33 @@ void CalibrationRun::OnFinished(const TurnResult& result)
 
     switch (step) {
     case Step::ReadOffset: {
-        const std::optional<QString> text = Shown(result, b.offsetField);
-        const std::optional<int> offset = text ? OffsetRegister(*text) : std::nullopt;
-        if (!offset) {
+        const std::optional<Reading> offset = Read(result, b.offsetField);
+        if (!offset || offset->sensorFault) {
             Fail(Failure::BadReply);
             return;
         }
-        currentOffset = *offset;
-        emit OffsetRead(*text);
+        currentOffset = offset->raw; // the register itself, in 0.01 degree
+        emit OffsetRead(ReadingDigits(*offset));
         step = Step::ReadChannel;
         emit StepStarted(step);
         Issue(b.readChannel);
         return;
     }
     case Step::ReadChannel: {
-        const std::optional<QString> text = Shown(result, b.channelField);
-        if (!text) {
+        const std::optional<Reading> reading = Read(result, b.channelField);
+        if (!reading) {
             Fail(Failure::BadReply);
             return;
         }
-        emit ReadingTaken(readings.size() + 1, *text);
-        if (*text == kTemperatureErrorText) {
+        emit ReadingTaken(readings.size() + 1, *reading);
+        if (reading->sensorFault) {
             CalibrationResult r;
             r.error = CalibrationError::SensorError;
             Fail(Failure::Calculation, r);
             return;
         }
         // Kept in 0.01 degree whichever mode it was read in.
-        const std::optional<int64_t> hundredths = ScaledDecimal(*text, 2);
-        if (!hundredths) {
-            Fail(Failure::BadReply);
-            return;
-        }
-        readings << static_cast<int>(*hundredths);
+        readings << reading->raw * (100 / reading->divisor);
         if (readings.size() < wanted) {
             Issue(b.readChannel);
             return;
@@ -181,13 +175,12 @@ void CalibrationRun::OnFinished(const TurnResult& result)
         Issue(b.readOffset);
         return;
     case Step::ReadBack: {
-        const std::optional<QString> text = Shown(result, b.offsetField);
-        const std::optional<int> offset = text ? OffsetRegister(*text) : std::nullopt;
-        if (!offset) {
+        const std::optional<Reading> offset = Read(result, b.offsetField);
+        if (!offset || offset->sensorFault) {
             Fail(Failure::BadReply, calculated);
             return;
         }
-        if (*offset != calculated.newOffset) {
+        if (offset->raw != calculated.newOffset) {
             Fail(Failure::ReadBackMismatch, calculated);
             return;
         }
@@ -197,13 +190,13 @@ void CalibrationRun::OnFinished(const TurnResult& result)
         return;
     }
     case Step::ReadAfter: {
-        const std::optional<QString> text = Shown(result, b.channelField);
-        if (!text) {
+        const std::optional<Reading> after = Read(result, b.channelField);
+        if (!after) {
             Fail(Failure::BadReply, calculated);
             return;
         }
         step = Step::Idle;
-        emit Done(OffsetText(calculated.newOffset), *text);
+        emit Done(OffsetText(calculated.newOffset), *after);
         return;
     }
     case Step::Idle: return;

@@ -49,13 +49,13 @@ public:
 
 signals:
     void StepStarted(CalibrationRun::Step step);
-    // The current offset as the offset box shows it.
+    // The current offset as the offset box shows it ("-1.25").
     void OffsetRead(const QString& text);
-    // One more reading of the channel, as the CH box shows it.
-    void ReadingTaken(int index, const QString& text);
+    // One more reading of the channel, as read (a failed sensor ends the run).
+    void ReadingTaken(int index, const Reading& reading);
     void Calculated(const CalibrationResult& result);
-    // The offset is written and confirmed; the reading after it, as the CH box shows it.
-    void Done(const QString& offsetText, const QString& readingAfter);
+    // The offset is written and confirmed; the reading after it.
+    void Done(const QString& offsetText, const Reading& readingAfter);
     void Failed(CalibrationRun::Failure failure, const CalibrationResult& result);
 
 private:
@@ -63,7 +63,7 @@ private:
     void OnFinished(const TurnResult& result);
     void OnLineFree();
     void Fail(Failure failure, const CalibrationResult& result = {});
-    std::optional<QString> Shown(const TurnResult& result, Field field) const;
+    std::optional<Reading> Read(const TurnResult& result, Field field) const;
     void Send(const RequestPlan& plan);
 
     Sources sources;

@@ -4,6 +4,7 @@
 // reply decoder shows, as data that the window applies.
 
 #include <QString>
+#include <optional>
 #include <variant>
 
 // clang-format off
@@ -21,15 +22,36 @@ enum class TextColour {
     ButtonText, // the desktop's button-text colour: a reading inside that band
 };
 
+// A value read from the module: a register at its scale (raw / divisor), or a failed
+// sensor. The window turns it into its shown text ("25.3", "错误"), the tools and the
+// command line into their numbers and words.
+struct Reading
+{
+    int raw = 0;
+    int divisor = 1;
+    bool sensorFault = false;
+
+    static Reading Number(int raw, int divisor) { return {raw, divisor, false}; }
+    static Reading SensorFault() { return {0, 1, true}; }
+    // The value as a number; none for a failed sensor.
+    std::optional<double> Value() const
+    {
+        return sensorFault ? std::nullopt : std::optional<double>(double(raw) / divisor);
+    }
+    bool operator==(const Reading&) const = default;
+};
+
 struct FieldUpdate
 {
     Field field;
-    // The text of a text box, or the selected index of a list (-1: no selection).
-    std::variant<QString, int> value;
+    // The text of a text box (cleared or refilled before a request), the selected
+    // index of a list (-1: no selection), or a value read from the module.
+    std::variant<QString, int, Reading> value;
     TextColour colour = TextColour::Unchanged;
 
     static FieldUpdate Text(Field f, const QString& text, TextColour c = TextColour::Unchanged) { return {f, text, c}; }
     static FieldUpdate Selection(Field f, int index) { return {f, index, TextColour::Unchanged}; }
+    static FieldUpdate Value(Field f, Reading r, TextColour c = TextColour::Unchanged) { return {f, r, c}; }
 
     bool operator==(const FieldUpdate&) const = default;
 };

@@ -1,13 +1,13 @@
 #pragma once
 // The entries of the module's code lists; an entry's index is the code the
-// module stores. Words are marked for the window's translation ("Layout").
+// module stores. The one word, "不支持", is the window's to translate.
 
 #include "ModuleLineCodes.h"
 
 #include <QStringList>
 
 inline const QStringList kBaudEntries = {
-    QT_TRANSLATE_NOOP("Layout", "不支持"), QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("2400"),
+    QStringLiteral("不支持"), QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("2400"),
     QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
     QStringLiteral("43000"), QStringLiteral("56000"), QStringLiteral("57600"), QStringLiteral("115200"),
 };

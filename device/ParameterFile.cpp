@@ -132,7 +132,11 @@ const SetupKey* FindKey(const QString& key)
     return nullptr;
 }
 
-ParameterError Problem(ParameterProblem p, const QString& key, const QString& message) { return {p, key, message}; }
+ParameterError Problem(ParameterProblem p, const QString& key, const QString& message, const QString& found = {},
+                       const QString& detail = {})
+{
+    return {p, key, message, found, detail};
+}
 
 // A JSON number as the decimal text the window's encoders read, without an exponent.
 QString NumberText(double d) { return QString::number(d, 'f', QLocale::FloatingPointShortest); }
@@ -160,7 +164,8 @@ std::optional<ParameterError> CheckValue(const SetupKey& k, const QJsonValue& v,
     if (!encoded)
         return Problem(
             ParameterProblem::OutOfRange, key,
-            QStringLiteral("The key \"%1\" holds %2; it must be %3.").arg(key, NumberText(v.toDouble()), k.range));
+            QStringLiteral("The key \"%1\" holds %2; it must be %3.").arg(key, NumberText(v.toDouble()), k.range),
+            NumberText(v.toDouble()));
     out = *encoded;
     return std::nullopt;
 }
@@ -187,7 +192,8 @@ ParameterRead ParseParameterFile(const QByteArray& bytes)
         return Problem(ParameterProblem::NotJson, {},
                        QStringLiteral("The file is not complete JSON (%1 at byte %2).")
                            .arg(parseError.errorString())
-                           .arg(parseError.offset));
+                           .arg(parseError.offset),
+                       {}, QStringLiteral("%1 (%2)").arg(parseError.errorString()).arg(parseError.offset));
     if (!doc.isObject())
         return Problem(ParameterProblem::NotObject, {}, QStringLiteral("The file holds no JSON object."));
     const QJsonObject object = doc.object();
@@ -243,12 +249,14 @@ ParameterRead ReadParameterFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Problem(ParameterProblem::Unreadable, {},
-                       QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString()));
+                       QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString()), {},
+                       file.errorString());
     // One byte more than the limit tells a file that is too large without reading all of it.
     const QByteArray bytes = file.read(kMaxParameterFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return Problem(ParameterProblem::Unreadable, {},
-                       QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString()));
+                       QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString()), {},
+                       file.errorString());
     return ParseParameterFile(bytes);
 }
 

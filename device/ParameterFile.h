@@ -41,7 +41,9 @@ struct ParameterError
 {
     ParameterProblem problem;
     QString key;     // the key it is about; empty for problems of the whole file
-    QString message; // one English sentence naming the key and the accepted values
+    QString message; // one English sentence naming the key and the accepted values (the command line's)
+    QString found;   // the value the file holds, as a number text, when it is a number out of range
+    QString detail;  // the system's or the JSON reader's own words (Unreadable, NotJson)
 };
 
 inline constexpr qsizetype kMaxParameterFileBytes = 64 * 1024;

@@ -5,7 +5,6 @@
 #include "RtuFrame.h"
 #include "ScaledText.h"
 
-#include <QCoreApplication>
 #include <optional>
 
 namespace {
@@ -60,29 +59,29 @@ public:
     void UnsignedAt(qsizetype p, Field field)
     {
         if (const std::optional<int> v = reply.Unsigned(p))
-            list << FieldUpdate::Text(field, QString::number(*v));
+            list << FieldUpdate::Value(field, Reading::Number(*v, 1));
     }
 
     void OffsetAt(qsizetype p, Field field)
     {
         if (const std::optional<int> v = reply.Signed(p))
-            list << FieldUpdate::Text(field, ScaledText(*v, kOffsetDivisor));
+            list << FieldUpdate::Value(field, Reading::Number(*v, kOffsetDivisor));
     }
 
-    // A temperature, "错误" for a failed sensor; withColour applies the 0.01 ℃ band rule.
+    // A temperature, or a failed sensor; withColour applies the 0.01 ℃ band rule.
     void TemperatureAt(qsizetype p, Field field, int divisor, bool withColour = false)
     {
         const std::optional<int> v = reply.Signed(p);
         if (!v)
             return;
         if (*v == kTemperatureErrorValue) {
-            list << FieldUpdate::Text(field, QCoreApplication::translate("ReplyDecoder", "错误"));
+            list << FieldUpdate::Value(field, Reading::SensorFault());
             return;
         }
         TextColour colour = TextColour::Unchanged;
         if (withColour && divisor == kHundredthsDivisor)
             colour = *v < 2495 || *v > 2505 ? TextColour::Alarm : TextColour::ButtonText;
-        list << FieldUpdate::Text(field, ScaledText(*v, divisor), colour);
+        list << FieldUpdate::Value(field, Reading::Number(*v, divisor), colour);
     }
 
     void CodeInto(Field field, const QStringList& entries)
@@ -139,4 +138,11 @@ QList<FieldUpdate> DecodeReplyFields(int32_t code, const QByteArray& bytes, bool
     default: break;
     }
     return u.list;
+}
+
+QString ReadingDigits(const Reading& reading)
+{
+    if (reading.sensorFault)
+        return QString();
+    return reading.divisor == 1 ? QString::number(reading.raw) : ScaledText(reading.raw, reading.divisor);
 }

@@ -12,12 +12,16 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <cstdint>
 
-// Shown for a temperature register holding kTemperatureErrorValue (RegisterMap.h): a failed
-// sensor. Marked for the window's translation: decoded in the current language.
-inline const QString kTemperatureErrorText = QT_TRANSLATE_NOOP("ReplyDecoder", "错误");
+// Every value read comes as a Reading: a temperature register holding
+// kTemperatureErrorValue (RegisterMap.h) is a failed sensor.
 
 // hundredthsMode: temp_High is ticked when the reply is decoded, so the live
 // temperatures of codes 2, 3 and 6 are divided by 100 instead of 10.
 QList<FieldUpdate> DecodeReplyFields(int32_t code, const QByteArray& reply, bool hundredthsMode);
+
+// A reading as a number text ("25.3", "-0.05"), as the window shows a number; empty
+// for a failed sensor, whose words belong to each front.
+QString ReadingDigits(const Reading& reading);

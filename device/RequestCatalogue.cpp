@@ -39,7 +39,7 @@ FieldUpdate Unselected(Field f) { return FieldUpdate::Selection(f, -1); }
 RequestPlan Refused(Field field)
 {
     RequestPlan plan;
-    plan.message = OperatorMessage{EncodingErrorMessage(field), PromptIcon::Warning, field};
+    plan.message = OperatorMessage{RefusalKind::BadField, PromptIcon::Warning, field};
     return plan;
 }
 
@@ -59,17 +59,28 @@ const QList<ReadButton>& Reads()
     const QString two = QStringLiteral(" 00 02");
     const QString stationZero = QStringLiteral("00");
     static const QList<ReadButton> reads = {
-        {RequestButton::Command8, 2, {OneSpace(Field::CH1)}, At(kReadHolding, Reg::TemperatureTenths1) + one,
+        {RequestButton::Command8,
+         2,
+         {OneSpace(Field::CH1)},
+         At(kReadHolding, Reg::TemperatureTenths1) + one,
          LowerCase(At(kReadHolding, Reg::TemperatureHundredths1)) + one},
-        {RequestButton::Command9, 3, {OneSpace(Field::CH2)}, At(kReadHolding, Reg::TemperatureTenths2) + one,
+        {RequestButton::Command9,
+         3,
+         {OneSpace(Field::CH2)},
+         At(kReadHolding, Reg::TemperatureTenths2) + one,
          At(kReadHolding, Reg::TemperatureHundredths2) + one},
-        {RequestButton::Command12, 6, {OneSpace(Field::CH1), OneSpace(Field::CH2)},
+        {RequestButton::Command12,
+         6,
+         {OneSpace(Field::CH1), OneSpace(Field::CH2)},
          At(kReadHolding, Reg::TemperatureTenths1) + two,
          LowerCase(At(kReadHolding, Reg::TemperatureHundredths1)) + two},
         {RequestButton::Command70, 50, {Emptied(Field::RES0)}, At(kReadHolding, Reg::Resistance1) + one, {}},
         {RequestButton::Command69, 51, {Emptied(Field::RES1)}, At(kReadHolding, Reg::Resistance2) + one, {}},
-        {RequestButton::Command66, 58, {Emptied(Field::RES0), Emptied(Field::RES1)},
-         At(kReadHolding, Reg::Resistance1) + two, {}},
+        {RequestButton::Command66,
+         58,
+         {Emptied(Field::RES0), Emptied(Field::RES1)},
+         At(kReadHolding, Reg::Resistance1) + two,
+         {}},
         {RequestButton::Command25, 8, {}, At(kReadHolding, Reg::ModuleTemperature) + one, {}},
         {RequestButton::Command58, 7, {}, At(kReadHolding, Reg::HardwareId) + one, {}},
         {RequestButton::Command20, 9, {OneSpace(Field::fhGPRSaddr)}, At(kReadHolding, Reg::Station) + one, {}},
@@ -78,12 +89,20 @@ const QList<ReadButton>& Reads()
         {RequestButton::Command57, 41, {Unselected(Field::usart_PS)}, At(kReadHolding, Reg::ParityCode) + one, {}},
         {RequestButton::Command2, 31, {OneSpace(Field::just1)}, At(kReadHolding, Reg::Offset1) + one, {}},
         {RequestButton::Command14, 32, {OneSpace(Field::just2)}, At(kReadHolding, Reg::Offset2) + one, {}},
-        {RequestButton::Command22, 39, {OneSpace(Field::just1), OneSpace(Field::just2)},
-         stationZero + At(kReadHolding, Reg::Offset1) + two, {}, true},
+        {RequestButton::Command22,
+         39,
+         {OneSpace(Field::just1), OneSpace(Field::just2)},
+         stationZero + At(kReadHolding, Reg::Offset1) + two,
+         {},
+         true},
         {RequestButton::Command27, 20, {Emptied(Field::Array_type_CH1)}, At(kReadHolding, Reg::BValue1) + one, {}},
         {RequestButton::Command40, 21, {Emptied(Field::Array_type_CH2)}, At(kReadHolding, Reg::BValue2) + one, {}},
-        {RequestButton::Command54, 28, {Emptied(Field::Array_type_CH1), Emptied(Field::Array_type_CH2)},
-         stationZero + At(kReadHolding, Reg::BValue1) + two, {}, true},
+        {RequestButton::Command54,
+         28,
+         {Emptied(Field::Array_type_CH1), Emptied(Field::Array_type_CH2)},
+         stationZero + At(kReadHolding, Reg::BValue1) + two,
+         {},
+         true},
     };
     return reads;
 }
@@ -137,7 +156,7 @@ RequestPlan PlanListWrite(const FieldTexts& texts, const QString& fragment, int 
 {
     RequestPlan plan;
     if (index < 0) {
-        plan.message = OperatorMessage{SelectionMessage(), PromptIcon::None, std::nullopt};
+        plan.message = OperatorMessage{RefusalKind::NoSelection, PromptIcon::None, std::nullopt};
         return plan;
     }
     const std::optional<QString> address = AddressPair(texts.Slaveaddr);
@@ -156,21 +175,6 @@ RequestPlan PlanReset(Field first, Field second, const QString& text)
 }
 
 } // namespace
-
-QString SelectionMessage() { return QT_TRANSLATE_NOOP("Messages", "请先选择\n"); }
-
-QString EncodingErrorMessage(Field field)
-{
-    switch (field) {
-    case Field::Slaveaddr: return QT_TRANSLATE_NOOP("Messages", "地址格式错误，应为0~255的整数");
-    case Field::fhGPRSaddr: return QT_TRANSLATE_NOOP("Messages", "站地址设置格式错误，应为0~65535的整数");
-    case Field::just1: return QT_TRANSLATE_NOOP("Messages", "偏移值设置CH1格式错误，应为-327.68~327.67的数值");
-    case Field::just2: return QT_TRANSLATE_NOOP("Messages", "偏移值设置CH2格式错误，应为-327.68~327.67的数值");
-    case Field::Array_type_CH1: return QT_TRANSLATE_NOOP("Messages", "传感器B值设置CH1格式错误，应为-32768~32767的数值");
-    case Field::Array_type_CH2: return QT_TRANSLATE_NOOP("Messages", "传感器B值设置CH2格式错误，应为-32768~32767的数值");
-    default: return QT_TRANSLATE_NOOP("Messages", "格式错误");
-    }
-}
 
 RequestPlan PlanRequest(RequestButton button, const FieldTexts& texts)
 {
@@ -210,10 +214,11 @@ RequestPlan PlanRequest(RequestButton button, const FieldTexts& texts)
         return PlanTypedWrite(texts, SingleWrite(Reg::BValue2), BValueRegister,
                               {{Field::Array_type_CH2, texts.Array_type_CH2}});
     case RequestButton::Command55:
-        return PlanTypedWrite(texts, PairWrite(Reg::BValue1), BValueRegister,
-                              {{Field::Array_type_CH1, texts.Array_type_CH1},
-                               {Field::Array_type_CH2, texts.Array_type_CH2}});
-    case RequestButton::Command56: return PlanReset(Field::Array_type_CH1, Field::Array_type_CH2, QStringLiteral("3950"));
+        return PlanTypedWrite(
+            texts, PairWrite(Reg::BValue1), BValueRegister,
+            {{Field::Array_type_CH1, texts.Array_type_CH1}, {Field::Array_type_CH2, texts.Array_type_CH2}});
+    case RequestButton::Command56:
+        return PlanReset(Field::Array_type_CH1, Field::Array_type_CH2, QStringLiteral("3950"));
     default: return {};
     }
 }

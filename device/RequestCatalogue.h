@@ -36,10 +36,17 @@ struct FieldTexts
     bool temp_High = false;
 };
 
-// A message box shown instead of a request; its title is always kAppTitle.
+// Why a button sends nothing.
+enum class RefusalKind {
+    NoSelection, // a list write without a selection
+    BadField,    // a field that does not encode
+};
+
+// A message box shown instead of a request; its title is always kAppTitle. The
+// window words it (RefusalText in ui/RequestMessages.h).
 struct OperatorMessage
 {
-    QString text;
+    RefusalKind kind = RefusalKind::BadField;
     PromptIcon icon = PromptIcon::None;
     std::optional<Field> field; // the field that did not encode, if that is the cause
     bool operator==(const OperatorMessage&) const = default;
@@ -52,12 +59,5 @@ struct RequestPlan
     QString request;                   // hex text without CRC; empty: nothing is sent
     std::optional<OperatorMessage> message;
 };
-
-// The message of a list write without a selection: "请先选择" and a line break,
-// after which the last recorded error text would follow; this program records
-// none there, so it stays empty.
-QString SelectionMessage();
-// The message of a field that does not encode: its frame and the accepted range.
-QString EncodingErrorMessage(Field field);
 
 RequestPlan PlanRequest(RequestButton button, const FieldTexts& texts);

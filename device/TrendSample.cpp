@@ -2,16 +2,11 @@
 
 #include "ReplyDecoder.h"
 
-#include <QLocale>
 #include <QStringList>
 
-std::optional<double> ShownNumber(const QString& text)
+std::optional<double> ReadNumber(const std::optional<Reading>& reading)
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text, &ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
+    return reading ? reading->Value() : std::nullopt;
 }
 
 QString ProblemColumnText(TrendProblem problem)
@@ -32,20 +27,25 @@ TemperatureSample TemperatureRowOf(const TrendSample& sample)
 {
     // As the command line writes them: a failed sensor is "error" in its column
     // and named in the error column.
-    auto value = [](const QString& shown) { return shown == kTemperatureErrorText ? QStringLiteral("error") : shown; };
+    auto value = [](const std::optional<Reading>& r) {
+        if (!r)
+            return QString();
+        return r->sensorFault ? QStringLiteral("error") : ReadingDigits(*r);
+    };
+    auto failed = [](const std::optional<Reading>& r) { return r && r->sensorFault; };
     TemperatureSample row;
     row.time = sample.time;
     row.ch1 = value(sample.ch1);
     row.ch2 = value(sample.ch2);
-    row.res1 = sample.res0;
-    row.res2 = sample.res1;
+    row.res1 = value(sample.res0);
+    row.res2 = value(sample.res1);
     row.moduleTemperature = value(sample.moduleTemperature);
     QStringList errors;
     if (sample.problem != TrendProblem::None)
         errors << ProblemColumnText(sample.problem);
-    if (sample.ch1 == kTemperatureErrorText)
+    if (failed(sample.ch1))
         errors << QStringLiteral("CH1 sensor error");
-    if (sample.ch2 == kTemperatureErrorText)
+    if (failed(sample.ch2))
         errors << QStringLiteral("CH2 sensor error");
     row.error = errors.join(QStringLiteral("; "));
     return row;

@@ -1,7 +1,8 @@
 #pragma once
-// One round of the live trend: the values read, as the window shows them, and
+// One round of the live trend: the values read, and
 // why any are missing.
 
+#include "FieldUpdate.h"
 #include "TemperatureRow.h"
 
 #include <QDateTime>
@@ -24,13 +25,13 @@ struct TrendSample
     qint64 atMs = 0;         // since the schedule was made, on the tick count: the chart's time
     QDateTime time;          // the wall-clock time of the round's start: the record's time
     bool hundredths = false; // the temperatures are in 0.01 degree
-    // As the window shows them ("25.3", "错误"); empty when not read.
-    QString ch1, ch2, moduleTemperature, res0, res1;
+    // The values read; none when not read.
+    std::optional<Reading> ch1, ch2, moduleTemperature, res0, res1;
     TrendProblem problem = TrendProblem::None;
 };
 
-// The number a shown text stands for; none for "错误", an empty text or anything else.
-std::optional<double> ShownNumber(const QString& text);
+// The number a value stands for; none when it was not read or its sensor failed.
+std::optional<double> ReadNumber(const std::optional<Reading>& reading);
 
 // The row of the temperature log, with the columns and words of `zrv7716-cli watch --csv`.
 TemperatureSample TemperatureRowOf(const TrendSample& sample);

@@ -21,7 +21,7 @@ TrendProblem ProblemOf(TurnOutcome outcome)
 }
 
 // The fields a round's step fills; a reply that fills none of them carried no value.
-QString* TextFor(TrendSample& sample, Field field)
+std::optional<Reading>* ValueFor(TrendSample& sample, Field field)
 {
     switch (field) {
     case Field::CH1: return &sample.ch1;
@@ -179,7 +179,7 @@ void TrendSchedule::NextStep()
         roundActive = false;
         steps.clear();
         Stop();
-        emit Refused(plan.message->text);
+        emit Refused(*plan.message);
         return;
     }
     // A button pressed since the last reply: the rest of the round waits for its reply.
@@ -202,9 +202,9 @@ void TrendSchedule::OnFinished(const TurnResult& result)
     sample.hundredths = sources.hundredths();
     bool filled = false;
     for (const FieldUpdate& u : DecodeReplyFields(result.code, result.reply, sample.hundredths)) {
-        QString* text = TextFor(sample, u.field);
-        if (text && std::holds_alternative<QString>(u.value)) {
-            *text = std::get<QString>(u.value);
+        std::optional<Reading>* value = ValueFor(sample, u.field);
+        if (value && std::holds_alternative<Reading>(u.value)) {
+            *value = std::get<Reading>(u.value);
             filled = true;
         }
     }

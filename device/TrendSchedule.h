@@ -14,6 +14,7 @@
 // of several reads may come later than the interval asks: the schedule reports
 // the interval it reaches.
 
+#include "RequestCatalogue.h"
 #include "RequestTurn.h"
 #include "TrendSample.h"
 
@@ -60,7 +61,7 @@ signals:
     void SampleTaken(const TrendSample& sample);
     void StateChanged(TrendSchedule::State state);
     // The station address does not encode: the schedule has stopped; nothing was sent.
-    void Refused(const QString& message);
+    void Refused(const OperatorMessage& message);
     // A round began: the interval reached so far (see ReachedIntervalMs).
     void IntervalReached(int ms);
 

@@ -6,9 +6,9 @@
 #include <QString>
 
 // The application title, which a message box without a title of its own carries.
-// Messages are written in Chinese and marked for the window's translation in
-// the context "Messages"; the window translates them on their way to the screen.
-inline const QString kAppTitle = QT_TRANSLATE_NOOP("Messages", "温度测试仪数据读");
+// Messages are written in Chinese, as the window shows them; the window puts them
+// into its language on their way to the screen (ui/TranslatingPrompt).
+inline const QString kAppTitle = QStringLiteral("温度测试仪数据读");
 
 enum class PromptIcon { None, Information, Warning };
 

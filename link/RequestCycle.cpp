@@ -8,16 +8,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// A monitor label as the window's current language shows it; as written while no translation is installed.
-QString InCurrentLanguage(const QString& label)
-{
-    return QCoreApplication::translate("Monitor", label.toUtf8().constData());
-}
-
-} // namespace
-
 RequestCycle::RequestCycle(Seams s, QObject* parent) : QObject(parent), seams(std::move(s))
 {
     settleTimer = seams.NewTimer();
@@ -96,7 +86,7 @@ bool RequestCycle::Transmit(const QString& text)
         toolAwaiting = false;
         emit FrameSent(frame);
         if (allowMonitor)
-            emit MonitorLine(InCurrentLanguage(SentLabel) + QStringLiteral("\r\n") + GetHEXString(frame));
+            emit MonitorLine(sentLabel + QStringLiteral("\r\n") + GetHEXString(frame));
         return true;
     }
     if (seams.prompt)
@@ -155,6 +145,6 @@ void RequestCycle::ParseReply()
     }
     emit ReplyAccepted(pendingCmd, replyBytes);
     if (allowMonitor)
-        emit MonitorLine(InCurrentLanguage(ReceivedLabel) + QStringLiteral("\r\n") + GetHEXString(replyBytes));
+        emit MonitorLine(receivedLabel + QStringLiteral("\r\n") + GetHEXString(replyBytes));
     EndWait();
 }

@@ -76,11 +76,17 @@ public:
     bool AllowMonitor() const { return allowMonitor; }
     void SetAllowMonitor(bool allow) { allowMonitor = allow; }
 
-    // The labels are marked for the window's translation ("Monitor"): in English
-    // the log says "Sent: " and "Received: ". The message goes through the Prompt.
-    static inline const QString SentLabel = QT_TRANSLATE_NOOP("Monitor", "发送: ");
-    static inline const QString ReceivedLabel = QT_TRANSLATE_NOOP("Monitor", "接收: ");
-    static inline const QString PortClosedMessage = QT_TRANSLATE_NOOP("Messages", "串口未打开!");
+    // The monitor labels as written; the window hands in its own words for them
+    // (SetMonitorLabels: "Sent: " and "Received: " in English). The message goes
+    // through the Prompt, which words it.
+    static inline const QString SentLabel = QStringLiteral("发送: ");
+    static inline const QString ReceivedLabel = QStringLiteral("接收: ");
+    static inline const QString PortClosedMessage = QStringLiteral("串口未打开!");
+    void SetMonitorLabels(const QString& sent, const QString& received)
+    {
+        sentLabel = sent;
+        receivedLabel = received;
+    }
 
 signals:
     // A frame written by oComm->SendData, whether or not AllowMonitor is set.
@@ -97,6 +103,7 @@ signals:
     void LineLost();
 
 private:
+    QString sentLabel = SentLabel, receivedLabel = ReceivedLabel;
     void OnTimer1Tick();
     // Frames and writes the text; false when nothing went out.
     bool Transmit(const QString& text);

@@ -1,5 +1,8 @@
 #include "CalibrationWindow.h"
 
+#include "LanguageChangeHook.h"
+#include "ReadingText.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -79,6 +82,29 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
     resultForm->addRow(tr("新偏移值"), newOffsetLabel);
     resultForm->addRow(tr("校准后读数"), afterLabel);
 
+    // The fixed texts, again in the new language on every language change.
+    OnLanguageChange(this, [this, input, inputForm, result, resultForm] {
+        setWindowTitle(tr("校准"));
+        referenceEdit->setPlaceholderText(tr("例如 25.00"));
+        startButton->setText(tr("开始校准"));
+        cancelButton->setText(tr("取消"));
+        input->setTitle(tr("参考"));
+        result->setTitle(tr("结果"));
+        auto rowLabel = [](QFormLayout* form, QWidget* field, const QString& text) {
+            if (auto* label = qobject_cast<QLabel*>(form->labelForField(field)))
+                label->setText(text);
+        };
+        rowLabel(inputForm, channelBox, tr("通道"));
+        rowLabel(inputForm, referenceEdit, tr("参考温度(℃)"));
+        rowLabel(inputForm, readingsBox, tr("读取次数"));
+        rowLabel(resultForm, offsetLabel, tr("当前偏移值"));
+        rowLabel(resultForm, readingsLabel, tr("读数"));
+        rowLabel(resultForm, meanLabel, tr("平均值"));
+        rowLabel(resultForm, spreadLabel, tr("波动(最大-最小)"));
+        rowLabel(resultForm, newOffsetLabel, tr("新偏移值"));
+        rowLabel(resultForm, afterLabel, tr("校准后读数"));
+    });
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(input);
     layout->addWidget(result);
@@ -89,24 +115,24 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
     connect(referenceEdit, &QLineEdit::returnPressed, this, &CalibrationWindow::Start);
     connect(cancelButton, &QPushButton::clicked, this, [this] {
         run->Cancel();
-        SetStatus(tr("已取消"), true);
+        SetStatus([] { return tr("已取消"); }, true);
         Finish();
     });
     connect(run.get(), &CalibrationRun::StepStarted, this,
-            [this](CalibrationRun::Step step) { SetStatus(StepText(step), false); });
+            [this](CalibrationRun::Step step) { SetStatus([this, step] { return StepText(step); }, false); });
     connect(run.get(), &CalibrationRun::OffsetRead, offsetLabel, &QLabel::setText);
-    connect(run.get(), &CalibrationRun::ReadingTaken, this, [this](int, const QString& text) {
-        readings << text;
-        readingsLabel->setText(readings.join(QStringLiteral(", ")));
+    connect(run.get(), &CalibrationRun::ReadingTaken, this, [this](int, const Reading& reading) {
+        readings << reading;
+        ShowReadings();
     });
     connect(run.get(), &CalibrationRun::Calculated, this, [this](const CalibrationResult& r) {
         meanLabel->setText(Degrees(r.mean));
         spreadLabel->setText(Degrees(r.spread));
-        newOffsetLabel->setText(OffsetText(r.newOffset));
+        newOffsetLabel->setText(ComputedOffsetText(r));
     });
-    connect(run.get(), &CalibrationRun::Done, this, [this](const QString& offset, const QString& after) {
-        afterLabel->setText(after);
-        SetStatus(tr("校准完成：新偏移值 %1 已写入并读回确认").arg(offset), false);
+    connect(run.get(), &CalibrationRun::Done, this, [this](const QString& offset, const Reading& after) {
+        afterLabel->setText(ShownText(after));
+        SetStatus([offset] { return tr("校准完成：新偏移值 %1 已写入并读回确认").arg(offset); }, false);
         Finish();
     });
     connect(run.get(), &CalibrationRun::Failed, this, &CalibrationWindow::ShowFailure);
@@ -114,6 +140,22 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
 }
 
 CalibrationWindow::~CalibrationWindow() = default;
+
+QString ComputedOffsetText(const CalibrationResult& result)
+{
+    // Out of range the register cannot hold it: the value worked out is shown as it is.
+    if (result.error == CalibrationError::OutOfRange)
+        return QString::number(static_cast<double>(result.newOffset) / 100.0, 'f', 2);
+    return OffsetText(result.newOffset);
+}
+
+void CalibrationWindow::ShowReadings()
+{
+    QStringList texts;
+    for (const Reading& r : readings)
+        texts << ShownText(r);
+    readingsLabel->setText(texts.join(QStringLiteral(", ")));
+}
 
 void CalibrationWindow::Start()
 {
@@ -150,6 +192,12 @@ QString CalibrationWindow::StepText(CalibrationRun::Step step) const
 
 void CalibrationWindow::ShowFailure(CalibrationRun::Failure failure, const CalibrationResult& result)
 {
+    SetStatus([this, failure, result] { return FailureText(failure, result); }, true);
+    Finish();
+}
+
+QString CalibrationWindow::FailureText(CalibrationRun::Failure failure, const CalibrationResult& result) const
+{
     QString text;
     switch (failure) {
     case CalibrationRun::Failure::Calculation:
@@ -157,8 +205,7 @@ void CalibrationWindow::ShowFailure(CalibrationRun::Failure failure, const Calib
         case CalibrationError::ReferenceNotNumber: text = tr("参考温度格式错误，应为数值，例如 25.00"); break;
         case CalibrationError::SensorError: text = tr("传感器错误，未写入"); break;
         case CalibrationError::OutOfRange:
-            text = tr("新偏移值 %1 超出范围 -327.68~327.67，未写入")
-                       .arg(QString::number(static_cast<double>(result.newOffset) / 100.0, 'f', 2));
+            text = tr("新偏移值 %1 超出范围 -327.68~327.67，未写入").arg(ComputedOffsetText(result));
             break;
         case CalibrationError::NoReadings:
         case CalibrationError::None: text = tr("没有读数，未写入"); break;
@@ -174,14 +221,26 @@ void CalibrationWindow::ShowFailure(CalibrationRun::Failure failure, const Calib
     case CalibrationRun::Failure::ReadBackMismatch: text = tr("读回的偏移值与写入的不一致"); break;
     case CalibrationRun::Failure::None: break;
     }
-    SetStatus(text, true);
-    Finish();
+    return text;
 }
 
-void CalibrationWindow::SetStatus(const QString& text, bool problem)
+void CalibrationWindow::SetStatus(std::function<QString()> text, bool problem)
 {
-    statusLabel->setText(text);
+    statusText = std::move(text);
+    statusLabel->setText(statusText());
     statusLabel->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QString());
+}
+
+void CalibrationWindow::changeEvent(QEvent* event)
+{
+    // The status and the readings are set again in the new language, like the window's captions.
+    if (event->type() == QEvent::LanguageChange) {
+        if (statusText)
+            statusLabel->setText(statusText());
+        if (!readings.isEmpty())
+            ShowReadings();
+    }
+    QWidget::changeEvent(event);
 }
 
 void CalibrationWindow::closeEvent(QCloseEvent* event)

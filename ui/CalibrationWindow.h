@@ -8,6 +8,7 @@
 #include "ToolSources.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -15,6 +16,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+
+// The new offset as the window shows it: as the register will hold it, or, when it
+// does not fit the register, as worked out ("375.00"), as the message says.
+QString ComputedOffsetText(const CalibrationResult& result);
 
 class CalibrationWindow : public QWidget
 {
@@ -40,14 +45,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Start();
     void Finish();
     void ShowFailure(CalibrationRun::Failure failure, const CalibrationResult& result);
+    QString FailureText(CalibrationRun::Failure failure, const CalibrationResult& result) const;
     QString StepText(CalibrationRun::Step step) const;
-    void SetStatus(const QString& text, bool problem);
+    // The status line, set again from text whenever the language changes.
+    void SetStatus(std::function<QString()> text, bool problem);
+    void ShowReadings();
 
     std::unique_ptr<CalibrationRun> run;
-    QStringList readings;
+    QList<Reading> readings;
+    std::function<QString()> statusText;
 };

@@ -91,6 +91,7 @@ void ConnectionPanel::SetButtonState()
     ComboPort->setEnabled(!open);
     cmdOpenPort->setEnabled(!open);
     cmdClosePort->setEnabled(open);
+    emit PortStateShown(open);
 }
 
 void ConnectionPanel::SelectFound(int32_t port, int32_t rate)

@@ -43,6 +43,9 @@ signals:
     // The operator opened or closed the port (whether or not the port opened).
     void OpenClicked();
     void CloseClicked();
+    // The buttons were set for a port that is (or is not) open: after every open,
+    // close and load, whatever the click's outcome.
+    void PortStateShown(bool open);
 
 private:
     RequestCycle& cycle;

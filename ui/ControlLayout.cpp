@@ -127,6 +127,16 @@ private:
     std::span<const LayoutRow> table;
 };
 
+// The row's face in the current language; text boxes set their characters one pixel closer (SetContent).
+void SetFont(QWidget* w, const LayoutRow& row)
+{
+    const double size = row.pointSize > 0 ? row.pointSize : QApplication::font().pointSizeF();
+    QFont font = WindowFont(size, row.bold);
+    if (qobject_cast<QLineEdit*>(w))
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+    w->setFont(font);
+}
+
 void SetContent(QWidget* w, const LayoutRow& row)
 {
     if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -138,9 +148,6 @@ void SetContent(QWidget* w, const LayoutRow& row)
         // side, and its characters sit one pixel closer together.
         box->setContentsMargins(0, 0, 0, 0);
         box->setTextMargins(-1, 0, -1, 0);
-        QFont tight = box->font();
-        tight.setLetterSpacing(QFont::AbsoluteSpacing, -1);
-        box->setFont(tight);
         box->setAlignment(row.alignment);
         box->setText(row.text);
     } else if (auto* log = qobject_cast<QPlainTextEdit*>(w)) {
@@ -172,8 +179,7 @@ QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const LayoutRow>
         w->setParent(parent);
         w->setGeometry(TwipsToPixels(row.left), TwipsToPixels(row.top), TwipsToPixels(row.width),
                        TwipsToPixels(row.height));
-        const double size = row.pointSize > 0 ? row.pointSize : QApplication::font().pointSizeF();
-        w->setFont(SongFont(size, row.bold));
+        SetFont(w, row);
         if (row.textColour.isValid())
             SetTextColour(w, row.textColour);
         SetContent(w, row);
@@ -205,6 +211,8 @@ QHash<QString, QWidget*> ApplyLayout(QWidget* window, std::span<const LayoutRow>
 void TranslateLayoutTexts(QWidget* window, std::span<const LayoutRow> table)
 {
     for (const LayoutRow& row : table)
-        if (QWidget* w = window->findChild<QWidget*>(row.name))
+        if (QWidget* w = window->findChild<QWidget*>(row.name)) {
+            SetFont(w, row);
             SetTexts(w, row, false);
+        }
 }

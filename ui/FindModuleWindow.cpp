@@ -2,6 +2,7 @@
 #include "TimeSeams.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,24 +36,19 @@ QString ParityEntry(ScanParity parity)
 FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
     : QWidget(parent, Qt::Window), scan(std::make_unique<FastScan>(std::move(environment)))
 {
-    setWindowTitle(tr("查找模块"));
     auto* layout = new QVBoxLayout(this);
-    auto* hint = new QLabel(tr("在所有串口上以各种波特率、校验方式和停止位查找模块。单击找到的模块, "
-                               "在主窗口中选中它应答时的串口、波特率、停止位和校验, 并填入它的地址。"));
+    hint = new QLabel;
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
     Progress = new QProgressBar;
     Progress->setRange(0, 1);
     Progress->setValue(0);
-    Progress->setFormat(tr("%v / %m"));
     layout->addWidget(Progress);
-    Current = new QLabel(tr("尚未开始"));
+    Current = new QLabel;
     layout->addWidget(Current);
 
     Found = new QTableWidget(0, ColumnCount);
-    Found->setHorizontalHeaderLabels(
-        {tr("串口"), tr("设备"), tr("波特率"), tr("校验"), tr("停止位"), tr("站号"), tr("ID")});
     Found->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Found->setSelectionBehavior(QAbstractItemView::SelectRows);
     Found->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -69,8 +65,8 @@ FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    StartButton = new QPushButton(tr("开始查找"));
-    CancelButton = new QPushButton(tr("取消"));
+    StartButton = new QPushButton;
+    CancelButton = new QPushButton;
     buttons->addWidget(StartButton);
     buttons->addWidget(CancelButton);
     layout->addLayout(buttons);
@@ -87,10 +83,45 @@ FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
         Notes->appendPlainText(
             tr("%1: 波特率 %2, %3 时收到无法识别的数据").arg(PortText(t)).arg(s.rate).arg(ParityText(s.parity)));
     });
-    connect(scan.get(), &FastScan::Finished, this,
-            [this] { OnEnded(tr("查找完成: 找到 %n 个模块", nullptr, static_cast<int>(modules.size()))); });
-    connect(scan.get(), &FastScan::Cancelled, this, [this] { OnEnded(tr("已取消")); });
+    connect(scan.get(), &FastScan::Finished, this, [this] {
+        OnEnded([this] { return tr("查找完成: 找到 %n 个模块", nullptr, static_cast<int>(modules.size())); });
+    });
+    connect(scan.get(), &FastScan::Cancelled, this, [this] { OnEnded([] { return tr("已取消"); }); });
     ShowRunning(false);
+    ShowCurrent([] { return tr("尚未开始"); });
+    SetTexts();
+}
+
+void FindModuleWindow::SetTexts()
+{
+    setWindowTitle(tr("查找模块"));
+    hint->setText(tr("在所有串口上以各种波特率、校验方式和停止位查找模块。单击找到的模块, "
+                     "在主窗口中选中它应答时的串口、波特率、停止位和校验, 并填入它的地址。"));
+    Progress->setFormat(tr("%v / %m"));
+    Found->setHorizontalHeaderLabels(
+        {tr("串口"), tr("设备"), tr("波特率"), tr("校验"), tr("停止位"), tr("站号"), tr("ID")});
+    StartButton->setText(tr("开始查找"));
+    CancelButton->setText(tr("取消"));
+}
+
+void FindModuleWindow::ShowCurrent(std::function<QString()> text)
+{
+    currentText = std::move(text);
+    Current->setText(currentText());
+}
+
+void FindModuleWindow::changeEvent(QEvent* event)
+{
+    // Every text the window shows now is set again in the new language; the notes are a record and stay.
+    if (event->type() == QEvent::LanguageChange) {
+        SetTexts();
+        if (currentText)
+            Current->setText(currentText());
+        for (int row = 0; row < Found->rowCount() && row < modules.size(); ++row)
+            if (QTableWidgetItem* parity = Found->item(row, ColParity))
+                parity->setText(ParityText(ModuleParity(modules[row])));
+    }
+    QWidget::changeEvent(event);
 }
 
 FindModuleWindow::~FindModuleWindow() = default;
@@ -109,11 +140,11 @@ void FindModuleWindow::Start()
     ScanOptions options;
     options.targets = targets ? *targets : FastScan::MappedTargets();
     if (options.targets.isEmpty()) {
-        Current->setText(tr("没有可查找的串口"));
+        ShowCurrent([] { return tr("没有可查找的串口"); });
         return;
     }
     ShowRunning(true);
-    Current->setText(tr("正在查找..."));
+    ShowCurrent([] { return tr("正在查找..."); });
     scan->Start(options);
 }
 
@@ -157,8 +188,12 @@ void FindModuleWindow::OnProgress(int done, int total, const ScanTarget& target,
     Progress->setRange(0, std::max(1, total));
     Progress->setValue(done);
     if (scan->Running())
-        Current->setText(
-            tr("正在检测: %1, 波特率 %2, %3").arg(PortText(target)).arg(setting.rate).arg(ParityText(setting.parity)));
+        ShowCurrent([target, setting] {
+            return tr("正在检测: %1, 波特率 %2, %3")
+                .arg(PortText(target))
+                .arg(setting.rate)
+                .arg(ParityText(setting.parity));
+        });
 }
 
 void FindModuleWindow::OnFound(const FoundModule& module)
@@ -190,10 +225,10 @@ void FindModuleWindow::OnFound(const FoundModule& module)
     }
 }
 
-void FindModuleWindow::OnEnded(const QString& text)
+void FindModuleWindow::OnEnded(std::function<QString()> text)
 {
     ShowRunning(false);
-    Current->setText(text);
+    ShowCurrent(std::move(text));
 }
 
 void FindModuleWindow::OnRowClicked(int row)

@@ -9,6 +9,7 @@
 #include "FastScan.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -74,11 +75,18 @@ signals:
 private:
     void OnProgress(int done, int total, const ScanTarget& target, const LineSetting& setting, int station);
     void OnFound(const FoundModule& module);
-    void OnEnded(const QString& text);
+    void OnEnded(std::function<QString()> text);
+    // The fixed texts, set again on a language change.
+    void SetTexts();
+    // The line under the progress bar, kept as how to word it, so that it follows the language.
+    void ShowCurrent(std::function<QString()> text);
+    void changeEvent(QEvent* event) override;
     void OnRowClicked(int row);
     void ShowRunning(bool running);
 
     std::unique_ptr<ScanMemory> ownMemory; // ShowFor's: the tool's settings file
+    QLabel* hint = nullptr;
+    std::function<QString()> currentText;
     std::unique_ptr<FastScan> scan;
     std::optional<QList<ScanTarget>> targets;
     QList<FoundModule> modules;

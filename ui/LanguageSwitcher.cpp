@@ -1,8 +1,7 @@
 #include "LanguageSwitcher.h"
 
-#include "StaticTexts.h"
-
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,14 +10,35 @@ LanguageSwitcher::LanguageSwitcher(QObject* parent) : QObject(parent) {}
 LanguageSwitcher::~LanguageSwitcher()
 {
     // Owned by the application object, this may go once the application is gone.
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         QCoreApplication::removeTranslator(&english);
+        QCoreApplication::removeTranslator(&qtChinese);
+    }
+}
+
+void LanguageSwitcher::FollowWithQtTexts(Language language)
+{
+    const bool wanted = language == Language::Chinese;
+    if (wanted && !qtChineseInstalled) {
+        // Without Qt's translation (not installed) its dialogs stay in English; nothing else changes.
+        bool loaded = !qtChinese.isEmpty();
+        if (!qtChineseTried && !loaded)
+            loaded = qtChinese.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        qtChineseTried = true;
+        if (loaded)
+            qtChineseInstalled = QCoreApplication::installTranslator(&qtChinese);
+    } else if (!wanted && qtChineseInstalled) {
+        QCoreApplication::removeTranslator(&qtChinese);
+        qtChineseInstalled = false;
+    }
 }
 
 bool LanguageSwitcher::Switch(Language language)
 {
-    if (language == current)
+    if (language == current) {
+        FollowWithQtTexts(language); // the first call, for the language the program starts in
         return true;
+    }
     if (language == Language::English) {
         if (english.isEmpty() && !english.load(kEnglishTranslation))
             return false;
@@ -27,10 +47,9 @@ bool LanguageSwitcher::Switch(Language language)
         QCoreApplication::removeTranslator(&english);
     }
     current = language;
-    // The windows that set their own texts again do so now, the others are done after them.
+    FollowWithQtTexts(language);
+    // Every window sets its texts again on the LanguageChange Qt posts it: done now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-    for (QWidget* window : QApplication::topLevelWidgets())
-        TranslateStaticTexts(window, language, TranslationTable::BuiltIn());
     emit Switched(language);
     return true;
 }

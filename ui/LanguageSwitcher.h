@@ -1,8 +1,8 @@
 #pragma once
 // Installs or removes the English translation while the program runs. Qt then
 // sends every window a LanguageChange event, on which each one sets its texts
-// again; the fixed texts of windows that do not are translated after them
-// (StaticTexts). The switch needs no restart and is done when Switch returns.
+// again (tr() in changeEvent, or OnLanguageChange). The switch needs no restart
+// and is done when Switch returns.
 
 #include "Language.h"
 
@@ -18,13 +18,22 @@ public:
 
     Language Current() const { return current; }
     // False when the English translation cannot be loaded; the language then stays.
+    // Qt's own texts (its dialogs' buttons and labels) follow: Qt's Chinese
+    // translation is installed with Chinese, where the system has it.
     bool Switch(Language language);
+    // Whether Qt's own texts are in Chinese now.
+    bool QtTextsInChinese() const { return qtChineseInstalled; }
 
 signals:
     void Switched(Language language);
 
 private:
+    void FollowWithQtTexts(Language language);
+
     QTranslator english;
+    QTranslator qtChinese; // Qt's own texts: qtbase_zh_CN.qm from Qt's translations folder
+    bool qtChineseInstalled = false;
+    bool qtChineseTried = false;
     Language current = Language::Chinese;
 };
 

@@ -1,6 +1,7 @@
 #include "MainMenuBar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -22,23 +23,46 @@ MainMenuBar::MainMenuBar(QWidget* parent) : QMenuBar(parent)
     // Inside the window on every desktop: the window's height is its client area plus these bars.
     setNativeMenuBar(false);
 
-    fileMenu = addMenu(tr("文件(&F)"));
+    fileMenu = addMenu(QString());
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    saveLogAction = namedAction(fileMenu, tr("保存监视记录(&S)…"), "saveLogAction", QKeySequence::Save);
+    saveLogAction = namedAction(fileMenu, QString(), "saveLogAction", QKeySequence::Save);
     quitSeparator = fileMenu->addSeparator();
-    quitAction = namedAction(fileMenu, tr("退出(&X)"), "quitAction", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quitAction = namedAction(fileMenu, QString(), "quitAction", QKeySequence(Qt::CTRL | Qt::Key_Q));
     quitAction->setMenuRole(QAction::QuitRole);
 
-    portMenu = addMenu(tr("串口(&P)"));
+    portMenu = addMenu(QString());
     portMenu->setObjectName(QStringLiteral("portMenu"));
-    refreshPortsAction = namedAction(portMenu, tr("刷新串口列表(&R)"), "refreshPortsAction", QKeySequence::Refresh);
-    portDetailsAction = namedAction(portMenu, tr("串口详情(&D)…"), "portDetailsAction");
+    refreshPortsAction = namedAction(portMenu, QString(), "refreshPortsAction", QKeySequence::Refresh);
+    portDetailsAction = namedAction(portMenu, QString(), "portDetailsAction");
 
-    helpMenu = addMenu(tr("帮助(&H)"));
+    helpMenu = addMenu(QString());
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    guideAction = namedAction(helpMenu, tr("使用说明(&G)"), "guideAction", QKeySequence::HelpContents);
-    aboutAction = namedAction(helpMenu, tr("关于(&A)"), "aboutAction");
+    guideAction = namedAction(helpMenu, QString(), "guideAction", QKeySequence::HelpContents);
+    aboutAction = namedAction(helpMenu, QString(), "aboutAction");
     aboutAction->setMenuRole(QAction::AboutRole);
+    SetTexts();
+}
+
+void MainMenuBar::SetTexts()
+{
+    fileMenu->setTitle(tr("文件(&F)"));
+    saveLogAction->setText(tr("保存监视记录(&S)…"));
+    quitAction->setText(tr("退出(&X)"));
+    portMenu->setTitle(tr("串口(&P)"));
+    refreshPortsAction->setText(tr("刷新串口列表(&R)"));
+    portDetailsAction->setText(tr("串口详情(&D)…"));
+    helpMenu->setTitle(tr("帮助(&H)"));
+    guideAction->setText(tr("使用说明(&G)"));
+    aboutAction->setText(tr("关于(&A)"));
+    if (toolsMenu)
+        toolsMenu->setTitle(tr("工具(&T)"));
+}
+
+void MainMenuBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        SetTexts();
+    QMenuBar::changeEvent(event);
 }
 
 QMenu* MainMenuBar::menuBeforeHelp(QMenu*& menu, const QString& title, const QString& objectName)

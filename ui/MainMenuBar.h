@@ -33,7 +33,12 @@ public:
     QAction* guideAction = nullptr;        // 使用说明
     QAction* aboutAction = nullptr;        // 关于
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The titles and entries in the current language, again on every language change.
+    void SetTexts();
     QMenu* menuBeforeHelp(QMenu*& menu, const QString& title, const QString& objectName);
 
     QMenu* fileMenu = nullptr;

@@ -5,22 +5,34 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 // A one-line label that shows as much of its text as fits, then "…".
 class ElidedLabel : public QLabel
 {
 public:
     using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, LineHeight()}; }
+    QSize sizeHint() const override { return {0, LineHeight()}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // Drawn on the line's own baseline, unclipped, so that what sits below it
+        // (the underscores of /dev/serial/by-id/usb-FTDI_FT232R_…) is never cut away.
         QPainter painter(this);
         const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+        const QFontMetrics fm = fontMetrics();
+        const int baseline = area.top() + (area.height() - fm.height()) / 2 + fm.ascent();
+        painter.drawText(area.left(), baseline, fm.elidedText(text(), Qt::ElideRight, area.width()));
+    }
+
+private:
+    // A whole line of the font, whatever the text: the bar is measured while it is still empty.
+    int LineHeight() const
+    {
+        const QMargins m = contentsMargins();
+        return std::max(QLabel::sizeHint().height(), fontMetrics().height() + m.top() + m.bottom());
     }
 };
 
@@ -57,8 +69,6 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
     counters->setObjectName(QStringLiteral("statusCounters"));
     counters->setParent(rows);
     counters->setCursor(Qt::PointingHandCursor);
-    counters->setToolTip(tr("自打开串口以来：发送的帧、接受的应答、丢弃的帧（CRC 错误或太短）、"
-                            "异常应答、无应答的请求。单击清零。"));
     counters->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(notice, 0, 0, 1, 2);
     grid->addWidget(line, 1, 0);
@@ -68,6 +78,13 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
 
     SetLine(ClosedText());
     SetCounts({});
+    SetTexts();
+}
+
+void MainStatusBar::SetTexts()
+{
+    counters->setToolTip(tr("自打开串口以来：发送的帧、接受的应答、丢弃的帧（CRC 错误或太短）、"
+                            "异常应答、无应答的请求。单击清零。"));
 }
 
 void MainStatusBar::SetPortProblem(const QString& text)
@@ -111,7 +128,11 @@ void MainStatusBar::ShowNotice()
     notice->update();
 }
 
-void MainStatusBar::SetLine(const QString& text) { line->setText(text); }
+void MainStatusBar::SetLine(const QString& text)
+{
+    lineClosed = text == ClosedText();
+    line->setText(text);
+}
 QString MainStatusBar::Line() const { return line->text(); }
 
 void MainStatusBar::SetCounts(const LineCounts& counts)
@@ -123,7 +144,10 @@ void MainStatusBar::SetCounts(const LineCounts& counts)
 void MainStatusBar::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        SetTexts();
         counters->setText(CountsTextOf(shownCounts));
+        if (lineClosed)
+            line->setText(ClosedText());
         if (!hint.isEmpty())
             SetHint(NoReplyHint());
     }

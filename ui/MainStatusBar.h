@@ -46,11 +46,13 @@ signals:
     void CountersClicked();
 
 protected:
-    // The counters are written again in the new language; the fixed texts follow by themselves.
+    // The counters, the closed line and the fixed texts are written again in the new language.
     void changeEvent(QEvent* event) override;
 
 private:
     void ShowNotice();
+    void SetTexts();
+    bool lineClosed = false; // the line shows ClosedText()
 
     LineCounts shownCounts;
     QString portProblem, hint, survey, passing;

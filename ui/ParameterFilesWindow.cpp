@@ -56,6 +56,31 @@ const QString kFileFilter = QStringLiteral("JSON (*.json)");
 
 } // namespace
 
+// What a key of the file accepts, in the window's words.
+static QString AcceptedValues(const QString& key)
+{
+    if (key == u"station" || key == u"id")
+        return ParameterFilesWindow::tr("0~65535 的整数");
+    if (key == u"baud-code")
+        return ParameterFilesWindow::tr(
+            "1~11 中串口能运行的波特率代码（不能是 8，即 43000 bit/s，也不能是 9，即 56000 bit/s）");
+    if (key == u"stop-code")
+        return ParameterFilesWindow::tr("0（1.0）、1（1.5）或 2（2.0）");
+    if (key == u"parity-code")
+        return ParameterFilesWindow::tr("0（NONE）、1（ODD）或 2（EVEN）");
+    if (key == u"offset1" || key == u"offset2")
+        return ParameterFilesWindow::tr("-327.68~327.67 的数值，最多两位小数");
+    if (key == u"b1" || key == u"b2")
+        return ParameterFilesWindow::tr("-32768~32767 的整数");
+    if (key == u"tool")
+        return ParameterFilesWindow::tr("不超过 200 个字符的文本");
+    if (key == u"format")
+        return QStringLiteral("\"%1\"").arg(QString::fromLatin1(kParameterFormat));
+    if (key == u"version")
+        return QString::number(kParameterVersion);
+    return QString();
+}
+
 QString ParameterErrorText(const ParameterError& e)
 {
     QString what;
@@ -73,8 +98,16 @@ QString ParameterErrorText(const ParameterError& e)
     case ParameterProblem::WrongType: what = ParameterFilesWindow::tr("键“%1”的值类型不对。").arg(e.key); break;
     case ParameterProblem::OutOfRange: what = ParameterFilesWindow::tr("键“%1”的值超出范围。").arg(e.key); break;
     }
-    return what + QLatin1Char('\n') + e.message + QLatin1Char('\n') +
-           ParameterFilesWindow::tr("没有向模块发送任何内容。");
+    QStringList lines{what};
+    const QString accepted = AcceptedValues(e.key);
+    if (!accepted.isEmpty() && e.problem != ParameterProblem::UnknownKey && e.problem != ParameterProblem::RepeatedKey)
+        lines << ParameterFilesWindow::tr("它应为%1。").arg(accepted);
+    if (!e.found.isEmpty())
+        lines << ParameterFilesWindow::tr("文件中的值为 %1。").arg(e.found);
+    if (!e.detail.isEmpty())
+        lines << ParameterFilesWindow::tr("系统提示：%1").arg(e.detail);
+    lines << ParameterFilesWindow::tr("没有向模块发送任何内容。");
+    return lines.join(QLatin1Char('\n'));
 }
 
 ParameterFilesWindow::ParameterFilesWindow(Links l, QWidget* parent)

@@ -23,9 +23,9 @@ class QPushButton;
 class QTableWidget;
 class frmMain;
 
-// A parameter file's problem as the operator reads it: what is wrong and with
-// which key, in the current language, then the reader's own sentence naming the
-// accepted values, and that nothing was sent.
+// A parameter file's problem as the operator reads it, all in the current
+// language: what is wrong and with which key, what the key accepts, the value
+// found, the system's own words where it gave some, and that nothing was sent.
 QString ParameterErrorText(const ParameterError& error);
 
 class ParameterFilesWindow final : public QWidget

@@ -1,5 +1,8 @@
 #include "ParameterFrames.h"
 
+#include "ReadingText.h"
+#include "RequestMessages.h"
+
 #include "ModuleLists.h"
 #include "NamedChild.h"
 #include "Prompt.h"
@@ -236,7 +239,7 @@ void ParameterFrames::Press(RequestButton button)
     const RequestPlan plan = PlanRequest(button, CurrentFieldTexts());
     if (plan.message) {
         if (prompt)
-            prompt->Show(plan.message->text, kAppTitle, plan.message->icon);
+            prompt->Show(RefusalText(*plan.message), kAppTitle, plan.message->icon);
         return;
     }
     if (plan.pendingCmd)
@@ -260,7 +263,10 @@ void ParameterFrames::Apply(const FieldUpdate& update)
     QLineEdit* box = TextBoxFor(update.field);
     if (!box)
         return;
-    box->setText(std::get<QString>(update.value));
+    if (const Reading* reading = std::get_if<Reading>(&update.value))
+        box->setText(ShownText(*reading));
+    else
+        box->setText(std::get<QString>(update.value));
     if (update.colour != TextColour::Unchanged) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::Text, update.colour == TextColour::Alarm

@@ -1,5 +1,7 @@
 #include "PortDetailsWindow.h"
 
+#include "LanguageChangeHook.h"
+
 #include "PortSurveyText.h"
 
 #include <QApplication>
@@ -27,6 +29,19 @@ PortDetailsWindow::PortDetailsWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     copyButton->setObjectName(QStringLiteral("copyButton"));
     copyButton->setToolTip(tr("把全部内容复制到剪贴板，可粘贴到技术支持邮件中"));
     auto* closeButton = new QPushButton(tr("关闭"), this);
+    // The fixed texts, again in the new language on every language change.
+    OnLanguageChange(
+        this,
+        [this, closeButton] {
+            setWindowTitle(tr("串口详情"));
+            refreshButton->setText(tr("刷新(&R)"));
+            copyButton->setText(tr("复制(&C)"));
+            copyButton->setToolTip(tr("把全部内容复制到剪贴板，可粘贴到技术支持邮件中"));
+            closeButton->setText(tr("关闭"));
+            if (table->columnCount() > 0)
+                table->setHorizontalHeaderLabels(PortDetailsHeader());
+        },
+        false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(refreshButton);

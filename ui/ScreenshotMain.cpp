@@ -120,6 +120,16 @@ int main(int argc, char* argv[])
     ok = Save(window.Diagnostics().StatusBar(), statusBarPicture) && ok;
     window.close();
 
+    // The window as a start in English (--lang en) makes it: every menu in its bar.
+    ok = ApplicationLanguage().Switch(Language::English) && ok;
+    {
+        frmMain english(clock.MakeSeams(&prompt));
+        english.Form_Load();
+        ok = Save(&english, QDir(outDir).filePath(QStringLiteral("main-window-en-start.png"))) && ok;
+        english.close();
+    }
+    ApplicationLanguage().Switch(Language::Chinese);
+
     // A clock of its own: the splash's timers still run on the first one.
     ManualClock scanClock;
     ScanEnvironment environment;

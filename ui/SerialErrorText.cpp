@@ -28,6 +28,24 @@ QString permissionAdvice(const SerialError& error)
     return SerialErrorText::tr("请执行 sudo adduser $USER %1 后重新登录（设备属于 %1 组）。").arg(error.group);
 }
 
+// The system's own words, beside what the status already says. Not when the
+// status names the cause more exactly than they can: the program holding the
+// port (Qt then says "Permission error while locking the device", which points
+// at the wrong fix), or the rights on the device, which were looked at; nor for
+// an error the status words with them already.
+bool SystemWordsAddSomething(const SerialError& error)
+{
+    if (error.text.isEmpty())
+        return false;
+    switch (error.kind) {
+    case SerialErrorKind::Busy: return error.holder.isEmpty();
+    case SerialErrorKind::PermissionDenied:
+    case SerialErrorKind::Other:
+    case SerialErrorKind::None: return false;
+    default: return true;
+    }
+}
+
 } // namespace
 
 QString PortWithDevice(const QString& portName, const QString& device)
@@ -72,7 +90,7 @@ QString SerialErrorToolTip(const SerialError& error, const QString& portName, in
     QString tip = SerialErrorStatus(error, portName, baudrate);
     if (tip.isEmpty())
         return tip;
-    if (error.kind != SerialErrorKind::Other && !error.text.isEmpty())
+    if (SystemWordsAddSomething(error))
         tip += QLatin1Char('\n') + SerialErrorText::tr("系统提示：%1").arg(error.text);
     return tip;
 }

@@ -1,6 +1,7 @@
 #include "SetupTransfer.h"
 
 #include "Module1.h"
+#include "RequestMessages.h"
 #include "RegisterMap.h"
 #include "RequestCycle.h"
 #include "RtuFrame.h"
@@ -173,7 +174,7 @@ void SetupTransfer::SendNext()
     current = reading ? steps[next] : SetupWriteStep(plan[next], station);
     const RequestPlan request = PlanRequest(current.button, current.texts);
     if (request.message || !request.pendingCmd || request.request.isEmpty()) {
-        Fail(request.message ? TranslatedMessage(request.message->text) : tr("无法生成请求。"));
+        Fail(request.message ? TranslatedMessage(RefusalText(*request.message)) : tr("无法生成请求。"));
         return;
     }
     emit Progress((reading ? int(plan.size()) : 0) + int(next), Total());

@@ -3,6 +3,9 @@
 #include "ChartScale.h"
 #include "DialogFileChoice.h"
 #include "LeanMemory.h"
+#include "ReadingText.h"
+#include "RequestMessages.h"
+#include "TranslatingPrompt.h"
 
 #include <QChart>
 #include <QChartView>
@@ -48,7 +51,8 @@ TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent)
                                                TrendSchedule::Sources{sources.stationText, sources.hundredths});
     connect(schedule.get(), &TrendSchedule::SampleTaken, this, &TrendWindow::OnSample);
     connect(schedule.get(), &TrendSchedule::StateChanged, this, &TrendWindow::OnStateChanged);
-    connect(schedule.get(), &TrendSchedule::Refused, this, [this](const QString& m) { SetStatus(m, true); });
+    connect(schedule.get(), &TrendSchedule::Refused, this,
+            [this](const OperatorMessage& m) { SetStatus(TranslatedMessage(RefusalText(m)), true); });
     connect(schedule.get(), &TrendSchedule::IntervalReached, this, &TrendWindow::ShowReached);
     chooseCsvPath = [this] {
         const QString name = CsvFileName(QDateTime::currentDateTime());
@@ -81,9 +85,30 @@ QString TrendWindow::CsvFileName(const QDateTime& at)
 
 QString TrendWindow::SpanText(int minutes) const { return tr("%n 分钟", nullptr, minutes); }
 
+void TrendWindow::SetFixedTexts()
+{
+    setWindowTitle(tr("实时曲线"));
+    startButton->setText(tr("开始"));
+    pauseButton->setText(tr("暂停"));
+    stopButton->setText(tr("停止"));
+    clearButton->setText(tr("清除"));
+    recordButton->setText(Recording() ? tr("停止记录") : tr("记录到CSV…"));
+    intervalBox->setSuffix(tr(" 秒"));
+    moduleTemperatureBox->setText(tr("模块温度"));
+    resistanceBox->setText(tr("NTC阻值"));
+    if (auto* label = findChild<QLabel*>(QStringLiteral("intervalLabel")))
+        label->setText(tr("间隔"));
+    if (auto* label = findChild<QLabel*>(QStringLiteral("spanLabel")))
+        label->setText(tr("显示"));
+    summaryTable->setHorizontalHeaderLabels({tr("当前"), tr("最小"), tr("最大"), tr("平均")});
+    summaryTable->setVerticalHeaderLabels({QuantityName(CH1), QuantityName(CH2), QuantityName(ModuleTemperature),
+                                           QuantityName(RES0), QuantityName(RES1)});
+}
+
 void TrendWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        SetFixedTexts();
         timeAxis->setTitleText(tr("时间"));
         valueAxis->setTitleText(tr("温度(℃)"));
         for (int i = 0; i < spanBox->count(); ++i)
@@ -144,6 +169,8 @@ void TrendWindow::BuildControls()
     for (int minutes : kSpanMinutes)
         spanBox->addItem(SpanText(minutes), minutes);
     spanBox->setCurrentIndex(kDefaultSpanIndex);
+    // Sized for its entries in the language of the moment, not once for the first one ("5 minut").
+    spanBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     moduleTemperatureBox = new QCheckBox(tr("模块温度"));
     moduleTemperatureBox->setObjectName(QStringLiteral("moduleTemperatureBox"));
@@ -184,13 +211,17 @@ void TrendWindow::BuildControls()
         buttons->addWidget(w);
     buttons->addStretch();
     auto* options = new QHBoxLayout;
-    options->addWidget(new QLabel(tr("间隔")));
+    auto* intervalLabel = new QLabel(tr("间隔"));
+    intervalLabel->setObjectName(QStringLiteral("intervalLabel"));
+    options->addWidget(intervalLabel);
     options->addWidget(intervalBox);
     reachedLabel = new QLabel;
     reachedLabel->setObjectName(QStringLiteral("reachedLabel"));
     options->addWidget(reachedLabel);
     options->addSpacing(12);
-    options->addWidget(new QLabel(tr("显示")));
+    auto* spanLabel = new QLabel(tr("显示"));
+    spanLabel->setObjectName(QStringLiteral("spanLabel"));
+    options->addWidget(spanLabel);
     options->addWidget(spanBox);
     options->addSpacing(12);
     options->addWidget(moduleTemperatureBox);
@@ -231,7 +262,7 @@ void TrendWindow::BuildControls()
         for (int q : {ModuleTemperature, RES0, RES1})
             if (summaryTable->isRowHidden(q)) {
                 histories[q].Clear();
-                latest[q].clear();
+                latest[q].reset();
             }
         FitSummary();
         Redraw();
@@ -285,15 +316,15 @@ void TrendWindow::OnSample(const TrendSample& sample)
         chartEpochMs = sample.time.toMSecsSinceEpoch() - sample.atMs;
     nowMs = *chartEpochMs + sample.atMs;
     hundredths = sample.hundredths;
-    const std::array<const QString*, QuantityCount> texts = {&sample.ch1, &sample.ch2, &sample.moduleTemperature,
-                                                             &sample.res0, &sample.res1};
+    const std::array<const std::optional<Reading>*, QuantityCount> values = {
+        &sample.ch1, &sample.ch2, &sample.moduleTemperature, &sample.res0, &sample.res1};
     const std::array<bool, QuantityCount> read = {true, true, moduleTemperatureBox->isChecked(),
                                                   resistanceBox->isChecked(), resistanceBox->isChecked()};
     for (int q = 0; q < QuantityCount; ++q) {
         if (!read[q])
             continue;
-        histories[q].Add(nowMs, ShownNumber(*texts[q]));
-        latest[q] = *texts[q];
+        histories[q].Add(nowMs, ReadNumber(*values[q]));
+        latest[q] = *values[q];
     }
     if (sample.problem == TrendProblem::None)
         SetStatus(tr("最近读取：%1").arg(sample.time.toString(QStringLiteral("HH:mm:ss"))));
@@ -395,8 +426,10 @@ void TrendWindow::ShowSummaries()
     for (int q = 0; q < QuantityCount; ++q) {
         const std::optional<TrendHistory::Summary> s = histories[q].Summarise();
         const int d = Decimals(q);
-        const std::optional<double> current = ShownNumber(latest[q]);
-        summaryTable->item(q, 0)->setText(current ? QString::number(*current, 'f', d) : latest[q]);
+        const std::optional<double> current = ReadNumber(latest[q]);
+        summaryTable->item(q, 0)->setText(current     ? QString::number(*current, 'f', d)
+                                          : latest[q] ? ShownText(*latest[q])
+                                                      : QString());
         summaryTable->item(q, 1)->setText(s ? QString::number(s->min, 'f', d) : QString());
         summaryTable->item(q, 2)->setText(s ? QString::number(s->max, 'f', d) : QString());
         summaryTable->item(q, 3)->setText(s ? QString::number(s->mean, 'f', d + 1) : QString());

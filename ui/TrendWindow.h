@@ -68,6 +68,8 @@ protected:
     // The chart's titles and names and the counted spans, which no fixed-text
     // translation reaches, are written again in the new language.
     void changeEvent(QEvent* event) override;
+    // The window's fixed texts in the current language (on a language change).
+    void SetFixedTexts();
 
 private:
     QString QuantityName(int quantity) const;
@@ -90,7 +92,7 @@ private:
     ToolSources sources;
     std::unique_ptr<TrendSchedule> schedule;
     std::array<TrendHistory, QuantityCount> histories;
-    std::array<QString, QuantityCount> latest;
+    std::array<std::optional<Reading>, QuantityCount> latest;
     std::array<QList<QLineSeries*>, ModuleTemperature + 1> runs; // line pieces between gaps, per charted quantity
     std::optional<TemperatureRowWriter> writer;
     TemperatureColumns recordColumns;

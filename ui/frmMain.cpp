@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "FindModuleWindow.h"
+#include "LanguageChangeHook.h"
 #include "LanguageMenu.h"
 #include "LanguageSwitcher.h"
 #include "MainMenuBar.h"
@@ -59,13 +60,19 @@ frmMain::frmMain(Seams s, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(AppIcon());
-    setFont(SongFont(kWindowFontPoints));
     client->setObjectName(QStringLiteral("clientArea"));
-    PlaceAroundClientArea();
+    // The menu bar gets its width before menus are added, so that it never lays them
+    // out in a narrower bar (which leaves them in its hidden "»" menu)...
+    diagnostics.MenuBar()->resize(TwipsToPixels(kMainClientWidth), diagnostics.MenuBar()->height());
     QMenu* toolsMenu = diagnostics.MenuBar()->Tools();
-    toolsMenu->addAction(tr("实时曲线"), &tools, &ToolWindows::ShowTrend)->setObjectName(QStringLiteral("trendAction"));
-    toolsMenu->addAction(tr("校准…"), &tools, &ToolWindows::ShowCalibration)
-        ->setObjectName(QStringLiteral("calibrationAction"));
+    QAction* trendAction = toolsMenu->addAction(QString(), &tools, &ToolWindows::ShowTrend);
+    trendAction->setObjectName(QStringLiteral("trendAction"));
+    QAction* calibrationAction = toolsMenu->addAction(QString(), &tools, &ToolWindows::ShowCalibration);
+    calibrationAction->setObjectName(QStringLiteral("calibrationAction"));
+    OnLanguageChange(this, [trendAction, calibrationAction] {
+        trendAction->setText(tr("实时曲线"));
+        calibrationAction->setText(tr("校准…"));
+    });
 
     const QHash<QString, QWidget*> controls = ApplyLayout(client, MainWindowLayout());
     Bind(Label5, controls, "Label5");
@@ -101,14 +108,15 @@ frmMain::frmMain(Seams s, QWidget* parent)
     connect(&panel, &ConnectionPanel::CloseClicked, Command1, [this] { Command1->setEnabled(true); });
 
     // The find window selects a found module's line in the panel and its station in "地址"; it
-    // scans only while the panel holds no port, like the auto-search.
-    auto* findModule = new QAction(tr("查找模块…"), this);
+    // scans only while the panel holds no open port: a failed open leaves it offered.
+    auto* findModule = new QAction(this);
+    OnLanguageChange(this, [findModule] { findModule->setText(tr("查找模块…")); });
     findModule->setObjectName(QStringLiteral("findModuleAction"));
     connect(findModule, &QAction::triggered, this, [this] {
         FindModuleWindow::ShowFor(this, {ComboPort, Combt, StopBit, Parity, Slaveaddr});
     });
-    connect(&panel, &ConnectionPanel::OpenClicked, findModule, [findModule] { findModule->setEnabled(false); });
-    connect(&panel, &ConnectionPanel::CloseClicked, findModule, [findModule] { findModule->setEnabled(true); });
+    connect(&panel, &ConnectionPanel::PortStateShown, findModule,
+            [findModule](bool open) { findModule->setEnabled(!open); });
     diagnostics.MenuBar()->AddToPort(findModule);
 
     // The parameter files and the two languages, in the menu bar around the client area.
@@ -116,6 +124,11 @@ frmMain::frmMain(Seams s, QWidget* parent)
     diagnostics.MenuBar()->AddToFile(parameterFiles->saveAction);
     diagnostics.MenuBar()->AddToFile(parameterFiles->loadAction);
     AddLanguageChoices(diagnostics.MenuBar()->Language(), ApplicationLanguage());
+
+    // ...and their height once every menu is in the bar: the bar's height follows its titles, and
+    // "语言 / Language" is as tall as a Chinese title whatever the language. Measured
+    // earlier, an English bar came out too low for it and folded every menu into "»".
+    PlaceAroundClientArea();
 }
 
 frmMain::~frmMain() = default;
@@ -167,6 +180,12 @@ void frmMain::LockForSearch(bool locked)
 
 void frmMain::TranslateTexts()
 {
+    setFont(WindowFont(kWindowFontPoints));
+    cycle.SetMonitorLabels(QCoreApplication::translate("Monitor", "发送: "),
+                           QCoreApplication::translate("Monitor", "接收: "));
+    // The bars keep the desktop's usual font, not the client area's face.
+    for (QWidget* bar : {static_cast<QWidget*>(diagnostics.MenuBar()), static_cast<QWidget*>(diagnostics.StatusBar())})
+        bar->setFont(QApplication::font(bar));
     setWindowTitle(tr("ZRV7716 热敏电阻变送器 调试软件 ") + kMakerWebAddress.toUpper());
     // The log is a record: once anything has been logged, it stays as it was written.
     if (shownInitialText.isNull() || MonitorText() == shownInitialText) {

@@ -1,9 +1,10 @@
 #pragma once
 // Field updates as short readable texts, so that tables state them plainly and
 // a failing comparison shows what differed:
-//   CH1="25.1"   CH1="25" buttontext   CH2="30" red   usart_stop#-1
+//   CH1="25.1"   CH1="25" buttontext   CH2="30" red   CH1=fault   usart_stop#-1
 
 #include "FieldUpdate.h"
+#include "ReplyDecoder.h"
 
 #include <QList>
 #include <QStringList>
@@ -35,6 +36,8 @@ inline QString Describe(const FieldUpdate& u)
     QString text = FieldName(u.field);
     if (const int* index = std::get_if<int>(&u.value))
         text += QStringLiteral("#%1").arg(*index);
+    else if (const Reading* r = std::get_if<Reading>(&u.value))
+        text += r->sensorFault ? QStringLiteral("=fault") : QStringLiteral("=\"%1\"").arg(ReadingDigits(*r));
     else
         text += QStringLiteral("=\"%1\"").arg(std::get<QString>(u.value));
     if (u.colour == TextColour::Alarm)

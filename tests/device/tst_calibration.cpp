@@ -7,6 +7,7 @@
 #include "ManualClock.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
+#include "ReplyDecoder.h"
 
 #include <QTest>
 
@@ -124,7 +125,7 @@ private slots:
         CalibrationRun run(line, clock.MakeSeams(&prompt),
                            {[] { return QStringLiteral("1"); }, [hundredths] { return hundredths; }});
         QStringList done;
-        connect(&run, &CalibrationRun::Done, [&](const QString& o, const QString& r) { done << o << r; });
+        connect(&run, &CalibrationRun::Done, [&](const QString& o, const Reading& r) { done << o << ReadingDigits(r); });
         run.Start(channel, channel == 1 ? QStringLiteral("25.0") : QStringLiteral("25.01"), 3);
         for (qsizetype i = 0; i < replies.size(); ++i) {
             QCOMPARE(line.sent.size(), i + 1);

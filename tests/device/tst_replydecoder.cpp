@@ -38,23 +38,23 @@ private slots:
         row("CH1 2512 tenths", 2, Reply("010302 09D0"), false, {"CH1=\"251.2\""});
         row("CH1 negative", 2, Reply("010302 FFFB"), true, {"CH1=\"-0.05\""});
         row("CH1 zero", 2, Reply("010302 0000"), true, {"CH1=\"0\""});
-        row("CH1 error tenths", 2, Reply("010302 F800"), false, {"CH1=\"错误\""});
-        row("CH1 error hundredths", 2, Reply("010302 F800"), true, {"CH1=\"错误\""});
+        row("CH1 error tenths", 2, Reply("010302 F800"), false, {"CH1=fault"});
+        row("CH1 error hundredths", 2, Reply("010302 F800"), true, {"CH1=fault"});
         row("CH1 -2047 is a value", 2, Reply("010302 F801"), true, {"CH1=\"-20.47\""});
         row("CH2 2500 hundredths", 3, Reply("010302 09C4"), true, {"CH2=\"25\""});
-        row("CH2 error", 3, Reply("010302 F800"), false, {"CH2=\"错误\""});
+        row("CH2 error", 3, Reply("010302 F800"), false, {"CH2=fault"});
 
         // Both temperatures: the 24.95..25.05 ℃ band colours only in 0.01 mode.
-        row("both 2500 and error", 6, Raw("01030409C4F800FB92"), true, {"CH1=\"25\" buttontext", "CH2=\"错误\""});
+        row("both 2500 and error", 6, Raw("01030409C4F800FB92"), true, {"CH1=\"25\" buttontext", "CH2=fault"});
         row("both band edges inside", 6, Reply("010304 09BF 09C9"), true,
             {"CH1=\"24.95\" buttontext", "CH2=\"25.05\" buttontext"});
         row("both band edges outside", 6, Reply("010304 09BE 09CA"), true, {"CH1=\"24.94\" red", "CH2=\"25.06\" red"});
         row("both tenths never coloured", 6, Reply("010304 00FA 0064"), false, {"CH1=\"25\"", "CH2=\"10\""});
-        row("both error first", 6, Reply("010304 F800 09C4"), true, {"CH1=\"错误\"", "CH2=\"25\" buttontext"});
+        row("both error first", 6, Reply("010304 F800 09C4"), true, {"CH1=fault", "CH2=\"25\" buttontext"});
 
         row("module temperature", 8, Reply("010302 012C"), false, {"NtcTemp=\"30\""});
         row("module temperature ignores 0.01 mode", 8, Reply("010302 0131"), true, {"NtcTemp=\"30.5\""});
-        row("module temperature error", 8, Reply("010302 F800"), true, {"NtcTemp=\"错误\""});
+        row("module temperature error", 8, Reply("010302 F800"), true, {"NtcTemp=fault"});
 
         // Unsigned values.
         row("ID", 7, Reply("010302 FFFF"), false, {"random_ID=\"65535\""});

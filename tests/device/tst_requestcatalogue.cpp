@@ -2,6 +2,7 @@
 // the request text and the frame on the line (CRC included) come out.
 
 #include "FieldUpdate.h"
+#include "RequestMessages.h"
 #include "Module1.h"
 #include "RequestCatalogue.h"
 #include "UpdateText.h"
@@ -241,7 +242,8 @@ private slots:
 
         const RequestPlan plan = PlanRequest(button, texts);
         QVERIFY(plan.message);
-        QCOMPARE(plan.message->text, text);
+        QCOMPARE(RefusalText(*plan.message), text);
+        QCOMPARE(plan.message->kind, text == SelectionMessage() ? RefusalKind::NoSelection : RefusalKind::BadField);
         QCOMPARE(plan.message->icon, icon);
         QVERIFY(!plan.pendingCmd);
         QVERIFY(plan.fieldUpdates.isEmpty());

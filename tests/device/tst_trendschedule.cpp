@@ -6,12 +6,35 @@
 #include "ManualClock.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
+#include "ReplyDecoder.h"
 #include "TrendHistory.h"
 #include "TrendSchedule.h"
 
 #include <QTest>
 
 namespace {
+
+// A value read as a table states it: "25.3", "fault" for a failed sensor, "" for none.
+QString Digits(const std::optional<Reading>& r)
+{
+    if (!r)
+        return QString();
+    return r->sensorFault ? QStringLiteral("fault") : ReadingDigits(*r);
+}
+
+std::optional<Reading> ReadingOf(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text == u"fault")
+        return Reading::SensorFault();
+    const qsizetype point = text.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : int(text.size() - point - 1);
+    int divisor = 1;
+    for (int i = 0; i < decimals; ++i)
+        divisor *= 10;
+    return Reading::Number(QString(text).remove(u'.').toInt(), divisor);
+}
 
 const QString kBoth = QStringLiteral("01 03 00 28 00 02");
 const QString kBothHundredths = QStringLiteral("01 03 00 3c 00 02");
@@ -33,12 +56,12 @@ struct ScheduleFixture
                            {[this] { return station; }, [this] { return hundredths; },
                             [this] { return kStart.addMSecs(clock.Now() - 1000); }}};
     QList<TrendSample> samples;
-    QStringList refusals;
+    QList<OperatorMessage> refusals;
 
     ScheduleFixture()
     {
         QObject::connect(&schedule, &TrendSchedule::SampleTaken, [this](const TrendSample& s) { samples << s; });
-        QObject::connect(&schedule, &TrendSchedule::Refused, [this](const QString& m) { refusals << m; });
+        QObject::connect(&schedule, &TrendSchedule::Refused, [this](const OperatorMessage& m) { refusals << m; });
     }
     // The line's events, then the millisecond in which the schedule hears of them.
     void Reply(const char* hexBody)
@@ -85,8 +108,8 @@ private slots:
         f.At(40);
         f.Reply(kBothReply);
         QCOMPARE(f.samples.size(), 1);
-        QCOMPARE(f.samples[0].ch1, QStringLiteral("25.3"));
-        QCOMPARE(f.samples[0].ch2, QStringLiteral("24.8"));
+        QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("25.3"));
+        QCOMPARE(Digits(f.samples[0].ch2), QStringLiteral("24.8"));
         QCOMPARE(f.samples[0].problem, TrendProblem::None);
         QCOMPARE(f.samples[0].time, kStart);
 
@@ -130,8 +153,8 @@ private slots:
         f.schedule.Start();
         QCOMPARE(f.Requests(), QStringList{kBothHundredths});
         f.Reply("01030409DD09C4"); // 2525, 2500
-        QCOMPARE(f.samples[0].ch1, QStringLiteral("25.25"));
-        QCOMPARE(f.samples[0].ch2, QStringLiteral("25"));
+        QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("25.25"));
+        QCOMPARE(Digits(f.samples[0].ch2), QStringLiteral("25"));
         QVERIFY(f.samples[0].hundredths);
     }
 
@@ -148,9 +171,9 @@ private slots:
         QVERIFY(f.samples.isEmpty());
         f.Reply("010304271026AC"); // 10000, 9900
         QCOMPARE(f.samples.size(), 1);
-        QCOMPARE(f.samples[0].moduleTemperature, QStringLiteral("31"));
-        QCOMPARE(f.samples[0].res0, QStringLiteral("10000"));
-        QCOMPARE(f.samples[0].res1, QStringLiteral("9900"));
+        QCOMPARE(Digits(f.samples[0].moduleTemperature), QStringLiteral("31"));
+        QCOMPARE(Digits(f.samples[0].res0), QStringLiteral("10000"));
+        QCOMPARE(Digits(f.samples[0].res1), QStringLiteral("9900"));
     }
 
     void aButtonPressBetweenReadsKeepsItsReply()
@@ -190,7 +213,7 @@ private slots:
         f.Reply("0103020136");
         QCOMPARE(f.samples.size(), 1);
         QCOMPARE(f.samples[0].problem, TrendProblem::None);
-        QCOMPARE(f.samples[0].moduleTemperature, QStringLiteral("31"));
+        QCOMPARE(Digits(f.samples[0].moduleTemperature), QStringLiteral("31"));
     }
 
     void aButtonPressWhileOurReplyIsAwaitedMakesAGap()
@@ -200,7 +223,7 @@ private slots:
         f.Press(2, QStringLiteral("01 03 00 28 00 01"));
         QCOMPARE(f.samples.size(), 1);
         QCOMPARE(f.samples[0].problem, TrendProblem::Interrupted);
-        QVERIFY(f.samples[0].ch1.isEmpty());
+        QVERIFY(!f.samples[0].ch1);
         // The two replies come together and fail the CRC; nothing is sent before.
         f.At(999);
         f.Drop();
@@ -233,8 +256,8 @@ private slots:
         QCOMPARE(f.samples.size(), 1);
         QCOMPARE(f.samples[0].problem, problem);
         if (how == u"open")
-            QCOMPARE(f.samples[0].ch1, QStringLiteral("错误"));
-        QVERIFY(!ShownNumber(f.samples[0].ch1));
+            QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("fault"));
+        QVERIFY(!ReadNumber(f.samples[0].ch1));
         // The schedule goes on; a reply that comes after the limit is not taken as the next read's.
         f.clock.Advance(2000);
         f.Reply(kBothReply);
@@ -327,7 +350,8 @@ private slots:
         f.station = QStringLiteral("256");
         f.schedule.Start();
         QVERIFY(f.line.sent.isEmpty());
-        QCOMPARE(f.refusals, QStringList{QStringLiteral("地址格式错误，应为0~255的整数")});
+        const QList<OperatorMessage> badStation{{RefusalKind::BadField, PromptIcon::Warning, Field::Slaveaddr}};
+        QCOMPARE(f.refusals, badStation);
         QCOMPARE(f.schedule.CurrentState(), TrendSchedule::State::Stopped);
         f.clock.Advance(5000);
         QVERIFY(f.line.sent.isEmpty());
@@ -407,11 +431,11 @@ private slots:
                                   << "" << TrendProblem::NoReply << "2026-12-31T10:00:00.000Z,,,no reply\n";
         QTest::newRow("damaged") << ""
                                  << "" << TrendProblem::BadReply << "2026-12-31T10:00:00.000Z,,,a damaged reply\n";
-        QTest::newRow("open sensor") << "错误"
+        QTest::newRow("open sensor") << "fault"
                                      << "25" << TrendProblem::None
                                      << "2026-12-31T10:00:00.000Z,error,25,CH1 sensor error\n";
-        QTest::newRow("both open") << "错误"
-                                   << "错误" << TrendProblem::None
+        QTest::newRow("both open") << "fault"
+                                   << "fault" << TrendProblem::None
                                    << "2026-12-31T10:00:00.000Z,error,error,CH1 sensor error; CH2 sensor error\n";
     }
     void recordRowsSpeakLikeTheCommandLine()
@@ -422,8 +446,8 @@ private slots:
         QFETCH(QString, row);
         TrendSample s;
         s.time = kStart;
-        s.ch1 = ch1;
-        s.ch2 = ch2;
+        s.ch1 = ReadingOf(ch1);
+        s.ch2 = ReadingOf(ch2);
         s.problem = problem;
         QCOMPARE(TemperatureRowText(TemperatureRowOf(s), {}), row);
     }

@@ -3,6 +3,7 @@
 
 #include "CalibrationWindow.h"
 #include "FakeRequestLine.h"
+#include "LanguageSwitcher.h"
 #include "ManualClock.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
@@ -48,31 +49,56 @@ private slots:
         QCOMPARE(line.sent[3].request, QStringLiteral("01 06 01 F5 FF EC"));
     }
 
+    void init() { QVERIFY(ApplicationLanguage().Switch(Language::Chinese)); }
+    void cleanup() { QVERIFY(ApplicationLanguage().Switch(Language::Chinese)); }
+
     void refusalsAreSaidAndNothingIsWritten_data()
     {
+        QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("station");
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QStringList>("replies");
         QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("newOffset"); // as the window shows it
+        QTest::addColumn<QString>("readings");
         QTest::addColumn<int>("sent");
 
-        QTest::newRow("reference") << "1"
-                                   << "25,5" << QStringList{} << "参考温度格式错误" << 0;
-        QTest::newRow("station") << "256"
-                                 << "25" << QStringList{} << "地址格式错误" << 0;
-        QTest::newRow("range") << "1"
-                               << "400" << QStringList{"0103020000", "01030200FA"} << "超出范围" << 2;
-        QTest::newRow("open sensor") << "1"
-                                     << "25" << QStringList{"0103020000", "010302F800"} << "传感器错误" << 2;
+        struct Row
+        {
+            const char* name;
+            const char *station, *reference;
+            QStringList replies;
+            const char *saidZh, *saidEn, *newOffset, *readingsZh, *readingsEn;
+            int sent;
+        };
+        // clang-format off
+        const Row rows[] = {
+            {"reference", "1", "25,5", {}, "参考温度格式错误", "Reference temperature format error", "", "", "", 0},
+            {"station", "256", "25", {}, "地址格式错误", "Address format error", "", "", "", 0},
+            // 0 + 400.00 - 25.00: the value worked out, as the message says it.
+            {"range", "1", "400", {"0103020000", "01030200FA"}, "375.00 超出范围", "375.00 is outside", "375.00", "25", "25", 2},
+            {"open sensor", "1", "25", {"0103020000", "010302F800"}, "传感器错误", "Sensor error", "", "错误", "Error", 2},
+        };
+        // clang-format on
+        for (const Row& r : rows) {
+            QTest::addRow("%s zh", r.name) << Language::Chinese << r.station << r.reference << r.replies << r.saidZh
+                                           << r.newOffset << r.readingsZh << r.sent;
+            QTest::addRow("%s en", r.name) << Language::English << r.station << r.reference << r.replies << r.saidEn
+                                           << r.newOffset << r.readingsEn << r.sent;
+        }
     }
     void refusalsAreSaidAndNothingIsWritten()
     {
+        QFETCH(Language, language);
         QFETCH(QString, station);
         QFETCH(QString, reference);
         QFETCH(QStringList, replies);
         QFETCH(QString, said);
+        QFETCH(QString, newOffset);
+        QFETCH(QString, readings);
         QFETCH(int, sent);
 
+        QVERIFY(ApplicationLanguage().Switch(language));
         ManualClock clock;
         RecordingPrompt prompt;
         FakeRequestLine line{clock.NewTimer()};
@@ -85,9 +111,19 @@ private slots:
             clock.Advance(1);
         }
         QVERIFY2(w.statusLabel->text().contains(said), qPrintable(w.statusLabel->text()));
+        QCOMPARE(w.newOffsetLabel->text(), newOffset);
+        QCOMPARE(w.readingsLabel->text(), readings);
         QCOMPARE(line.sent.size(), sent);
         QVERIFY(w.startButton->isEnabled());
         QVERIFY(prompt.messages.isEmpty());
+
+        // A switch of language says the same in the other one, and back.
+        const QString shown = w.statusLabel->text();
+        const Language other = language == Language::English ? Language::Chinese : Language::English;
+        QVERIFY(ApplicationLanguage().Switch(other));
+        QVERIFY2(w.statusLabel->text() != shown, qPrintable(shown));
+        QVERIFY(ApplicationLanguage().Switch(language));
+        QCOMPARE(w.statusLabel->text(), shown);
     }
 };
 

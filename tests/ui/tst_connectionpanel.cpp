@@ -10,6 +10,7 @@
 #include "SettingsStore.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
@@ -93,6 +94,8 @@ private slots:
     void failedOpenStaysClosedButStoresBoth_data();
     void failedOpenStaysClosedButStoresBoth();
     void closeReturnsToClosedState();
+    void findModuleFollowsWhetherThePortIsOpen_data();
+    void findModuleFollowsWhetherThePortIsOpen();
     void storedPositionsAtLoad_data();
     void storedPositionsAtLoad();
     void noPortWarnsAndOpenDoesNothing();
@@ -198,6 +201,40 @@ void ConnectionPanelTest::failedOpenStaysClosedButStoresBoth()
     QVERIFY(p.prompt.messages.isEmpty());
     QCOMPARE(Stored(kComPortKey).toString(), QStringLiteral("1"));
     QCOMPARE(Stored(kBaudrateKey).toString(), QStringLiteral("2"));
+}
+
+void ConnectionPanelTest::findModuleFollowsWhetherThePortIsOpen_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("refusesSettings");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<bool>("closeAfter");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("opened") << true << false << "9600" << false << false;
+    QTest::newRow("opened and closed") << true << false << "9600" << true << true;
+    QTest::newRow("busy port") << false << false << "9600" << false << true;
+    QTest::newRow("line settings refused") << true << true << "9600" << false << true;
+    QTest::newRow("43000, which the PC cannot run") << true << false << "43000" << false << true;
+}
+
+void ConnectionPanelTest::findModuleFollowsWhetherThePortIsOpen()
+{
+    QFETCH(bool, opens);
+    QFETCH(bool, refusesSettings);
+    QFETCH(QString, rate);
+    QFETCH(bool, closeAfter);
+    QFETCH(bool, offered);
+    Panel p({1});
+    frmMain& w = p.Start();
+    auto* findModule = w.findChild<QAction*>(QStringLiteral("findModuleAction"));
+    QVERIFY(findModule && findModule->isEnabled());
+    p.serial->Find(1)->opens = opens;
+    p.serial->Find(1)->refusesSettings = refusesSettings;
+    p.Open(QStringLiteral("COM1"), rate);
+    if (closeAfter)
+        QTest::mouseClick(w.cmdClosePort, Qt::LeftButton);
+    QCOMPARE(findModule->isEnabled(), !w.oComm()->PortOpen());
+    QCOMPARE(findModule->isEnabled(), offered);
 }
 
 void ConnectionPanelTest::closeReturnsToClosedState()

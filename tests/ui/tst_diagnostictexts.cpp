@@ -51,8 +51,7 @@ private slots:
         QTest::newRow("no permission")
             << Error(SerialErrorKind::PermissionDenied, usb, "Permission denied", {}, "dialout") << 9600
             << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"
-            << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。"
-               "\n系统提示：Permission denied";
+            << "无权打开 COM3（/dev/ttyUSB0）：请执行 sudo adduser $USER dialout 后重新登录（设备属于 dialout 组）。";
         QTest::newRow("no permission, the device out of sight")
             << Error(SerialErrorKind::PermissionDenied, "/tmp/run/ttyVIRT") << 9600
             << "无权打开 COM3（/tmp/run/ttyVIRT）：请检查该设备及其所在文件夹的权限（ls -l /tmp/run/ttyVIRT）；"
@@ -71,8 +70,17 @@ private slots:
         QTest::newRow("busy, holder known")
             << Error(SerialErrorKind::Busy, usb, "Device or resource busy", "minicom (pid 4711)") << 9600
             << "COM3（/dev/ttyUSB0）正被 minicom (pid 4711) 占用：请先关闭该程序，再按“打开”。"
-            << "COM3（/dev/ttyUSB0）正被 minicom (pid 4711) 占用：请先关闭该程序，再按“打开”。\n系统提示：Device or "
-               "resource busy";
+            << "COM3（/dev/ttyUSB0）正被 minicom (pid 4711) 占用：请先关闭该程序，再按“打开”。";
+        // Qt's words for a lock another program holds: they would send the technician to the rights.
+        QTest::newRow("busy, holder known, Qt's lock words")
+            << Error(SerialErrorKind::Busy, usb, "Permission error while locking the device", "minicom (pid 4711)")
+            << 9600 << "COM3（/dev/ttyUSB0）正被 minicom (pid 4711) 占用：请先关闭该程序，再按“打开”。"
+            << "COM3（/dev/ttyUSB0）正被 minicom (pid 4711) 占用：请先关闭该程序，再按“打开”。";
+        QTest::newRow("busy, holder unknown, the system's words")
+            << Error(SerialErrorKind::Busy, usb, "Device or resource busy") << 9600
+            << "COM3（/dev/ttyUSB0）正被其他程序占用（如 ModemManager 或串口终端）：请先关闭它，再按“打开”。"
+            << "COM3（/dev/ttyUSB0）正被其他程序占用（如 ModemManager 或串口终端）：请先关闭它，再按“打开”。"
+               "\n系统提示：Device or resource busy";
         QTest::newRow("busy, holder unknown")
             << Error(SerialErrorKind::Busy, usb) << 9600
             << "COM3（/dev/ttyUSB0）正被其他程序占用（如 ModemManager 或串口终端）：请先关闭它，再按“打开”。"

@@ -3,6 +3,7 @@
 // once, and a switch back restores every text exactly as it was.
 
 #include "FindModuleWindow.h"
+#include "HelpTexts.h"
 #include "Language.h"
 #include "LanguageMenu.h"
 #include "LanguageSwitcher.h"
@@ -11,10 +12,14 @@
 #include "ParameterFilesMenu.h"
 #include "PortDetailsWindow.h"
 #include "Prompt.h"
+#include "ReadingText.h"
 #include "RecordingPrompt.h"
 #include "ReplyDecoder.h"
 #include "RequestCatalogue.h"
+#include "RequestMessages.h"
+#include "ScanLine.h"
 #include "SettingsStore.h"
+#include "SongFont.h"
 #include "Startup.h"
 #include "TranslatingPrompt.h"
 #include "frmMain.h"
@@ -25,15 +30,22 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -83,7 +95,15 @@ QStringList VisibleTexts(QWidget* window)
             add(w, log->toPlainText());
         else if (auto* menu = qobject_cast<QMenu*>(w))
             add(w, menu->title());
-        else if (auto* list = qobject_cast<QComboBox*>(w))
+        else if (auto* grid = qobject_cast<QTableWidget*>(w)) {
+            // The headers of tables: the words above and beside the values.
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (const QTableWidgetItem* item = grid->horizontalHeaderItem(c))
+                    add(w, item->text());
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (const QTableWidgetItem* item = grid->verticalHeaderItem(r))
+                    add(w, item->text());
+        } else if (auto* list = qobject_cast<QComboBox*>(w))
             for (int i = 0; i < list->count(); ++i) {
                 add(w, list->itemText(i));
                 add(w, list->itemData(i, Qt::ToolTipRole).toString());
@@ -148,6 +168,13 @@ private slots:
     void messagesShownInTheCurrentLanguage();
     void everyCatalogueMessageIsTranslated();
     void failedSensorInEnglish();
+    void startingInALanguageLooksLikeSwitchingToIt_data();
+    void startingInALanguageLooksLikeSwitchingToIt();
+    void englishCaptionsTakeALatinFace();
+    void qtOwnButtonsFollowTheLanguage();
+    void guideNamesWhatTheWindowShows_data();
+    void guideNamesWhatTheWindowShows();
+    void findWindowFollowsTheLanguage();
 };
 
 void LanguageTest::languageArgument_data()
@@ -359,10 +386,222 @@ void LanguageTest::everyCatalogueMessageIsTranslated()
 void LanguageTest::failedSensorInEnglish()
 {
     const QByteArray failed = QByteArray::fromHex("010302F8003A3C"); // -2048 in CH1
+    // The decoder gives the same value in either language; the window's words follow the language.
+    const QList<FieldUpdate> decoded{FieldUpdate::Value(Field::CH1, Reading::SensorFault())};
     SwitchTo(Language::English);
-    QCOMPARE(DecodeReplyFields(2, failed, false), QList<FieldUpdate>{FieldUpdate::Text(Field::CH1, "Error")});
+    QCOMPARE(DecodeReplyFields(2, failed, false), decoded);
+    QCOMPARE(ShownText(Reading::SensorFault()), QStringLiteral("Error"));
     SwitchTo(Language::Chinese);
-    QCOMPARE(DecodeReplyFields(2, failed, false), QList<FieldUpdate>{FieldUpdate::Text(Field::CH1, "错误")});
+    QCOMPARE(DecodeReplyFields(2, failed, false), decoded);
+    QCOMPARE(ShownText(Reading::SensorFault()), QStringLiteral("错误"));
+
+    // And the window shows it so.
+    WindowFixture f;
+    f.window.Parameters().DecodeReply(2, failed);
+    QCOMPARE(f.window.CH1->text(), QStringLiteral("错误"));
+    SwitchTo(Language::English);
+    f.window.Parameters().DecodeReply(2, failed);
+    QCOMPARE(f.window.CH1->text(), QStringLiteral("Error"));
+}
+
+namespace {
+
+// Where each menu of the bar sits, as "title x,y w×h"; an empty place is a menu folded away.
+QStringList MenuPlaces(QWidget* window)
+{
+    QStringList places;
+    auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mainMenuBar"));
+    for (QAction* action : bar->actions()) {
+        const QRect r = bar->actionGeometry(action);
+        places << QStringLiteral("%1 %2,%3 %4x%5")
+                      .arg(action->text())
+                      .arg(r.x())
+                      .arg(r.y())
+                      .arg(r.width())
+                      .arg(r.height());
+    }
+    return places;
+}
+
+} // namespace
+
+void LanguageTest::startingInALanguageLooksLikeSwitchingToIt_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::newRow("English") << Language::English;
+    QTest::newRow("Chinese") << Language::Chinese;
+}
+
+void LanguageTest::startingInALanguageLooksLikeSwitchingToIt()
+{
+    QFETCH(Language, language);
+    const Language other = language == Language::English ? Language::Chinese : Language::English;
+
+    // A window made in the other language and switched.
+    SwitchTo(other);
+    WindowFixture switched;
+    switched.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&switched.window));
+    SwitchTo(language);
+
+    // A window made after the program started in the language.
+    WindowFixture started;
+    started.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&started.window));
+    QCoreApplication::processEvents();
+
+    auto* bar = started.window.findChild<QMenuBar*>(QStringLiteral("mainMenuBar"));
+    QCOMPARE(bar->actions().size(), 5);
+    for (QAction* menu : bar->actions()) {
+        const QRect place = bar->actionGeometry(menu);
+        QVERIFY2(!place.isEmpty(), qPrintable(menu->text()));
+        QVERIFY2(bar->rect().contains(place), qPrintable(menu->text()));
+    }
+    // No menu folded into the bar's "»" button.
+    for (QWidget* child : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QMenu*>(child))
+            QVERIFY2(!child->isVisible(), qPrintable(child->objectName()));
+
+    QCOMPARE(MenuPlaces(&started.window), MenuPlaces(&switched.window));
+    QCOMPARE(started.window.size(), switched.window.size());
+    const QStringList startedTexts = VisibleTexts(&started.window), switchedTexts = VisibleTexts(&switched.window);
+    QCOMPARE(startedTexts, switchedTexts);
+}
+
+void LanguageTest::englishCaptionsTakeALatinFace()
+{
+    // The Song stand-ins draw "l" like "1": English captions take a Latin face, Chinese ones keep Song.
+    const QStringList latin =
+        FamiliesFor(Language::English).mid(0, FamiliesFor(Language::English).size() - SongFamilies().size());
+    WindowFixture f;
+    const QList<QWidget*> controls =
+        f.window.ClientArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.size() > 10);
+    for (QWidget* w : controls)
+        QCOMPARE(w->font().families(), SongFamilies());
+
+    SwitchTo(Language::English);
+    for (QWidget* w : f.window.ClientArea()->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        QCOMPARE(w->font().families(), FamiliesFor(Language::English));
+        if (std::none_of(latin.begin(), latin.end(),
+                         [](const QString& family) { return QFontDatabase::hasFamily(family); }))
+            continue; // no Latin face installed: nothing to show
+        QVERIFY2(latin.contains(QFontInfo(w->font()).family()), qPrintable(w->objectName()));
+    }
+
+    SwitchTo(Language::Chinese);
+    for (QWidget* w : f.window.ClientArea()->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty())
+            QCOMPARE(w->font().families(), SongFamilies());
+}
+
+void LanguageTest::qtOwnButtonsFollowTheLanguage()
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
+        QSKIP("Qt's own Chinese translation is not installed (Debian: qt6-translations-l10n)");
+    auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+    };
+    for (int round = 0; round < 2; ++round) {
+        SwitchTo(Language::Chinese);
+        QVERIFY(ApplicationLanguage().QtTextsInChinese());
+        QCOMPARE(cancelText(), QStringLiteral("取消"));
+        SwitchTo(Language::English);
+        QVERIFY(!ApplicationLanguage().QtTextsInChinese());
+        QCOMPARE(cancelText(), QStringLiteral("Cancel"));
+    }
+}
+
+void LanguageTest::guideNamesWhatTheWindowShows_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("menu");   // object name of the menu
+    QTest::addColumn<QString>("action"); // object name of its entry
+    for (Language language : {Language::Chinese, Language::English}) {
+        const char* code = language == Language::English ? "en" : "zh";
+        QTest::addRow("%s find module", code) << language << "portMenu"
+                                              << "findModuleAction";
+        QTest::addRow("%s port details", code) << language << "portMenu"
+                                               << "portDetailsAction";
+        QTest::addRow("%s save parameters", code) << language << "fileMenu"
+                                                  << "saveParametersAction";
+        QTest::addRow("%s load parameters", code) << language << "fileMenu"
+                                                  << "loadParametersAction";
+        QTest::addRow("%s trend", code) << language << "toolsMenu"
+                                        << "trendAction";
+        QTest::addRow("%s calibration", code) << language << "toolsMenu"
+                                              << "calibrationAction";
+    }
+}
+
+void LanguageTest::guideNamesWhatTheWindowShows()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, menu);
+    QFETCH(QString, action);
+    SwitchTo(language);
+    WindowFixture f;
+    // As the operator reads it: without the keyboard marks "(&T)" and "&".
+    auto shown = [](QString text) {
+        static const QRegularExpression mark(QStringLiteral("\\(&.\\)"));
+        return text.remove(mark).remove(QLatin1Char('&'));
+    };
+    auto* m = f.window.findChild<QMenu*>(menu);
+    auto* a = f.window.findChild<QAction*>(action);
+    QVERIFY(m && a);
+    const QString guide = GuideText();
+    const QString path = shown(m->title()) + QStringLiteral(" → ") + shown(a->text());
+    QVERIFY2(guide.contains(path), qPrintable(path));
+    // The station box is named by its frame's caption.
+    const QString title = f.window.Frame15->title();
+    const QString caption =
+        language == Language::English ? QStringLiteral("\"%1\" box").arg(title) : QStringLiteral("“%1”框").arg(title);
+    QVERIFY2(guide.contains(caption), qPrintable(caption));
+    QVERIFY(!guide.contains(QStringLiteral("“站地址”框")));
+}
+
+namespace {
+
+// A line on which no device is found: every port is absent.
+class AbsentLine final : public IScanLine
+{
+public:
+    SerialError Open(const QString& device) override { return {SerialErrorKind::Absent, device, {}, {}, {}}; }
+    bool Configure(const LineSetting&) override { return true; }
+    void Discard() override {}
+    void Write(const QByteArray&) override {}
+    void Close() override {}
+};
+
+} // namespace
+
+void LanguageTest::findWindowFollowsTheLanguage()
+{
+    ManualClock clock;
+    ScanEnvironment environment;
+    environment.NewLine = [] { return std::make_unique<AbsentLine>(); };
+    environment.NewTimer = [&clock] { return clock.NewTimer(); };
+    FindModuleWindow find(environment);
+    find.SetTargets({{1, QStringLiteral("/dev/ttyS0")}});
+    find.Start();
+    clock.Advance(5000);
+    QVERIFY(!find.Running());
+    const QString chinese = find.Current->text();
+    QVERIFY2(chinese.startsWith(QStringLiteral("查找完成")), qPrintable(chinese));
+    const QString none = FindModuleWindow::ParityText(ScanParity::None);
+    QCOMPARE(none, QStringLiteral("无校验"));
+    for (int round = 0; round < 2; ++round) {
+        SwitchTo(Language::English);
+        QVERIFY2(find.Current->text().startsWith(QStringLiteral("Search done")), qPrintable(find.Current->text()));
+        QVERIFY(!HasChinese(find.windowTitle()));
+        QCOMPARE(FindModuleWindow::ParityText(ScanParity::None), QStringLiteral("no parity"));
+        SwitchTo(Language::Chinese);
+        QCOMPARE(find.Current->text(), chinese);
+        QCOMPARE(FindModuleWindow::ParityText(ScanParity::None), none);
+    }
 }
 
 QTEST_MAIN(LanguageTest)

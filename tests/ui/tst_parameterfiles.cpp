@@ -133,6 +133,8 @@ private slots:
     void lineThePcCannotRunIsReported();
     void closedPortSendsNothing();
     void windowInEnglish();
+    void badFileIsSaidInTheWindowsLanguage_data();
+    void badFileIsSaidInTheWindowsLanguage();
 };
 
 void ParameterFilesTest::saveWritesWhatTheModuleHolds()
@@ -395,6 +397,56 @@ void ParameterFilesTest::windowInEnglish()
     QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
     QCoreApplication::processEvents();
     QCOMPARE(f.tool->windowTitle(), QStringLiteral("参数文件"));
+}
+
+void ParameterFilesTest::badFileIsSaidInTheWindowsLanguage_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("said"); // what the message holds, in that language
+    const QByteArray misspelt = FileText(QString(kGoodKeys).replace("\"offset2\"", "\"offest2\""));
+    const QByteArray far = FileText(QString(kGoodKeys).replace("\"offset2\": 0", "\"offset2\": 400"));
+    const QByteArray cut = FileText(kGoodKeys).chopped(3);
+    QTest::newRow("unknown key zh") << Language::Chinese << misspelt
+                                    << QStringList{"键“offest2”不是参数文件的键。", "没有向模块发送任何内容。"};
+    QTest::newRow("unknown key en") << Language::English << misspelt
+                                    << QStringList{"\"offest2\"", "Nothing was sent to the module."};
+    QTest::newRow("out of range zh") << Language::Chinese << far
+                                     << QStringList{"“offset2”", "-327.68~327.67 的数值，最多两位小数", "400"};
+    QTest::newRow("out of range en") << Language::English << far
+                                     << QStringList{"\"offset2\"", "from -327.68 to 327.67", "400"};
+    QTest::newRow("not JSON zh") << Language::Chinese << cut << QStringList{"JSON", "系统提示："};
+    QTest::newRow("not JSON en") << Language::English << cut << QStringList{"JSON", "The system says: "};
+}
+
+void ParameterFilesTest::badFileIsSaidInTheWindowsLanguage()
+{
+    QFETCH(Language, language);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, said);
+    QVERIFY(ApplicationLanguage().Switch(language));
+    Fixture f;
+    f.WriteFile("bad.json", bytes);
+    f.files->answers = {f.File("bad.json")};
+    f.tool->StartLoad();
+    f.clock.Advance(5000);
+    QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
+    QCOMPARE(f.prompt.messages.size(), 1);
+    const QString message = f.prompt.messages[0].text;
+    for (const QString& words : said)
+        QVERIFY2(message.contains(words), qPrintable(message));
+    // Not half in the command line's English, nor half in Chinese.
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("系统提示：")) || line.startsWith(QStringLiteral("The system says: ")))
+            continue; // the system's own words follow, as it gave them
+        if (language == Language::Chinese)
+            QVERIFY2(!line.contains(QStringLiteral("The key")) && !line.contains(QStringLiteral(" must be ")),
+                     qPrintable(line));
+        else
+            for (const QChar c : line)
+                QVERIFY2(c.unicode() < 0x2E80, qPrintable(line));
+    }
 }
 
 QTEST_MAIN(ParameterFilesTest)

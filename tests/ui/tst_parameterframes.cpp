@@ -3,6 +3,7 @@
 // that a field that does not encode puts nothing on the line.
 
 #include "FieldUpdate.h"
+#include "RequestMessages.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Module1.h"

@@ -144,7 +144,7 @@ struct RunningTool
             calibration = std::make_unique<CalibrationRun>(
                 line, seams,
                 CalibrationRun::Sources{[&f] { return f.window.Slaveaddr->text(); }, [] { return false; }});
-            QObject::connect(calibration.get(), &CalibrationRun::Done, [this](const QString& offset, const QString&) {
+            QObject::connect(calibration.get(), &CalibrationRun::Done, [this](const QString& offset, const Reading&) {
                 calibrated = offset;
                 done = true;
             });
@@ -268,8 +268,8 @@ private slots:
         if (tool == Tool::Trend) {
             QCOMPARE(running.samples.size(), 1);
             QCOMPARE(running.samples[0].problem, TrendProblem::None);
-            QVERIFY(ShownNumber(running.samples[0].ch1));
-            QVERIFY(ShownNumber(running.samples[0].ch2));
+            QVERIFY(ReadNumber(running.samples[0].ch1));
+            QVERIFY(ReadNumber(running.samples[0].ch2));
         } else if (tool == Tool::Calibration) {
             QCOMPARE(running.calibrationFailure, CalibrationRun::Failure::None);
             QVERIFY(!running.calibrated.isEmpty());

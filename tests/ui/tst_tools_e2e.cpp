@@ -3,6 +3,7 @@
 // time: a calibration from reference to confirmed offset, and the trend reading
 // on while a button of the main window is pressed between two reads.
 
+#include "ReplyDecoder.h"
 #include "CalibrationWindow.h"
 #include "TrendWindow.h"
 #include "WindowOnSim.h"
@@ -78,8 +79,8 @@ private slots:
         QCOMPARE(w->just1->text(), QStringLiteral("0.4")); // the button's reply was decoded as its own
         for (const TrendSample& s : samples) {
             QCOMPARE(s.problem, TrendProblem::None);
-            QCOMPARE(s.ch1, QStringLiteral("25.4"));
-            QCOMPARE(s.ch2, QStringLiteral("25"));
+            QCOMPARE(s.ch1 ? ReadingDigits(*s.ch1) : QString(), QStringLiteral("25.4"));
+            QCOMPARE(s.ch2 ? ReadingDigits(*s.ch2) : QString(), QStringLiteral("25"));
         }
         QCOMPARE(w->CH1->text(), QStringLiteral("25.4")); // the main window shows what the trend read
         // Requests never overlap: in the log, every request is answered before the next one goes out.

@@ -3,6 +3,7 @@
 // that refuses a row in the middle of a recording.
 
 #include "FakeRequestLine.h"
+#include "LanguageSwitcher.h"
 #include "ManualClock.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
@@ -11,11 +12,14 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -247,6 +251,75 @@ private slots:
         QVERIFY2(lines[1].endsWith(",25.3,24.8,31,"), lines[1].constData());
         QVERIFY2(lines[2].endsWith(",,,,no reply"), lines[2].constData());
         QVERIFY(QDateTime::fromString(QString::fromLatin1(lines[1].split(',').first()), Qt::ISODateWithMs).isValid());
+    }
+
+    void aFailedSensorIsRecordedAlikeInEitherLanguage_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("shown"); // the summary's current value of CH1
+        QTest::newRow("Chinese") << Language::Chinese << "错误";
+        QTest::newRow("English") << Language::English << "Error";
+    }
+    void aFailedSensorIsRecordedAlikeInEitherLanguage()
+    {
+        QFETCH(Language, language);
+        QFETCH(QString, shown);
+        QVERIFY(ApplicationLanguage().Switch(language));
+        TrendFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("trend.csv"));
+        f.window.chooseCsvPath = [&] { return path; };
+        f.window.startButton->click();
+        f.window.recordButton->click();
+        f.Read(-2048, 248); // CH1's sensor failed
+        f.window.recordButton->click();
+        QCOMPARE(f.Summary(0, 0), shown);
+        QCOMPARE(f.Summary(1, 0), QStringLiteral("24.8"));
+        QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);
+        // The record's words are the command line's, whatever the window's language.
+        QVERIFY2(lines[1].endsWith(",error,24.8,CH1 sensor error"), lines[1].constData());
+    }
+
+    void spanListFitsItsEntriesAfterASwitch_data()
+    {
+        QTest::addColumn<Language>("first");
+        QTest::newRow("made in Chinese") << Language::Chinese;
+        QTest::newRow("made in English") << Language::English;
+    }
+    void spanListFitsItsEntriesAfterASwitch()
+    {
+        QFETCH(Language, first);
+        const Language other = first == Language::English ? Language::Chinese : Language::English;
+        QVERIFY(ApplicationLanguage().Switch(first));
+        TrendFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        for (Language language : {other, first}) {
+            QVERIFY(ApplicationLanguage().Switch(language));
+            QCoreApplication::processEvents();
+            QComboBox* spans = f.window.findChild<QComboBox*>(QStringLiteral("spanBox"));
+            QVERIFY(spans);
+            // The room the box leaves for its text, and the widest entry.
+            QStyleOptionComboBox option;
+            option.initFrom(spans);
+            option.rect = spans->rect();
+            const int room = spans->style()
+                                 ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, spans)
+                                 .width();
+            for (int i = 0; i < spans->count(); ++i) {
+                const int needed = spans->fontMetrics().horizontalAdvance(spans->itemText(i));
+                QVERIFY2(
+                    needed <= room,
+                    qPrintable(
+                        QStringLiteral("\"%1\" needs %2 px, has %3").arg(spans->itemText(i)).arg(needed).arg(room)));
+            }
+        }
+        QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
     }
 
     void aFileThatCannotBeOpenedIsSaid()

@@ -308,12 +308,12 @@
 <context>
     <name>HelpTexts</name>
     <message>
-        <source>&lt;h3&gt;使用说明&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;在左上角选择串口和波特率（与模块一致，出厂一般为 9600），选择停止位和校验，按“打开”。打不开时，下方状态栏说明原因和解决办法。&lt;/li&gt;&lt;li&gt;“站地址”框填写要访问的模块站地址。站地址为 0 的按钮对线上所有模块广播，此时线上只能接一个模块。&lt;/li&gt;&lt;li&gt;各框旁的“读取”按钮读出模块的参数，“设置”按钮把框中的值写入模块。&lt;/li&gt;&lt;li&gt;下方监视窗口显示每个发送和接收的帧，CLR 清空；可从“文件”菜单保存。&lt;/li&gt;&lt;li&gt;状态栏显示打开的串口、线路设置和计数（发送、接收、丢弃、异常、无应答），单击计数清零。请求没有应答时，请核对模块的波特率、校验、停止位和站地址。&lt;/li&gt;&lt;li&gt;串口列表只含能打开的串口；插入或拔出 USB 转串口后列表会自动更新，也可用“串口 → 刷新串口列表”。无法打开的设备及原因见“串口 → 串口详情…”。&lt;/li&gt;&lt;/ol&gt;</source>
-        <translation>&lt;h3&gt;User guide&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;At the top left, choose the serial port and the baud rate (the module&apos;s; 9600 as delivered), the stop bits and the parity, and press &quot;Open&quot;. If the port does not open, the status bar below says why and what to do.&lt;/li&gt;&lt;li&gt;Type the station address of the module to reach into the &quot;Address&quot; box. The buttons that use station 0 reach every module on the line, so only one module may be connected then.&lt;/li&gt;&lt;li&gt;The &quot;Read&quot; buttons beside the boxes read the module&apos;s values; the &quot;Set&quot; buttons write the value in the box to the module.&lt;/li&gt;&lt;li&gt;The monitor log below shows every frame sent and received; CLR clears it, and the &quot;File&quot; menu saves it.&lt;/li&gt;&lt;li&gt;The status bar shows the open port, its line settings and the counters (sent, replies, dropped, exceptions, no reply); click the counters to reset them. When a request gets no reply, check the module&apos;s baud rate, parity, stop bits and station address.&lt;/li&gt;&lt;li&gt;The port list holds only ports that open; it follows USB serial adapters as they are plugged in or out, and &quot;Port → Refresh port list&quot; reads it again. Devices that do not open, and why, are listed under &quot;Port → Port details…&quot;.&lt;/li&gt;&lt;/ol&gt;</translation>
-    </message>
-    <message>
         <source>&lt;h3&gt;ZRV7716 热敏电阻变送器 调试软件&lt;/h3&gt;&lt;p&gt;版本 %1&lt;/p&gt;&lt;p&gt;本软件是自由软件：您可以按照自由软件基金会发布的 GNU 通用公共许可证（第 3 版或您选择的任何更高版本，GPL-3.0-or-later）重新发布和修改它。本软件不提供任何担保。&lt;/p&gt;&lt;p&gt;制造商网址：&lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
         <translation>&lt;h3&gt;ZRV7716 Thermistor Transmitter Setup Tool&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;This program is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;&lt;p&gt;Maker&apos;s web site: &lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;使用说明&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;在左上角选择串口和波特率（与模块一致，出厂一般为 9600），选择停止位和校验，按“打开”。打不开时，下方状态栏说明原因和解决办法。不知道模块的串口和设置时，先关闭串口，再用“串口 → 查找模块…”在各串口、波特率和校验上查找；单击找到的模块，即把它的串口、线路设置和站地址填入窗口。&lt;/li&gt;&lt;li&gt;“地址”框填写要访问的模块的站地址。地址为 0 时请求对线上所有模块广播，此时线上只能接一个模块。“站地址设置”一栏读写的是模块自己保存的站地址。&lt;/li&gt;&lt;li&gt;各框旁的“读取”按钮读出模块的参数，“设置”按钮把框中的值写入模块。&lt;/li&gt;&lt;li&gt;下方监视窗口显示每个发送和接收的帧，CLR 清空；可从“文件”菜单保存。&lt;/li&gt;&lt;li&gt;状态栏显示打开的串口、线路设置和计数（发送、接收、丢弃、异常、无应答），单击计数清零。请求没有应答时，请核对模块的波特率、校验、停止位和站地址。&lt;/li&gt;&lt;li&gt;串口列表只含能打开的串口；插入或拔出 USB 转串口后列表会自动更新，也可用“串口 → 刷新串口列表”。无法打开的设备及原因见“串口 → 串口详情…”。&lt;/li&gt;&lt;li&gt;“文件 → 保存参数…”把模块的全部设置保存为参数文件；“文件 → 载入参数…”检查文件，列出与模块不同的设置，确认后写入模块并读回。&lt;/li&gt;&lt;li&gt;“工具 → 实时曲线”按所选的间隔读取温度并画出曲线，可记录为 CSV 文件；“工具 → 校准…”按参考温度计算一个通道的新偏移值，写入并读回确认。&lt;/li&gt;&lt;li&gt;“语言 / Language”菜单在中文和英文之间切换，并记住选择。&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;h3&gt;User guide&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;At the top left, choose the serial port and the baud rate (the module&apos;s; 9600 as delivered), the stop bits and the parity, and press &quot;Open&quot;. If the port does not open, the status bar below says why and what to do. If you do not know the module&apos;s port and settings, close the port and use &quot;Port → Find module…&quot; to look on every port, baud rate and parity; a click on a module found puts its port, line settings and station address into the window.&lt;/li&gt;&lt;li&gt;Type the station address of the module to reach into the &quot;Address&quot; box. With address 0 a request reaches every module on the line, so only one module may be connected then. The &quot;Station address&quot; frame reads and writes the address the module itself keeps.&lt;/li&gt;&lt;li&gt;The &quot;Read&quot; buttons beside the boxes read the module&apos;s values; the &quot;Set&quot; buttons write the value in the box to the module.&lt;/li&gt;&lt;li&gt;The monitor log below shows every frame sent and received; CLR clears it, and the &quot;File&quot; menu saves it.&lt;/li&gt;&lt;li&gt;The status bar shows the open port, its line settings and the counters (sent, replies, dropped, exceptions, no reply); click the counters to reset them. When a request gets no reply, check the module&apos;s baud rate, parity, stop bits and station address.&lt;/li&gt;&lt;li&gt;The port list holds only ports that open; it follows USB serial adapters as they are plugged in or out, and &quot;Port → Refresh port list&quot; reads it again. Devices that do not open, and why, are listed under &quot;Port → Port details…&quot;.&lt;/li&gt;&lt;li&gt;&quot;File → Save parameters…&quot; saves the module&apos;s whole set-up as a parameter file; &quot;File → Load parameters…&quot; checks a file, lists the settings that differ from the module&apos;s, and after you confirm writes them to the module and reads them back.&lt;/li&gt;&lt;li&gt;&quot;Tools → Live trend&quot; reads the temperatures at the interval chosen and draws them, and can record them to a CSV file; &quot;Tools → Calibration…&quot; works out a channel&apos;s new offset from a reference temperature, writes it and reads it back.&lt;/li&gt;&lt;li&gt;The &quot;语言 / Language&quot; menu switches between Chinese and English and keeps the choice.&lt;/li&gt;&lt;/ol&gt;</translation>
     </message>
 </context>
 <context>
@@ -741,6 +741,46 @@
     <message>
         <source>键“%1”出现了不止一次。</source>
         <translation>The key &quot;%1&quot; is given more than once.</translation>
+    </message>
+    <message>
+        <source>它应为%1。</source>
+        <translation>It must be %1.</translation>
+    </message>
+    <message>
+        <source>文件中的值为 %1。</source>
+        <translation>The file holds %1.</translation>
+    </message>
+    <message>
+        <source>系统提示：%1</source>
+        <translation>The system says: %1</translation>
+    </message>
+    <message>
+        <source>0~65535 的整数</source>
+        <translation>a whole number from 0 to 65535</translation>
+    </message>
+    <message>
+        <source>1~11 中串口能运行的波特率代码（不能是 8，即 43000 bit/s，也不能是 9，即 56000 bit/s）</source>
+        <translation>a baud code from 1 to 11 whose rate the serial line can run (not 8, 43000 bit/s, nor 9, 56000 bit/s)</translation>
+    </message>
+    <message>
+        <source>0（1.0）、1（1.5）或 2（2.0）</source>
+        <translation>0 (1.0), 1 (1.5) or 2 (2.0)</translation>
+    </message>
+    <message>
+        <source>0（NONE）、1（ODD）或 2（EVEN）</source>
+        <translation>0 (NONE), 1 (ODD) or 2 (EVEN)</translation>
+    </message>
+    <message>
+        <source>-327.68~327.67 的数值，最多两位小数</source>
+        <translation>a number from -327.68 to 327.67 with at most two decimals</translation>
+    </message>
+    <message>
+        <source>-32768~32767 的整数</source>
+        <translation>a whole number from -32768 to 32767</translation>
+    </message>
+    <message>
+        <source>不超过 200 个字符的文本</source>
+        <translation>a text of at most 200 characters</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,77 @@
+// The status bar's notice line draws every character of what it is given:
+// underscores of a device path sit low in the line and must not be cut off.
+
+#include "MainStatusBar.h"
+#include "ManualClock.h"
+#include "Prompt.h"
+#include "RecordingPrompt.h"
+#include "frmMain.h"
+
+#include <QApplication>
+
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+// Pixels that differ from the label's corner (its background).
+int InkedPixels(QWidget* w)
+{
+    const QImage picture = w->grab().toImage();
+    const QRgb background = picture.pixel(0, 0);
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            inked += picture.pixel(x, y) != background;
+    return inked;
+}
+
+} // namespace
+
+class tst_mainstatusbar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noticeLineDrawsLowCharacters_data()
+    {
+        QTest::addColumn<QString>("family"); // the desktop's font
+        QTest::addColumn<QString>("text");
+        for (const char* family : {"DejaVu Sans", "Noto Sans CJK SC", "AR PL UMing CN"}) {
+            QTest::addRow("%s underscores", family) << family << "________";
+            QTest::addRow("%s commas", family) << family << ",,,,,,,,";
+            QTest::addRow("%s descenders", family) << family << "gjpqy";
+        }
+    }
+    void noticeLineDrawsLowCharacters()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, text);
+        const QFont before = QApplication::font();
+        QApplication::setFont(QFont(family, 10));
+        frmMain window(clock.MakeSeams(&prompt));
+        window.Form_Load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainStatusBar* bar = window.Diagnostics().StatusBar();
+        auto* notice = bar->findChild<QLabel*>(QStringLiteral("statusNotice"));
+        QVERIFY(notice);
+        bar->SetPassing(text);
+        QCOMPARE(bar->Notice(), text);
+        QVERIFY2(InkedPixels(notice) > 0, qPrintable(text));
+        // The whole line fits its label: nothing of it is cut off at the bottom.
+        QVERIFY2(
+            notice->contentsRect().height() >= notice->fontMetrics().height(),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(notice->contentsRect().height()).arg(notice->fontMetrics().height())));
+        QApplication::setFont(before);
+    }
+
+private:
+    ManualClock clock;
+    RecordingPrompt prompt;
+};
+
+QTEST_MAIN(tst_mainstatusbar)
+#include "tst_mainstatusbar.moc"
