@@ -41,6 +41,8 @@ public:
 signals:
     void OnComm();
     void OnSend(const QByteArray& SendBytes);
+    // Each piece of bytes a poll read, with the tick count of the read.
+    void BytesRead(const QByteArray& bytes, uint32_t tick);
 
 private:
     void oTimer_Timer();
