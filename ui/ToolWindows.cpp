@@ -1,7 +1,13 @@
 #include "ToolWindows.h"
 
 #include "CalibrationWindow.h"
+#include "LanguageChangeHook.h"
+#include "LineMonitorWindow.h"
+#include "MainMenuBar.h"
 #include "TrendWindow.h"
+
+#include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -14,9 +20,9 @@ void Bring(QWidget* w)
 
 } // namespace
 
-ToolWindows::ToolWindows(RequestCycle& cycle, const Seams& seams, std::function<QString()> stationText,
+ToolWindows::ToolWindows(RequestCycle& c, const Seams& seams, std::function<QString()> stationText,
                          std::function<bool()> hundredths, QWidget* o)
-    : line(cycle), sources{&line, seams, std::move(stationText), std::move(hundredths)}, owner(o)
+    : cycle(c), line(c), sources{&line, seams, std::move(stationText), std::move(hundredths)}, owner(o)
 {}
 
 ToolWindows::~ToolWindows()
@@ -24,6 +30,17 @@ ToolWindows::~ToolWindows()
     // The windows listen to the line: they go first.
     delete trend;
     delete calibration;
+    delete lineMonitor;
+}
+
+void ToolWindows::AddLineWindows(MainMenuBar& bar, LineSources given)
+{
+    lineSources = std::move(given);
+    auto* monitorAction = new QAction(&bar);
+    monitorAction->setObjectName(QStringLiteral("lineMonitorAction"));
+    connect(monitorAction, &QAction::triggered, this, &ToolWindows::ShowLineMonitor);
+    bar.AddToPort(monitorAction);
+    OnLanguageChange(&bar, [monitorAction] { monitorAction->setText(tr("线路监视…")); });
 }
 
 void ToolWindows::ShowTrend()
@@ -40,6 +57,15 @@ void ToolWindows::ShowCalibration()
     Bring(calibration);
 }
 
+void ToolWindows::ShowLineMonitor()
+{
+    if (!lineMonitor)
+        lineMonitor = new LineMonitorWindow(cycle, sources.seams, lineSources.lineShape, owner);
+    Bring(lineMonitor);
+}
+
 TrendWindow* ToolWindows::Trend() const { return trend; }
 
 CalibrationWindow* ToolWindows::Calibration() const { return calibration; }
+
+LineMonitorWindow* ToolWindows::LineMonitor() const { return lineMonitor; }

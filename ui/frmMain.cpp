@@ -32,6 +32,16 @@ void Bind(W*& member, const QHash<QString, QWidget*>& controls, const char* name
     Q_ASSERT_X(member, name, "the layout holds this control with this kind");
 }
 
+// The line as the connection panel sets it: its rate, parity (any) and stop bits.
+LineShape PanelLineShape(const ConnectionPanel& panel)
+{
+    LineShape line;
+    line.baud = panel.Combt->currentText().toInt();
+    line.parityBit = panel.Parity->currentIndex() > 0;
+    line.stopBits = panel.StopBit->currentIndex() == 1 ? LineCode::StopBits::Two : LineCode::StopBits::One;
+    return line;
+}
+
 } // namespace
 
 frmMain::frmMain(Seams s, QWidget* parent)
@@ -107,6 +117,10 @@ frmMain::frmMain(Seams s, QWidget* parent)
     connect(&panel, &ConnectionPanel::OpenClicked, findModule, [findModule] { findModule->setEnabled(false); });
     connect(&panel, &ConnectionPanel::CloseClicked, findModule, [findModule] { findModule->setEnabled(true); });
     diagnostics.MenuBar()->AddToPort(findModule);
+
+    // The line's windows: what went over the line, and the modules on it.
+    tools.AddLineWindows(*diagnostics.MenuBar(), {[this] { return PanelLineShape(panel); },
+                                                  [this](const QString& station) { Slaveaddr->setText(station); }});
 
     // The parameter files and the two languages, in the menu bar around the client area.
     auto* parameterFiles = new ParameterFilesMenu(*this, s);

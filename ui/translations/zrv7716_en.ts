@@ -440,6 +440,149 @@
     </message>
 </context>
 <context>
+    <name>LineMonitorWindow</name>
+    <message>
+        <source>保存线路记录</source>
+        <translation>Save the line record</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>非法功能</source>
+        <translation>illegal function</translation>
+    </message>
+    <message>
+        <source>非法数据地址</source>
+        <translation>illegal data address</translation>
+    </message>
+    <message>
+        <source>非法数据值</source>
+        <translation>illegal data value</translation>
+    </message>
+    <message>
+        <source>从站设备故障</source>
+        <translation>slave device failure</translation>
+    </message>
+    <message>
+        <source>异常 %1</source>
+        <translation>exception %1</translation>
+    </message>
+    <message>
+        <source>异常 %1 %2</source>
+        <translation>exception %1 %2</translation>
+    </message>
+    <message>
+        <source>站地址不符</source>
+        <translation>wrong station</translation>
+    </message>
+    <message>
+        <source>功能码不符</source>
+        <translation>wrong function</translation>
+    </message>
+    <message>
+        <source>数量不符</source>
+        <translation>wrong count</translation>
+    </message>
+    <message>
+        <source>回送内容不符</source>
+        <translation>wrong echo of the write</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>bad CRC</translation>
+    </message>
+    <message>
+        <source>不完整</source>
+        <translation>cut short</translation>
+    </message>
+    <message>
+        <source>回波(请求的副本)</source>
+        <translation>echo (a copy of the request)</translation>
+    </message>
+    <message>
+        <source>未请求的数据</source>
+        <translation>unasked data</translation>
+    </message>
+    <message>
+        <source>站 %1 无应答</source>
+        <translation>no reply from station %1</translation>
+    </message>
+    <message>
+        <source>已保存: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>保存失败: %1</source>
+        <translation>Could not save: %1</translation>
+    </message>
+    <message>
+        <source>线路监视</source>
+        <translation>Line monitor</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>保存…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>站地址</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>请求</source>
+        <translation>Requests</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>Replies</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>No reply</translation>
+    </message>
+    <message>
+        <source>损坏</source>
+        <translation>Damaged</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>Exceptions</translation>
+    </message>
+    <message>
+        <source>最短(ms)</source>
+        <translation>Min (ms)</translation>
+    </message>
+    <message>
+        <source>平均(ms)</source>
+        <translation>Mean (ms)</translation>
+    </message>
+    <message>
+        <source>最长(ms)</source>
+        <translation>Max (ms)</translation>
+    </message>
+    <message>
+        <source>时间  方向  字节(|n ms| 为字节间的静默)  应答时间  判定</source>
+        <translation>Time  direction  bytes (|n ms| marks a silence between bytes)  reply time  verdict</translation>
+    </message>
+</context>
+<context>
     <name>MainMenuBar</name>
     <message>
         <source>文件(&amp;F)</source>
@@ -951,6 +1094,13 @@
     <message>
         <source>双通道 NTC  ·  0.1 ℃ / 0.01 ℃</source>
         <translation>Two-channel NTC  ·  0.1 ℃ / 0.01 ℃</translation>
+    </message>
+</context>
+<context>
+    <name>ToolWindows</name>
+    <message>
+        <source>线路监视…</source>
+        <translation>Line monitor…</translation>
     </message>
 </context>
 <context>
