@@ -1,5 +1,6 @@
 #include "ToolWindows.h"
 
+#include "BusOverviewWindow.h"
 #include "CalibrationWindow.h"
 #include "LanguageChangeHook.h"
 #include "LineMonitorWindow.h"
@@ -31,6 +32,7 @@ ToolWindows::~ToolWindows()
     delete trend;
     delete calibration;
     delete lineMonitor;
+    delete busOverview;
 }
 
 void ToolWindows::AddLineWindows(MainMenuBar& bar, LineSources given)
@@ -40,7 +42,18 @@ void ToolWindows::AddLineWindows(MainMenuBar& bar, LineSources given)
     monitorAction->setObjectName(QStringLiteral("lineMonitorAction"));
     connect(monitorAction, &QAction::triggered, this, &ToolWindows::ShowLineMonitor);
     bar.AddToPort(monitorAction);
-    OnLanguageChange(&bar, [monitorAction] { monitorAction->setText(tr("线路监视…")); });
+    // The overview sends: it opens only while the port is open.
+    auto* overviewAction = new QAction(&bar);
+    overviewAction->setObjectName(QStringLiteral("busOverviewAction"));
+    connect(overviewAction, &QAction::triggered, this, &ToolWindows::ShowBusOverview);
+    bar.AddToPort(overviewAction);
+    const auto followPort = [this, overviewAction] { overviewAction->setEnabled(line.PortOpen()); };
+    connect(bar.Port(), &QMenu::aboutToShow, overviewAction, followPort);
+    followPort();
+    OnLanguageChange(&bar, [monitorAction, overviewAction] {
+        monitorAction->setText(tr("线路监视…"));
+        overviewAction->setText(tr("模块总览…"));
+    });
 }
 
 void ToolWindows::ShowTrend()
@@ -64,8 +77,19 @@ void ToolWindows::ShowLineMonitor()
     Bring(lineMonitor);
 }
 
+void ToolWindows::ShowBusOverview()
+{
+    if (!line.PortOpen())
+        return;
+    if (!busOverview)
+        busOverview = new BusOverviewWindow(sources, cycle, lineSources.lineShape, lineSources.setStation, owner);
+    Bring(busOverview);
+}
+
 TrendWindow* ToolWindows::Trend() const { return trend; }
 
 CalibrationWindow* ToolWindows::Calibration() const { return calibration; }
 
 LineMonitorWindow* ToolWindows::LineMonitor() const { return lineMonitor; }
+
+BusOverviewWindow* ToolWindows::BusOverview() const { return busOverview; }

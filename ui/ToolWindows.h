@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 
+class BusOverviewWindow;
 class CalibrationWindow;
 class LineMonitorWindow;
 class MainMenuBar;
@@ -39,10 +40,12 @@ public:
     void ShowTrend();
     void ShowCalibration();
     void ShowLineMonitor();
+    void ShowBusOverview();
     // Null until first shown.
     TrendWindow* Trend() const;
     CalibrationWindow* Calibration() const;
     LineMonitorWindow* LineMonitor() const;
+    BusOverviewWindow* BusOverview() const;
 
 private:
     RequestCycle& cycle;
@@ -53,4 +56,5 @@ private:
     QPointer<CalibrationWindow> calibration;
     LineSources lineSources;
     QPointer<LineMonitorWindow> lineMonitor;
+    QPointer<BusOverviewWindow> busOverview;
 };
