@@ -14,7 +14,13 @@ struct ApplyOutcome
     QMap<uint16_t, uint16_t> readBack;
 };
 
+// Writes in the order given. A write that fails says which were written before it;
+// a single write whose reply carries another value is a read-back difference (sent
+// once, exit 3), and after a moving write (station, line settings) nothing more is sent.
 ApplyOutcome ApplyWrites(ModuleSession& session, const QList<ValueWrite>& writes);
+
+// "offset1: wrote 2.00, module holds 1.25": a difference in the user's units.
+QString ReadBackDifference(const QString& name, uint16_t address, uint16_t wrote, uint16_t holds);
 
 // The line settings a code stands for.
 QSerialPort::Parity ParityOfCode(int code);

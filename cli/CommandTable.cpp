@@ -11,7 +11,8 @@ const QList<CommandEntry>& Commands()
 #ifdef ZRV_CLI_HAS_SCAN
         ScanEntry(),
 #endif
-        ReadEntry(), WriteEntry(), WatchEntry(), BackupEntry(), RestoreEntry(), ProvisionEntry(),
+        ReadEntry(),    WriteEntry(),     WatchEntry(),         BackupEntry(),
+        RestoreEntry(), ProvisionEntry(), ReadRegistersEntry(), WriteRegisterEntry(),
     };
     return commands;
 }
@@ -41,22 +42,27 @@ QString UsageText()
     text +=
         QStringLiteral("\n"
                        "Line options:\n"
-                       "  -p PORT          device path (/dev/ttyUSB0) or COMn through the port map\n"
+                       "  -p PORT          device path (/dev/ttyUSB0, ./tty, or ttyUSB0 for /dev/ttyUSB0) or COMn\n"
+                       "                   through the port map\n"
                        "  -b BAUD          rate in bit/s (default 9600)\n"
-                       "  -P none|even|odd parity (default none)\n"
+                       "  -P none|even|odd parity, in any case (default none)\n"
                        "  -s 1|2           stop bits (default 1)\n"
-                       "  -a STATION       station address 0-255 (default 1; the module also answers at 0)\n"
+                       "  -a STATION       station address 1-247 (default 1); 0 reaches every module on the line\n"
+                       "  --alone          the module is alone on the line: write, restore and write-reg may use -a 0\n"
                        "  -t MS            reply time-out beyond the reply's own time on the wire (default 1000)\n"
                        "  --retries N      further tries after a missed or damaged reply (default 1)\n"
                        "  --echo           the adapter echoes what it sends (two-wire RS-485)\n"
                        "  --turnaround MS  wait at least MS after a reply before the next request (slow converters)\n"
                        "  --hundredths     temperatures in 0.01 degree\n"
+                       "  -v, --trace      every frame on the line to stderr, with the time and the reply's delay\n"
                        "Output:\n"
                        "  --json           JSON, one object per record\n"
-                       "  --csv            CSV with a header line\n"
+                       "  --csv            CSV with a header line (not with --json)\n"
                        "  --help, --version\n"
+                       "An option given twice must say the same both times.\n"
                        "\n"
-                       "Exit codes: 0 success, 1 no reply / bad CRC / exception from the module / port error,\n"
-                       "2 bad arguments or values (nothing sent), 3 a write read back with another value.\n");
+                       "Exit codes: 0 success; 1 no reply, a bad CRC, an exception from the module, a busy or\n"
+                       "missing port, part of a read failed, or watch rows without a reading beyond --max-missed;\n"
+                       "2 bad arguments or values (nothing sent); 3 the module holds another value than written.\n");
     return text;
 }

@@ -21,6 +21,9 @@ struct CommandEntry
     CommandOptionSpec options;
     int (*run)(const CommandLine&, OutputWriter&);
     bool needsPort = true;
+    // It writes to the station -a names: at station 0, the broadcast address that every
+    // module on a shared line obeys, it runs only with --alone.
+    bool writes = false;
 };
 
 const QList<CommandEntry>& Commands();

@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "PortMap.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <functional>
 
@@ -48,9 +49,10 @@ const QMap<QString, ValueSetter>& CommonValueOptions()
              static const QMap<QString, QSerialPort::Parity> names = {{QStringLiteral("none"), QSerialPort::NoParity},
                                                                       {QStringLiteral("even"), QSerialPort::EvenParity},
                                                                       {QStringLiteral("odd"), QSerialPort::OddParity}};
-             if (!names.contains(v))
+             const QString name = v.toLower();
+             if (!names.contains(name))
                  return Problem(QStringLiteral("-P"), v, QStringLiteral("the parity must be none, even or odd"));
-             o.parity = names.value(v);
+             o.parity = names.value(name);
              return std::nullopt;
          }},
         {QStringLiteral("-s"),
@@ -63,9 +65,13 @@ const QMap<QString, ValueSetter>& CommonValueOptions()
         {QStringLiteral("-a"),
          [](LineOptions& o, const QString& v) -> std::optional<QString> {
              const std::optional<int> station = OptionInteger(v, 0, 255);
+             if (station && *station > kHighestStation)
+                 return Problem(QStringLiteral("-a"), v,
+                                QStringLiteral("stations 248 to 255 are reserved on a Modbus line; the station "
+                                               "address must be from 1 to 247, or 0 for a module alone on the line"));
              if (!station)
                  return Problem(QStringLiteral("-a"), v,
-                                QStringLiteral("the station address must be a whole number from 0 to 255"));
+                                QStringLiteral("the station address must be a whole number from 0 to 247"));
              o.station = *station;
              return std::nullopt;
          }},
@@ -112,6 +118,10 @@ bool SetCommonFlag(CommandLine& c, const QString& name)
         c.line.format = OutputFormat::Csv;
     else if (name == QLatin1String("--echo"))
         c.line.echo = true;
+    else if (name == QLatin1String("--alone"))
+        c.line.alone = true;
+    else if (name == QLatin1String("-v") || name == QLatin1String("--trace"))
+        c.line.trace = true;
     else if (name == QLatin1String("-h") || name == QLatin1String("--help"))
         c.help = true;
     else if (name == QLatin1String("--version"))
@@ -125,13 +135,21 @@ bool SetCommonFlag(CommandLine& c, const QString& name)
 
 QMap<int, QString> WindowPortMap() { return PortMap::ForApplication(QStringLiteral("zrv7716")); }
 
+QString DevicePathOf(const QString& port)
+{
+    if (port.contains(u'/'))
+        return QDir::isAbsolutePath(port) ? port : QDir::current().absoluteFilePath(port);
+    return QStringLiteral("/dev/") + port;
+}
+
 namespace {
 
 bool IsCommonFlag(const QString& name)
 {
     static const QStringList flags = {
-        QStringLiteral("--hundredths"), QStringLiteral("--json"), QStringLiteral("--csv"),    QStringLiteral("--echo"),
-        QStringLiteral("-h"),           QStringLiteral("--help"), QStringLiteral("--version")};
+        QStringLiteral("--hundredths"), QStringLiteral("--json"),   QStringLiteral("--csv"),   QStringLiteral("--echo"),
+        QStringLiteral("--alone"),      QStringLiteral("-v"),       QStringLiteral("--trace"), QStringLiteral("-h"),
+        QStringLiteral("--help"),       QStringLiteral("--version")};
     return flags.contains(name);
 }
 
@@ -143,6 +161,8 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
 {
     CommandLine c;
     const CommandOptionSpec* ownOptions = nullptr;
+    QMap<QString, QString> given; // each value option's value as first given, to refuse a second, other one
+    QSet<QString> formats;        // --json and --csv as output forms
     bool onlyWords = false; // after "--"
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments[i];
@@ -178,6 +198,10 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
                 return {std::nullopt, QStringLiteral("The option %1 takes no value.").arg(name)};
             if (!isFlag)
                 return {std::nullopt, QStringLiteral("Unknown option %1; see zrv7716-cli --help.").arg(name)};
+            if (name == QLatin1String("--json") || name == QLatin1String("--csv"))
+                formats.insert(name);
+            if (formats.size() > 1)
+                return {std::nullopt, QStringLiteral("--json and --csv are two output forms; give one of them.")};
             SetCommonFlag(c, name);
             continue;
         }
@@ -185,6 +209,13 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
             if (i + 1 >= arguments.size())
                 return {std::nullopt, QStringLiteral("The option %1 needs a value.").arg(name)};
             value = arguments[++i];
+        }
+        // Several -p name the ports a scan probes; any other option given twice must say the same.
+        if (name != QLatin1String("-p")) {
+            if (given.contains(name) && given.value(name) != *value)
+                return {std::nullopt, QStringLiteral("The option %1 is given twice, as %2 and as %3; give it once.")
+                                          .arg(name, given.value(name), *value)};
+            given.insert(name, *value);
         }
         if (commandValue) {
             c.values.insert(name, *value);
@@ -197,6 +228,10 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
             c.ports << *value;
         }
     }
+    if (c.command != QLatin1String("scan") && QSet<QString>(c.ports.begin(), c.ports.end()).size() > 1)
+        return {std::nullopt, QStringLiteral("The option -p is given twice, as %1 and as %2; %3 talks to one port.")
+                                  .arg(c.ports.front(), c.ports.back(),
+                                       c.command.isEmpty() ? QStringLiteral("a command") : c.command)};
     return {c, QString()};
 }
 
@@ -208,27 +243,42 @@ std::optional<int> ComNumberOf(const QString& port)
     return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
 }
 
+namespace {
+
+// Sets line.device from the device a COM number stands for (empty: not mapped).
+bool TakeDevice(LineOptions& line, int n, const QString& device, QString& error)
+{
+    if (device.isEmpty()) {
+        error = QStringLiteral("Port %1 is not mapped to a device; set ZRV7716_PORTS (for example "
+                               "ZRV7716_PORTS=COM%2=/dev/ttyUSB0) or give the device path with -p.")
+                    .arg(line.port.toUpper())
+                    .arg(n);
+        return false;
+    }
+    line.device = device;
+    return true;
+}
+
+} // namespace
+
 bool ResolvePort(LineOptions& line, QString& error, const QMap<int, QString>& map)
 {
     const std::optional<int> n = ComNumberOf(line.port);
     if (!n) {
-        line.device = line.port;
+        line.device = DevicePathOf(line.port);
         return true;
     }
-    if (!map.contains(*n)) {
-        error = QStringLiteral("Port %1 is not mapped to a device; set ZRV7716_PORTS (for example "
-                               "ZRV7716_PORTS=COM%2=/dev/ttyUSB0) or give the device path with -p.")
-                    .arg(line.port.toUpper())
-                    .arg(*n);
-        return false;
-    }
-    line.device = map.value(*n);
-    return true;
+    return TakeDevice(line, *n, map.value(*n), error);
 }
 
 bool ResolvePort(LineOptions& line, QString& error)
 {
-    return ResolvePort(line, error, ComNumberOf(line.port) ? WindowPortMap() : QMap<int, QString>());
+    // A device path opens no settings and lists no ports; a COM number asks the
+    // port map's sources only as far as it must.
+    const std::optional<int> n = ComNumberOf(line.port);
+    if (!n)
+        return ResolvePort(line, error, QMap<int, QString>());
+    return TakeDevice(line, *n, PortMap::DeviceForApplication(*n, QStringLiteral("zrv7716")), error);
 }
 
 QString ParityName(QSerialPort::Parity parity)

@@ -19,13 +19,15 @@ struct LineOptions
     int baud = 9600;
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-    int station = 1;         // the address byte of each request, 0 to 255
+    int station = 1;         // the address byte of each request: 1 to 247, or 0 for a module alone on the line
     int timeoutMs = 1000;    // wait for a reply beyond its own time on the wire
     int retries = 1;         // further tries after a missed or damaged reply
     bool hundredths = false; // read the 0.01 degree temperature registers
     OutputFormat format = OutputFormat::Plain;
     bool echo = false;    // the adapter echoes what it sends: drop the echo before the reply
     int turnaroundMs = 0; // quiet time after a reply before the next request, for slow RS-485 converters
+    bool alone = false;   // --alone: the module is the only one on the line, so station 0 may be written to
+    bool trace = false;   // -v/--trace: every frame on the line to stderr
 };
 
 // What a command accepts beyond the shared options.
@@ -64,11 +66,19 @@ QMap<int, QString> WindowPortMap();
 // n for a port given as COMn (COM1 to COM999, any case); none for a device path.
 std::optional<int> ComNumberOf(const QString& port);
 
-// Sets line.device from line.port: COMn through the port map, anything else as a path.
+// The device path a port other than COMn names: see ResolvePort.
+QString DevicePathOf(const QString& port);
+
+// Sets line.device from line.port: COMn through the port map; a name with a "/"
+// is a path (a relative one from the current folder, as in every shell tool);
+// a bare name ("ttyUSB0") is looked for in /dev.
 // False with a sentence when a COM number is not mapped.
 bool ResolvePort(LineOptions& line, QString& error);
 // The same through a map already read (listing the system's ports takes a while).
 bool ResolvePort(LineOptions& line, QString& error, const QMap<int, QString>& map);
+
+// The highest station a request may carry; 248 to 255 are reserved on a Modbus line.
+inline constexpr int kHighestStation = 247;
 
 // "none", "even", "odd" as the -P option spells them.
 QString ParityName(QSerialPort::Parity parity);

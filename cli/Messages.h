@@ -5,3 +5,5 @@
 
 void PrintError(const QString& sentence);
 void PrintOut(const QString& text);
+// One line of -v/--trace on stderr, as it is (no program name before it).
+void PrintTrace(const QString& line);

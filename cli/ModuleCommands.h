@@ -9,3 +9,5 @@ const CommandEntry& WatchEntry();
 const CommandEntry& BackupEntry();
 const CommandEntry& RestoreEntry();
 const CommandEntry& ProvisionEntry();
+const CommandEntry& ReadRegistersEntry();
+const CommandEntry& WriteRegisterEntry();

@@ -1,6 +1,7 @@
 #include "ModuleSession.h"
 
 #include "Messages.h"
+#include "Module1.h"
 
 #include <algorithm>
 
@@ -43,12 +44,18 @@ QString OpenFailureSentence(const QString& port, const SerialError& error)
         return QStringLiteral("Cannot open %1: the device does not exist%2; check that the adapter is plugged in "
                               "and the path is right.")
             .arg(port, system);
-    case SerialErrorKind::PermissionDenied: {
-        const QString group = error.group.isEmpty() ? QStringLiteral("dialout") : error.group;
-        return QStringLiteral("Cannot open %1: permission denied%2; add yourself to the %3 group "
-                              "(sudo adduser $USER %3) and log in again.")
-            .arg(port, system, group);
-    }
+    case SerialErrorKind::PermissionDenied:
+        // A group is named only when its members may read and write the device.
+        if (!error.group.isEmpty())
+            return QStringLiteral("Cannot open %1: permission denied%2; add yourself to the %3 group "
+                                  "(sudo adduser $USER %3) and log in again.")
+                .arg(port, system, error.group);
+        return QStringLiteral("Cannot open %1: permission denied%2; only %3 may open it, so an administrator must "
+                              "grant access (a udev rule, or a group that may read and write it).")
+            .arg(port, system,
+                 error.holder.isEmpty() || error.holder == QLatin1String("root")
+                     ? QStringLiteral("root")
+                     : error.holder + QStringLiteral(" and root"));
     case SerialErrorKind::Busy:
         return error.holder.isEmpty()
                    ? QStringLiteral("Cannot open %1: the port is busy%2; another program holds it.").arg(port, system)
@@ -85,7 +92,47 @@ QList<RegisterBlock> PlanBlocks(QList<uint16_t> addresses)
     return blocks;
 }
 
-ModuleSession::ModuleSession(const LineOptions& options) : options(options), station(options.station) {}
+QString ReplyFailureText(const RtuReply& reply)
+{
+    if (reply.echoMissing)
+        return reply.frame.isEmpty()
+                   ? QStringLiteral("the echo of the request did not come (--echo is given; does this adapter echo?)")
+                   : QStringLiteral("the echo of the request did not come: %1 came first, which is no echo "
+                                    "(--echo is given; does this adapter echo?)")
+                         .arg(GetHEXString(reply.frame).trimmed());
+    if (reply.outcome != RtuOutcome::Exception)
+        return RtuOutcomeText(reply);
+    // clang-format off
+    static const QMap<int, const char*> names = {
+        {1, "illegal function"},      {2, "illegal data address"},      {3, "illegal data value"},
+        {4, "server device failure"}, {5, "acknowledge"},               {6, "server device busy"},
+        {8, "memory parity error"},   {10, "gateway path unavailable"},
+        {11, "gateway target device failed to respond"},
+    };
+    // clang-format on
+    const char* name = names.value(reply.exceptionCode, nullptr);
+    return QStringLiteral("Modbus exception %1 (%2)")
+        .arg(reply.exceptionCode)
+        .arg(name ? QString::fromLatin1(name) : QStringLiteral("a code the standard does not name"));
+}
+
+QString TraceLine(const QTime& time, const RtuFrameEvent& event)
+{
+    const QString bytes = GetHEXString(event.bytes).trimmed();
+    const QString stamp = time.toString(QStringLiteral("HH:mm:ss.zzz"));
+    if (event.sent)
+        return QStringLiteral("%1 -> %2").arg(stamp, bytes);
+    if (event.afterRequestUs < 0)
+        return QStringLiteral("%1 <- %2").arg(stamp, bytes);
+    return QStringLiteral("%1 <- %2 (first byte %3 ms after the request)")
+        .arg(stamp, bytes, QString::number(double(event.afterRequestUs) / 1000.0, 'f', 1));
+}
+
+ModuleSession::ModuleSession(const LineOptions& options) : options(options), station(options.station)
+{
+    if (options.trace)
+        master.SetFrameObserver([](const RtuFrameEvent& e) { PrintTrace(TraceLine(QTime::currentTime(), e)); });
+}
 
 bool ModuleSession::Open()
 {
@@ -104,6 +151,27 @@ bool ModuleSession::Reopen()
     }
     lastError = OpenFailureSentence(PortAndDevice(options), e);
     return false;
+}
+
+PartialRead ModuleSession::ReadEach(const QList<uint16_t>& addresses)
+{
+    PartialRead read;
+    for (const RegisterBlock& b : PlanBlocks(addresses)) {
+        const RtuReply reply = ReadBlock(b.first, b.count);
+        if (!reply.ok()) {
+            read.failed << std::pair{b, reply};
+            continue;
+        }
+        const QList<uint16_t> regs = reply.Registers();
+        for (int i = 0; i < regs.size(); ++i)
+            read.values.insert(static_cast<uint16_t>(b.first + i), regs[i]);
+    }
+    return read;
+}
+
+RtuReply ModuleSession::ReadBlock(uint16_t first, uint16_t count)
+{
+    return master.Transact(ReadRequest(static_cast<uint8_t>(station), first, count));
 }
 
 std::optional<QMap<uint16_t, uint16_t>> ModuleSession::Read(const QList<uint16_t>& addresses, RtuReply& failure)

@@ -9,6 +9,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QTime>
 
 // The sentence for a port that would not open: the port, its device path and the
 // cause, with what to do about it where the cause says (the dialout group, the
@@ -27,6 +28,23 @@ struct RegisterBlock
 // the reserved registers).
 QList<RegisterBlock> PlanBlocks(QList<uint16_t> addresses);
 
+// A failed transaction in the command line's words: the Modbus exception by its
+// standard name ("Modbus exception 2 (illegal data address)"), an echo that did
+// not come on a line said to echo, or the master's own description.
+QString ReplyFailureText(const RtuReply& reply);
+
+// One frame of -v/--trace: "12:03:04.250 -> 01 03 00 00 00 01 84 0A" for a request,
+// "12:03:04.262 <- 01 03 02 00 01 79 84 (first byte 11.8 ms after the request)" for
+// what came back.
+QString TraceLine(const QTime& time, const RtuFrameEvent& event);
+
+// Registers read block by block: what came, and the blocks that failed with why.
+struct PartialRead
+{
+    QMap<uint16_t, uint16_t> values;
+    QList<std::pair<RegisterBlock, RtuReply>> failed;
+};
+
 class ModuleSession
 {
 public:
@@ -42,6 +60,10 @@ public:
 
     // Reads the registers; values by address. On failure the reply tells why.
     std::optional<QMap<uint16_t, uint16_t>> Read(const QList<uint16_t>& addresses, RtuReply& failure);
+    // Every block tried, whatever failed before it.
+    PartialRead ReadEach(const QList<uint16_t>& addresses);
+    // Any registers in one request (read-reg), beside the map.
+    RtuReply ReadBlock(uint16_t first, uint16_t count);
     RtuReply WriteRegister(uint16_t address, uint16_t value);
 
     // The station byte requests carry; the module moves when its station is written.

@@ -4,6 +4,8 @@
 #include "ModuleLists.h"
 #include "ReplyDecoder.h"
 
+#include <algorithm>
+
 namespace {
 
 const QStringList& ListOf(Field field)
@@ -67,6 +69,16 @@ QList<uint16_t> WordRegisters(const QString& word, bool hundredths)
         return {Reg::ModuleTemperature};
     if (word == QLatin1String("id"))
         return {Reg::HardwareId};
+    // One value by the name write and the output give it.
+    if (word == QLatin1String("temp1"))
+        return {hundredths ? Reg::TemperatureHundredths1 : Reg::TemperatureTenths1};
+    if (word == QLatin1String("temp2"))
+        return {hundredths ? Reg::TemperatureHundredths2 : Reg::TemperatureTenths2};
+    static const QList<uint16_t> single = {Reg::Resistance1, Reg::Resistance2, Reg::Offset1,
+                                           Reg::Offset2,     Reg::BValue1,     Reg::BValue2};
+    for (uint16_t a : single)
+        if (word == QLatin1String(FindRegister(a)->key))
+            return {a};
     return {};
 }
 
@@ -89,7 +101,8 @@ std::optional<QList<const RegisterInfo*>> RegistersOfWords(const QStringList& wo
     for (const QString& w : expanded) {
         const QList<uint16_t> addresses = WordRegisters(w, hundredths);
         if (addresses.isEmpty()) {
-            error = QStringLiteral("read %1: there is no such value; read takes %2 or all.")
+            error = QStringLiteral("read %1: there is no such value; read takes %2, one value by its name "
+                                   "(temp1, temp2, res1, res2, offset1, offset2, b1, b2) or all.")
                         .arg(w, ReadWords().join(QStringLiteral(", ")));
             return std::nullopt;
         }
@@ -134,7 +147,10 @@ OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const 
             f.value = OutputValue::Text(*text);
             f.jsonNull = *text == QLatin1String("error");
         } else if (info->address == Reg::ParityCode) {
-            f.value = OutputValue::Text(*text);
+            f.value = OutputValue::Text(UserValueText(info->address, bits));
+        } else if (info->address == Reg::StopCode || info->address == Reg::BValue1 || info->address == Reg::BValue2) {
+            // The spellings write, backup and the now- lines use: "1", a signed B value.
+            f.value = OutputValue::Number(UserValueText(info->address, bits));
         }
         record << f;
     }
@@ -143,11 +159,15 @@ OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const 
         const QList<FieldUpdate> both = DecodeReplyFields(
             6, ReplyFrame({values.value(Reg::TemperatureHundredths1), values.value(Reg::TemperatureHundredths2)}),
             true);
-        for (const FieldUpdate& u : both)
-            if (u.colour != TextColour::Unchanged)
-                record << OutputField{u.field == Field::CH1 ? QStringLiteral("temp1-alarm")
-                                                            : QStringLiteral("temp2-alarm"),
-                                      OutputValue::Flag(u.colour == TextColour::Alarm), false};
+        // Both columns always, so that a CSV keeps its columns: a failed sensor has no band.
+        for (Field channel : {Field::CH1, Field::CH2}) {
+            const auto it = std::find_if(both.begin(), both.end(), [channel](const FieldUpdate& u) {
+                return u.field == channel && u.colour != TextColour::Unchanged;
+            });
+            const QString name = channel == Field::CH1 ? QStringLiteral("temp1-alarm") : QStringLiteral("temp2-alarm");
+            record << (it == both.end() ? OutputField{name, OutputValue::Text(QStringLiteral("error")), true}
+                                        : OutputField{name, OutputValue::Flag(it->colour == TextColour::Alarm), false});
+        }
     }
     return record;
 }

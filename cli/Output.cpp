@@ -1,6 +1,9 @@
 #include "Output.h"
 
 #include "CsvField.h"
+#include "ModuleLists.h"
+#include "ParameterFile.h"
+#include "RegisterMap.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,4 +78,56 @@ void OutputWriter::WriteLine(const OutputRecord& record)
     const QByteArray bytes = (parts.join(QStringLiteral("  ")) + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
     std::fflush(out);
+}
+
+QString StopCodeText(int stopCode)
+{
+    switch (stopCode) {
+    case 0: return QStringLiteral("1");
+    case 1: return QStringLiteral("1.5");
+    case 2: return QStringLiteral("2");
+    default: return QStringLiteral("unknown code %1").arg(stopCode);
+    }
+}
+
+QString ParityCodeText(int parityCode)
+{
+    switch (parityCode) {
+    case 0: return QStringLiteral("none");
+    case 1: return QStringLiteral("odd");
+    case 2: return QStringLiteral("even");
+    default: return QStringLiteral("unknown code %1").arg(parityCode);
+    }
+}
+
+QString BaudCodeText(int baudCode)
+{
+    if (baudCode == 0)
+        return QStringLiteral("unsupported");
+    if (baudCode < 0 || baudCode >= kBaudEntries.size())
+        return QStringLiteral("unknown code %1").arg(baudCode);
+    return kBaudEntries[baudCode];
+}
+
+QString UserValueText(uint16_t address, uint16_t bits)
+{
+    switch (address) {
+    case Reg::Offset1:
+    case Reg::Offset2: return QString::number(static_cast<int16_t>(bits) / 100.0, 'f', 2);
+    case Reg::BValue1:
+    case Reg::BValue2: return QString::number(static_cast<int16_t>(bits));
+    case Reg::StopCode: return StopCodeText(bits);
+    case Reg::ParityCode: return ParityCodeText(bits);
+    case Reg::BaudCode: return BaudCodeText(bits);
+    default: return QString::number(bits);
+    }
+}
+
+QString SetupKeyText(const QString& key, int value)
+{
+    if (key == QLatin1String("stop-code"))
+        return StopCodeText(value);
+    if (key == QLatin1String("parity-code"))
+        return ParityCodeText(value);
+    return SetupValueText(key, value);
 }

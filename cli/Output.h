@@ -52,3 +52,15 @@ private:
     std::FILE* out;
     bool headerDone = false;
 };
+
+// One spelling per value, in every command and output form (scan follows them too):
+// stop bits "1", "2" ("1.5" for the module's code the line cannot run), parity
+// "none", "odd", "even", B values signed as write takes them, offsets with two decimals.
+QString StopCodeText(int stopCode);
+QString ParityCodeText(int parityCode);
+QString BaudCodeText(int baudCode);
+// A register value in the user's units: "2.00" for an offset of 200, "-100" for a
+// B value of 65436, "9600" for baud code 5, "none" for parity code 0.
+QString UserValueText(uint16_t address, uint16_t bits);
+// A parameter file key's value in the same spellings ("stop-code" 0 -> "1").
+QString SetupKeyText(const QString& key, int value);

@@ -1,6 +1,7 @@
 // provision --from-station N [--file SETUP.json] [--count K]: the bench loop.
 // Waits for a module at the line options' settings (the factory 9600 8N1 by
-// default) answering at station 0, gives it station N and the file's set-up,
+// default) answering at station 0 (so it must be alone on the line: every module
+// there would obey), gives it station N and the file's set-up,
 // verifies, prints PASS or FAIL, waits until it is unplugged or stops answering,
 // then goes on with the next station. Ctrl-C prints the tally.
 #include "ApplyWrites.h"
@@ -9,6 +10,9 @@
 #include "ModuleCommands.h"
 #include "ModuleSetupIo.h"
 #include "StopSignal.h"
+#include "TemperatureRow.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -57,6 +61,11 @@ std::optional<ProvisionPlan> PlanOf(const CommandLine& c, QString& error)
             return std::nullopt;
         }
         plan.setup = std::get<ModuleSetup>(read);
+        // The station is provision's own (--from-station); the rest must be writable.
+        if (const std::optional<QString> refused = SetupRefusal(*plan.setup, false)) {
+            error = QStringLiteral("%1: %2").arg(path, *refused);
+            return std::nullopt;
+        }
     }
     return plan;
 }
@@ -141,15 +150,20 @@ int RunProvision(const CommandLine& c, OutputWriter&)
         if (!WaitForModule(session))
             break;
         const auto [ok, line] = ProvisionOne(session, station, plan->setup);
-        PrintOut(line + u'\n');
+        // Each verdict with its time, for the bench's records.
+        PrintOut(TemperatureTimeText(QDateTime::currentDateTimeUtc()) + u' ' + line + u'\n');
         if (ok) {
             ++passed;
             ++station;
         } else {
             ++failed;
         }
-        if ((plan->count != 0 && passed >= plan->count) || !WaitForUnplug(session))
+        if (plan->count != 0 && passed >= plan->count)
             break;
+        PrintError(QStringLiteral("provision: waiting for the module to be unplugged."));
+        if (!WaitForUnplug(session))
+            break;
+        PrintError(QStringLiteral("provision: waiting for the next module (station %1).").arg(station));
     }
     PrintError(QStringLiteral("provision: %1 passed, %2 failed; the next station is %3.")
                    .arg(passed)
@@ -165,8 +179,8 @@ const CommandEntry& ProvisionEntry()
     static const CommandEntry e{
         QStringLiteral("provision"),
         QStringLiteral("provision --from-station N [--file SETUP.json] [--count K]"),
-        QStringLiteral(
-            "give modules at the factory settings stations N, N+1 ... one after another, with the file's set-up"),
+        QStringLiteral("give modules at the factory settings stations N, N+1 ... one after another, with the file's "
+                       "set-up; it writes at station 0, so each module must be alone on the line"),
         {{QStringLiteral("--from-station"), QStringLiteral("--file"), QStringLiteral("--count")}, {}},
         RunProvision,
         true};

@@ -21,25 +21,37 @@ int RunRead(const CommandLine& c, OutputWriter& out)
     QList<uint16_t> addresses;
     for (const RegisterInfo* r : *registers)
         addresses << r->address;
-    RtuReply failure;
-    const std::optional<QMap<uint16_t, uint16_t>> values = session.Read(addresses, failure);
-    if (!values) {
-        PrintError(QStringLiteral("Reading %1 failed: %2.").arg(session.Where(), RtuOutcomeText(failure)));
-        return kExitNoReply;
+    const PartialRead read = session.ReadEach(addresses);
+    // What did come is printed; each block that failed is named with why.
+    QList<const RegisterInfo*> got;
+    for (const RegisterInfo* r : *registers)
+        if (read.values.contains(r->address))
+            got << r;
+    for (const auto& [block, reply] : read.failed) {
+        QStringList names;
+        for (const RegisterInfo* r : *registers)
+            if (r->address >= block.first && r->address < block.first + block.count)
+                names << OutputName(*r);
+        PrintError(QStringLiteral("Reading %1 at %2 failed: %3.")
+                       .arg(names.join(QStringLiteral(", ")), session.Where(), ReplyFailureText(reply)));
     }
-    out.Write(DecodeRegisters(*registers, *values, c.line.hundredths));
-    return kExitOk;
+    if (!got.isEmpty())
+        out.Write(DecodeRegisters(got, read.values, c.line.hundredths));
+    return read.failed.isEmpty() ? kExitOk : kExitNoReply;
 }
 
 } // namespace
 
 const CommandEntry& ReadEntry()
 {
-    static const CommandEntry e{QStringLiteral("read"),
-                                QStringLiteral("read [WHAT...]"),
-                                QStringLiteral("print values: %1, or all (the default)").arg(ReadWords().join(u' ')),
-                                {},
-                                RunRead,
-                                true};
+    static const CommandEntry e{
+        QStringLiteral("read"),
+        QStringLiteral("read [WHAT...]"),
+        QStringLiteral("print values: %1, one value by its output name (temp1, res2, offset1, b2 ...), or all "
+                       "(the default)")
+            .arg(ReadWords().join(u' ')),
+        {},
+        RunRead,
+        true};
     return e;
 }

@@ -19,6 +19,20 @@ std::optional<QString> OneFile(const CommandLine& c)
     return c.words.front();
 }
 
+// A set-up's value of a parameter file key.
+int CodeOf(const ModuleSetup& s, const QString& key)
+{
+    const QMap<QString, int> values = {{QStringLiteral("station"), s.station},
+                                       {QStringLiteral("baud-code"), s.baudCode},
+                                       {QStringLiteral("stop-code"), s.stopCode},
+                                       {QStringLiteral("parity-code"), s.parityCode},
+                                       {QStringLiteral("offset1"), s.offset1},
+                                       {QStringLiteral("offset2"), s.offset2},
+                                       {QStringLiteral("b1"), s.b1},
+                                       {QStringLiteral("b2"), s.b2}};
+    return values.value(key);
+}
+
 OutputRecord SetupRecord(const ModuleSetup& s)
 {
     const QList<std::tuple<const char*, const char*, int>> values = {{"station", "station", s.station},
@@ -31,7 +45,7 @@ OutputRecord SetupRecord(const ModuleSetup& s)
                                                                      {"b2", "b2", s.b2}};
     OutputRecord r;
     for (const auto& [name, key, value] : values) {
-        const QString text = SetupValueText(QString::fromLatin1(key), value);
+        const QString text = SetupKeyText(QString::fromLatin1(key), value);
         r << OutputField{QString::fromLatin1(name),
                          QLatin1String(key) == QLatin1String("parity-code") ? OutputValue::Text(text)
                                                                             : OutputValue::Number(text),
@@ -78,6 +92,10 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
     }
     const ModuleSetup wanted = std::get<ModuleSetup>(read);
     const bool keepStation = c.flags.contains(QStringLiteral("--keep-station"));
+    if (const std::optional<QString> refused = SetupRefusal(wanted, !keepStation)) {
+        PrintError(QStringLiteral("%1: %2 Nothing was written.").arg(*path, *refused));
+        return kExitUsage;
+    }
     const bool dryRun = c.flags.contains(QStringLiteral("--dry-run"));
 
     ModuleSession session(c.line);
@@ -91,7 +109,11 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
     }
     OutputRecord r;
     for (const SetupChange& change : DiffSetups(*current, wanted, keepStation))
-        r << OutputField{change.key, OutputValue::Text(change.from + QStringLiteral(" -> ") + change.to), false};
+        r << OutputField{change.key,
+                         OutputValue::Text(SetupKeyText(change.key, CodeOf(*current, change.key)) +
+                                           QStringLiteral(" -> ") +
+                                           SetupKeyText(change.key, CodeOf(wanted, change.key))),
+                         false};
     if (r.isEmpty())
         r << OutputField{QStringLiteral("changes"), OutputValue::Text(QStringLiteral("none")), false};
     if (dryRun) {
@@ -147,6 +169,7 @@ const CommandEntry& RestoreEntry()
         QStringLiteral("check a parameter file whole, then write what differs, line settings last, and read it back"),
         {{}, {QStringLiteral("--keep-station"), QStringLiteral("--dry-run")}},
         RunRestore,
+        true,
         true};
     return e;
 }

@@ -8,6 +8,7 @@
 #include "ModuleValues.h"
 #include "StopSignal.h"
 #include "TemperatureRow.h"
+#include "WatchGrid.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -17,7 +18,8 @@ namespace {
 struct WatchPlan
 {
     int intervalMs = 1000;
-    int count = 0; // 0: until stopped
+    int count = 0;     // 0: until stopped
+    int maxMissed = 0; // rows without a reading allowed before the exit code says so
     QString csvPath;
     TemperatureColumns columns;
 };
@@ -46,6 +48,16 @@ std::optional<WatchPlan> PlanOf(const CommandLine& c, QString& error)
             return std::nullopt;
         }
         plan.count = *n;
+    }
+    if (c.values.contains(QStringLiteral("--max-missed"))) {
+        const std::optional<int> n = OptionInteger(c.values.value(QStringLiteral("--max-missed")), 0, 100000000);
+        if (!n) {
+            error = QStringLiteral("--max-missed %1: the number of rows allowed without a reading must be a whole "
+                                   "number from 0 to 100000000.")
+                        .arg(c.values.value(QStringLiteral("--max-missed")));
+            return std::nullopt;
+        }
+        plan.maxMissed = *n;
     }
     plan.csvPath = c.values.value(QStringLiteral("--csv"));
     if (c.values.contains(QStringLiteral("--csv")) && plan.csvPath.isEmpty()) {
@@ -86,7 +98,7 @@ TemperatureSample Sample(ModuleSession& session, const WatchPlan& plan, bool hun
     RtuReply failure;
     const std::optional<QMap<uint16_t, uint16_t>> v = session.Read(Addresses(plan.columns, hundredths), failure);
     if (!v) {
-        s.error = RtuOutcomeText(failure);
+        s.error = ReplyFailureText(failure);
         if (failure.outcome == RtuOutcome::LineFailure)
             session.Close(); // opened again at the next row, when the adapter is back
         return s;
@@ -125,7 +137,7 @@ OutputRecord RecordOf(const TemperatureSample& s, const TemperatureColumns& colu
         add(QStringLiteral("res2"), s.res2);
     }
     if (columns.moduleTemperature)
-        add(QStringLiteral("module_temp"), s.moduleTemperature);
+        add(QStringLiteral("module-temp"), s.moduleTemperature);
     r << OutputField{QStringLiteral("error"), OutputValue::Text(s.error), s.error.isEmpty()};
     return r;
 }
@@ -148,6 +160,7 @@ int RunWatch(const CommandLine& c, OutputWriter& out)
         return kExitNoReply;
     CatchStopSignals();
     int rows = 0, missed = 0;
+    int64_t slot = 0;
     QElapsedTimer clock;
     clock.start();
     while (!StopRequested() && (plan->count == 0 || rows < plan->count)) {
@@ -163,11 +176,17 @@ int RunWatch(const CommandLine& c, OutputWriter& out)
         if (plan->count != 0 && rows >= plan->count)
             break;
         // Rows keep to the interval's grid, however long a read took.
-        const qint64 next = qint64(rows) * plan->intervalMs;
-        SleepUnlessStopped(static_cast<int>(std::max<qint64>(0, next - clock.elapsed())));
+        slot = NextWatchSlot(slot, clock.elapsed(), plan->intervalMs);
+        SleepUnlessStopped(static_cast<int>(std::max<qint64>(0, slot * plan->intervalMs - clock.elapsed())));
     }
     PrintError(QStringLiteral("watch: %1 rows, %2 without a reading.").arg(rows).arg(missed));
-    return missed == rows ? kExitNoReply : kExitOk;
+    if (missed > plan->maxMissed) {
+        PrintError(QStringLiteral("watch: %1 rows without a reading, more than the %2 allowed (--max-missed).")
+                       .arg(missed)
+                       .arg(plan->maxMissed));
+        return kExitNoReply;
+    }
+    return kExitOk;
 }
 
 } // namespace
@@ -176,9 +195,12 @@ const CommandEntry& WatchEntry()
 {
     static const CommandEntry e{
         QStringLiteral("watch"),
-        QStringLiteral("watch [--interval 1s] [--count N] [--csv FILE] [--resistance] [--module-temp]"),
-        QStringLiteral("print temperatures with ISO-8601 times until Ctrl-C or N rows; --csv appends them to FILE"),
-        {{QStringLiteral("--interval"), QStringLiteral("--count"), QStringLiteral("--csv")},
+        QStringLiteral(
+            "watch [--interval 1s] [--count N] [--max-missed M] [--csv FILE] [--resistance] [--module-temp]"),
+        QStringLiteral("print temperatures with ISO-8601 times until Ctrl-C or N rows; --csv appends them to FILE; "
+                       "exit 1 when more than M rows (default 0) had no reading"),
+        {{QStringLiteral("--interval"), QStringLiteral("--count"), QStringLiteral("--max-missed"),
+          QStringLiteral("--csv")},
          {QStringLiteral("--resistance"), QStringLiteral("--module-temp")}},
         RunWatch,
         true};

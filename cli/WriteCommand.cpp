@@ -50,6 +50,7 @@ const CommandEntry& WriteEntry()
                                 QStringLiteral("set values and read them back; names: %1").arg(WriteNames().join(u' ')),
                                 {},
                                 RunWrite,
+                                true,
                                 true};
     return e;
 }

@@ -1,5 +1,7 @@
 #include "WriteValues.h"
 
+#include "LineOptions.h"
+
 #include "FieldEncoding.h"
 #include "Global.h"
 #include "ModuleLineCodes.h"
@@ -51,16 +53,56 @@ std::optional<int> StopCode(const QString& text)
     return std::nullopt;
 }
 
+// The decimals a number is typed with, trailing zeros aside ("0.125" -> 3, "2.50" -> 1).
+int DecimalsOf(const QString& text)
+{
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+        return 0;
+    qsizetype end = text.size();
+    while (end > point + 1 && text.at(end - 1) == u'0')
+        --end;
+    return static_cast<int>(end - point - 1);
+}
+
+// An encoder that refuses more decimals than the register holds, instead of rounding them away.
+std::function<std::optional<int>(const QString&)> WithDecimals(int decimals,
+                                                               std::optional<int> (*encode)(const QString&))
+{
+    return [decimals, encode](const QString& text) -> std::optional<int> {
+        if (DecimalsOf(text) > decimals)
+            return std::nullopt;
+        return encode(text);
+    };
+}
+
+std::optional<int> StationOnTheLine(const QString& text)
+{
+    const std::optional<int> station = StationRegister(text);
+    if (!station || *station < 1 || *station > kHighestStation)
+        return std::nullopt;
+    return station;
+}
+
 const QList<WriteName>& Names()
 {
     static const QList<WriteName> names = {
-        {"offset1", {Reg::Offset1}, "a number from -327.68 to 327.67", OffsetRegister, 0},
-        {"offset2", {Reg::Offset2}, "a number from -327.68 to 327.67", OffsetRegister, 1},
+        {"offset1",
+         {Reg::Offset1},
+         "a number from -327.68 to 327.67 with at most two decimals",
+         WithDecimals(2, OffsetRegister),
+         0},
+        {"offset2",
+         {Reg::Offset2},
+         "a number from -327.68 to 327.67 with at most two decimals",
+         WithDecimals(2, OffsetRegister),
+         1},
         {"reset-offsets", {Reg::Offset1, Reg::Offset2}, "given without a value", nullptr, 0},
-        {"b1", {Reg::BValue1}, "a number from -32768 to 32767", BValueRegister, 2},
-        {"b2", {Reg::BValue2}, "a number from -32768 to 32767", BValueRegister, 3},
+        {"b1", {Reg::BValue1}, "a whole number from -32768 to 32767 (no decimals)", WithDecimals(0, BValueRegister), 2},
+        {"b2", {Reg::BValue2}, "a whole number from -32768 to 32767 (no decimals)", WithDecimals(0, BValueRegister), 3},
         {"reset-bvalues", {Reg::BValue1, Reg::BValue2}, "given without a value", nullptr, 2},
-        {"station", {Reg::Station}, "a whole number from 0 to 65535", StationRegister, 4},
+        // Any other station leaves the module answering only at 0, or on no station a request can carry.
+        {"station", {Reg::Station}, "a whole number from 1 to 247", StationOnTheLine, 4},
         {"stop", {Reg::StopCode}, "1 or 2 (1.5 stop bits cannot be run here)", StopCode, 5},
         {"parity",
          {Reg::ParityCode},

@@ -35,6 +35,14 @@ int main(int argc, char** argv)
         PrintError(QStringLiteral("Unknown command \"%1\"; see zrv7716-cli --help.").arg(line.command));
         return kExitUsage;
     }
+    if (command->writes && line.line.station == 0 && !line.line.alone &&
+        !line.flags.contains(QStringLiteral("--dry-run"))) {
+        PrintError(
+            QStringLiteral("%1 at station 0 reaches every module on the line (the Modbus broadcast); give "
+                           "the module's own station with -a, or --alone when it is the only module on the line.")
+                .arg(command->name));
+        return kExitUsage;
+    }
     if (command->needsPort) {
         if (!line.portGiven) {
             PrintError(QStringLiteral("No port given; name it with -p (a device path such as /dev/ttyUSB0, or COMn)."));

@@ -8,10 +8,12 @@
 #include "ScaledText.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 #include <functional>
 
 namespace {
@@ -34,6 +36,55 @@ std::optional<int> CodeIn(const QString& text, uint16_t address)
     if (!v || *v < info->writeMin || *v > info->writeMax)
         return std::nullopt;
     return static_cast<int>(*v);
+}
+
+// An encoder that refuses a number with more decimals than the register holds,
+// instead of rounding them away ("0.125" for an offset, "3950.5" for a B value).
+std::function<std::optional<int>(const QString&)> Exactly(int decimals, std::optional<int> (*encode)(const QString&))
+{
+    return [decimals, encode](const QString& text) -> std::optional<int> {
+        const qsizetype point = text.indexOf(u'.');
+        if (point >= 0 && text.size() - point - 1 > decimals)
+            return std::nullopt;
+        return encode(text);
+    };
+}
+
+// The first key of the top-level object that is given more than once; QJsonDocument
+// keeps only the last of them, so a file "offset1": 1.25, ..., "offset1": 300 would
+// silently become 300. Call only on bytes QJsonDocument has parsed as an object.
+std::optional<QString> RepeatedKey(const QByteArray& bytes)
+{
+    QSet<QString> seen;
+    int depth = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < bytes.size() && bytes[i] != '"'; ++i)
+                if (bytes[i] == '\\')
+                    ++i;
+            if (depth != 1)
+                continue;
+            qsizetype next = i + 1;
+            while (next < bytes.size() &&
+                   (bytes[next] == ' ' || bytes[next] == '\t' || bytes[next] == '\n' || bytes[next] == '\r'))
+                ++next;
+            if (next >= bytes.size() || bytes[next] != ':')
+                continue; // a value, not a key
+            // The key as JSON reads it, escapes and all ("\u00621" is "b1").
+            const QJsonArray one = QJsonDocument::fromJson('[' + bytes.mid(start, i - start + 1) + ']').array();
+            const QString key = one.isEmpty() ? QString() : one.first().toString();
+            if (seen.contains(key))
+                return key;
+            seen.insert(key);
+        }
+    }
+    return std::nullopt;
 }
 
 QString ListText(const QStringList& entries, int code)
@@ -61,13 +112,13 @@ const QList<SetupKey>& SetupKeys()
         {"parity-code", Reg::ParityCode, &ModuleSetup::parityCode, "0 (NONE), 1 (ODD) or 2 (EVEN)",
          [](const QString& t) { return CodeIn(t, Reg::ParityCode); },
          [](int v) { return ListText(kParityEntries, v); }},
-        {"offset1", Reg::Offset1, &ModuleSetup::offset1, "a number from -327.68 to 327.67", OffsetRegister,
-         [](int v) { return ScaledText(v, 100); }},
-        {"offset2", Reg::Offset2, &ModuleSetup::offset2, "a number from -327.68 to 327.67", OffsetRegister,
-         [](int v) { return ScaledText(v, 100); }},
-        {"b1", Reg::BValue1, &ModuleSetup::b1, "a number from -32768 to 32767", BValueRegister,
+        {"offset1", Reg::Offset1, &ModuleSetup::offset1, "a number from -327.68 to 327.67 with at most two decimals",
+         Exactly(2, OffsetRegister), [](int v) { return ScaledText(v, 100); }},
+        {"offset2", Reg::Offset2, &ModuleSetup::offset2, "a number from -327.68 to 327.67 with at most two decimals",
+         Exactly(2, OffsetRegister), [](int v) { return ScaledText(v, 100); }},
+        {"b1", Reg::BValue1, &ModuleSetup::b1, "a whole number from -32768 to 32767", Exactly(0, BValueRegister),
          [](int v) { return QString::number(v); }},
-        {"b2", Reg::BValue2, &ModuleSetup::b2, "a number from -32768 to 32767", BValueRegister,
+        {"b2", Reg::BValue2, &ModuleSetup::b2, "a whole number from -32768 to 32767", Exactly(0, BValueRegister),
          [](int v) { return QString::number(v); }},
     };
     return keys;
@@ -140,6 +191,9 @@ ParameterRead ParseParameterFile(const QByteArray& bytes)
     if (!doc.isObject())
         return Problem(ParameterProblem::NotObject, {}, QStringLiteral("The file holds no JSON object."));
     const QJsonObject object = doc.object();
+    if (const std::optional<QString> twice = RepeatedKey(bytes))
+        return Problem(ParameterProblem::RepeatedKey, *twice,
+                       QStringLiteral("The key \"%1\" is given more than once; give each key once.").arg(*twice));
 
     static const QStringList described = {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("tool"),
                                           QStringLiteral("id")};

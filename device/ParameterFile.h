@@ -6,9 +6,10 @@
 //    "id": 14975, "station": 1, "baud-code": 5, "stop-code": 0, "parity-code": 0,
 //    "offset1": 0.25, "offset2": 0, "b1": 3950, "b2": 3950}
 //
-// Codes are the module's list codes (ModuleLists.h); offsets are in degrees with
+// Each key is given once. Codes are the module's list codes (ModuleLists.h); offsets are in degrees with
 // two decimals, as the window shows them; B values are the 16 bits as the window
-// writes them (-32768 to 32767). "id" and "tool" say where the file came from and
+// writes them (-32768 to 32767), offsets and B values with no more decimals than
+// the registers hold (two, none). "id" and "tool" say where the file came from and
 // are never written to a module.
 //
 // One reader validates a whole file and gives either a set-up or the first
@@ -30,6 +31,7 @@ enum class ParameterProblem {
     NotObject,
     WrongFormat, // "format" or "version" is not this program's
     UnknownKey,
+    RepeatedKey, // a key given twice: which one was meant cannot be told
     MissingKey,
     WrongType,
     OutOfRange,

@@ -1,5 +1,6 @@
 #include "RtuMaster.h"
 
+#include "DeviceLock.h"
 #include "Module1.h"
 
 #include <QThread>
@@ -81,11 +82,16 @@ SerialError RtuMaster::Open(const RtuLine& wanted)
     Close();
     line = wanted;
     port = std::make_unique<QSerialPort>();
-    port->setPortName(line.device);
+    port->setPortName(DeviceToOpen(line.device)); // Qt's lock file names the device, not a link to it
     if (!port->open(QIODevice::ReadWrite)) {
         SerialError e = DiagnoseOpenFailure(line.device, port->error(), port->errorString());
         port.reset();
         return e;
+    }
+    // Another program's flock on the device (whatever name it opened) means busy.
+    if (const int busy = LockOpenDevice(static_cast<int>(port->handle())); busy != 0) {
+        port.reset();
+        return DiagnoseOpenErrno(line.device, busy);
     }
     const SerialError e = Change(line.baud, line.parity, line.stopBits);
     if (!e.ok())
@@ -176,6 +182,9 @@ bool RtuMaster::Send(const QByteArray& request, QString& detail)
         detail = port->errorString();
         return false;
     }
+    sinceRequestSent.start();
+    if (frameObserver)
+        frameObserver({true, request, -1});
     return true;
 }
 
@@ -209,6 +218,8 @@ QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, 
             return got;
         const QByteArray chunk = port->readAll();
         if (!chunk.isEmpty()) {
+            if (got.isEmpty() && sinceRequestSent.isValid())
+                firstByteUs = sinceRequestSent.nsecsElapsed() / 1000;
             got += chunk;
             sinceLastByte.start();
         }
@@ -228,16 +239,27 @@ RtuReply RtuMaster::Once(const QByteArray& request)
         return reply;
     }
     bool lineFailed = false;
+    const auto observed = [this](const QByteArray& frame) {
+        if (frameObserver && !frame.isEmpty())
+            frameObserver({false, frame, firstByteUs});
+        firstByteUs = -1;
+    };
     if (line.echo) {
+        firstByteUs = -1;
         const QByteArray echo = Receive(request, request.size(), lineFailed);
+        observed(echo);
         if (!lineFailed && echo != request) {
             reply.outcome = echo.isEmpty() ? RtuOutcome::NoReply : RtuOutcome::BadFrame;
             reply.frame = echo;
+            reply.echoMissing = true;
             return reply;
         }
     }
-    if (!lineFailed)
+    if (!lineFailed) {
+        firstByteUs = -1;
         reply.frame = Receive(request, 0, lineFailed);
+        observed(reply.frame);
+    }
     if (lineFailed) {
         reply.outcome = RtuOutcome::LineFailure;
         reply.detail = port->errorString();
@@ -255,6 +277,15 @@ RtuReply RtuMaster::Once(const QByteArray& request)
     case ReplyVerdict::Exception:
         reply.outcome = RtuOutcome::Exception;
         reply.exceptionCode = check.exceptionCode;
+        break;
+    case ReplyVerdict::WrongEcho:
+        // A single write's intact reply naming its register with another value says
+        // the module holds another value than was sent: an answer (the caller tells it
+        // as a read-back difference, verdict WrongEcho), not a damaged reply to send again.
+        reply.outcome =
+            static_cast<uint8_t>(request[1]) == ModbusFunction::WriteSingle && reply.frame.left(4) == request.left(4)
+                ? RtuOutcome::Ok
+                : RtuOutcome::BadFrame;
         break;
     default: reply.outcome = RtuOutcome::BadFrame; break;
     }

@@ -24,6 +24,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,10 +56,22 @@ struct RtuReply
     ReplyVerdict verdict = ReplyVerdict::CutShort; // the frame check's word on the last frame received
     int attempts = 0;
     QString detail; // for LineFailure: the system's words
+    bool echoMissing = false; // line.echo was set and what came back first was not the request's echo
 
     bool ok() const { return outcome == RtuOutcome::Ok; }
     // Register values of a read reply, high byte first.
     QList<uint16_t> Registers() const;
+};
+
+// One frame on the line, for a trace: what was sent, or what was received (an
+// echo, a reply, or bytes that fit nothing).
+struct RtuFrameEvent
+{
+    bool sent = false;
+    QByteArray bytes;
+    // Received only: from the end of the request (its last byte handed to the
+    // line) to the first byte of this frame, in microseconds; -1 when not known.
+    int64_t afterRequestUs = -1;
 };
 
 // The silence that ends a frame at this line's rate, in microseconds.
@@ -88,6 +101,9 @@ public:
     // Sends a request (CRC added here) and waits for its reply, with retries.
     RtuReply Transact(const QByteArray& requestWithoutCrc);
 
+    // Called with every frame sent and received, in order (none: no trace).
+    void SetFrameObserver(std::function<void(const RtuFrameEvent&)> observer) { frameObserver = std::move(observer); }
+
 private:
     RtuReply Once(const QByteArray& request);
     bool Send(const QByteArray& request, QString& detail);
@@ -98,4 +114,7 @@ private:
     RtuLine line;
     QElapsedTimer sinceLastByte;
     QByteArray surplus; // read with the echo, the start of the reply
+    std::function<void(const RtuFrameEvent&)> frameObserver;
+    QElapsedTimer sinceRequestSent; // for the observer: from the end of the request
+    int64_t firstByteUs = -1;       // for the observer: the first byte of the frame being received
 };

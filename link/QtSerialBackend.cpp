@@ -1,5 +1,6 @@
 #include "QtSerialBackend.h"
 
+#include "DeviceLock.h"
 #include "Global.h"
 #include "PortMap.h"
 
@@ -87,12 +88,19 @@ int QtSerialBackend::Open(int port)
         return SIO_OPENFAIL;
     }
     auto line = std::make_unique<Line>();
-    line->port.setPortName(path);
+    line->port.setPortName(DeviceToOpen(path)); // Qt's lock file names the device, not a link to it
     // The poll takes at most 1 KiB every 50 ms; a line that delivers faster (noise
     // on a fast line) waits in the device instead of growing our memory.
     line->port.setReadBufferSize(kReadBufferBytes);
     if (!line->port.open(QIODevice::ReadWrite)) {
         record(port, DiagnoseOpenFailure(path, line->port.error(), line->port.errorString()));
+        return SIO_OPENFAIL;
+    }
+    // The device's advisory lock, as the command line and pyserial take it: a port
+    // held through another name (a symbolic link) is busy too.
+    if (const int busy = LockOpenDevice(static_cast<int>(line->port.handle())); busy != 0) {
+        line->port.close();
+        record(port, DiagnoseOpenErrno(path, busy));
         return SIO_OPENFAIL;
     }
     // Bytes the device held before the open would never have reached a closed

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,16 @@ QString groupName(gid_t gid)
     if (getgrgid_r(gid, &entry, buf, sizeof buf, &found) == 0 && found)
         return QString::fromLocal8Bit(found->gr_name);
     return QString::number(gid);
+}
+
+QString userName(uid_t uid)
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    char buf[4096];
+    if (getpwuid_r(uid, &entry, buf, sizeof buf, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
 }
 
 QString processName(qint64 pid)
@@ -140,7 +151,10 @@ SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortEr
     // The effective user decides an open (the real one decides plain access()).
     if (::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES) {
         e.kind = SerialErrorKind::PermissionDenied;
-        e.group = groupName(st.st_gid);
+        // Joining the device's group helps only when the group may read and write it.
+        if ((st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP))
+            e.group = groupName(st.st_gid);
+        e.holder = userName(st.st_uid);
         if (e.text.isEmpty())
             e.text = systemText(EACCES);
         return e;

@@ -21,8 +21,10 @@ struct SerialError
     SerialErrorKind kind = SerialErrorKind::None;
     QString device; // the device path the call was about
     QString text;   // the system's own words (Qt's errorString() or strerror)
-    QString holder; // Busy: the program holding the port, e.g. "minicom (pid 4711)", when the system tells
-    QString group;  // PermissionDenied: the group that owns the device, e.g. "dialout"
+    QString holder; // Busy: the program holding the port, e.g. "minicom (pid 4711)", when the system tells;
+                    // PermissionDenied: the user owning the device, who may open it when the group may not
+    QString group;  // PermissionDenied: the device's group when its members may read and write it, e.g.
+                    // "dialout"; empty when joining its group would not help
 
     bool ok() const { return kind == SerialErrorKind::None; }
     bool operator==(const SerialError&) const = default;

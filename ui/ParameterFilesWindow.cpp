@@ -68,6 +68,7 @@ QString ParameterErrorText(const ParameterError& e)
         what = ParameterFilesWindow::tr("键“%1”不对：这不是本程序的参数文件。").arg(e.key);
         break;
     case ParameterProblem::UnknownKey: what = ParameterFilesWindow::tr("键“%1”不是参数文件的键。").arg(e.key); break;
+    case ParameterProblem::RepeatedKey: what = ParameterFilesWindow::tr("键“%1”出现了不止一次。").arg(e.key); break;
     case ParameterProblem::MissingKey: what = ParameterFilesWindow::tr("缺少键“%1”。").arg(e.key); break;
     case ParameterProblem::WrongType: what = ParameterFilesWindow::tr("键“%1”的值类型不对。").arg(e.key); break;
     case ParameterProblem::OutOfRange: what = ParameterFilesWindow::tr("键“%1”的值超出范围。").arg(e.key); break;

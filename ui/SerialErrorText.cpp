@@ -15,6 +15,10 @@ QString permissionAdvice(const SerialError& error)
     // Serial devices belong to a group whose members may open them (dialout on
     // Debian); a device owned by root's own group has no such group to join, and
     // without a group the device could not even be looked at (a private folder).
+    // The core names a group only when it may read and write the device; a device
+    // looked at whose group may not is for an administrator to open up.
+    if (error.group.isEmpty() && !error.holder.isEmpty())
+        return SerialErrorText::tr("请让管理员开放该设备的读写权限（ls -l %1 可查看）。").arg(error.device);
     if (error.group.isEmpty())
         return SerialErrorText::tr("请检查该设备及其所在文件夹的权限（ls -l %1）；"
                                    "若设备属于 dialout 组，请执行 sudo adduser $USER dialout 后重新登录。")

@@ -5,11 +5,15 @@
 // mbpoll agreeing with read.
 #include "Module1.h"
 #include "PseudoTerminal.h"
+#include "RegisterMap.h"
 #include "SimProcess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -17,7 +21,10 @@
 #include <QTest>
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -27,9 +34,11 @@ struct Run
     QString out, err;
 };
 
-Run RunCli(const QStringList& args, int timeoutMs = 20000)
+Run RunCli(const QStringList& args, int timeoutMs = 20000, const QString& folder = {})
 {
     QProcess p;
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
     p.start(QStringLiteral(ZRV_CLI), args);
     Run r;
     if (!p.waitForFinished(timeoutMs)) {
@@ -62,12 +71,13 @@ QJsonObject Json(const Run& r) { return QJsonDocument::fromJson(r.out.toUtf8()).
 const QByteArray kGoodSetup = R"({"format": "zrv7716-parameters", "version": 1, "station": 7, "baud-code": 11,
     "stop-code": 0, "parity-code": 1, "offset1": -1.25, "offset2": 0.5, "b1": 3800, "b2": 4100})";
 
-// A module that takes every write and then reads back one more than was written.
+// A module that takes every write and then reads back one more than was written;
+// a stubborn one also says so in its reply to the write.
 class ForgetfulModule
 {
 public:
-    ForgetfulModule()
-        : thread([this] {
+    explicit ForgetfulModule(bool stubborn = false)
+        : thread([this, stubborn] {
               while (!done) {
                   const QByteArray got = pty.WaitFor(8, 50, [] { QThread::usleep(200); });
                   if (got.size() < 8)
@@ -75,8 +85,13 @@ public:
                   const QByteArray request = got.left(8);
                   pty.Forget();
                   if (request[1] == 0x06) {
-                      pty.Write(request);
+                      ++writes;
                       last = static_cast<uint16_t>((uint8_t(request[4]) << 8) | uint8_t(request[5]));
+                      const uint16_t held = last + 1;
+                      pty.Write(stubborn ? WithCRC(request.left(4)
+                                                       .append(static_cast<char>(held >> 8))
+                                                       .append(static_cast<char>(held & 0xFF)))
+                                         : request);
                   } else {
                       QByteArray body = request.left(2) + QByteArray(1, 2);
                       const uint16_t v = last + 1;
@@ -92,11 +107,54 @@ public:
         thread.join();
     }
     QString path() const { return pty.path(); }
+    int writesSeen() const { return writes; }
+
+private:
+    PseudoTerminal pty;
+    std::atomic<int> writes{0};
+    std::atomic<bool> done{false};
+    std::atomic<uint16_t> last{0};
+    std::thread thread;
+};
+
+// A module that answers every request at one register address with exception 2
+// (illegal data address), takes every other write, and holds 7 in every register.
+class RefusingModule
+{
+public:
+    explicit RefusingModule(uint16_t refused)
+        : thread([this, refused] {
+              while (!done) {
+                  const QByteArray got = pty.WaitFor(8, 50, [] { QThread::usleep(200); });
+                  if (got.size() < 8)
+                      continue;
+                  const QByteArray request = got.left(8);
+                  pty.Forget();
+                  const uint16_t address = static_cast<uint16_t>((uint8_t(request[2]) << 8) | uint8_t(request[3]));
+                  if (address == refused) {
+                      pty.Write(WithCRC(request.left(1) + QByteArray(1, char(request[1] | 0x80)) + QByteArray(1, 2)));
+                  } else if (request[1] == 0x06) {
+                      pty.Write(request);
+                  } else {
+                      const int count = uint8_t(request[5]);
+                      QByteArray body = request.left(2) + QByteArray(1, char(2 * count));
+                      for (int i = 0; i < count; ++i)
+                          body.append('\0').append('\7');
+                      pty.Write(WithCRC(body));
+                  }
+              }
+          })
+    {}
+    ~RefusingModule()
+    {
+        done = true;
+        thread.join();
+    }
+    QString path() const { return pty.path(); }
 
 private:
     PseudoTerminal pty;
     std::atomic<bool> done{false};
-    std::atomic<uint16_t> last{0};
     std::thread thread;
 };
 
@@ -125,7 +183,7 @@ private slots:
     {
         const Run plain = RunCli(At({"read"}));
         QCOMPARE(plain.exitCode, 0);
-        QVERIFY2(plain.out.startsWith("station: 1\nbaud: 9600\nstop: 1.0\nparity: NONE\nid: 14975\n"),
+        QVERIFY2(plain.out.startsWith("station: 1\nbaud: 9600\nstop: 1\nparity: none\nid: 14975\n"),
                  qPrintable(plain.out));
         QVERIFY(plain.out.contains("temp1: 25\n"));
         QCOMPARE(FileBytes(log).count('\n'), 7); // read all: seven requests
@@ -182,6 +240,164 @@ private slots:
         QVERIFY(r.out.isEmpty());
         QTest::qWait(50);
         QCOMPARE(FileBytes(log), QByteArray());
+    }
+
+    // Each row: the arguments (FILE stands for a parameter file of the row's bytes), the
+    // virtual module's options beyond the test's own, the exit code, what stderr and
+    // stdout say, and the requests the module received, proven by its log.
+    void commandLineCases_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QStringList>("frames"); // each request's first bytes, in order; empty: nothing sent
+        const QByteArray none;
+        // Writes that would reach more than one module, or strand one.
+        QTest::newRow("write at station 0") << QStringList{"-a", "0", "write", "b1=4000"} << QStringList{} << none << 2
+                                            << "reaches every module on the line"
+                                            << "" << QStringList{};
+        QTest::newRow("write at station 0, alone")
+            << QStringList{"-a", "0", "--alone", "write", "b1=4000"} << QStringList{} << none << 0 << ""
+            << "b1: 4000\n"
+            << QStringList{"00 06 02 58 0F A0", "00 03 02 58 00 01"};
+        QTest::newRow("write-reg at station 0")
+            << QStringList{"-a", "0", "write-reg", "b1=1"} << QStringList{} << none << 2 << "--alone"
+            << "" << QStringList{};
+        QTest::newRow("restore at station 0")
+            << QStringList{"-a", "0", "restore", "FILE"} << QStringList{} << kGoodSetup << 2 << "--alone"
+            << "" << QStringList{};
+        QTest::newRow("reserved station")
+            << QStringList{"-a", "250", "read"} << QStringList{} << none << 2 << "248 to 255 are reserved"
+            << "" << QStringList{};
+        QTest::newRow("station=300") << QStringList{"write", "station=300"} << QStringList{} << none << 2 << "1 to 247"
+                                     << "" << QStringList{};
+        QTest::newRow("file with 1.5 stop bits")
+            << QStringList{"restore", "FILE"} << QStringList{}
+            << QByteArray(kGoodSetup).replace("\"stop-code\": 0", "\"stop-code\": 1") << 2 << "\"stop-code\" holds 1"
+            << "" << QStringList{};
+        QTest::newRow("file with station 300")
+            << QStringList{"restore", "FILE"} << QStringList{}
+            << QByteArray(kGoodSetup).replace("\"station\": 7", "\"station\": 300") << 2 << "\"station\" holds 300"
+            << "" << QStringList{};
+        QTest::newRow("file with a key twice")
+            << QStringList{"restore", "FILE"} << QStringList{}
+            << QByteArray(kGoodSetup).replace("\"b2\": 4100", "\"b2\": 4100, \"offset1\": 300") << 2
+            << "\"offset1\" is given more than once"
+            << "" << QStringList{};
+        QTest::newRow("provision with 1.5 stop bits")
+            << QStringList{"provision", "--from-station", "3", "--file", "FILE"} << QStringList{}
+            << QByteArray(kGoodSetup).replace("\"stop-code\": 0", "\"stop-code\": 1") << 2 << "\"stop-code\""
+            << "" << QStringList{};
+        // Values the registers cannot hold as typed.
+        QTest::newRow("offset, three decimals")
+            << QStringList{"write", "offset1=0.125"} << QStringList{} << none << 2 << "at most two decimals"
+            << "" << QStringList{};
+        QTest::newRow("B value, a fraction")
+            << QStringList{"write", "b1=3950.5"} << QStringList{} << none << 2 << "no decimals"
+            << "" << QStringList{};
+        // One spelling per value, one meaning per option.
+        QTest::newRow("parity in capitals")
+            << QStringList{"-P", "NONE", "read", "parity", "stop"} << QStringList{} << none << 0 << ""
+            << "parity: none\nstop: 1\n"
+            << QStringList{"01 03 00 08 00 02"};
+        QTest::newRow("read by the output's names")
+            << QStringList{"--json", "read", "b1", "offset1", "temp2"} << QStringList{} << none << 0 << ""
+            << "{\"b1\":3950,\"offset1\":0,\"temp2\":25}\n"
+            << QStringList{"01 03 00 29 00 01", "01 03 01 F4 00 01", "01 03 02 58 00 01"};
+        QTest::newRow("CSV columns with a failed sensor")
+            << QStringList{"--csv", "--hundredths", "read", "temps"} << QStringList{"--open", "CH1"} << none << 0 << ""
+            << "temp1,temp2,temp1-alarm,temp2-alarm\nerror,25.04,error,no\n"
+            << QStringList{"01 03 00 3C 00 02"};
+        QTest::newRow("JSON and CSV") << QStringList{"--json", "--csv", "read"} << QStringList{} << none << 2
+                                      << "give one of them"
+                                      << "" << QStringList{};
+        QTest::newRow("an option twice") << QStringList{"-b", "9600", "read", "-b", "19200"} << QStringList{} << none
+                                         << 2 << "-b is given twice"
+                                         << "" << QStringList{};
+        // Exit codes and messages.
+        QTest::newRow("watch with missed rows")
+            << QStringList{"-t", "20", "--retries", "0", "watch", "--count", "2", "--interval", "100ms"}
+            << QStringList{"--silent"} << none << 1 << "2 rows without a reading, more than the 0 allowed"
+            << "" << QStringList{"01 03 00 28 00 02", "01 03 00 28 00 02"};
+        QTest::newRow("watch within --max-missed")
+            << QStringList{"-t",         "20",    "--retries",    "0", "watch", "--count", "2",
+                           "--interval", "100ms", "--max-missed", "2"}
+            << QStringList{"--silent"} << none << 0 << "2 rows, 2 without a reading"
+            << "" << QStringList{"01 03 00 28 00 02", "01 03 00 28 00 02"};
+        QTest::newRow("--echo without an echo") << QStringList{"--echo", "--retries", "0", "read", "station"}
+                                                << QStringList{} << none << 1 << "the echo of the request did not come"
+                                                << "" << QStringList{"01 03 00 01 00 01"};
+        QTest::newRow("a failed read names what it read") << QStringList{"read-reg", "0x0100", "2"} << QStringList{}
+                                                          << none << 1 << "Reading 2 registers from 0x0100 at "
+                                                          << "" << QStringList{"01 03 01 00 00 02"};
+        // Raw registers.
+        QTest::newRow("read-reg") << QStringList{"read-reg", "600", "2"} << QStringList{} << none << 0 << ""
+                                  << "address: 600  address-hex: 0x0258  name: b1  value: 3950  value-hex: 0x0F6E\n"
+                                     "address: 601  address-hex: 0x0259  name: b2  value: 3950  value-hex: 0x0F6E\n"
+                                  << QStringList{"01 03 02 58 00 02"};
+        QTest::newRow("write-reg by name, hex value")
+            << QStringList{"--csv", "write-reg", "b2=0x1000"} << QStringList{} << none << 0 << ""
+            << "address,address-hex,name,value,value-hex\n601,0x0259,b2,4096,0x1000\n"
+            << QStringList{"01 06 02 59 10 00"};
+        QTest::newRow("write-reg, unlisted")
+            << QStringList{"write-reg", "0x0100=1"} << QStringList{} << none << 2 << "--force"
+            << "" << QStringList{};
+        QTest::newRow("write-reg, read-only")
+            << QStringList{"write-reg", "temp1=1"} << QStringList{} << none << 2 << "read-only"
+            << "" << QStringList{};
+        QTest::newRow("write-reg, the station")
+            << QStringList{"write-reg", "1=300"} << QStringList{} << none << 2 << "use write station"
+            << "" << QStringList{};
+        QTest::newRow("write-reg, unlisted, forced") << QStringList{"write-reg", "--force", "0x0100=1"} << QStringList{}
+                                                     << none << 1 << "Modbus exception 2 (illegal data address)"
+                                                     << "" << QStringList{"01 06 01 00 00 01"};
+        QTest::newRow("trace") << QStringList{"-v", "read", "station"} << QStringList{} << none << 0
+                               << " -> 01 03 00 01 00 01 D5 CA\n"
+                               << "station: 1\n"
+                               << QStringList{"01 03 00 01 00 01"};
+    }
+    void commandLineCases()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, simArgs);
+        QFETCH(QByteArray, file);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        QFETCH(QString, out);
+        QFETCH(QStringList, frames);
+        if (!simArgs.isEmpty()) {
+            sim.stop();
+            QFile::remove(log);
+            QVERIFY2(sim.start(QStringList{"--log", log, "--fixed-temp", "25.04"} + simArgs),
+                     qPrintable(sim.errorString()));
+        }
+        if (!file.isEmpty()) {
+            WriteFile(dir.filePath("case.json"), file);
+            args.replaceInStrings(QRegularExpression("^FILE$"), dir.filePath("case.json"));
+        }
+        const Run r = RunCli(At(args));
+        QVERIFY2(r.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(r.exitCode).arg(r.err)));
+        QVERIFY2(r.err.contains(err), qPrintable(r.err));
+        if (exitCode == 2)
+            QVERIFY(r.out.isEmpty());
+        else if (!out.isEmpty())
+            QVERIFY2(r.out == out || (args.contains("-v") && r.out.contains(out)), qPrintable(r.out));
+        if (args.contains("-v"))
+            QVERIFY2(QRegularExpression("\\d\\d:\\d\\d:\\d\\d\\.\\d{3} <- 01 03 02 00 01 79 84 \\(first byte "
+                                        "\\d+\\.\\d ms after the request\\)")
+                         .match(r.err)
+                         .hasMatch(),
+                     qPrintable(r.err));
+        QStringList got;
+        for (const QByteArray& line : FileBytes(log).split('\n'))
+            if (!line.isEmpty())
+                got << QString::fromLatin1(line);
+        QCOMPARE(got.size(), frames.size());
+        for (int i = 0; i < frames.size(); ++i)
+            QVERIFY2(got[i].startsWith(frames[i]), qPrintable(got[i]));
     }
 
     void damagedFilesWriteNothing_data()
@@ -268,8 +484,9 @@ private slots:
         QVERIFY(sim.start({"--link", link, "--unplug-after", "3"}));
         const QString csv = dir.filePath("replug.csv");
         QProcess p;
+        // --max-missed allows the rows of the unplugged time; without it the run would exit 1.
         p.start(QStringLiteral(ZRV_CLI), {"-p", link, "-t", "100", "--retries", "0", "watch", "--interval", "200ms",
-                                          "--count", "14", "--csv", csv});
+                                          "--count", "14", "--max-missed", "12", "--csv", csv});
         QVERIFY(p.waitForStarted());
         QVERIFY(sim.waitForExit(5000)); // unplugged after three replies
         QTest::qWait(600);
@@ -313,9 +530,16 @@ private slots:
         const QStringList lines = out.trimmed().split('\n');
         QCOMPARE(lines.size(), 3);
         for (int i = 0; i < 3; ++i)
-            QVERIFY2(lines[i].startsWith(QStringLiteral("PASS station=%1 id=%2 ").arg(20 + i).arg(100 + i)),
+            QVERIFY2(QRegularExpression(
+                         QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z PASS station=%1 id=%2 ")
+                             .arg(20 + i)
+                             .arg(100 + i))
+                         .match(lines[i])
+                         .hasMatch(),
                      qPrintable(lines[i]));
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("3 passed, 0 failed"));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY(err.contains("3 passed, 0 failed"));
+        QCOMPARE(err.count("waiting for the module to be unplugged"), 2);
     }
 
     void provisionPrintsTheTallyOnCtrlC()
@@ -382,8 +606,45 @@ private slots:
         ForgetfulModule module;
         const Run r = RunCli({"-p", module.path(), "write", "b1=3950"});
         QCOMPARE(r.exitCode, 3);
-        QVERIFY2(r.err.contains("b1 wrote 3950, read 3951"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("b1: wrote 3950, module holds 3951"), qPrintable(r.err));
         QVERIFY(r.out.contains("b1: 3951\n"));
+    }
+
+    // A reply to the write that carries another value is the module's word on what it
+    // holds: a read-back difference, sent once, not a damaged reply to send again.
+    void aWriteReplyWithAnotherValueIsSentOnce()
+    {
+        ForgetfulModule module(true);
+        const Run r = RunCli({"-p", module.path(), "--retries", "3", "write", "offset1=2"});
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("offset1: wrote 2.00, module holds 2.01"), qPrintable(r.err));
+        QCOMPARE(module.writesSeen(), 1);
+    }
+
+    // read all prints what came and names what did not, with the exception's name.
+    void aPartlyFailedReadPrintsWhatCame()
+    {
+        RefusingModule module(Reg::Offset1);
+        const Run r = RunCli({"-p", module.path(), "read"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.startsWith("station: 7\n") && r.out.contains("b2: 7\n") && !r.out.contains("offset"),
+                 qPrintable(r.out));
+        QVERIFY2(r.err.contains("Reading offset1, offset2 at " + module.path() +
+                                " at 9600 8N1, station 1 failed: Modbus exception 2 (illegal data address)."),
+                 qPrintable(r.err));
+        QCOMPARE(r.err.count('\n'), 1);
+    }
+
+    // A write of several values that fails half way says which were written already.
+    void aHalfDoneWriteSaysWhatWasWritten()
+    {
+        RefusingModule module(Reg::BValue1);
+        const Run r = RunCli({"-p", module.path(), "write", "station=5", "b1=3900", "offset1=1"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("Writing b1 at ") && r.err.contains("Modbus exception 2 (illegal data address). "
+                                                                    "Written before it: offset1."),
+                 qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
     }
 
     void namesTheProgramHoldingThePort()
@@ -402,6 +663,101 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("zrv7716-cli (pid %1) holds it.").arg(pid)) ||
                      r.err.contains("another program"),
                  qPrintable(r.err));
+    }
+
+    // Locks go by the device: a flock another program holds (pyserial's exclusive=True)
+    // makes the port busy through any name, and this program's own lock holds a
+    // second run off through a symbolic link. Nothing reaches the module.
+    void locksHoldWhateverTheName()
+    {
+        const QString real = QFileInfo(sim.linkPath()).canonicalFilePath();
+        const QString alias = dir.filePath("alias");
+        QFile::remove(alias);
+        QVERIFY(QFile::link(sim.linkPath(), alias));
+
+        const int fd = ::open(QFile::encodeName(real).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        const Run held = RunCli({"-p", alias, "read", "id"});
+        ::close(fd);
+        QCOMPARE(held.exitCode, 1);
+        QVERIFY2(held.err.contains("Cannot open " + alias + ": the port is busy"), qPrintable(held.err));
+        QCOMPARE(FileBytes(log), QByteArray());
+
+        // Qt Serial Port's lock file under the device's own name (minicom's way) holds the link too.
+        for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
+            const QFileInfo info(QString::fromLatin1(folder));
+            if (!info.isDir() || !info.isWritable())
+                continue;
+            QLockFile lock(info.filePath() + QStringLiteral("/LCK..") + QString(real).remove(0, 5).replace('/', '_'));
+            QVERIFY(lock.tryLock(0));
+            const Run locked = RunCli({"-p", alias, "read", "id"});
+            QCOMPARE(locked.exitCode, 1);
+            QVERIFY2(locked.err.contains("the port is busy"), qPrintable(locked.err));
+            break;
+        }
+        QCOMPARE(FileBytes(log), QByteArray());
+
+        QProcess holder;
+        holder.start(QStringLiteral(ZRV_CLI), {"-p", real, "watch", "--interval", "200ms"});
+        QVERIFY(holder.waitForStarted());
+        QByteArray rows;
+        QTRY_VERIFY_WITH_TIMEOUT((rows += holder.readAllStandardOutput()).contains('\n'), 5000);
+        const Run second = RunCli({"-p", alias, "write", "b1=4000"});
+        holder.terminate();
+        holder.waitForFinished(3000);
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY2(second.err.contains("the port is busy"), qPrintable(second.err));
+        QVERIFY(!FileBytes(log).contains(" 06 ")); // the watch read; nothing wrote
+    }
+
+    // A path with a "/" is relative to the current folder, as in every shell tool.
+    void relativePathsStartHere()
+    {
+        const QFileInfo link(sim.linkPath());
+        const QString folder = link.dir().absolutePath();
+        const QDir above = QFileInfo(folder).dir();
+        const QString relative = QFileInfo(folder).fileName() + u'/' + link.fileName();
+        const Run r = RunCli({"-p", relative, "read", "station"}, 20000, above.absolutePath());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("station: 1\n"));
+        const Run bare = RunCli({"-p", "zrv7716-no-such-tty", "read"});
+        QVERIFY2(bare.err.contains("/dev/zrv7716-no-such-tty"), qPrintable(bare.err));
+    }
+
+    // The commands on a line with real timing: bytes take their time on the wire and
+    // come through a USB adapter's 16 ms hand-over, once without and once with the
+    // two-wire adapter's echo.
+    void throughARealLine_data()
+    {
+        QTest::addColumn<bool>("echo");
+        QTest::newRow("USB adapter") << false;
+        QTest::newRow("USB adapter with echo") << true;
+    }
+    void throughARealLine()
+    {
+        QFETCH(bool, echo);
+        sim.stop();
+        QFile::remove(log);
+        QVERIFY2(sim.start(SimProcess::usbAdapter(16, echo ? SimProcess::Echo::On : SimProcess::Echo::Off) +
+                           QStringList{"--log", log, "--fixed-temp", "25.04"}),
+                 qPrintable(sim.errorString()));
+        const QStringList line = echo ? QStringList{"--echo", "--retries", "0"} : QStringList{"--retries", "0"};
+        const Run w = RunCli(At(line + QStringList{"write", "offset1=1.5", "b2=4000"}));
+        QVERIFY2(w.exitCode == 0, qPrintable(w.err));
+        QCOMPARE(w.out, QStringLiteral("offset1: 1.5\nb2: 4000\n"));
+        const Run r = RunCli(At(line + QStringList{"--json", "read", "offset1", "b2", "temps"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        // The module adds the offset to what it measures.
+        QCOMPARE(r.out, QStringLiteral("{\"offset1\":1.5,\"b2\":4000,\"temp1\":26.5,\"temp2\":25}\n"));
+        const Run watch = RunCli(At(line + QStringList{"--csv", "watch", "--count", "3", "--interval", "200ms"}));
+        QVERIFY2(watch.exitCode == 0, qPrintable(watch.err));
+        const QStringList rows = watch.out.trimmed().split(u'\n');
+        QCOMPARE(rows.size(), 4);
+        for (const QString& row : rows.mid(1))
+            QVERIFY2(row.endsWith(",26.5,25,"), qPrintable(row));
+        // Two writes, their read-back, the read's three requests, three rows: each sent once.
+        QCOMPARE(FileBytes(log).count('\n'), 2 + 2 + 3 + 3);
     }
 
     void silentModuleIsExitOne()

@@ -1,19 +1,25 @@
 // The command line's plain functions: the option parser's table of good and bad
 // arguments, the write words and their ranges and order, the read plan's
 // blocks, the output forms, the open-failure sentences and the shown values.
+#include "ApplyWrites.h"
 #include "CommandTable.h"
 #include "ModuleSession.h"
+#include "ModuleSetupIo.h"
 #include "ModuleValues.h"
 #include "Output.h"
 #include "PortMap.h"
+#include "RegisterWords.h"
 #include "ScanCommand.h"
 #include "SettingsStore.h"
+#include "WatchGrid.h"
 #include "WriteValues.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
+
+Q_DECLARE_METATYPE(RtuOutcome)
 
 class TestCliUnits : public QObject
 {
@@ -48,7 +54,8 @@ private slots:
         QVERIFY(r.line);
         QCOMPARE(r.line->line.format, OutputFormat::Csv);
         QCOMPARE(r.line->words, (QStringList{"temps", "id"}));
-        const ParseOutcome two = ParseCommandLine({"-p", "COM1", "-p", "/dev/ttyUSB0", "read"}, CommandOptionsOf);
+        // Several ports are for scan; any other command talks to one (refusesBadLines).
+        const ParseOutcome two = ParseCommandLine({"-p", "COM1", "-p", "/dev/ttyUSB0", "scan"}, CommandOptionsOf);
         QCOMPARE(two.line->ports, (QStringList{"COM1", "/dev/ttyUSB0"}));
         QCOMPARE(two.line->line.port, QStringLiteral("/dev/ttyUSB0"));
         const ParseOutcome w = ParseCommandLine({"-p", "x", "write", "offset1=-1.5", "b1=-3"}, CommandOptionsOf);
@@ -64,7 +71,15 @@ private slots:
         QTest::newRow("rate text") << QStringList{"-b", "fast", "read"} << "-b fast";
         QTest::newRow("parity") << QStringList{"-P", "mark", "read"} << "-P mark";
         QTest::newRow("stop") << QStringList{"-s", "1.5", "read"} << "-s 1.5";
-        QTest::newRow("station 256") << QStringList{"-a", "256", "read"} << "0 to 255";
+        QTest::newRow("station 256") << QStringList{"-a", "256", "read"} << "0 to 247";
+        QTest::newRow("station 248, reserved") << QStringList{"-a", "248", "read"} << "248 to 255 are reserved";
+        QTest::newRow("station 255, reserved") << QStringList{"-a", "255", "write", "b1=1"} << "-a 255";
+        QTest::newRow("JSON and CSV") << QStringList{"--json", "read", "--csv"} << "give one of them";
+        QTest::newRow("option twice, other values")
+            << QStringList{"-t", "50", "read", "-t", "60"} << "-t is given twice, as 50 and as 60";
+        QTest::newRow("command option twice") << QStringList{"watch", "--count", "5", "--count=6"} << "--count";
+        QTest::newRow("two ports for one module")
+            << QStringList{"-p", "/dev/a", "-p", "/dev/b", "read"} << "-p is given twice";
         QTest::newRow("station -1") << QStringList{"-a", "-1", "read"} << "-a -1";
         QTest::newRow("station hex") << QStringList{"-a", "0x10", "read"} << "-a 0x10";
         QTest::newRow("time-out 0") << QStringList{"-t", "0", "read"} << "-t 0";
@@ -86,23 +101,66 @@ private slots:
         QVERIFY(p.error.endsWith(u'.'));
     }
 
+    void comNamesAndWholeNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("com");     // 0: not a COM name
+        QTest::addColumn<int>("integer"); // -1: not a whole number from 0 to 99999
+        // clang-format off
+        QTest::newRow("COM3")          << "COM3"         << 3   << -1;
+        QTest::newRow("lower case")    << "com12"        << 12  << -1;
+        QTest::newRow("mixed case")    << "CoM999"       << 999 << -1;
+        QTest::newRow("four digits")   << "COM1000"      << 0   << -1;
+        QTest::newRow("leading zero")  << "COM07"        << 0   << -1;
+        QTest::newRow("COM0")          << "COM0"         << 0   << -1;
+        QTest::newRow("no number")     << "COM"          << 0   << -1;
+        QTest::newRow("a path")        << "/dev/COM3"    << 0   << -1;
+        QTest::newRow("space")         << "COM3 "        << 0   << -1;
+        QTest::newRow("other digits")  << "COM٣"         << 0   << -1;
+        QTest::newRow("number")        << "9600"         << 0   << 9600;
+        QTest::newRow("signed")        << "+42"          << 0   << 42;
+        QTest::newRow("negative")      << "-1"           << 0   << -1;
+        QTest::newRow("sign alone")    << "+"            << 0   << -1;
+        QTest::newRow("empty")         << ""             << 0   << -1;
+        QTest::newRow("eleven digits") << "00000000001"  << 0   << -1;
+        QTest::newRow("ten digits")    << "0000000001"   << 0   << 1;
+        QTest::newRow("letters")       << "12a"          << 0   << -1;
+        QTest::newRow("above range")   << "100000"       << 0   << -1;
+        // clang-format on
+    }
+    void comNamesAndWholeNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, com);
+        QFETCH(int, integer);
+        QCOMPARE(ComNumberOf(text).value_or(0), com);
+        QCOMPARE(OptionInteger(text, 0, 99999).value_or(-1), integer);
+    }
+
     void writeWords_data()
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QString>("plan"); // name=value in write order, or the error's key text
         QTest::addColumn<bool>("ok");
-        QTest::newRow("order") << QStringList{"baud=115200", "station=9", "offset2=-1.25", "parity=odd", "b1=3950.5"}
+        QTest::newRow("order") << QStringList{"baud=115200", "station=9", "offset2=-1.25", "parity=odd", "b1=3950"}
                                << "offset2=-125 b1=3950 station=9 parity=1 baud=11" << true;
         QTest::newRow("limits") << QStringList{"offset1=-327.68", "offset2=327.67", "b1=-32768", "b2=32767",
-                                               "station=65535"}
-                                << "offset1=-32768 offset2=32767 b1=-32768 b2=32767 station=65535" << true;
+                                               "station=247"}
+                                << "offset1=-32768 offset2=32767 b1=-32768 b2=32767 station=247" << true;
+        QTest::newRow("station 1, trailing zeros")
+            << QStringList{"station=1", "offset1=2.500", "b1=3950.0"} << "offset1=250 b1=3950 station=1" << true;
+        QTest::newRow("offset, three decimals") << QStringList{"offset1=0.125"} << "at most two decimals" << false;
+        QTest::newRow("B value, a fraction") << QStringList{"b1=3950.5"} << "no decimals" << false;
+        QTest::newRow("station 0") << QStringList{"station=0"} << "1 to 247" << false;
+        QTest::newRow("station 248") << QStringList{"station=248"} << "1 to 247" << false;
+        QTest::newRow("station 300") << QStringList{"station=300"} << "station=300" << false;
         QTest::newRow("resets") << QStringList{"reset-bvalues", "reset-offsets"}
                                 << "offset1=0 offset2=0 b1=3950 b2=3950" << true;
         QTest::newRow("stop and parity words") << QStringList{"stop=2", "parity=EVEN"} << "stop=2 parity=2" << true;
         QTest::newRow("offset above") << QStringList{"offset1=327.68"} << "-327.68 to 327.67" << false;
         QTest::newRow("offset text") << QStringList{"offset1=1e2"} << "offset1=1e2" << false;
         QTest::newRow("b below") << QStringList{"b2=-32769"} << "-32768 to 32767" << false;
-        QTest::newRow("station above") << QStringList{"station=65536"} << "0 to 65535" << false;
+        QTest::newRow("station above") << QStringList{"station=65536"} << "1 to 247" << false;
         QTest::newRow("station fraction") << QStringList{"station=1.5"} << "station=1.5" << false;
         QTest::newRow("baud 43000") << QStringList{"baud=43000"} << "baud=43000" << false;
         QTest::newRow("baud 56000") << QStringList{"baud=56000"} << "baud=56000" << false;
@@ -235,27 +293,36 @@ private slots:
     {
         QTest::addColumn<SerialErrorKind>("kind");
         QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("group"); // a group that may read and write the device
         QTest::addColumn<QString>("says");
-        QTest::newRow("absent") << SerialErrorKind::Absent << QString() << "does not exist";
-        QTest::newRow("permission") << SerialErrorKind::PermissionDenied << QString()
+        QTest::newRow("absent") << SerialErrorKind::Absent << QString() << QString() << "does not exist";
+        QTest::newRow("permission") << SerialErrorKind::PermissionDenied << QString() << "dialout"
                                     << "sudo adduser $USER dialout) and log in again";
-        QTest::newRow("busy, holder known") << SerialErrorKind::Busy << "minicom (pid 4711)"
-                                            << "minicom (pid 4711) holds it";
-        QTest::newRow("busy") << SerialErrorKind::Busy << QString() << "another program holds it";
-        QTest::newRow("settings") << SerialErrorKind::SettingsRefused << QString() << "refused its settings";
-        QTest::newRow("other") << SerialErrorKind::Other << QString() << "Cannot open";
+        QTest::newRow("permission, no group may") << SerialErrorKind::PermissionDenied << "root" << QString()
+                                                  << "only root may open it, so an administrator must grant access";
+        QTest::newRow("permission, a user's device")
+            << SerialErrorKind::PermissionDenied << "lab" << QString() << "only lab and root may open it";
+        QTest::newRow("busy, holder known")
+            << SerialErrorKind::Busy << "minicom (pid 4711)" << QString() << "minicom (pid 4711) holds it";
+        QTest::newRow("busy") << SerialErrorKind::Busy << QString() << QString() << "another program holds it";
+        QTest::newRow("settings") << SerialErrorKind::SettingsRefused << QString() << QString()
+                                  << "refused its settings";
+        QTest::newRow("other") << SerialErrorKind::Other << QString() << QString() << "Cannot open";
     }
     void openFailureSentences()
     {
         QFETCH(SerialErrorKind, kind);
         QFETCH(QString, holder);
+        QFETCH(QString, group);
         QFETCH(QString, says);
         LineOptions o;
         o.port = "COM3";
         o.device = "/dev/ttyUSB0";
-        const QString s = OpenFailureSentence(PortAndDevice(o), {kind, o.device, "system words", holder, {}});
+        const QString s = OpenFailureSentence(PortAndDevice(o), {kind, o.device, "system words", holder, group});
         QVERIFY2(s.contains("COM3 (/dev/ttyUSB0)"), qPrintable(s));
         QVERIFY2(s.contains(says), qPrintable(s));
+        if (group.isEmpty())
+            QVERIFY2(!s.contains("adduser"), qPrintable(s));
         QVERIFY(s.endsWith(u'.') && !s.contains(u'\n'));
     }
 
@@ -298,6 +365,253 @@ private slots:
             QVERIFY2(options, qPrintable(error));
             QVERIFY(options->targets.contains((ScanTarget{9, device})));
         }
+    }
+
+    void sharedFlagsAndSpellings()
+    {
+        const ParseOutcome p =
+            ParseCommandLine({"-P", "EVEN", "--alone", "-v", "-a", "0", "write", "b1=1"}, CommandOptionsOf);
+        QVERIFY2(p.line, qPrintable(p.error));
+        QCOMPARE(p.line->line.parity, QSerialPort::EvenParity);
+        QVERIFY(p.line->line.alone && p.line->line.trace);
+        QCOMPARE(p.line->line.station, 0);
+        const ParseOutcome same = ParseCommandLine({"-t", "50", "read", "-t", "50", "--trace"}, CommandOptionsOf);
+        QVERIFY2(same.line, qPrintable(same.error)); // the same value twice says one thing
+        QVERIFY(!same.line->line.alone);
+        // The commands that write at the -a station; scan and read do not.
+        QVERIFY(FindCommand("write")->writes && FindCommand("restore")->writes && FindCommand("write-reg")->writes);
+        QVERIFY(!FindCommand("read")->writes && !FindCommand("read-reg")->writes);
+    }
+
+    void portPaths_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("device");
+        QTest::newRow("bare name") << "ttyUSB0"
+                                   << "/dev/ttyUSB0";
+        QTest::newRow("absolute") << "/dev/serial/by-id/x"
+                                  << "/dev/serial/by-id/x";
+        QTest::newRow("relative with a folder") << "emu/ttyE" << QDir::current().absoluteFilePath("emu/ttyE");
+        QTest::newRow("dot slash") << "./ttyE" << QDir::current().absoluteFilePath("ttyE");
+        QTest::newRow("up") << "../ttyE" << QDir::cleanPath(QDir::current().absoluteFilePath("../ttyE"));
+    }
+    void portPaths()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, device);
+        LineOptions line;
+        line.port = port;
+        QString error;
+        QVERIFY(ResolvePort(line, error, {}));
+        QCOMPARE(QDir::cleanPath(line.device), device);
+    }
+
+    void watchRowsKeepToTheirGrid_data()
+    {
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<qint64>("next");
+        QTest::newRow("quick read") << qint64(0) << qint64(30) << qint64(1);
+        QTest::newRow("late but inside its slot") << qint64(3) << qint64(399) << qint64(4);
+        QTest::newRow("exactly on the next slot") << qint64(3) << qint64(400) << qint64(5);
+        QTest::newRow("a one second stall") << qint64(2) << qint64(1250) << qint64(13);
+        QTest::newRow("stall of many intervals") << qint64(0) << qint64(100000) << qint64(1001);
+    }
+    void watchRowsKeepToTheirGrid()
+    {
+        QFETCH(qint64, done);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(qint64, next);
+        // Interval 100 ms: the row after the stall is the next slot ahead, never one already passed.
+        QCOMPARE(NextWatchSlot(done, elapsedMs, 100), next);
+        QVERIFY(next * 100 > elapsedMs);
+    }
+
+    void failuresByTheirNames_data()
+    {
+        QTest::addColumn<RtuOutcome>("outcome");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("echoMissing");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1") << RtuOutcome::Exception << 1 << false << QByteArray()
+                           << "Modbus exception 1 (illegal function)";
+        QTest::newRow("2") << RtuOutcome::Exception << 2 << false << QByteArray()
+                           << "Modbus exception 2 (illegal data address)";
+        QTest::newRow("3") << RtuOutcome::Exception << 3 << false << QByteArray()
+                           << "Modbus exception 3 (illegal data value)";
+        QTest::newRow("4") << RtuOutcome::Exception << 4 << false << QByteArray()
+                           << "Modbus exception 4 (server device failure)";
+        QTest::newRow("6") << RtuOutcome::Exception << 6 << false << QByteArray()
+                           << "Modbus exception 6 (server device busy)";
+        QTest::newRow("10") << RtuOutcome::Exception << 10 << false << QByteArray()
+                            << "Modbus exception 10 (gateway path unavailable)";
+        QTest::newRow("11") << RtuOutcome::Exception << 11 << false << QByteArray()
+                            << "Modbus exception 11 (gateway target device failed to respond)";
+        QTest::newRow("unnamed") << RtuOutcome::Exception << 77 << false << QByteArray()
+                                 << "Modbus exception 77 (a code the standard does not name)";
+        QTest::newRow("no echo, a reply instead")
+            << RtuOutcome::BadFrame << 0 << true << QByteArray::fromHex("010302000179")
+            << "the echo of the request did not come: 01 03 02 00 01 79 came first";
+        QTest::newRow("no echo, nothing") << RtuOutcome::NoReply << 0 << true << QByteArray()
+                                          << "the echo of the request did not come (--echo is given";
+        QTest::newRow("no reply") << RtuOutcome::NoReply << 0 << false << QByteArray() << "no reply";
+    }
+    void failuresByTheirNames()
+    {
+        QFETCH(RtuOutcome, outcome);
+        QFETCH(int, code);
+        QFETCH(bool, echoMissing);
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, text);
+        RtuReply reply;
+        reply.outcome = outcome;
+        reply.exceptionCode = code;
+        reply.echoMissing = echoMissing;
+        reply.frame = frame;
+        reply.attempts = 1;
+        QVERIFY2(ReplyFailureText(reply).startsWith(text), qPrintable(ReplyFailureText(reply)));
+    }
+
+    void traceLines_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<qint64>("afterUs");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("request") << true << qint64(-1) << "09:05:01.007 -> 01 03 00 00";
+        QTest::newRow("reply") << false << qint64(11840)
+                               << "09:05:01.007 <- 01 03 00 00 (first byte 11.8 ms after the request)";
+        QTest::newRow("unknown start") << false << qint64(-1) << "09:05:01.007 <- 01 03 00 00";
+    }
+    void traceLines()
+    {
+        QFETCH(bool, sent);
+        QFETCH(qint64, afterUs);
+        QFETCH(QString, line);
+        QCOMPARE(TraceLine(QTime(9, 5, 1, 7), {sent, QByteArray::fromHex("01030000"), afterUs}), line);
+    }
+
+    void differencesInTheUsersUnits_data()
+    {
+        QTest::addColumn<uint16_t>("address");
+        QTest::addColumn<int>("wrote");
+        QTest::addColumn<int>("holds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("offset") << Reg::Offset1 << 200 << 125 << "offset1: wrote 2.00, module holds 1.25";
+        QTest::newRow("negative offset") << Reg::Offset1 << 0xFF83 << 0 << "offset1: wrote -1.25, module holds 0.00";
+        QTest::newRow("B value") << Reg::BValue1 << 3950 << 65436 << "b1: wrote 3950, module holds -100";
+        QTest::newRow("stop") << Reg::StopCode << 2 << 0 << "stop: wrote 2, module holds 1";
+        QTest::newRow("parity") << Reg::ParityCode << 1 << 2 << "parity: wrote odd, module holds even";
+        QTest::newRow("baud") << Reg::BaudCode << 11 << 5 << "baud: wrote 115200, module holds 9600";
+        QTest::newRow("station") << Reg::Station << 9 << 1 << "station: wrote 9, module holds 1";
+    }
+    void differencesInTheUsersUnits()
+    {
+        QFETCH(uint16_t, address);
+        QFETCH(int, wrote);
+        QFETCH(int, holds);
+        QFETCH(QString, text);
+        QCOMPARE(ReadBackDifference(QString::fromLatin1(FindRegister(address)->key), address, uint16_t(wrote),
+                                    uint16_t(holds)),
+                 text);
+    }
+
+    void readUsesTheOutputsSpellings()
+    {
+        QString error;
+        const auto registers =
+            RegistersOfWords({"stop", "parity", "b1", "temp1", "temp2", "offset1", "module-temp"}, true, error);
+        QVERIFY2(registers, qPrintable(error));
+        const QMap<uint16_t, uint16_t> values = {{Reg::StopCode, 2},
+                                                 {Reg::ParityCode, 0},
+                                                 {Reg::BValue1, 65436},
+                                                 {Reg::TemperatureHundredths1, 0xF800},
+                                                 {Reg::TemperatureHundredths2, 2510},
+                                                 {Reg::Offset1, 25},
+                                                 {Reg::ModuleTemperature, 300}};
+        QStringList shown;
+        for (const OutputField& f : DecodeRegisters(*registers, values, true))
+            shown << f.name + u'=' + f.value.text;
+        // A failed channel keeps its alarm column, so a CSV's columns stay the same.
+        QCOMPARE(shown, (QStringList{"stop=2", "parity=none", "b1=-100", "temp1=error", "temp2=25.1", "offset1=0.25",
+                                     "module-temp=30", "temp1-alarm=error", "temp2-alarm=yes"}));
+    }
+
+    void restoreRefusesWhatWriteRefuses_data()
+    {
+        QTest::addColumn<int>("station");
+        QTest::addColumn<int>("stopCode");
+        QTest::addColumn<bool>("checkStation");
+        QTest::addColumn<QString>("refusal"); // empty: may be written
+        QTest::newRow("good") << 7 << 2 << true << QString();
+        QTest::newRow("1.5 stop bits") << 7 << 1 << true << "\"stop-code\" holds 1";
+        QTest::newRow("station 300") << 300 << 0 << true << "\"station\" holds 300";
+        QTest::newRow("station 0") << 0 << 0 << true << "\"station\" holds 0";
+        QTest::newRow("station kept") << 300 << 0 << false << QString();
+    }
+    void restoreRefusesWhatWriteRefuses()
+    {
+        QFETCH(int, station);
+        QFETCH(int, stopCode);
+        QFETCH(bool, checkStation);
+        QFETCH(QString, refusal);
+        ModuleSetup setup;
+        setup.station = station;
+        setup.stopCode = stopCode;
+        const std::optional<QString> got = SetupRefusal(setup, checkStation);
+        QCOMPARE(got.has_value(), !refusal.isEmpty());
+        if (got)
+            QVERIFY2(got->contains(refusal), qPrintable(*got));
+    }
+
+    void rawRegisterWords_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<QString>("result"); // "first+count", "address=value", or the error's words
+        QTest::newRow("decimal") << "read-reg" << QStringList{"600"} << false << "600+1";
+        QTest::newRow("hex and a count") << "read-reg" << QStringList{"0x0258", "2"} << false << "600+2";
+        QTest::newRow("by name") << "read-reg" << QStringList{"module-temp", "125"} << false << "32+125";
+        QTest::newRow("unlisted address") << "read-reg" << QStringList{"0xFFFF"} << false << "65535+1";
+        QTest::newRow("count 126") << "read-reg" << QStringList{"1", "126"} << false << "1 to 125";
+        QTest::newRow("past 0xFFFF") << "read-reg" << QStringList{"0xFFFF", "2"} << false << "past 0xFFFF";
+        QTest::newRow("address 65536") << "read-reg" << QStringList{"65536"} << false << "0 to 65535";
+        QTest::newRow("no address") << "read-reg" << QStringList{} << false << "ADDRESS [COUNT]";
+        QTest::newRow("write by name") << "write-reg" << QStringList{"b1=0x0F6E"} << false << "600=3950";
+        QTest::newRow("write negative") << "write-reg" << QStringList{"offset2=-1"} << false << "501=65535";
+        QTest::newRow("write unlisted") << "write-reg" << QStringList{"0x0100=1"} << false << "--force";
+        QTest::newRow("write unlisted, forced") << "write-reg" << QStringList{"0x0100=1"} << true << "256=1";
+        QTest::newRow("write read-only") << "write-reg" << QStringList{"id=1"} << false << "read-only";
+        QTest::newRow("write the rate") << "write-reg" << QStringList{"baud=5"} << false << "use write baud";
+        QTest::newRow("write the station, forced") << "write-reg" << QStringList{"station=300"} << true << "1=300";
+        QTest::newRow("write value too big") << "write-reg" << QStringList{"b1=65536"} << false << "0 to 65535";
+        QTest::newRow("write value below") << "write-reg" << QStringList{"b1=-32769"} << false << "-32768 to -1";
+        QTest::newRow("write two") << "write-reg" << QStringList{"b1=1", "b2=2"} << false << "one ADDRESS=VALUE";
+    }
+    void rawRegisterWords()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, words);
+        QFETCH(bool, force);
+        QFETCH(QString, result);
+        QString error, got;
+        if (command == QLatin1String("read-reg")) {
+            if (const auto r = ParseRegisterRange(words, error))
+                got = QStringLiteral("%1+%2").arg(r->first).arg(r->count);
+        } else if (const auto w = ParseRegisterWrite(words, force, error)) {
+            got = QStringLiteral("%1=%2").arg(w->address).arg(w->value);
+        }
+        QVERIFY2(got.isEmpty() != error.isEmpty(), qPrintable(got + error));
+        QVERIFY2((got.isEmpty() ? error : got).contains(result), qPrintable(got + error));
+        QCOMPARE(HexWord(600), QStringLiteral("0x0258"));
+    }
+
+    void helpSaysWhatNeedsTheModuleAlone()
+    {
+        const QString help = UsageText();
+        QVERIFY(help.contains("each module must be alone on the line"));
+        QVERIFY(help.contains("--alone") && help.contains("read-reg ADDRESS [COUNT]") && help.contains("--max-missed"));
     }
 
     void durations_data()

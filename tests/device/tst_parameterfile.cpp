@@ -59,6 +59,11 @@ private slots:
         QCOMPARE(s.b2, -32768);
         QCOMPARE(s.id, 14975);
         QCOMPARE(s.tool, QStringLiteral("zrv7716-cli 1.0"));
+        // A text that spells a key is a value, not the key given twice; trailing zeros are no decimals.
+        const ParameterRead named =
+            ParseParameterFile(GoodFile("\"zrv7716-cli 1.0\"", "\"b1\"").replace("-1.25", "-1.250"));
+        QVERIFY2(std::holds_alternative<ModuleSetup>(named), qPrintable(ErrorText(named)));
+        QCOMPARE(std::get<ModuleSetup>(named).offset1, -125);
     }
 
     void refusesBadFiles_data()
@@ -108,6 +113,18 @@ private slots:
         QTest::newRow("b null") << GoodFile("\"b1\": 3950", "\"b1\": null") << ParameterProblem::WrongType << "b1";
         QTest::newRow("id as text") << GoodFile("\"id\": 14975", "\"id\": \"x\"") << ParameterProblem::WrongType
                                     << "id";
+        QTest::newRow("key twice, last one out of range")
+            << GoodFile("\"b2\": -32768", "\"b2\": -32768, \"offset1\": 300") << ParameterProblem::RepeatedKey
+            << "offset1";
+        QTest::newRow("key twice, both good")
+            << GoodFile("\"b2\": -32768", "\"b2\": -32768, \"b1\": 3950") << ParameterProblem::RepeatedKey << "b1";
+        QTest::newRow("key twice, once spelt with an escape")
+            << GoodFile("\"b2\": -32768", "\"b2\": -32768, \"\\u0062\\u0031\": 3950") << ParameterProblem::RepeatedKey
+            << "b1";
+        QTest::newRow("offset with three decimals")
+            << GoodFile("-1.25", "-1.125") << ParameterProblem::OutOfRange << "offset1";
+        QTest::newRow("B value with a fraction")
+            << GoodFile("\"b1\": 3950", "\"b1\": 3950.5") << ParameterProblem::OutOfRange << "b1";
         QTest::newRow("tool as number") << GoodFile("\"zrv7716-cli 1.0\"", "5") << ParameterProblem::WrongType
                                         << "tool";
     }

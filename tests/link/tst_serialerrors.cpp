@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -182,7 +184,9 @@ private slots:
             const ActingAs nobody(root ? kNobody : ::geteuid());
             QVERIFY(nobody.ok);
             QVERIFY(openFails());
-            QVERIFY(!backend.LastError(kPort).group.isEmpty());
+            // Mode 0600 (or 0000) lets the group do nothing: no group to join, the owner is named.
+            QVERIFY(backend.LastError(kPort).group.isEmpty());
+            QVERIFY(!backend.LastError(kPort).holder.isEmpty());
             break;
         }
         case Scenario::HeldBySecondOpen:
@@ -271,7 +275,61 @@ private slots:
         if (holderNamed)
             QVERIFY2(error.holder.contains(holder->pid()), qPrintable(error.holder));
         if (scenario == Scenario::NotPermitted)
-            QVERIFY(!error.group.isEmpty());
+            QVERIFY(error.group.isEmpty() && !error.holder.isEmpty());
+    }
+
+    // A group is named only when it may read and write the device; else its owner is.
+    void groupNamedOnlyWhenItGrantsAccess_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("groupNamed");
+        QTest::newRow("group may read and write") << 0660 << true;
+        QTest::newRow("group may only read") << 0640 << false;
+        QTest::newRow("owner only") << 0600 << false;
+    }
+    void groupNamedOnlyWhenItGrantsAccess()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, groupNamed);
+        if (::geteuid() != 0)
+            QSKIP("acting as another user needs root");
+        PseudoTerminal pty;
+        const QByteArray device = QFile::encodeName(pty.path());
+        // A group neither nobody nor this process (whose group stays root's) is in.
+        QCOMPARE(::chown(device.constData(), 0, 4242), 0);
+        QCOMPARE(::chmod(device.constData(), static_cast<mode_t>(mode)), 0);
+        SerialError e;
+        {
+            const ActingAs nobody(kNobody);
+            QVERIFY(nobody.ok);
+            e = DiagnoseOpenFailure(pty.path(), QSerialPort::PermissionError, QStringLiteral("Permission denied"));
+        }
+        QCOMPARE(e.kind, SerialErrorKind::PermissionDenied);
+        QCOMPARE(!e.group.isEmpty(), groupNamed);
+        QCOMPARE(e.holder, QStringLiteral("root")); // the owner, who may open it
+    }
+
+    // The window's open honours another program's flock on the device (pyserial's
+    // exclusive=True), whatever name it opens, and takes the lock itself.
+    void flockOnTheDeviceIsBusy()
+    {
+        PseudoTerminal pty;
+        QTemporaryDir folder;
+        const QString alias = folder.filePath(QStringLiteral("alias"));
+        QVERIFY(QFile::link(pty.path(), alias));
+        const int fd = ::open(QFile::encodeName(pty.path()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        QtSerialBackend backend(Map{{kPort, alias}});
+        QVERIFY(backend.Open(kPort) != SIO_OK);
+        QCOMPARE(backend.LastError(kPort).kind, SerialErrorKind::Busy);
+        ::close(fd);
+        QCOMPARE(backend.Open(kPort), SIO_OK);
+        const int other = ::open(QFile::encodeName(pty.path()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(other >= 0);
+        QVERIFY2(::flock(other, LOCK_EX | LOCK_NB) != 0, "the open port holds the lock");
+        ::close(other);
+        backend.Close(kPort);
     }
 
     void successClearsTheKeptError()

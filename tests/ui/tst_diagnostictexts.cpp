@@ -63,6 +63,11 @@ private slots:
             << Error(SerialErrorKind::PermissionDenied, "/dev/pts/7", {}, {}, "root") << 9600
             << "无权打开 COM3（/dev/pts/7）：请让管理员开放该设备的读写权限（ls -l /dev/pts/7 可查看）。"
             << "无权打开 COM3（/dev/pts/7）：请让管理员开放该设备的读写权限（ls -l /dev/pts/7 可查看）。";
+        // The core names no group when the device's group may not read and write it, only its owner.
+        QTest::newRow("no permission, no group may")
+            << Error(SerialErrorKind::PermissionDenied, "/dev/ttyS4", {}, "root") << 9600
+            << "无权打开 COM3（/dev/ttyS4）：请让管理员开放该设备的读写权限（ls -l /dev/ttyS4 可查看）。"
+            << "无权打开 COM3（/dev/ttyS4）：请让管理员开放该设备的读写权限（ls -l /dev/ttyS4 可查看）。";
         QTest::newRow("busy, holder known")
             << Error(SerialErrorKind::Busy, usb, "Device or resource busy", "minicom (pid 4711)") << 9600
             << "COM3（/dev/ttyUSB0）正被 minicom (pid 4711) 占用：请先关闭该程序，再按“打开”。"

@@ -1011,6 +1011,10 @@
         <source>读取未完成：</source>
         <translation>Reading stopped: </translation>
     </message>
+    <message>
+        <source>键“%1”出现了不止一次。</source>
+        <translation>The key &quot;%1&quot; is given more than once.</translation>
+    </message>
 </context>
 <context>
     <name>PortDetailsWindow</name>
