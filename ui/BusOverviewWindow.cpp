@@ -132,12 +132,12 @@ BusOverviewWindow::~BusOverviewWindow() = default;
 void BusOverviewWindow::StartSweep()
 {
     if (!BusSweep::ValidRange(firstBox->value(), lastBox->value())) {
-        statusLabel->setText(tr("范围无效: 起始站地址不能大于结束站地址 (1~247)"));
+        SetStatus([=, this] { return tr("范围无效: 起始站地址不能大于结束站地址 (1~247)"); });
         return;
     }
     lastEnd.reset();
     ShowLine();
-    statusLabel->setText(tr("正在扫描…"));
+    SetStatus([=, this] { return tr("正在扫描…"); });
     sweep->Start(firstBox->value(), lastBox->value());
 }
 
@@ -155,13 +155,15 @@ void BusOverviewWindow::OnEnded(BusSweep::End end)
     lastEnd = end;
     switch (end) {
     case BusSweep::End::Done:
-        statusLabel->setText(tr("扫描完成: 找到 %n 个模块。单击模块把它的站地址填入“地址”。", nullptr,
-                                static_cast<int>(modules.Modules().size())));
+        SetStatus([=, this] {
+            return tr("扫描完成: 找到 %n 个模块。单击模块把它的站地址填入“地址”。", nullptr,
+                      static_cast<int>(modules.Modules().size()));
+        });
         ApplyRefresh();
         break;
-    case BusSweep::End::Cancelled: statusLabel->setText(tr("已取消")); break;
-    case BusSweep::End::PortClosed: statusLabel->setText(tr("串口未打开: 请先在主窗口打开串口")); break;
-    case BusSweep::End::SearchRunning: statusLabel->setText(tr("自动查找进行中，请稍后再试")); break;
+    case BusSweep::End::Cancelled: SetStatus([=, this] { return tr("已取消"); }); break;
+    case BusSweep::End::PortClosed: SetStatus([=, this] { return tr("串口未打开: 请先在主窗口打开串口"); }); break;
+    case BusSweep::End::SearchRunning: SetStatus([=, this] { return tr("自动查找进行中，请稍后再试"); }); break;
     }
 }
 
@@ -252,7 +254,7 @@ void BusOverviewWindow::OnCellClicked(int row)
         return;
     const QString station = QString::number(item->data(Qt::UserRole).toInt());
     setStation(station);
-    statusLabel->setText(tr("站地址 %1 已填入“地址”: 主窗口的按钮现在访问这个模块。").arg(station));
+    SetStatus([=, this] { return tr("站地址 %1 已填入“地址”: 主窗口的按钮现在访问这个模块。").arg(station); });
 }
 
 void BusOverviewWindow::showEvent(QShowEvent* event)
@@ -271,8 +273,16 @@ void BusOverviewWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+void BusOverviewWindow::SetStatus(std::function<QString()> text)
+{
+    statusText = std::move(text);
+    statusLabel->setText(statusText ? statusText() : QString());
+}
+
 void BusOverviewWindow::TranslateTexts()
 {
+    if (statusText)
+        statusLabel->setText(statusText());
     setWindowTitle(tr("模块总览"));
     startButton->setText(tr("扫描"));
     cancelButton->setText(tr("取消"));

@@ -59,10 +59,13 @@ private:
     void OnCellClicked(int row);
     void ApplyRefresh();
     void TranslateTexts();
+    // The status line, written again in a new language.
+    void SetStatus(std::function<QString()> text);
 
     std::function<LineShape()> lineShape;
     std::function<void(const QString&)> setStation;
     BusModules modules;
     std::unique_ptr<BusSweep> sweep;
     std::optional<BusSweep::End> lastEnd;
+    std::function<QString()> statusText;
 };
