@@ -244,14 +244,15 @@ void LineMonitorWindow::Save()
     if (path.isEmpty())
         return;
     QString why;
-    if (SaveShown(path, &why))
-        statusLabel->setText(tr("已保存: %1").arg(path));
-    else
-        statusLabel->setText(tr("保存失败: %1").arg(why));
+    const bool saved = SaveShown(path, &why);
+    statusText = [saved, path, why] { return saved ? tr("已保存: %1").arg(path) : tr("保存失败: %1").arg(why); };
+    statusLabel->setText(statusText());
 }
 
 void LineMonitorWindow::TranslateTexts()
 {
+    if (statusText)
+        statusLabel->setText(statusText());
     setWindowTitle(tr("线路监视"));
     pauseButton->setText(tr("暂停"));
     clearButton->setText(tr("清除"));

@@ -67,4 +67,5 @@ private:
     uint32_t originTick = 0;
     qint64 originMsOfDay = 0;
     bool statsDirty = false;
+    std::function<QString()> statusText; // written again in a new language
 };
