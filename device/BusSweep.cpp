@@ -25,8 +25,8 @@ QList<BusStep> DetailSteps(int station)
             StepFor(station, BusItem::Parity)};
 }
 
-BusSweep::BusSweep(RequestLine& l, const Seams& s, BusModules& m, int replyLimitMs)
-    : line(l), seams(s), modules(m), turn(l, s, replyLimitMs), refreshTimer(s.NewTimer())
+BusSweep::BusSweep(RequestLine& l, const Seams& s, BusModules& m)
+    : line(l), seams(s), modules(m), turn(l, s), refreshTimer(s.NewTimer())
 {
     refreshTimer->setInterval(kDefaultRefreshMs);
     connect(&turn, &RequestTurn::Finished, this, &BusSweep::OnFinished);
@@ -142,6 +142,7 @@ void BusSweep::OnFinished(const TurnResult& result)
     switch (result.outcome) {
     case TurnOutcome::PortClosed: Finish(End::PortClosed); return;
     case TurnOutcome::SearchRunning: Finish(End::SearchRunning); return;
+    case TurnOutcome::DeviceGone: Finish(End::DeviceGone); return;
     case TurnOutcome::Interrupted: again = true; break; // a button's request went out over ours
     case TurnOutcome::NoReply: break;
     case TurnOutcome::Dropped:

@@ -44,9 +44,9 @@ public:
     static constexpr int kDefaultRefreshMs = 5000;
 
     enum class State { Idle, Sweeping, Refreshing };
-    enum class End { Done, Cancelled, PortClosed, SearchRunning };
+    enum class End { Done, Cancelled, PortClosed, DeviceGone, SearchRunning };
 
-    BusSweep(RequestLine& line, const Seams& seams, BusModules& modules, int replyLimitMs = RequestTurn::kReplyLimitMs);
+    BusSweep(RequestLine& line, const Seams& seams, BusModules& modules);
     ~BusSweep() override;
 
     // Whether first..last is a range a sweep takes (1..247, first <= last).

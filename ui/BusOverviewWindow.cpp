@@ -163,6 +163,7 @@ void BusOverviewWindow::OnEnded(BusSweep::End end)
         break;
     case BusSweep::End::Cancelled: SetStatus([=, this] { return tr("已取消"); }); break;
     case BusSweep::End::PortClosed: SetStatus([=, this] { return tr("串口未打开: 请先在主窗口打开串口"); }); break;
+    case BusSweep::End::DeviceGone: SetStatus([=, this] { return tr("串口设备已断开: 请检查连接"); }); break;
     case BusSweep::End::SearchRunning: SetStatus([=, this] { return tr("自动查找进行中，请稍后再试"); }); break;
     }
 }

@@ -164,6 +164,11 @@ private slots:
         QTest::newRow("station fraction") << QStringList{"station=1.5"} << "station=1.5" << false;
         QTest::newRow("baud 43000") << QStringList{"baud=43000"} << "baud=43000" << false;
         QTest::newRow("baud 56000") << QStringList{"baud=56000"} << "baud=56000" << false;
+        QTest::newRow("baud 600: the first code") << QStringList{"baud=600"} << "baud=1" << true;
+        QTest::newRow("baud 9600: the factory code") << QStringList{"baud=9600"} << "baud=5" << true;
+        QTest::newRow("baud 300: no code") << QStringList{"baud=300"} << "baud=300" << false;
+        QTest::newRow("baud with a leading zero") << QStringList{"baud=09600"} << "baud=09600" << false;
+        QTest::newRow("baud as a list code") << QStringList{"baud=5"} << "baud=5" << false;
         QTest::newRow("stop 1.5") << QStringList{"stop=1.5"} << "1.5 stop bits" << false;
         QTest::newRow("parity") << QStringList{"parity=mark"} << "none, odd or even" << false;
         QTest::newRow("unknown") << QStringList{"temp1=5"} << "temp1" << false;

@@ -137,7 +137,7 @@ QString Summary(const BusModule& m)
 struct Fixture
 {
     ManualClock clock;
-    FakeRequestLine line;
+    FakeRequestLine line{clock.NewTimer()};
     BusModules modules;
     BusSweep sweep{line, clock.MakeSeams(nullptr), modules};
     Bus bus{clock, line, sweep};
