@@ -26,6 +26,7 @@ void RequestCycle::CreatePortObject()
     port = std::make_unique<cComm>(seams.GetTickCount);
     port->InitObject(pollTimer.get());
     connect(port.get(), &cComm::OnComm, this, &RequestCycle::oComm_OnComm);
+    connect(port.get(), &cComm::BytesRead, this, &RequestCycle::BytesArrived);
     connect(port.get(), &cComm::LineLost, this, &RequestCycle::LineLost);
 }
 

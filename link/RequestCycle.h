@@ -95,6 +95,8 @@ signals:
     void ReplyAccepted(int32_t code, const QByteArray& reply);
     // Bytes taken from the port object but refused: too short or a wrong CRC.
     void FrameDropped(const QByteArray& bytes);
+    // Each piece of bytes the port object read, with its read tick (the line monitor's timing).
+    void BytesArrived(const QByteArray& bytes, uint32_t tick);
     // A monitor log entry ("发送: " or "接收: ", CR LF, the frame as hex text), only while AllowMonitor.
     void MonitorLine(const QString& text);
     // The awaited request got no reply within its wait; the line is free again.

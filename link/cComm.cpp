@@ -151,6 +151,7 @@ void cComm::oTimer_Timer()
         dataLen += fits;
         RecvIdle = false;
         LastRecvTick = GetTickCount();
+        emit BytesRead(QByteArray(ReadBuf.data(), fits), LastRecvTick);
     }
     // Unsigned difference: correct across the 32-bit counter's wrap.
     if (!RecvIdle && GetTickCount() - LastRecvTick > static_cast<uint32_t>(FrameGap)) {

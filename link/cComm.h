@@ -50,6 +50,8 @@ public:
 signals:
     void OnComm();
     void OnSend(const QByteArray& SendBytes);
+    // Each piece of bytes a poll read, with the tick count of the read.
+    void BytesRead(const QByteArray& bytes, uint32_t tick);
     // The open port's device has just gone away (once until it is back).
     void LineLost();
 

@@ -1,7 +1,14 @@
 #include "ToolWindows.h"
 
+#include "BusOverviewWindow.h"
 #include "CalibrationWindow.h"
+#include "LanguageChangeHook.h"
+#include "LineMonitorWindow.h"
+#include "MainMenuBar.h"
 #include "TrendWindow.h"
+
+#include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -14,9 +21,9 @@ void Bring(QWidget* w)
 
 } // namespace
 
-ToolWindows::ToolWindows(RequestCycle& cycle, const Seams& seams, std::function<QString()> stationText,
+ToolWindows::ToolWindows(RequestCycle& c, const Seams& seams, std::function<QString()> stationText,
                          std::function<bool()> hundredths, QWidget* o)
-    : line(cycle), sources{&line, seams, std::move(stationText), std::move(hundredths)}, owner(o)
+    : cycle(c), line(c), sources{&line, seams, std::move(stationText), std::move(hundredths)}, owner(o)
 {}
 
 ToolWindows::~ToolWindows()
@@ -24,6 +31,29 @@ ToolWindows::~ToolWindows()
     // The windows listen to the line: they go first.
     delete trend;
     delete calibration;
+    delete lineMonitor;
+    delete busOverview;
+}
+
+void ToolWindows::AddLineWindows(MainMenuBar& bar, LineSources given)
+{
+    lineSources = std::move(given);
+    auto* monitorAction = new QAction(&bar);
+    monitorAction->setObjectName(QStringLiteral("lineMonitorAction"));
+    connect(monitorAction, &QAction::triggered, this, &ToolWindows::ShowLineMonitor);
+    bar.AddToPort(monitorAction);
+    // The overview sends: it opens only while the port is open.
+    auto* overviewAction = new QAction(&bar);
+    overviewAction->setObjectName(QStringLiteral("busOverviewAction"));
+    connect(overviewAction, &QAction::triggered, this, &ToolWindows::ShowBusOverview);
+    bar.AddToPort(overviewAction);
+    const auto followPort = [this, overviewAction] { overviewAction->setEnabled(line.PortOpen()); };
+    connect(bar.Port(), &QMenu::aboutToShow, overviewAction, followPort);
+    followPort();
+    OnLanguageChange(&bar, [monitorAction, overviewAction] {
+        monitorAction->setText(tr("线路监视…"));
+        overviewAction->setText(tr("模块总览…"));
+    });
 }
 
 void ToolWindows::ShowTrend()
@@ -40,6 +70,26 @@ void ToolWindows::ShowCalibration()
     Bring(calibration);
 }
 
+void ToolWindows::ShowLineMonitor()
+{
+    if (!lineMonitor)
+        lineMonitor = new LineMonitorWindow(cycle, sources.seams, lineSources.lineShape, owner);
+    Bring(lineMonitor);
+}
+
+void ToolWindows::ShowBusOverview()
+{
+    if (!line.PortOpen())
+        return;
+    if (!busOverview)
+        busOverview = new BusOverviewWindow(sources, cycle, lineSources.lineShape, lineSources.setStation, owner);
+    Bring(busOverview);
+}
+
 TrendWindow* ToolWindows::Trend() const { return trend; }
 
 CalibrationWindow* ToolWindows::Calibration() const { return calibration; }
+
+LineMonitorWindow* ToolWindows::LineMonitor() const { return lineMonitor; }
+
+BusOverviewWindow* ToolWindows::BusOverview() const { return busOverview; }

@@ -9,6 +9,7 @@
 #include "MainStatusBar.h"
 #include "MainWindowLayout.h"
 #include "MakerAddress.h"
+#include "PComm.h"
 #include "ParameterFilesMenu.h"
 #include "SongFont.h"
 #include "Twips.h"
@@ -31,6 +32,20 @@ void Bind(W*& member, const QHash<QString, QWidget*>& controls, const char* name
 {
     member = qobject_cast<W*>(controls.value(QString::fromLatin1(name)));
     Q_ASSERT_X(member, name, "the layout holds this control with this kind");
+}
+
+// The line as the open port runs it (its rate) and as the connection panel
+// sets it (parity and stop bits); the panel's rate while no port is open.
+LineShape PortLineShape(const ConnectionPanel& panel, const cComm* port)
+{
+    LineShape line;
+    line.baud = panel.Combt->currentText().toInt();
+    if (port && port->PortOpen())
+        if (const long rate = sio_getbaud(port->PortNo()); rate > 0)
+            line.baud = static_cast<int>(rate);
+    line.parityBit = panel.Parity->currentIndex() > 0;
+    line.stopBits = panel.StopBit->currentIndex() == 1 ? LineCode::StopBits::Two : LineCode::StopBits::One;
+    return line;
 }
 
 } // namespace
@@ -118,6 +133,10 @@ frmMain::frmMain(Seams s, QWidget* parent)
     connect(&panel, &ConnectionPanel::PortStateShown, findModule,
             [findModule](bool open) { findModule->setEnabled(!open); });
     diagnostics.MenuBar()->AddToPort(findModule);
+
+    // The line's windows: what went over the line, and the modules on it.
+    tools.AddLineWindows(*diagnostics.MenuBar(), {[this] { return PortLineShape(panel, cycle.oComm()); },
+                                                  [this](const QString& station) { Slaveaddr->setText(station); }});
 
     // The parameter files and the two languages, in the menu bar around the client area.
     auto* parameterFiles = new ParameterFilesMenu(*this, s);

@@ -186,6 +186,27 @@ private slots:
         QCOMPARE(f.seen->decoded.size(), 1);
     }
 
+    void eachPieceReadIsReportedWithItsPollTick()
+    {
+        CycleFixture f;
+        f.Open();
+        QList<std::pair<QByteArray, uint32_t>> pieces;
+        QObject::connect(f.cycle.get(), &RequestCycle::BytesArrived, f.cycle.get(),
+                         [&](const QByteArray& bytes, uint32_t tick) { pieces.append({bytes, tick}); });
+        const uint32_t start = f.clock.Now();
+        f.port.Feed(hex("010304"));
+        f.clock.Advance(60); // the poll at +50 reads it
+        f.port.Feed(hex("09C4F800FB92"));
+        f.clock.Advance(50); // the poll at +100
+        // Also while the auto-search holds the line: the monitor sees what the search reads.
+        f.cycle->SetPendingCmd(-1);
+        f.port.Feed(hex("AA"));
+        f.clock.Advance(50);
+        const QList<std::pair<QByteArray, uint32_t>> expected{
+            {hex("010304"), start + 50}, {hex("09C4F800FB92"), start + 100}, {hex("AA"), start + 150}};
+        QCOMPARE(pieces, expected);
+    }
+
     void framesAreIgnoredDuringAutoSearch()
     {
         CycleFixture f;

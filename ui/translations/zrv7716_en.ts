@@ -33,6 +33,152 @@
     </message>
 </context>
 <context>
+    <name>BusOverviewWindow</name>
+    <message>
+        <source>范围无效: 起始站地址不能大于结束站地址 (1~247)</source>
+        <translation>Invalid range: the first station may not be above the last (1 to 247)</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>Sweeping…</translation>
+    </message>
+    <message numerus="yes">
+        <source>扫描完成: 找到 %n 个模块。单击模块把它的站地址填入“地址”。</source>
+        <translation>
+            <numerusform>Sweep done: %n module found. Click a module to type its station into &quot;Address&quot;.</numerusform>
+            <numerusform>Sweep done: %n modules found. Click a module to type its station into &quot;Address&quot;.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>串口未打开: 请先在主窗口打开串口</source>
+        <translation>The serial port is not open: open it in the main window first</translation>
+    </message>
+    <message>
+        <source>自动查找进行中，请稍后再试</source>
+        <translation>The auto search is running; try again later</translation>
+    </message>
+    <message>
+        <source>代码 %1</source>
+        <translation>code %1</translation>
+    </message>
+    <message>
+        <source>无校验</source>
+        <translation>no parity</translation>
+    </message>
+    <message>
+        <source>奇校验</source>
+        <translation>odd</translation>
+    </message>
+    <message>
+        <source>偶校验</source>
+        <translation>even</translation>
+    </message>
+    <message>
+        <source>应答损坏</source>
+        <translation>damaged replies</translation>
+    </message>
+    <message>
+        <source>拒绝请求</source>
+        <translation>refuses requests</translation>
+    </message>
+    <message>
+        <source>站 %1 的应答多次损坏: 可能有两个模块使用同一站地址 (或线路设置不符)。</source>
+        <translation>The replies of station %1 came back damaged more than once: two modules may share this station address (or the line settings do not match).</translation>
+    </message>
+    <message>
+        <source>线上有多个模块: 站地址 00 的“读取所有”按钮只能在线上只有一个模块时使用。</source>
+        <translation>There are several modules on the line: the &quot;Read all&quot; buttons of station 00 work only with one module alone on the line.</translation>
+    </message>
+    <message>
+        <source>线路设置: %1, %2, %3 停止位</source>
+        <translation>Line settings: %1 baud, %2, %3 stop bit(s)</translation>
+    </message>
+    <message>
+        <source>有校验</source>
+        <translation>parity</translation>
+    </message>
+    <message>
+        <source>站地址 %1 已填入“地址”: 主窗口的按钮现在访问这个模块。</source>
+        <translation>Station %1 is typed into &quot;Address&quot;: the main window&apos;s buttons now talk to this module.</translation>
+    </message>
+    <message>
+        <source>模块总览</source>
+        <translation>Modules on the line</translation>
+    </message>
+    <message>
+        <source>扫描</source>
+        <translation>Sweep</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>不刷新</source>
+        <translation>no refresh</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>站地址范围</source>
+        <translation>Stations</translation>
+    </message>
+    <message>
+        <source>温度刷新间隔</source>
+        <translation>Refresh temperatures every</translation>
+    </message>
+    <message>
+        <source>站地址</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>CH1(℃)</source>
+        <translation>CH1 (℃)</translation>
+    </message>
+    <message>
+        <source>CH2(℃)</source>
+        <translation>CH2 (℃)</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>应答时间(ms)</source>
+        <translation>Reply time (ms)</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>单击模块把它的站地址填入主窗口的“地址”</source>
+        <translation>Click a module to type its station into the main window&apos;s &quot;Address&quot;</translation>
+    </message>
+    <message>
+        <source>串口设备已断开: 请检查连接</source>
+        <translation>The serial device has gone away: check the connection</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationWindow</name>
     <message>
         <source>校准</source>
@@ -449,6 +595,149 @@
     <message>
         <source>版权信息</source>
         <translation>Copyright</translation>
+    </message>
+</context>
+<context>
+    <name>LineMonitorWindow</name>
+    <message>
+        <source>保存线路记录</source>
+        <translation>Save the line record</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>非法功能</source>
+        <translation>illegal function</translation>
+    </message>
+    <message>
+        <source>非法数据地址</source>
+        <translation>illegal data address</translation>
+    </message>
+    <message>
+        <source>非法数据值</source>
+        <translation>illegal data value</translation>
+    </message>
+    <message>
+        <source>从站设备故障</source>
+        <translation>slave device failure</translation>
+    </message>
+    <message>
+        <source>异常 %1</source>
+        <translation>exception %1</translation>
+    </message>
+    <message>
+        <source>异常 %1 %2</source>
+        <translation>exception %1 %2</translation>
+    </message>
+    <message>
+        <source>站地址不符</source>
+        <translation>wrong station</translation>
+    </message>
+    <message>
+        <source>功能码不符</source>
+        <translation>wrong function</translation>
+    </message>
+    <message>
+        <source>数量不符</source>
+        <translation>wrong count</translation>
+    </message>
+    <message>
+        <source>回送内容不符</source>
+        <translation>wrong echo of the write</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>bad CRC</translation>
+    </message>
+    <message>
+        <source>不完整</source>
+        <translation>cut short</translation>
+    </message>
+    <message>
+        <source>回波(请求的副本)</source>
+        <translation>echo (a copy of the request)</translation>
+    </message>
+    <message>
+        <source>未请求的数据</source>
+        <translation>unasked data</translation>
+    </message>
+    <message>
+        <source>站 %1 无应答</source>
+        <translation>no reply from station %1</translation>
+    </message>
+    <message>
+        <source>已保存: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>保存失败: %1</source>
+        <translation>Could not save: %1</translation>
+    </message>
+    <message>
+        <source>线路监视</source>
+        <translation>Line monitor</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>保存…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>站地址</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>请求</source>
+        <translation>Requests</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>Replies</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>No reply</translation>
+    </message>
+    <message>
+        <source>损坏</source>
+        <translation>Damaged</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>Exceptions</translation>
+    </message>
+    <message>
+        <source>最短(ms)</source>
+        <translation>Min (ms)</translation>
+    </message>
+    <message>
+        <source>平均(ms)</source>
+        <translation>Mean (ms)</translation>
+    </message>
+    <message>
+        <source>最长(ms)</source>
+        <translation>Max (ms)</translation>
+    </message>
+    <message>
+        <source>时间  方向  字节(|n ms| 为字节间的静默)  应答时间  判定</source>
+        <translation>Time  direction  bytes (|n ms| marks a silence between bytes)  reply time  verdict</translation>
     </message>
 </context>
 <context>
@@ -1011,6 +1300,17 @@
     <message>
         <source>双通道 NTC  ·  0.1 ℃ / 0.01 ℃</source>
         <translation>Two-channel NTC  ·  0.1 ℃ / 0.01 ℃</translation>
+    </message>
+</context>
+<context>
+    <name>ToolWindows</name>
+    <message>
+        <source>线路监视…</source>
+        <translation>Line monitor…</translation>
+    </message>
+    <message>
+        <source>模块总览…</source>
+        <translation>Modules on the line…</translation>
     </message>
 </context>
 <context>

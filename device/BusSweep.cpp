@@ -1,0 +1,206 @@
+#include "BusSweep.h"
+
+#include "Module1.h"
+#include "RegisterMap.h"
+
+BusStep StepFor(int station, BusItem item)
+{
+    uint16_t first = Reg::HardwareId, count = 1;
+    switch (item) {
+    case BusItem::Id: break;
+    case BusItem::Temperatures:
+        first = Reg::TemperatureTenths1;
+        count = 2;
+        break;
+    case BusItem::Baud: first = Reg::BaudCode; break;
+    case BusItem::Stop: first = Reg::StopCode; break;
+    case BusItem::Parity: first = Reg::ParityCode; break;
+    }
+    return {station, item, GetHEXString(ReadRequest(static_cast<uint8_t>(station), first, count))};
+}
+
+QList<BusStep> DetailSteps(int station)
+{
+    return {StepFor(station, BusItem::Temperatures), StepFor(station, BusItem::Baud), StepFor(station, BusItem::Stop),
+            StepFor(station, BusItem::Parity)};
+}
+
+BusSweep::BusSweep(RequestLine& l, const Seams& s, BusModules& m)
+    : line(l), seams(s), modules(m), turn(l, s), refreshTimer(s.NewTimer())
+{
+    refreshTimer->setInterval(kDefaultRefreshMs);
+    connect(&turn, &RequestTurn::Finished, this, &BusSweep::OnFinished);
+    connect(&turn, &RequestTurn::LineFree, this, &BusSweep::OnLineFree);
+    connect(refreshTimer.get(), &ITimer::Timer, this, &BusSweep::OnRefreshTick);
+}
+
+BusSweep::~BusSweep() = default;
+
+bool BusSweep::ValidRange(int first, int last)
+{
+    return first >= kFirstStation && last <= kLastStation && first <= last;
+}
+
+bool BusSweep::Start(int first, int last)
+{
+    if (!ValidRange(first, last) || state == State::Sweeping)
+        return false;
+    if (state == State::Refreshing) {
+        turn.Abandon();
+        ours = false;
+    }
+    modules.Clear();
+    emit ModulesChanged();
+    steps.clear();
+    for (int station = first; station <= last; ++station)
+        steps.append(StepFor(station, BusItem::Id));
+    total = last - first + 1;
+    done = 0;
+    damagedTries = 0;
+    SetState(State::Sweeping);
+    emit Progress(done, total);
+    Next();
+    return true;
+}
+
+void BusSweep::Cancel()
+{
+    if (state == State::Idle)
+        return;
+    turn.Abandon();
+    ours = false;
+    Finish(End::Cancelled);
+}
+
+void BusSweep::SetRefreshInterval(int ms)
+{
+    refreshTimer->stop();
+    if (ms <= 0)
+        return;
+    refreshTimer->setInterval(ms);
+    refreshTimer->start();
+}
+
+void BusSweep::NoteBytes(uint32_t tick)
+{
+    if (ours && !firstByteTick)
+        firstByteTick = tick;
+}
+
+void BusSweep::OnRefreshTick()
+{
+    // A refresh never overtakes a sweep or the previous round.
+    if (state != State::Idle || modules.Modules().isEmpty())
+        return;
+    steps.clear();
+    for (const BusModule& m : modules.Modules())
+        if (m.cleanReplies > 0)
+            steps.append(StepFor(m.station, BusItem::Temperatures));
+    if (steps.isEmpty())
+        return;
+    damagedTries = 0;
+    SetState(State::Refreshing);
+    Next();
+}
+
+void BusSweep::Next()
+{
+    if (steps.isEmpty()) {
+        Finish(End::Done);
+        return;
+    }
+    // Another sender's request awaits its reply: the step waits for the line.
+    if (turn.Busy()) {
+        waiting = true;
+        return;
+    }
+    waiting = false;
+    RequestPlan plan;
+    plan.pendingCmd = kCode;
+    plan.request = steps.first().request;
+    ours = true;
+    firstByteTick.reset();
+    sentTick = seams.GetTickCount();
+    sentFrame = WithCRC(GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray()));
+    turn.Take(plan);
+}
+
+void BusSweep::OnLineFree()
+{
+    if (waiting && state != State::Idle)
+        Next();
+}
+
+void BusSweep::OnFinished(const TurnResult& result)
+{
+    if (!ours || state == State::Idle)
+        return;
+    ours = false;
+    const BusStep step = steps.first();
+    const bool probe = step.item == BusItem::Id && state == State::Sweeping;
+    bool again = false;
+    switch (result.outcome) {
+    case TurnOutcome::PortClosed: Finish(End::PortClosed); return;
+    case TurnOutcome::SearchRunning: Finish(End::SearchRunning); return;
+    case TurnOutcome::DeviceGone: Finish(End::DeviceGone); return;
+    case TurnOutcome::Interrupted: again = true; break; // a button's request went out over ours
+    case TurnOutcome::NoReply: break;
+    case TurnOutcome::Dropped:
+        modules.TakeDamaged(step.station);
+        again = ++damagedTries < kTriesOfDamaged;
+        emit ModulesChanged();
+        break;
+    case TurnOutcome::Accepted: {
+        std::optional<int> replyMs;
+        if (firstByteTick) {
+            const LineShape shape = lineShape ? lineShape() : LineShape{};
+            const int64_t wireMs = (CharactersUs(sentFrame.size(), shape) + 999) / 1000;
+            replyMs = std::max<int>(0, static_cast<int>(*firstByteTick - sentTick - wireMs));
+        }
+        const ReplyCheck check = modules.TakeReply(step.station, step.item, sentFrame, result.reply, replyMs);
+        emit ModulesChanged();
+        if (check.ok() || check.verdict == ReplyVerdict::Exception) {
+            if (probe) {
+                steps.removeFirst();
+                steps = DetailSteps(step.station) + steps;
+                damagedTries = 0;
+                ++done;
+                emit Progress(done, total);
+                Next();
+                return;
+            }
+        } else {
+            again = ++damagedTries < kTriesOfDamaged;
+        }
+        break;
+    }
+    }
+    if (!again) {
+        steps.removeFirst();
+        damagedTries = 0;
+        if (probe) {
+            ++done;
+            emit Progress(done, total);
+        }
+    }
+    Next();
+}
+
+void BusSweep::Finish(End end)
+{
+    steps.clear();
+    waiting = false;
+    // A refresh round that ends as planned is no news; a sweep's end, or a refresh cut off, is.
+    const bool news = state == State::Sweeping || end != End::Done;
+    SetState(State::Idle);
+    if (news)
+        emit Ended(end);
+}
+
+void BusSweep::SetState(State s)
+{
+    if (state == s)
+        return;
+    state = s;
+    emit StateChanged(s);
+}

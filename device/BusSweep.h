@@ -1,0 +1,95 @@
+#pragma once
+// The sweep of a line's station addresses, and the refresh of the modules found,
+// through the main window's request cycle: one read at a time, each taken only
+// while no other request awaits its reply (the buttons go first).
+//
+// Each station is first asked for its hardware ID; a station that answers is
+// then asked for CH1 and CH2 and its rate, stop-bit and parity codes. A damaged
+// reply is asked again once (a second damaged one marks the station). While the
+// window is open after a sweep, the temperatures are read again every refresh
+// interval, one module after another.
+
+#include "BusModules.h"
+#include "LineTiming.h"
+#include "RequestTurn.h"
+
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+// One read of the sweep: what it asks, of which station, as request text (no CRC).
+struct BusStep
+{
+    int station = 0;
+    BusItem item = BusItem::Id;
+    QString request;
+    bool operator==(const BusStep&) const = default;
+};
+
+// The request of one item at a station.
+BusStep StepFor(int station, BusItem item);
+// The reads that follow a found module's ID.
+QList<BusStep> DetailSteps(int station);
+
+class BusSweep : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kFirstStation = 1;
+    static constexpr int kLastStation = 247;
+    // The code the sweep's requests leave in PendingCmd: one the window decodes into no field.
+    static constexpr int32_t kCode = 9100;
+    static constexpr int kTriesOfDamaged = 2;
+    static constexpr int kDefaultRefreshMs = 5000;
+
+    enum class State { Idle, Sweeping, Refreshing };
+    enum class End { Done, Cancelled, PortClosed, DeviceGone, SearchRunning };
+
+    BusSweep(RequestLine& line, const Seams& seams, BusModules& modules);
+    ~BusSweep() override;
+
+    // Whether first..last is a range a sweep takes (1..247, first <= last).
+    static bool ValidRange(int first, int last);
+    // Starts a sweep of first..last (an invalid range does nothing and returns false).
+    bool Start(int first, int last);
+    void Cancel();
+    State CurrentState() const { return state; }
+
+    // 0 stops refreshing.
+    void SetRefreshInterval(int ms);
+    // The line's shape, to reckon when a request has left the line.
+    void SetLineShape(std::function<LineShape()> shape) { lineShape = std::move(shape); }
+    // Each piece of bytes the port object read, with its read tick: times the replies.
+    void NoteBytes(uint32_t tick);
+
+signals:
+    void Progress(int done, int total);
+    void ModulesChanged();
+    void Ended(BusSweep::End end);
+    void StateChanged(BusSweep::State state);
+
+private:
+    void Next();
+    void OnFinished(const TurnResult& result);
+    void OnLineFree();
+    void OnRefreshTick();
+    void Finish(End end);
+    void SetState(State s);
+
+    RequestLine& line;
+    const Seams seams;
+    BusModules& modules;
+    RequestTurn turn;
+    std::unique_ptr<ITimer> refreshTimer;
+    std::function<LineShape()> lineShape;
+    State state = State::Idle;
+    QList<BusStep> steps;
+    int damagedTries = 0;
+    bool waiting = false;  // the next step waits for another sender's reply
+    bool ours = false;     // our request awaits its reply
+    uint32_t sentTick = 0; // when our request was written
+    std::optional<uint32_t> firstByteTick;
+    QByteArray sentFrame;
+    int total = 0, done = 0;
+};

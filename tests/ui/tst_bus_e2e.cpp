@@ -1,0 +1,118 @@
+// The line's windows against a virtual line of three modules behind a USB
+// adapter (paced bytes, 16 ms latency), in real time: the overview finds the
+// three and a click aims the main window's buttons at one; the line monitor
+// shows their frames with reply times and counts them per station.
+
+#include "BusOverviewWindow.h"
+#include "LineMonitorWindow.h"
+#include "MainMenuBar.h"
+#include "Prompt.h"
+#include "RecordingPrompt.h"
+#include "QtSerialBackend.h"
+#include "SimProcess.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+constexpr int kComPort = 3;
+
+} // namespace
+
+class tst_bus_e2e : public QObject
+{
+    Q_OBJECT
+
+    SimProcess sim;
+    RecordingPrompt prompt;
+    std::unique_ptr<frmMain> w;
+
+    template <typename Window>
+    Window& Open(const char* action)
+    {
+        w->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        return *w->findChild<Window*>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(sim.start(SimProcess::usbAdapter(16) + QStringList{"--stations", "3,7,12"}),
+                 qPrintable(sim.errorString()));
+        PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, sim.linkPath()}}));
+        w = std::make_unique<frmMain>(Seams::Real(&prompt));
+        w->Cycle().SetAllowMonitor(true);
+        w->Cycle().CreatePortObject();
+        QCOMPARE(w->oComm()->OpenComm(kComPort, 9600, 0, 0), 0);
+    }
+    void cleanupTestCase()
+    {
+        if (w && w->oComm())
+            w->oComm()->CloseComm();
+        w.reset();
+        PComm::UseBackend(nullptr);
+        sim.stop();
+    }
+
+    void overviewFindsTheThreeAndMonitorTimesThem()
+    {
+        // The overview's entry follows the port as the "串口" menu opens.
+        emit w->Diagnostics().MenuBar()->Port()->aboutToShow();
+        QVERIFY(w->findChild<QAction*>(QStringLiteral("busOverviewAction"))->isEnabled());
+        LineMonitorWindow& monitor = Open<LineMonitorWindow>("lineMonitorAction");
+        BusOverviewWindow& overview = Open<BusOverviewWindow>("busOverviewAction");
+        overview.refreshBox->setValue(0);
+        overview.firstBox->setValue(1);
+        overview.lastBox->setValue(13);
+        overview.startButton->click();
+        QVERIFY2(QTest::qWaitFor([&] { return overview.startButton->isEnabled(); }, 60000),
+                 qPrintable(overview.statusLabel->text()));
+        QTableWidget* table = overview.moduleTable;
+        QCOMPARE(table->rowCount(), 3);
+        QStringList stations;
+        for (int row = 0; row < 3; ++row) {
+            stations << table->item(row, 0)->text();
+            QVERIFY(!table->item(row, 1)->text().isEmpty()); // ID
+            QVERIFY(!table->item(row, 2)->text().isEmpty()); // CH1
+            QCOMPARE(table->item(row, 4)->text(), QStringLiteral("9600"));
+            QVERIFY(!table->item(row, 7)->text().isEmpty()); // reply time
+        }
+        QCOMPARE(stations, (QStringList{"3", "7", "12"}));
+
+        // A click aims the described buttons at the module.
+        table->cellClicked(1, 0);
+        QCOMPARE(w->Slaveaddr->text(), QStringLiteral("7"));
+        w->Command58->click(); // 读取 ID
+        QVERIFY(QTest::qWaitFor([&] { return !w->random_ID->text().isEmpty(); }, 3000));
+        QCOMPARE(w->random_ID->text(), table->item(1, 1)->text());
+
+        // The monitor saw every frame: replies of the three with reply times, counted per station.
+        QTest::qWait(300);
+        int timedReplies = 0;
+        for (const LineEntry& e : monitor.Monitor().Entries())
+            if (e.direction == LineDirection::In && e.verdict == LineVerdict::Ok && e.replyAfterMs)
+                ++timedReplies;
+        QVERIFY(timedReplies >= 3 * 5 + 1);
+        const QMap<int, StationStats>& stats = monitor.Monitor().Stats();
+        for (const int station : {3, 7, 12}) {
+            QVERIFY(stats.value(station).replies >= 5);
+            QCOMPARE(stats.value(station).damaged, 0);
+            QVERIFY(stats.value(station).maxReplyMs.has_value());
+        }
+        QCOMPARE(stats.value(1).noReply, 1);
+        QVERIFY(monitor.view->toPlainText().contains(QStringLiteral("正常")));
+        QVERIFY(prompt.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_bus_e2e)
+#include "tst_bus_e2e.moc"

@@ -1,0 +1,193 @@
+// The overview of a line's modules over the real request cycle, a port in
+// memory that plays several modules, and a fake clock.
+
+#include "BusOverviewWindow.h"
+#include "CycleRequestLine.h"
+#include "ManualClock.h"
+#include "MemorySerialBackend.h"
+#include "Module1.h"
+#include "Prompt.h"
+#include "RecordingPrompt.h"
+#include "RegisterMap.h"
+#include "RequestCycle.h"
+
+#include <QLabel>
+#include <QMap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+struct Module
+{
+    uint16_t id = 0;
+    int16_t ch1 = 0, ch2 = 0;
+    bool garbled = false; // two modules on the address: every reply collides
+};
+
+struct Fixture
+{
+    ManualClock clock{1000};
+    RecordingPrompt prompt;
+    std::shared_ptr<MemorySerialBackend> backend = std::make_shared<MemorySerialBackend>();
+    MemorySerialBackend::Port& port = backend->AddPort(1);
+    std::unique_ptr<RequestCycle> cycle;
+    std::unique_ptr<CycleRequestLine> line;
+    std::unique_ptr<BusOverviewWindow> window;
+    QMap<int, Module> modules;
+    QString typedStation;
+    int requests = 0;
+
+    Fixture()
+    {
+        PComm::UseBackend(backend);
+        port.onWrite = [this](MemorySerialBackend::Port& p, const QByteArray& frame) { p.Feed(Answer(frame)); };
+        const Seams seams = clock.MakeSeams(&prompt);
+        cycle = std::make_unique<RequestCycle>(seams);
+        cycle->CreatePortObject();
+        cycle->oComm()->OpenComm(1, 9600, 0, 0);
+        line = std::make_unique<CycleRequestLine>(*cycle);
+        ToolSources sources{line.get(), seams, [] { return QStringLiteral("1"); }, [] { return false; }};
+        window = std::make_unique<BusOverviewWindow>(
+            sources, *cycle,
+            [] {
+                return LineShape{9600, false, LineCode::StopBits::One};
+            },
+            [this](const QString& s) { typedStation = s; });
+        window->show();
+    }
+    ~Fixture()
+    {
+        window.reset();
+        line.reset();
+        cycle.reset();
+        PComm::UseBackend(nullptr);
+    }
+
+    QByteArray Answer(const QByteArray& frame)
+    {
+        ++requests;
+        const int station = static_cast<uint8_t>(frame[0]);
+        if (!modules.contains(station))
+            return {};
+        const Module& m = modules[station];
+        const uint16_t first = static_cast<uint16_t>((uint8_t(frame[2]) << 8) | uint8_t(frame[3]));
+        const int count = uint8_t(frame[5]);
+        QByteArray body;
+        body += char(station);
+        body += '\x03';
+        body += char(2 * count);
+        for (int i = 0; i < count; ++i) {
+            const uint16_t a = first + i;
+            const uint16_t v = a == Reg::HardwareId           ? m.id
+                               : a == Reg::TemperatureTenths1 ? uint16_t(m.ch1)
+                               : a == Reg::TemperatureTenths2 ? uint16_t(m.ch2)
+                               : a == Reg::BaudCode           ? 5
+                                                              : 0;
+            body += char(v >> 8);
+            body += char(v & 0xFF);
+        }
+        QByteArray reply = WithCRC(body);
+        if (m.garbled)
+            reply[4] = char(reply[4] ^ 0x5A);
+        return reply;
+    }
+
+    bool SweepDone(int limitMs = 600'000)
+    {
+        return clock.AdvanceUntil([this] { return window->Sweep().CurrentState() == BusSweep::State::Idle; }, limitMs);
+    }
+    QString Cell(int row, int column) const
+    {
+        const QTableWidgetItem* item = window->moduleTable->item(row, column);
+        return item ? item->text() : QString();
+    }
+    QStringList Row(int row) const
+    {
+        QStringList cells;
+        for (int c = 0; c < window->moduleTable->columnCount(); ++c)
+            cells << Cell(row, c);
+        return cells;
+    }
+};
+
+} // namespace
+
+class TestBusOverview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listsTheModulesAndTypesTheClickedStation();
+    void damagedRepliesAtOneStationAreNamed();
+    void refreshesWhileOpenAndStopsWhenClosed();
+    void aBackwardRangeSendsNothing();
+};
+
+void TestBusOverview::listsTheModulesAndTypesTheClickedStation()
+{
+    Fixture f;
+    f.modules = {{3, {1003, 215, -48}}, {7, {1007, 230, 0}}, {12, {1012, kTemperatureErrorValue, 101}}};
+    f.window->firstBox->setValue(1);
+    f.window->lastBox->setValue(14);
+    f.window->startButton->click();
+    QVERIFY(!f.window->startButton->isEnabled());
+    QVERIFY(f.SweepDone());
+    QCOMPARE(f.window->moduleTable->rowCount(), 3);
+    QCOMPARE(f.Row(0).mid(0, 7), (QStringList{"3", "1003", "21.5", "-4.8", "9600", "1", "无校验"}));
+    QCOMPARE(f.Cell(2, 2), QStringLiteral("错误"));
+    QVERIFY(!f.Cell(1, 7).isEmpty()); // a reply time
+    QCOMPARE(f.window->progressBar->value(), f.window->progressBar->maximum());
+    QVERIFY(f.window->notesLabel->text().contains(QStringLiteral("读取所有")));
+    QVERIFY(f.window->statusLabel->text().contains(QStringLiteral("3 个模块")));
+    f.window->moduleTable->cellClicked(1, 3);
+    QCOMPARE(f.typedStation, QStringLiteral("7"));
+}
+
+void TestBusOverview::damagedRepliesAtOneStationAreNamed()
+{
+    Fixture f;
+    f.modules = {{2, {1002, 200, 200, true}}};
+    f.window->lastBox->setValue(3);
+    f.window->startButton->click();
+    QVERIFY(f.SweepDone());
+    QCOMPARE(f.window->moduleTable->rowCount(), 1);
+    QCOMPARE(f.Cell(0, 8), QStringLiteral("应答损坏"));
+    QVERIFY2(f.window->notesLabel->text().contains(QStringLiteral("站 2 ")), qPrintable(f.window->notesLabel->text()));
+    QVERIFY(!f.window->notesLabel->text().contains(QStringLiteral("读取所有")));
+}
+
+void TestBusOverview::refreshesWhileOpenAndStopsWhenClosed()
+{
+    Fixture f;
+    f.modules = {{1, {1001, 100, 100}}, {2, {1002, 200, 200}}};
+    f.window->lastBox->setValue(2);
+    f.window->refreshBox->setValue(2);
+    f.window->startButton->click();
+    QVERIFY(f.SweepDone());
+    f.modules[1].ch1 = 111;
+    f.modules[2].ch2 = -222;
+    f.clock.Advance(2000 + 2 * 600);
+    QCOMPARE(f.Cell(0, 2), QStringLiteral("11.1"));
+    QCOMPARE(f.Cell(1, 3), QStringLiteral("-22.2"));
+    f.window->close();
+    const int before = f.requests;
+    f.clock.Advance(20'000);
+    QCOMPARE(f.requests, before);
+}
+
+void TestBusOverview::aBackwardRangeSendsNothing()
+{
+    Fixture f;
+    f.window->firstBox->setValue(9);
+    f.window->lastBox->setValue(3);
+    f.window->startButton->click();
+    f.clock.Advance(5000);
+    QCOMPARE(f.requests, 0);
+    QVERIFY(f.window->statusLabel->text().contains(QStringLiteral("范围无效")));
+}
+
+QTEST_MAIN(TestBusOverview)
+#include "tst_busoverview.moc"

@@ -1,0 +1,71 @@
+#pragma once
+// "模块总览": the modules on the open line. A sweep of station addresses (1 to
+// 247, or the range given) at the panel's line settings, through the main
+// window's request cycle behind the buttons' requests, with progress and
+// cancel; a list of every module found (station, ID, CH1, CH2, its own line
+// settings, its reply time) whose temperatures are read again on the chosen
+// interval while the window is open. A click on a module types its station into
+// "地址", so the described buttons talk to it.
+
+#include "BusModules.h"
+#include "BusSweep.h"
+#include "ToolSources.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class RequestCycle;
+
+class BusOverviewWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    BusOverviewWindow(const ToolSources& sources, RequestCycle& cycle, std::function<LineShape()> lineShape,
+                      std::function<void(const QString&)> setStation, QWidget* parent = nullptr);
+    ~BusOverviewWindow() override;
+
+    BusSweep& Sweep() { return *sweep; }
+    const BusModules& Modules() const { return modules; }
+
+    QSpinBox* firstBox = nullptr;
+    QSpinBox* lastBox = nullptr;
+    QPushButton* startButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QSpinBox* refreshBox = nullptr; // seconds; 0 reads no more after the sweep
+    QTableWidget* moduleTable = nullptr;
+    QLabel* lineLabel = nullptr;
+    QLabel* notesLabel = nullptr;
+    QLabel* statusLabel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void StartSweep();
+    void ShowModules();
+    void ShowNotes();
+    void ShowLine();
+    void OnEnded(BusSweep::End end);
+    void OnStateChanged(BusSweep::State state);
+    void OnCellClicked(int row);
+    void ApplyRefresh();
+    void TranslateTexts();
+    // The status line, written again in a new language.
+    void SetStatus(std::function<QString()> text);
+
+    std::function<LineShape()> lineShape;
+    std::function<void(const QString&)> setStation;
+    BusModules modules;
+    std::unique_ptr<BusSweep> sweep;
+    std::optional<BusSweep::End> lastEnd;
+    std::function<QString()> statusText;
+};
