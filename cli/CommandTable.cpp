@@ -12,7 +12,7 @@ const QList<CommandEntry>& Commands()
         ScanEntry(),
 #endif
         ReadEntry(),    WriteEntry(),     WatchEntry(),         BackupEntry(),
-        RestoreEntry(), ProvisionEntry(), ReadRegistersEntry(), WriteRegisterEntry(),
+        RestoreEntry(), ProvisionEntry(), ReadRegistersEntry(), WriteRegisterEntry(), HistoryEntry(),
     };
     return commands;
 }
