@@ -9,20 +9,19 @@ QString RecordsTarget::Shown() const
 {
     if (driver == u"QSQLITE")
         return database;
-    QUrl url;
-    url.setScheme(QStringLiteral("postgresql"));
-    url.setUserName(user);
-    if (!host.startsWith(u'/'))
-        url.setHost(host);
-    if (port > 0)
-        url.setPort(port);
-    url.setPath(u'/' + database);
-    if (host.startsWith(u'/')) {
-        QUrlQuery q;
-        q.addQueryItem(QStringLiteral("host"), host);
-        url.setQuery(q);
+    const bool socket = host.startsWith(u'/');
+    QString text = QStringLiteral("postgresql://");
+    if (!user.isEmpty())
+        text += QString::fromUtf8(QUrl::toPercentEncoding(user)) + u'@';
+    if (!socket) {
+        text += host;
+        if (port > 0)
+            text += u':' + QString::number(port);
     }
-    return url.toString();
+    text += u'/' + QString::fromUtf8(QUrl::toPercentEncoding(database));
+    if (socket)
+        text += QStringLiteral("?host=") + host + (port > 0 ? QStringLiteral("&port=%1").arg(port) : QString());
+    return text;
 }
 
 QString RecordsDataFolder()
