@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "Output.h"
+#include "RegisterMap.h"
 #include "SettingsStore.h"
 
 #include <QCoreApplication>
@@ -67,22 +68,19 @@ ProductionRecord JobRecord(const QString& job, const CommandLine& c, const QStri
 
 QList<ValueChange> SetupValueChanges(const std::optional<ModuleSetup>& before, const std::optional<ModuleSetup>& after)
 {
-    const auto values = [](const ModuleSetup& s) {
-        return QList<std::pair<QString, int>>{{QStringLiteral("station"), s.station},
-                                              {QStringLiteral("baud-code"), s.baudCode},
-                                              {QStringLiteral("stop-code"), s.stopCode},
-                                              {QStringLiteral("parity-code"), s.parityCode},
-                                              {QStringLiteral("offset1"), s.offset1},
-                                              {QStringLiteral("offset2"), s.offset2},
-                                              {QStringLiteral("b1"), s.b1},
-                                              {QStringLiteral("b2"), s.b2}};
+    // write's names and spellings, so that every record reads the same.
+    // clang-format off
+    static const QList<std::pair<const char*, uint16_t>> registers = {
+        {"station", Reg::Station}, {"baud", Reg::BaudCode}, {"stop", Reg::StopCode}, {"parity", Reg::ParityCode},
+        {"offset1", Reg::Offset1}, {"offset2", Reg::Offset2}, {"b1", Reg::BValue1}, {"b2", Reg::BValue2}};
+    // clang-format on
+    const auto text = [](const std::optional<ModuleSetup>& s, uint16_t address) {
+        const std::optional<uint16_t> bits = s ? SetupRegister(*s, address) : std::nullopt;
+        return bits ? UserValueText(address, *bits) : QString();
     };
-    const QList<std::pair<QString, int>> was = values(before.value_or(ModuleSetup{}));
-    const QList<std::pair<QString, int>> now = values(after.value_or(ModuleSetup{}));
     QList<ValueChange> changes;
-    for (qsizetype i = 0; i < was.size(); ++i)
-        changes << ValueChange{was[i].first, before ? SetupKeyText(was[i].first, was[i].second) : QString(),
-                               after ? SetupKeyText(now[i].first, now[i].second) : QString()};
+    for (const auto& [name, address] : registers)
+        changes << ValueChange{QString::fromLatin1(name), text(before, address), text(after, address)};
     return changes;
 }
 

@@ -113,6 +113,8 @@ bool SqlRecordStore::EnsureSchema(QString& error)
     // Two benches starting on an empty database at once make the schema one after the other.
     const QStringList statements = {
         postgres ? QStringLiteral("SELECT pg_advisory_xact_lock(7716001)") : QString(),
+        // "relation already exists, skipping" is no news on every start.
+        postgres ? QStringLiteral("SET LOCAL client_min_messages = warning") : QString(),
         QStringLiteral("CREATE TABLE IF NOT EXISTS zrv_records_schema (version INTEGER NOT NULL)"),
         QString::fromLatin1(kCreateRecords),
         QStringLiteral("CREATE INDEX IF NOT EXISTS production_records_module ON production_records (module_id)"),
