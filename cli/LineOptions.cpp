@@ -243,6 +243,24 @@ std::optional<int> ComNumberOf(const QString& port)
     return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
 }
 
+namespace {
+
+// Sets line.device from the device a COM number stands for (empty: not mapped).
+bool TakeDevice(LineOptions& line, int n, const QString& device, QString& error)
+{
+    if (device.isEmpty()) {
+        error = QStringLiteral("Port %1 is not mapped to a device; set ZRV7716_PORTS (for example "
+                               "ZRV7716_PORTS=COM%2=/dev/ttyUSB0) or give the device path with -p.")
+                    .arg(line.port.toUpper())
+                    .arg(n);
+        return false;
+    }
+    line.device = device;
+    return true;
+}
+
+} // namespace
+
 bool ResolvePort(LineOptions& line, QString& error, const QMap<int, QString>& map)
 {
     const std::optional<int> n = ComNumberOf(line.port);
@@ -250,20 +268,17 @@ bool ResolvePort(LineOptions& line, QString& error, const QMap<int, QString>& ma
         line.device = DevicePathOf(line.port);
         return true;
     }
-    if (!map.contains(*n)) {
-        error = QStringLiteral("Port %1 is not mapped to a device; set ZRV7716_PORTS (for example "
-                               "ZRV7716_PORTS=COM%2=/dev/ttyUSB0) or give the device path with -p.")
-                    .arg(line.port.toUpper())
-                    .arg(*n);
-        return false;
-    }
-    line.device = map.value(*n);
-    return true;
+    return TakeDevice(line, *n, map.value(*n), error);
 }
 
 bool ResolvePort(LineOptions& line, QString& error)
 {
-    return ResolvePort(line, error, ComNumberOf(line.port) ? WindowPortMap() : QMap<int, QString>());
+    // A device path opens no settings and lists no ports; a COM number asks the
+    // port map's sources only as far as it must.
+    const std::optional<int> n = ComNumberOf(line.port);
+    if (!n)
+        return ResolvePort(line, error, QMap<int, QString>());
+    return TakeDevice(line, *n, PortMap::DeviceForApplication(*n, QStringLiteral("zrv7716")), error);
 }
 
 QString ParityName(QSerialPort::Parity parity)

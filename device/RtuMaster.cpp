@@ -1,15 +1,10 @@
 #include "RtuMaster.h"
 
-#include "DeviceLock.h"
 #include "Module1.h"
+#include "SerialRtuWire.h"
 
-#include <QThread>
-#include <cmath>
+#include <algorithm>
 #include <utility>
-
-#ifdef Q_OS_UNIX
-#include <termios.h>
-#endif
 
 namespace {
 
@@ -57,10 +52,11 @@ QString RtuOutcomeText(const RtuReply& reply)
     switch (reply.outcome) {
     case RtuOutcome::Ok: return QStringLiteral("reply received");
     case RtuOutcome::NoReply: return QStringLiteral("no reply") + tries;
-    case RtuOutcome::BadFrame:
-        return (reply.frame.isEmpty() ? QStringLiteral("a damaged reply")
-                                      : QStringLiteral("a damaged reply (%1)").arg(GetHEXString(reply.frame))) +
-               tries;
+    case RtuOutcome::BadFrame: {
+        const bool foreign = reply.verdict != ReplyVerdict::BadCrc && reply.verdict != ReplyVerdict::CutShort;
+        const QString what = foreign ? QStringLiteral("a reply to another request") : QStringLiteral("a damaged reply");
+        return (reply.frame.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, GetHEXString(reply.frame))) + tries;
+    }
     case RtuOutcome::Exception: {
         static const char* names[] = {"", "illegal function", "illegal data address", "illegal data value",
                                       "server device failure"};
@@ -69,7 +65,11 @@ QString RtuOutcomeText(const RtuReply& reply)
                                  : QStringLiteral("code %1").arg(reply.exceptionCode);
         return QStringLiteral("Modbus exception %1 (%2)").arg(reply.exceptionCode).arg(name);
     }
-    case RtuOutcome::LineFailure: return QStringLiteral("the line failed: %1").arg(reply.detail);
+    case RtuOutcome::LineFailure:
+        if (reply.hungUp)
+            return reply.detail.isEmpty() ? QStringLiteral("the device went away")
+                                          : QStringLiteral("the device went away (%1)").arg(reply.detail);
+        return QStringLiteral("the line failed: %1").arg(reply.detail);
     }
     return QString();
 }
@@ -80,59 +80,35 @@ RtuMaster::~RtuMaster() = default;
 SerialError RtuMaster::Open(const RtuLine& wanted)
 {
     Close();
-    line = wanted;
-    port = std::make_unique<QSerialPort>();
-    port->setPortName(DeviceToOpen(line.device)); // Qt's lock file names the device, not a link to it
-    if (!port->open(QIODevice::ReadWrite)) {
-        SerialError e = DiagnoseOpenFailure(line.device, port->error(), port->errorString());
-        port.reset();
+    auto serial = std::make_unique<SerialRtuWire>();
+    const SerialError e = serial->Open(wanted.device);
+    if (!e.ok()) {
+        line = wanted;
         return e;
     }
-    // Another program's flock on the device (whatever name it opened) means busy.
-    if (const int busy = LockOpenDevice(static_cast<int>(port->handle())); busy != 0) {
-        port.reset();
-        return DiagnoseOpenErrno(line.device, busy);
-    }
+    return Attach(std::move(serial), wanted);
+}
+
+SerialError RtuMaster::Attach(std::unique_ptr<RtuWire> given, const RtuLine& wanted)
+{
+    Close();
+    wire = std::move(given);
+    line = wanted;
     const SerialError e = Change(line.baud, line.parity, line.stopBits);
     if (!e.ok())
         Close();
     else
-        port->clear(QSerialPort::Input); // bytes from before the open are nobody's reply
+        wire->DropInput(); // bytes from before the open are nobody's reply
     return e;
 }
 
 SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
-    if (!port)
+    if (!wire)
         return {SerialErrorKind::Other, line.device, QStringLiteral("the port is not open"), {}, {}};
-    const auto refused = [&](const QString& what) {
-        return SerialError{SerialErrorKind::SettingsRefused,
-                           line.device,
-                           QStringLiteral("%1: %2").arg(what, port->errorString()),
-                           {},
-                           {}};
-    };
-    if (port->baudRate() != baud && !port->setBaudRate(baud))
-        return refused(QStringLiteral("%1 bit/s").arg(baud));
-    if (port->dataBits() != QSerialPort::Data8 && !port->setDataBits(QSerialPort::Data8))
-        return refused(QStringLiteral("8 data bits"));
-    if (port->parity() != parity && !port->setParity(parity))
-        return refused(QStringLiteral("parity"));
-#ifdef Q_OS_UNIX
-    // Qt leaves the odd-parity flag set when parity is switched off; a real UART
-    // ignores it, but a pseudo-terminal shows it to the other side as odd parity.
-    if (parity == QSerialPort::NoParity) {
-        termios tio{};
-        if (::tcgetattr(static_cast<int>(port->handle()), &tio) == 0 && (tio.c_cflag & PARODD)) {
-            tio.c_cflag &= ~tcflag_t(PARODD);
-            ::tcsetattr(static_cast<int>(port->handle()), TCSANOW, &tio);
-        }
-    }
-#endif
-    if (port->stopBits() != stopBits && !port->setStopBits(stopBits))
-        return refused(QStringLiteral("stop bits"));
-    if (port->flowControl() != QSerialPort::NoFlowControl && !port->setFlowControl(QSerialPort::NoFlowControl))
-        return refused(QStringLiteral("no flow control"));
+    const SerialError e = wire->Configure(baud, parity, stopBits);
+    if (!e.ok())
+        return e;
     line.baud = baud;
     line.parity = parity;
     line.stopBits = stopBits;
@@ -141,12 +117,21 @@ SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort:
 
 void RtuMaster::Close()
 {
-    if (port)
-        port->close();
-    port.reset();
+    wire.reset();
+    lastByteUs.reset();
+    lateUntilUs.reset();
+    surplus.clear();
 }
 
-bool RtuMaster::IsOpen() const { return port && port->isOpen(); }
+bool RtuMaster::IsOpen() const { return wire != nullptr; }
+
+LineShape RtuMaster::Shape() const { return ShapeOf(line.baud, line.parity, line.stopBits); }
+
+void RtuMaster::Notice(const RtuFrameEvent& event)
+{
+    if (frameObserver && !event.bytes.isEmpty())
+        frameObserver(event);
+}
 
 RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc)
 {
@@ -161,43 +146,59 @@ RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc)
     return reply;
 }
 
-void RtuMaster::KeepSilenceBeforeSending()
+bool RtuMaster::PrepareLine(RtuReply& reply)
 {
-    if (!sinceLastByte.isValid())
-        return;
-    const int64_t silenceUs = std::max<int64_t>(InterFrameSilenceUs(line.baud, line.parity, line.stopBits),
-                                                int64_t(line.turnaroundMs) * 1000);
-    const int64_t leftUs = silenceUs - sinceLastByte.nsecsElapsed() / 1000;
-    if (leftUs > 0)
-        QThread::usleep(static_cast<unsigned long>(leftUs));
-}
-
-bool RtuMaster::Send(const QByteArray& request, QString& detail)
-{
-    KeepSilenceBeforeSending();
-    port->clear(QSerialPort::Input); // a late reply to an earlier request is not this one's
-    surplus.clear();
-    const int writeMs = CeilMs(CharactersUs(request.size(), line.baud, line.parity, line.stopBits)) + 500;
-    if (port->write(request) != request.size() || !port->waitForBytesWritten(writeMs)) {
-        detail = port->errorString();
+    QByteArray dropped = std::exchange(surplus, QByteArray());
+    const int64_t silenceUs =
+        std::max<int64_t>(FrameSilenceUs(Shape()), int64_t(std::max(line.turnaroundMs, 0)) * 1000);
+    const int64_t startUs = wire->NowUs();
+    // A line that never falls silent still gets the request, after at most a time-out more.
+    const int64_t giveUpUs = std::max(startUs, lateUntilUs.value_or(startUs)) + int64_t(line.timeoutMs) * 1000;
+    bool hungUp = false;
+    while (true) {
+        const int64_t nowUs = wire->NowUs();
+        // Bytes seen here may be the first packet of a late reply: its next packet may follow the adapter's latency.
+        const int64_t quietUs = dropped.isEmpty() ? silenceUs : silenceUs + kAdapterLatencyUs;
+        int64_t quietUntilUs = lastByteUs ? *lastByteUs + quietUs : nowUs;
+        if (lateUntilUs)
+            quietUntilUs = std::max(quietUntilUs, *lateUntilUs);
+        // What is waiting already is read even when the silence has passed.
+        const int64_t waitUs = std::min(quietUntilUs, giveUpUs) - nowUs;
+        const WireArrival a = wire->Wait(std::max<int64_t>(waitUs, 0));
+        if (!a.bytes.isEmpty()) {
+            dropped += a.bytes;
+            lastByteUs = wire->NowUs();
+        }
+        if (a.hungUp) {
+            hungUp = true;
+            reply.detail = a.detail;
+            break;
+        }
+        if (waitUs <= 0 && (a.bytes.isEmpty() || nowUs >= giveUpUs))
+            break;
+    }
+    Notice({false, dropped, -1, true});
+    lateUntilUs.reset();
+    if (hungUp) {
+        reply.outcome = RtuOutcome::LineFailure;
+        reply.hungUp = true;
         return false;
     }
-    sinceRequestSent.start();
-    if (frameObserver)
-        frameObserver({true, request, -1});
+    wire->DropInput();
     return true;
 }
 
-QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, bool& lineFailed)
+QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, RtuReply& reply)
 {
-    const qsizetype normal = NormalReplyLength(request);
-    const int64_t budgetUs =
-        CharactersUs(request.size() + normal, line.baud, line.parity, line.stopBits) + int64_t(line.timeoutMs) * 1000;
-    const int silenceMs = CeilMs(InterFrameSilenceUs(line.baud, line.parity, line.stopBits) + kAdapterLatencyUs);
-    QElapsedTimer clock;
-    clock.start();
+    const LineShape shape = Shape();
+    const qsizetype normal = fixedLength > 0 ? fixedLength : NormalReplyLength(request);
+    const int64_t budgetUs = CharactersUs(request.size() + normal, shape) + int64_t(line.timeoutMs) * 1000;
+    // Once a frame has begun, a silence (3.5 characters and the adapter's latency) ends it.
+    const int64_t endOfFrameUs = FrameSilenceUs(shape) + kAdapterLatencyUs;
+    const int64_t startUs = wire->NowUs();
     // Bytes read past the echo belong to the reply.
     QByteArray got = std::exchange(surplus, QByteArray());
+    firstByteUs = got.isEmpty() ? -1 : wire->NowUs();
     while (true) {
         const std::optional<qsizetype> expected =
             fixedLength > 0 ? std::optional<qsizetype>(fixedLength) : ExpectedReplyLength(request, got);
@@ -205,23 +206,23 @@ QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, 
             surplus = got.mid(*expected);
             return got.left(*expected);
         }
-        const int leftMs = CeilMs(budgetUs - clock.nsecsElapsed() / 1000);
-        if (leftMs <= 0)
+        const int64_t nowUs = wire->NowUs();
+        int64_t waitUs = startUs + budgetUs - nowUs;
+        if (!got.isEmpty() && lastByteUs)
+            waitUs = std::min(waitUs, *lastByteUs + endOfFrameUs - nowUs);
+        if (waitUs <= 0)
             return got;
-        // Once a frame has begun, a silence (3.5 characters and the adapter's latency) ends it.
-        const bool more = port->waitForReadyRead(got.isEmpty() ? leftMs : std::min(leftMs, silenceMs));
-        if (port->error() == QSerialPort::ResourceError) {
-            lineFailed = true;
-            return got;
+        const WireArrival a = wire->Wait(waitUs);
+        if (!a.bytes.isEmpty()) {
+            lastByteUs = wire->NowUs();
+            if (got.isEmpty())
+                firstByteUs = *lastByteUs;
+            got += a.bytes;
         }
-        if (!more && !got.isEmpty())
+        if (a.hungUp) {
+            reply.hungUp = true;
+            reply.detail = a.detail;
             return got;
-        const QByteArray chunk = port->readAll();
-        if (!chunk.isEmpty()) {
-            if (got.isEmpty() && sinceRequestSent.isValid())
-                firstByteUs = sinceRequestSent.nsecsElapsed() / 1000;
-            got += chunk;
-            sinceLastByte.start();
         }
     }
 }
@@ -229,47 +230,55 @@ QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, 
 RtuReply RtuMaster::Once(const QByteArray& request)
 {
     RtuReply reply;
-    if (!port) {
+    if (!wire) {
         reply.outcome = RtuOutcome::LineFailure;
         reply.detail = QStringLiteral("the port is not open");
         return reply;
     }
-    if (!Send(request, reply.detail)) {
+    if (!PrepareLine(reply))
+        return reply;
+    const int writeMs = CeilMs(CharactersUs(request.size(), Shape())) + 500;
+    if (!wire->Send(request, writeMs, reply.detail)) {
         reply.outcome = RtuOutcome::LineFailure;
+        // A write refused because the device has just hung up is the device gone too.
+        reply.hungUp = wire->Wait(0).hungUp;
         return reply;
     }
-    bool lineFailed = false;
-    const auto observed = [this](const QByteArray& frame) {
-        if (frameObserver && !frame.isEmpty())
-            frameObserver({false, frame, firstByteUs});
-        firstByteUs = -1;
+    sentUs = wire->NowUs();
+    Notice({true, request, -1, false});
+    const auto received = [this](const QByteArray& frame) {
+        Notice({false, frame, firstByteUs < 0 ? -1 : firstByteUs - sentUs, false});
+    };
+    const auto lineGone = [&] {
+        reply.outcome = RtuOutcome::LineFailure;
+        return reply;
+    };
+    const auto nothingCame = [&] {
+        // A reply may still be on its way: the next request waits it out.
+        lateUntilUs = wire->NowUs() + int64_t(line.timeoutMs) * 1000;
+        reply.outcome = RtuOutcome::NoReply;
+        return reply;
     };
     if (line.echo) {
-        firstByteUs = -1;
-        const QByteArray echo = Receive(request, request.size(), lineFailed);
-        observed(echo);
-        if (!lineFailed && echo != request) {
-            reply.outcome = echo.isEmpty() ? RtuOutcome::NoReply : RtuOutcome::BadFrame;
-            reply.frame = echo;
+        const QByteArray echo = Receive(request, request.size(), reply);
+        received(echo);
+        if (reply.hungUp)
+            return lineGone();
+        if (echo != request) {
             reply.echoMissing = true;
+            if (echo.isEmpty())
+                return nothingCame();
+            reply.outcome = RtuOutcome::BadFrame;
+            reply.frame = echo;
             return reply;
         }
     }
-    if (!lineFailed) {
-        firstByteUs = -1;
-        reply.frame = Receive(request, 0, lineFailed);
-        observed(reply.frame);
-    }
-    if (lineFailed) {
-        reply.outcome = RtuOutcome::LineFailure;
-        reply.detail = port->errorString();
-        port->clearError();
-        return reply;
-    }
-    if (reply.frame.isEmpty()) {
-        reply.outcome = RtuOutcome::NoReply;
-        return reply;
-    }
+    reply.frame = Receive(request, 0, reply);
+    received(reply.frame);
+    if (reply.hungUp)
+        return lineGone();
+    if (reply.frame.isEmpty())
+        return nothingCame();
     const ReplyCheck check = CheckReply(request, reply.frame);
     reply.verdict = check.verdict;
     switch (check.verdict) {

@@ -1,5 +1,7 @@
 #include "LineCounters.h"
 
+#include "RtuFrame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -64,7 +66,7 @@ void LineCounters::ReplyAccepted(int32_t, const QByteArray& reply)
     replyTimer->stop();
     ++counts.accepted;
     // An exception reply carries the function code with its top bit set.
-    if (reply.size() >= 2 && (static_cast<uint8_t>(reply[1]) & 0x80))
+    if (reply.size() >= 2 && (static_cast<uint8_t>(reply[1]) & ModbusFunction::ExceptionBit))
         ++counts.exceptions;
     Changed();
     if (std::exchange(silent, false))

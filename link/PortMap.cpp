@@ -179,6 +179,35 @@ QMap<int, QString> Renumbered(const QMap<int, QString>& previous)
 #endif
 }
 
+QString DeviceOf(int n, const QMap<int, QString>& fromEnvironment,
+                 const std::function<QMap<int, QString>()>& fromSettings,
+                 const std::function<QStringList()>& systemDevices)
+{
+    if (fromEnvironment.contains(n))
+        return fromEnvironment.value(n);
+    const QMap<int, QString> settings = fromSettings();
+    if (settings.contains(n)) {
+        // Build keeps a stored number unless the environment names its device under another.
+        const QString identity = deviceIdentity(settings.value(n));
+        if (std::none_of(fromEnvironment.cbegin(), fromEnvironment.cend(),
+                         [&](const QString& path) { return deviceIdentity(path) == identity; }))
+            return settings.value(n);
+    }
+    return Build(fromEnvironment, settings, systemDevices()).value(n);
+}
+
+QString DeviceForApplication(int n, const QString& application)
+{
+#ifdef Q_OS_WIN
+    return ForApplication(application).value(n);
+#else
+    return DeviceOf(
+        n, ParseList(qEnvironmentVariable("ZRV7716_PORTS")),
+        [&] { return fromSettingsGroup(*OpenSettingsStore(application)); },
+        [] { return systemDevicesInDefaultOrder(); });
+#endif
+}
+
 QMap<int, QString> ForApplication(const QString& application)
 {
     return mapWithSettings(*OpenSettingsStore(application));

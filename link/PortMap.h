@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace PortMap {
 
@@ -33,6 +34,18 @@ QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment, const QMap<i
 // order. Devices compare by their canonical paths (links resolved).
 QMap<int, QString> Renumber(const QMap<int, QString>& previous, const QMap<int, QString>& fromEnvironment,
                             const QMap<int, QString>& fromSettings, const QStringList& systemDevices);
+
+// The device of one COM number, as Build gives it, asking each source only when
+// the ones before it leave the number open: a number the environment names needs
+// neither the settings nor the system's devices, a number the settings name
+// needs no listing of the system's devices (which takes several milliseconds).
+// Empty when the number is not mapped.
+QString DeviceOf(int n, const QMap<int, QString>& fromEnvironment,
+                 const std::function<QMap<int, QString>()>& fromSettings,
+                 const std::function<QStringList()>& systemDevices);
+
+// DeviceOf on this machine now, with the named application's settings store.
+QString DeviceForApplication(int n, const QString& application);
 
 // The map of this machine now, with the "Ports" group of the named application's
 // settings store: the command line gives the window's name ("zrv7716") so that

@@ -1,5 +1,6 @@
 #include "AppIcon.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -37,13 +38,30 @@ QPixmap Thermometer(int n)
     return pixmap;
 }
 
+// The icon drawn once for the application and shared by every window that asks
+// (the pictures at the six sizes hold 360 kB); it goes with the application.
+class SharedIcon final : public QObject
+{
+public:
+    explicit SharedIcon(QObject* application) : QObject(application)
+    {
+        setObjectName(QStringLiteral("zrvSharedAppIcon"));
+        // Drawn at every size the desktop asks for, so large icons stay sharp.
+        for (int n : {24, 32, 48, 64, 128, 256})
+            icon.addPixmap(Thermometer(n));
+    }
+    QIcon icon;
+};
+
 } // namespace
 
 QIcon AppIcon()
 {
-    // Drawn at every size the desktop asks for, so large icons stay sharp.
-    QIcon icon;
-    for (int n : {24, 32, 48, 64, 128, 256})
-        icon.addPixmap(Thermometer(n));
-    return icon;
+    QObject* application = QCoreApplication::instance();
+    if (!application)
+        return SharedIcon(nullptr).icon;
+    for (QObject* child : application->children())
+        if (auto* shared = dynamic_cast<SharedIcon*>(child))
+            return shared->icon;
+    return (new SharedIcon(application))->icon;
 }

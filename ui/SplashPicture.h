@@ -1,10 +1,15 @@
 #pragma once
-// The splash window's background picture, 800 × 641 pixels, drawn by the
-// program: the transmitter with its two thermistors and the product name.
+// The splash window's background picture in a language, as the build drew it
+// (SplashArt): decoding it costs the program no font of its own.
+
+#include "Language.h"
+#include "SplashArt.h"
 
 #include <QPixmap>
+#include <QString>
 
-inline constexpr int kSplashPictureWidth = 800;
-inline constexpr int kSplashPictureHeight = 641;
+// The resource that holds the picture in a language.
+QString SplashPictureResource(Language language);
 
-QPixmap SplashPicture();
+// The picture in that language; drawn here after all if the resource is missing.
+QPixmap SplashPicture(Language language);

@@ -1,5 +1,8 @@
 #include "TrendWindow.h"
 
+#include "ChartScale.h"
+#include "LeanMemory.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -105,6 +108,7 @@ void TrendWindow::BuildChart()
     chartView->setObjectName(QStringLiteral("trendChart"));
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setMinimumSize(560, 320);
+    ReleaseMemoryAfterFirstPaint(chartView->viewport());
 }
 
 void TrendWindow::BuildControls()
@@ -311,8 +315,14 @@ void TrendWindow::Redraw()
                 chart->legend()->markers(series).value(0)->setVisible(false);
             pool.append(series);
         }
-        for (qsizetype i = 0; i < pool.size(); ++i)
-            pool[i]->replace(i < pieces.size() ? pieces[i] : QList<QPointF>());
+        // Only pieces whose points changed are handed to the chart (usually the newest,
+        // and the oldest while the span drops its points): each one handed over is laid
+        // out and drawn again.
+        for (qsizetype i = 0; i < pool.size(); ++i) {
+            const QList<QPointF> points = i < pieces.size() ? pieces[i] : QList<QPointF>();
+            if (pool[i]->points() != points)
+                pool[i]->replace(points);
+        }
         if (const auto s = histories[q].Summarise()) {
             low = any ? std::min(low, s->min) : s->min;
             high = any ? std::max(high, s->max) : s->max;
@@ -326,9 +336,15 @@ void TrendWindow::Redraw()
     if (any) {
         // A little room above and below, and never less than 0.1 degree (0.5 in 0.1 mode) in view.
         const double margin = std::max((high - low) * 0.1, hundredths ? 0.05 : 0.25);
-        valueAxis->setRange(low - margin, high + margin);
-        valueAxis->applyNiceNumbers();
-        valueAxis->setLabelFormat(hundredths ? QStringLiteral("%.2f") : QStringLiteral("%.1f"));
+        // The axis is touched only when its scale or format changes.
+        const ChartScale scale = NiceChartScale(low - margin, high + margin, valueAxis->tickCount());
+        if (scale.min != valueAxis->min() || scale.max != valueAxis->max())
+            valueAxis->setRange(scale.min, scale.max);
+        if (scale.ticks != valueAxis->tickCount())
+            valueAxis->setTickCount(scale.ticks);
+        const QString format = hundredths ? QStringLiteral("%.2f") : QStringLiteral("%.1f");
+        if (valueAxis->labelFormat() != format)
+            valueAxis->setLabelFormat(format);
     }
 }
 
@@ -400,7 +416,10 @@ void TrendWindow::StopRecording(const QString& why)
 void TrendWindow::SetStatus(const QString& text, bool problem)
 {
     statusLabel->setText(text);
-    statusLabel->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QString());
+    // A style sheet set again, even the same one, polishes the label anew.
+    const QString style = problem ? QStringLiteral("color: #b00000;") : QString();
+    if (statusLabel->styleSheet() != style)
+        statusLabel->setStyleSheet(style);
 }
 
 void TrendWindow::closeEvent(QCloseEvent* event)

@@ -1,5 +1,7 @@
 #include "frmSplash.h"
 
+#include "LanguageSwitcher.h"
+#include "LeanMemory.h"
 #include "SplashLayout.h"
 #include "SplashPicture.h"
 #include "Startup.h"
@@ -8,10 +10,12 @@
 #include "frmMain.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 constexpr int kTickMs = 100;
@@ -23,7 +27,7 @@ const QColor kLinkAway(0, 0, 0);
 
 frmSplash::frmSplash(Seams s, MainWindowFactory factory, ShellOpenFunction shell, QWidget* parent)
     : QWidget(parent), seams(std::move(s)), makeMainWindow(std::move(factory)), shellOpen(std::move(shell)),
-      picture(SplashPicture())
+      picture(SplashPicture(ApplicationLanguage().Current()))
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -51,7 +55,12 @@ frmSplash::frmSplash(Seams s, MainWindowFactory factory, ShellOpenFunction shell
     connect(Timer1.get(), &ITimer::Timer, this, &frmSplash::Timer1_Timer);
 }
 
-frmSplash::~frmSplash() = default;
+frmSplash::~frmSplash()
+{
+    // The splash goes at the end of start-up: what start-up alone needed is given
+    // back once the splash's own memory has gone too.
+    QTimer::singleShot(0, QCoreApplication::instance(), &ReleaseStartupMemory);
+}
 
 frmMain* frmSplash::MainWindow() const { return mainWindow.data(); }
 
@@ -83,6 +92,9 @@ void frmSplash::Timer1_Timer()
         SplashRun = false;
         handingOver = true;
         mainWindow = makeMainWindow();
+        // What start-up read of fonts is let go once the main window is drawn too,
+        // in case its first paint comes after the splash has gone.
+        ReleaseMemoryAfterFirstPaint(mainWindow);
         mainWindow->Form_Load();
         handingOver = false;
         CentreOnScreen(mainWindow);

@@ -1,3 +1,4 @@
+#include "LeanMemory.h"
 #include "MessageBoxPrompt.h"
 #include "Startup.h"
 #include "TranslatingPrompt.h"
@@ -7,7 +8,9 @@
 
 int main(int argc, char* argv[])
 {
+    LimitMallocArenas();
     QApplication app(argc, argv);
+    LimitWorkerThreads();
     const QString languageError = StartLanguage(QApplication::arguments());
     if (!languageError.isEmpty()) {
         std::fprintf(stderr, "zrv7716: %s\n", qPrintable(languageError));

@@ -5,8 +5,20 @@
 // per read; against the wire time of request + reply + two silences of 3.5
 // characters at 11 bits a character. Then `zrv7716-cli read all` (wall time and
 // the frames the module received) and the time from process start to the first
-// byte on the line. ZRV_BENCH_SHORT=1 runs a few iterations only.
+// byte on the line.
+//
+// Then the same through a line with real timing (zrv7716-sim --paced
+// --usb-latency 16 and 1, as behind an FTDI adapter with its default latency
+// timer and with the low-latency flag): each figure beside the line's limit,
+// which counts the request's and the reply's characters at their real length
+// (10 bits for 8N1), the module's 3.5-character silence that ends the request,
+// the adapter's hand-over of the reply (a packet at 62 bytes or the latency
+// after its first waiting byte) and the silence before the next request. One
+// read in one process (RtuMaster and libmodbus), one read per process
+// (zrv7716-cli and mbpoll), `read all`, and `scan` of 16 ports, 15 of them silent.
+// ZRV_BENCH_SHORT=1 runs a few iterations only.
 #include "BenchMode.h"
+#include "LineTiming.h"
 #include "PseudoTerminal.h"
 #include "RtuMaster.h"
 #include "SimProcess.h"
@@ -19,6 +31,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #ifdef ZRV_BENCH_LIBMODBUS
 #include <modbus.h>
@@ -229,6 +243,149 @@ void FirstByte()
     std::printf("| zrv7716-cli process start to first byte on the line | median %.1f ms |\n", ms[ms.size() / 2]);
 }
 
+// The line's limit for one transaction, back to back, in milliseconds: the
+// request's characters, the module's silence that ends it, the reply's
+// characters, the adapter's hand-over of the reply (a packet when 62 bytes are
+// waiting or latencyMs after the first waiting one), and the master's silence
+// before the next request, counted from the reply's last byte on the wire.
+double LineLimitMs(int baud, int latencyMs, qsizetype requestBytes, qsizetype replyBytes)
+{
+    const LineShape shape{baud, false, LineCode::StopBits::One};
+    const double c = BitsPerCharacter(shape) * 1000.0 / baud;
+    const double silence = FrameSilenceUs(shape) / 1000.0;
+    const double replyStart = double(requestBytes) * c + silence;
+    const double replyEnd = replyStart + double(replyBytes) * c;
+    double delivered = replyEnd;
+    if (latencyMs > 0) {
+        int waiting = 0;
+        double firstWaiting = 0;
+        for (qsizetype k = 1; k <= replyBytes; ++k) {
+            const double t = replyStart + double(k) * c;
+            if (waiting > 0 && t > firstWaiting + latencyMs) {
+                delivered = firstWaiting + latencyMs;
+                waiting = 0;
+            }
+            if (waiting++ == 0)
+                firstWaiting = t;
+            if (waiting == 62) {
+                delivered = t;
+                waiting = 0;
+            }
+        }
+        if (waiting > 0)
+            delivered = firstWaiting + latencyMs;
+    }
+    return std::max(delivered, replyEnd + silence);
+}
+
+void LimitRow(const QString& what, const Figures& f, int n, double limitMs)
+{
+    std::printf("| %s (%d) | median %.2f ms (%.2fx the line's %.2f ms), p99 %.2f ms (%.2fx)%s |\n", qPrintable(what), n,
+                f.median, f.median / limitMs, limitMs, f.p99, f.p99 / limitMs,
+                f.failures ? qPrintable(QStringLiteral(", %1 failed").arg(f.failures)) : "");
+}
+
+// The transactions of one `read all` as the module logged them: the limit of each, summed.
+double LoggedLimitMs(const QStringList& requests, int baud, int latencyMs)
+{
+    double sum = 0;
+    for (const QString& line : requests) {
+        const QByteArray request = QByteArray::fromHex(line.toLatin1());
+        if (request.size() < 6)
+            continue;
+        const qsizetype reply =
+            static_cast<uint8_t>(request[1]) == ModbusFunction::ReadHolding
+                ? ReadReplyLength(static_cast<uint16_t>(uint8_t(request[4]) << 8 | uint8_t(request[5])))
+                : kFixedFrameLength;
+        sum += LineLimitMs(baud, latencyMs, request.size(), reply);
+    }
+    return sum;
+}
+
+void RealLine(int baud, int latencyMs, const QTemporaryDir& dir)
+{
+    const QString where = QStringLiteral("%1 bit/s 8N1, adapter latency %2 ms").arg(baud).arg(latencyMs);
+    const QString log = dir.filePath(QStringLiteral("real-%1-%2.log").arg(baud).arg(latencyMs));
+    SimProcess sim;
+    if (!sim.start(SimProcess::usbAdapter(latencyMs) + QStringList{"--baud", QString::number(baud), "--log", log})) {
+        std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
+        return;
+    }
+    const double limit = LineLimitMs(baud, latencyMs, 8, 7);
+    const int n = BenchCount(200, 10);
+    const int processes = BenchCount(30, 3);
+    LimitRow(QStringLiteral("paced, %1: one read in one process, RtuMaster").arg(where),
+             OwnMaster(sim.linkPath(), baud, n), n, limit);
+#ifdef ZRV_BENCH_LIBMODBUS
+    LimitRow(QStringLiteral("paced, %1: one read in one process, libmodbus").arg(where),
+             Libmodbus(sim.linkPath(), baud, n), n, limit);
+#endif
+    LimitRow(QStringLiteral("paced, %1: zrv7716-cli read temps, one process each").arg(where),
+             CliProcess(sim.linkPath(), baud, processes), processes, limit);
+    LimitRow(QStringLiteral("paced, %1: mbpoll -1, one process each").arg(where),
+             MbpollProcess(sim.linkPath(), baud, processes), processes, limit);
+
+    // read all: its transactions from the module's log, each at its line limit.
+    const auto logged = [&log] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    QList<double> ms;
+    QStringList requests;
+    for (int i = 0; i < BenchCount(5, 1); ++i) {
+        const qsizetype before = logged().size();
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        p.start(QStringLiteral(ZRV_CLI), {"-p", sim.linkPath(), "-b", QString::number(baud), "read", "all"});
+        p.waitForFinished(20000);
+        ms << t.nsecsElapsed() / 1e6;
+        requests = logged().mid(before);
+    }
+    std::sort(ms.begin(), ms.end());
+    const double allLimit = LoggedLimitMs(requests, baud, latencyMs);
+    std::printf("| paced, %s: zrv7716-cli read all, process wall time | median %.1f ms for %d transactions "
+                "(line limit %.1f ms, %.2fx; the rest is the process) |\n",
+                qPrintable(where), ms[ms.size() / 2], int(requests.size()), allLimit, ms[ms.size() / 2] / allLimit);
+}
+
+// zrv7716-cli scan of 16 ports: 15 silent pseudo-terminals and the module behind the adapter on the last.
+void RealLineScan(int latencyMs)
+{
+    SimProcess sim;
+    if (!sim.start(SimProcess::usbAdapter(latencyMs)))
+        return;
+    std::vector<std::unique_ptr<PseudoTerminal>> silent;
+    QStringList ports;
+    for (int i = 1; i < 16; ++i) {
+        silent.push_back(std::make_unique<PseudoTerminal>());
+        ports << silent.back()->path();
+    }
+    ports << sim.linkPath();
+    QList<double> ms;
+    int found = 0;
+    const int runs = BenchCount(3, 1);
+    for (int i = 0; i < runs; ++i) {
+        QTemporaryDir config;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        p.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        p.start(QStringLiteral(ZRV_CLI), {"scan", "-p", ports.join(u',')});
+        p.waitForFinished(120000);
+        ms << t.nsecsElapsed() / 1e6;
+        found += p.exitCode() == 0 && QString::fromUtf8(p.readAllStandardOutput()).contains(sim.linkPath());
+    }
+    std::sort(ms.begin(), ms.end());
+    // The limit: one try of 9600 8N1 (the factory setting, tried first) on each port, side by side.
+    std::printf("| paced, 9600 bit/s 8N1, adapter latency %d ms: zrv7716-cli scan of 16 ports (15 silent) | "
+                "median %.0f ms over %d run(s), module found in %d (line limit of the first try %.1f ms) |\n",
+                latencyMs, ms[ms.size() / 2], runs, found, LineLimitMs(9600, latencyMs, 8, 7));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -263,5 +420,10 @@ int main(int argc, char** argv)
     for (int baud : {9600, 115200})
         ReadAll(baud, dir);
     FirstByte();
+    for (int latency : {16, 1})
+        for (int baud : {9600, 115200})
+            RealLine(baud, latency, dir);
+    for (int latency : {16, 1})
+        RealLineScan(latency);
     return 0;
 }

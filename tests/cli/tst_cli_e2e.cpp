@@ -23,6 +23,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -171,6 +172,36 @@ class TestCliEndToEnd : public QObject
     QStringList At(const QStringList& more) const { return QStringList{"-p", sim.linkPath()} + more; }
 
 private slots:
+    // An adapter unplugged while the command waits for the reply (a pty whose
+    // master closes hangs up the same way): the command ends at once with the
+    // device gone, not "no reply" after its 5 s time-out, and burns no CPU polling.
+    void hungUpLineEndsTheRead()
+    {
+        auto pty = std::make_unique<PseudoTerminal>();
+        QVERIFY(!pty->path().isEmpty());
+        // The command must not inherit the master side, or closing it here would hang nothing up.
+        QCOMPARE(::fcntl(pty->masterFd(), F_SETFD, FD_CLOEXEC), 0);
+        std::thread unplug([&pty] {
+            pty->WaitFor(8, 10000, [] { QThread::usleep(500); });
+            QThread::msleep(100);
+            pty.reset();
+        });
+        rusage before{}, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        const Run r = RunCli({"-p", pty ? pty->path() : QString(), "-t", "5000", "--retries", "0", "read", "temps"});
+        getrusage(RUSAGE_CHILDREN, &after);
+        unplug.join();
+        const auto ms = [](const rusage& u) {
+            return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+        };
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QLatin1String("the device went away")), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("no reply")), qPrintable(r.err));
+        // Polling the hung-up line until the time-out costs seconds of CPU.
+        const double spent = ms(after) - ms(before);
+        QVERIFY2(spent < 1000.0, qPrintable(QStringLiteral("%1 ms of CPU").arg(spent)));
+    }
+
     void init()
     {
         log = dir.filePath(QStringLiteral("frames.log"));

@@ -101,6 +101,42 @@ private slots:
         QVERIFY(p.error.endsWith(u'.'));
     }
 
+    void comNamesAndWholeNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("com");     // 0: not a COM name
+        QTest::addColumn<int>("integer"); // -1: not a whole number from 0 to 99999
+        // clang-format off
+        QTest::newRow("COM3")          << "COM3"         << 3   << -1;
+        QTest::newRow("lower case")    << "com12"        << 12  << -1;
+        QTest::newRow("mixed case")    << "CoM999"       << 999 << -1;
+        QTest::newRow("four digits")   << "COM1000"      << 0   << -1;
+        QTest::newRow("leading zero")  << "COM07"        << 0   << -1;
+        QTest::newRow("COM0")          << "COM0"         << 0   << -1;
+        QTest::newRow("no number")     << "COM"          << 0   << -1;
+        QTest::newRow("a path")        << "/dev/COM3"    << 0   << -1;
+        QTest::newRow("space")         << "COM3 "        << 0   << -1;
+        QTest::newRow("other digits")  << "COM٣"         << 0   << -1;
+        QTest::newRow("number")        << "9600"         << 0   << 9600;
+        QTest::newRow("signed")        << "+42"          << 0   << 42;
+        QTest::newRow("negative")      << "-1"           << 0   << -1;
+        QTest::newRow("sign alone")    << "+"            << 0   << -1;
+        QTest::newRow("empty")         << ""             << 0   << -1;
+        QTest::newRow("eleven digits") << "00000000001"  << 0   << -1;
+        QTest::newRow("ten digits")    << "0000000001"   << 0   << 1;
+        QTest::newRow("letters")       << "12a"          << 0   << -1;
+        QTest::newRow("above range")   << "100000"       << 0   << -1;
+        // clang-format on
+    }
+    void comNamesAndWholeNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, com);
+        QFETCH(int, integer);
+        QCOMPARE(ComNumberOf(text).value_or(0), com);
+        QCOMPARE(OptionInteger(text, 0, 99999).value_or(-1), integer);
+    }
+
     void writeWords_data()
     {
         QTest::addColumn<QStringList>("words");
@@ -128,6 +164,11 @@ private slots:
         QTest::newRow("station fraction") << QStringList{"station=1.5"} << "station=1.5" << false;
         QTest::newRow("baud 43000") << QStringList{"baud=43000"} << "baud=43000" << false;
         QTest::newRow("baud 56000") << QStringList{"baud=56000"} << "baud=56000" << false;
+        QTest::newRow("baud 600: the first code") << QStringList{"baud=600"} << "baud=1" << true;
+        QTest::newRow("baud 9600: the factory code") << QStringList{"baud=9600"} << "baud=5" << true;
+        QTest::newRow("baud 300: no code") << QStringList{"baud=300"} << "baud=300" << false;
+        QTest::newRow("baud with a leading zero") << QStringList{"baud=09600"} << "baud=09600" << false;
+        QTest::newRow("baud as a list code") << QStringList{"baud=5"} << "baud=5" << false;
         QTest::newRow("stop 1.5") << QStringList{"stop=1.5"} << "1.5 stop bits" << false;
         QTest::newRow("parity") << QStringList{"parity=mark"} << "none, odd or even" << false;
         QTest::newRow("unknown") << QStringList{"temp1=5"} << "temp1" << false;

@@ -5,10 +5,13 @@
 #include "Module1.h"
 #include "PseudoTerminal.h"
 #include "RtuMaster.h"
+#include "SimProcess.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <atomic>
+#include <ctime>
+#include <memory>
 #include <thread>
 
 Q_DECLARE_METATYPE(RtuOutcome)
@@ -45,6 +48,14 @@ private:
 };
 
 QByteArray Frame(const char* hex) { return WithCRC(QByteArray::fromHex(hex)); }
+
+// CPU time of the calling thread: what a wait loop burns, whatever other threads do.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 } // namespace
 
@@ -112,6 +123,74 @@ private slots:
         QCOMPARE(ExpectedReplyLength(read, QByteArray::fromHex("01")), std::nullopt);
         QCOMPARE(InterFrameSilenceUs(9600, QSerialPort::EvenParity, QSerialPort::OneStop), 4011);
         QCOMPARE(InterFrameSilenceUs(115200, QSerialPort::NoParity, QSerialPort::OneStop), 1750);
+    }
+
+    // A pty whose master closes hangs up its terminal side, as an unplugged USB adapter does:
+    // poll reports POLLHUP at once, every time, and read gives EIO.
+    void hangUpEndsTheWait_data()
+    {
+        QTest::addColumn<bool>("beforeTheRequest");
+        QTest::newRow("while waiting for the reply") << false;
+        QTest::newRow("before the request") << true;
+    }
+    void hangUpEndsTheWait()
+    {
+        QFETCH(bool, beforeTheRequest);
+        auto pty = std::make_unique<PseudoTerminal>();
+        QVERIFY(!pty->path().isEmpty());
+        RtuMaster master;
+        RtuLine line;
+        line.device = pty->path();
+        line.baud = 115200;
+        line.timeoutMs = 5000;
+        line.retries = 0;
+        QVERIFY(master.Open(line).ok());
+        std::thread unplug;
+        if (beforeTheRequest) {
+            pty.reset();
+        } else {
+            unplug = std::thread([&pty] {
+                pty->WaitFor(8, 2000, [] { QThread::usleep(500); });
+                QThread::msleep(100);
+                pty.reset();
+            });
+        }
+        const double before = ThreadCpuMs();
+        const RtuReply reply = master.Transact(ReadRequest(1, 0x28, 1));
+        const double spent = ThreadCpuMs() - before;
+        if (unplug.joinable())
+            unplug.join();
+        QCOMPARE(reply.outcome, RtuOutcome::LineFailure);
+        QVERIFY(reply.hungUp);
+        QVERIFY2(RtuOutcomeText(reply).startsWith(QLatin1String("the device went away")),
+                 qPrintable(RtuOutcomeText(reply)));
+        // Polling a hung-up line until the 5 s time-out burns seconds of CPU; ending the wait, next to none.
+        QVERIFY2(spent < 200.0, qPrintable(QStringLiteral("%1 ms of CPU").arg(spent)));
+    }
+
+    // The virtual module answers 1.5 s after each request, past the 1 s time-out:
+    // the late reply is heard and dropped, never taken by the request after it.
+    void lateReplyIsDroppedNotTaken()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start({QStringLiteral("--reply-delay"), QStringLiteral("1500")}), qPrintable(sim.errorString()));
+        RtuMaster master;
+        RtuLine line;
+        line.device = sim.linkPath();
+        line.timeoutMs = 1000;
+        line.retries = 0;
+        QVERIFY(master.Open(line).ok());
+        QByteArray dropped;
+        master.SetFrameObserver([&](const RtuFrameEvent& e) {
+            if (e.dropped)
+                dropped += e.bytes;
+        });
+        // The ID (0x3A7F) first, then the station (1): a request taking the other's reply shows a wrong value.
+        const RtuReply id = master.Transact(ReadRequest(1, 0x21, 1));
+        const RtuReply station = master.Transact(ReadRequest(1, 0x01, 1));
+        QCOMPARE(id.outcome, RtuOutcome::NoReply);
+        QCOMPARE(station.outcome, RtuOutcome::NoReply);
+        QVERIFY2(dropped.contains(Frame("0103023A7F")), qPrintable(GetHEXString(dropped)));
     }
 
     void namesAMissingDevice()

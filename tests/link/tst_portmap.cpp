@@ -92,6 +92,53 @@ private slots:
         QCOMPARE(map.key(other), 1);
     }
 
+    void deviceOfOneNumberAsksNoMoreThanItNeeds_data()
+    {
+        QTest::addColumn<Map>("env");
+        QTest::addColumn<Map>("settings");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("settingsRead");
+        QTest::addColumn<bool>("systemListed");
+        const QString usb0 = QStringLiteral("/dev/ttyUSB0"), s0 = QStringLiteral("/dev/ttyS0");
+        const QString x = QStringLiteral("/tmp/zrv/ttyX");
+        // clang-format off
+        QTest::newRow("named by the environment") << Map{{3, x}} << Map{{3, s0}} << 3 << x << false << false;
+        QTest::newRow("named by the settings") << Map{{1, x}} << Map{{4, s0}} << 4 << s0 << true << false;
+        QTest::newRow("stored device the environment names elsewhere")
+            << Map{{1, s0}} << Map{{4, s0}} << 4 << QString() << true << true;
+        QTest::newRow("from the system's devices") << Map{{1, x}} << Map{{2, s0}} << 3 << usb0 << true << true;
+        QTest::newRow("the system's first free number") << Map{} << Map{} << 1 << usb0 << true << true;
+        QTest::newRow("not mapped") << Map{{1, x}} << Map{} << 9 << QString() << true << true;
+        // clang-format on
+    }
+    void deviceOfOneNumberAsksNoMoreThanItNeeds()
+    {
+        QFETCH(Map, env);
+        QFETCH(Map, settings);
+        QFETCH(int, number);
+        QFETCH(QString, device);
+        QFETCH(bool, settingsRead);
+        QFETCH(bool, systemListed);
+        const QStringList system = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyS0")};
+        int settingsReads = 0, listings = 0;
+        const QString found = PortMap::DeviceOf(
+            number, env,
+            [&] {
+                ++settingsReads;
+                return settings;
+            },
+            [&] {
+                ++listings;
+                return system;
+            });
+        QCOMPARE(found, device);
+        // Always the number the whole map gives.
+        QCOMPARE(found, PortMap::Build(env, settings, system).value(number));
+        QCOMPARE(settingsReads, settingsRead ? 1 : 0);
+        QCOMPARE(listings, systemListed ? 1 : 0);
+    }
+
     void currentReadsEnvironmentAndSettings()
     {
         {

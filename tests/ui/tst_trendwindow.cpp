@@ -7,14 +7,18 @@
 #include "Prompt.h"
 #include "TrendWindow.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -104,6 +108,50 @@ private slots:
         QCOMPARE(pieces[0]->count(), 2);
         QCOMPARE(pieces[1]->count(), 2);
         QCOMPARE(f.Summary(TrendWindow::CH1, 1), QStringLiteral("25.0")); // the gap counts for nothing
+    }
+
+    void aNewReadingRedrawsOnlyWhatChanged()
+    {
+        // Every piece or axis handed to the chart again is laid out and drawn again:
+        // a reading that moves only the newest piece, within the scale, touches no more.
+        TrendFixture f;
+        f.window.startButton->click();
+        f.Read(250, 250);
+        f.Read(251, 250);
+        f.Miss();
+        f.Read(252, 250);
+        f.Read(253, 250);
+        const QList<QLineSeries*> pieces = f.window.Pieces(TrendWindow::CH1);
+        QCOMPARE(pieces.size(), 2);
+        auto* valueAxis = qobject_cast<QValueAxis*>(
+            f.window.findChild<QChartView*>(QStringLiteral("trendChart"))->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(valueAxis);
+        const double low = valueAxis->min(), high = valueAxis->max();
+        QSignalSpy oldPiece(pieces[0], &QXYSeries::pointsReplaced);
+        QSignalSpy newPiece(pieces[1], &QXYSeries::pointsReplaced);
+        QSignalSpy range(valueAxis, &QValueAxis::rangeChanged);
+        QSignalSpy ticks(valueAxis, &QValueAxis::tickCountChanged);
+        QSignalSpy format(valueAxis, &QValueAxis::labelFormatChanged);
+        f.Read(252, 250);
+        QCOMPARE(newPiece.count(), 1);
+        QCOMPARE(pieces[1]->count(), 3);
+        QCOMPARE(oldPiece.count(), 0);
+        QCOMPARE(pieces[0]->count(), 2);
+        QCOMPARE(range.count(), 0);
+        QCOMPARE(ticks.count(), 0);
+        QCOMPARE(format.count(), 0);
+        QCOMPARE(valueAxis->min(), low);
+        QCOMPARE(valueAxis->max(), high);
+        // A reading beyond the scale moves it, to the nice numbers of the new range.
+        f.Read(400, 250);
+        QCOMPARE(range.count(), 1);
+        QVERIFY(valueAxis->max() >= 40.0);
+        QVERIFY(valueAxis->min() <= 25.0);
+        // The 0.01 degree mode changes the labels' format.
+        f.hundredths = true;
+        f.Read(4000, 2500);
+        QCOMPARE(format.count(), 1);
+        QCOMPARE(valueAxis->labelFormat(), QStringLiteral("%.2f"));
     }
 
     void anExtraNoLongerReadLeavesTheChart()

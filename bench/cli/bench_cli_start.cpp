@@ -1,0 +1,121 @@
+// What one `zrv7716-cli read temps` costs as its own process, the way a script
+// calls it: wall time, CPU time (user + system) and peak resident memory, as
+// the kernel counts them for the child (wait4), median of many runs, against
+// the virtual module at 9600 bit/s. Once with a device path, once with a COM
+// name mapped through ZRV7716_PORTS, once with a COM name from the settings file.
+//   bench_cli_start [RUNS [PROGRAM]]     default 30 runs, the built zrv7716-cli
+#include "BenchMode.h"
+#include "ProcFigures.h"
+#include "SimProcess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+struct Figures
+{
+    QList<double> wallMs, cpuMs, peakMb;
+    int failed = 0;
+};
+
+// Runs the program once with `arguments` and the environment `env` added to this one's.
+void RunOnce(const QByteArray& program, const QList<QByteArray>& arguments, const QList<QByteArray>& env,
+             Figures& figures)
+{
+    QList<QByteArray> envStore;
+    for (char** e = environ; *e; ++e)
+        envStore << QByteArray(*e);
+    envStore << env;
+    std::vector<char*> envp, argv;
+    for (QByteArray& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    QList<QByteArray> argStore = {program};
+    argStore << arguments;
+    for (QByteArray& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer wall;
+    wall.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ++figures.failed;
+        return;
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ++figures.failed;
+        return;
+    }
+    figures.wallMs << wall.nsecsElapsed() / 1e6;
+    figures.cpuMs << (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    figures.peakMb << usage.ru_maxrss / 1024.0;
+}
+
+void Row(const char* how, const Figures& f, int runs)
+{
+    using ProcFigures::Median;
+    std::printf("| command line, one read temps per process at 9600 bit/s, %s, median of %d (aim CPU 5 ms, peak 8 MB) "
+                "| wall %.1f ms, CPU %.1f ms, peak resident %.1f MB%s |\n",
+                how, runs, Median(f.wallMs), Median(f.cpuMs), Median(f.peakMb),
+                f.failed ? qPrintable(QStringLiteral(", %1 failed").arg(f.failed)) : "");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::atoi(argv[1]) : BenchCount(30, 2);
+    const QByteArray program = argc > 2 ? QByteArray(argv[2]) : QByteArray(ZRV_CLI);
+
+    SimProcess sim;
+    if (!sim.start({"--baud", "9600"})) {
+        std::fprintf(stderr, "virtual module: %s\n", qPrintable(sim.errorString()));
+        return 1;
+    }
+    const QByteArray link = sim.linkPath().toLocal8Bit();
+    QTemporaryDir home;
+    // A settings file that maps COM7 to the module, as the window would have stored it.
+    QDir(home.path()).mkpath(QStringLiteral("zrv7716"));
+    QFile ini(home.filePath(QStringLiteral("zrv7716/zrv7716.ini")));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[Ports]\nCOM7=" + link + "\n") < 0)
+        return 1;
+    ini.close();
+    const QList<QByteArray> freshHome = {"XDG_CONFIG_HOME=" + home.path().toLocal8Bit()};
+
+    Figures path, environment, settings;
+    for (int i = 0; i < runs; ++i) {
+        // Interleaved, so a change in the machine's load falls on all three alike.
+        RunOnce(program, {"-p", link, "-b", "9600", "read", "temps"}, freshHome, path);
+        RunOnce(program, {"-p", "COM5", "-b", "9600", "read", "temps"},
+                freshHome + QList<QByteArray>{"ZRV7716_PORTS=COM5=" + link}, environment);
+        RunOnce(program, {"-p", "COM7", "-b", "9600", "read", "temps"}, freshHome, settings);
+    }
+    sim.stop();
+    Row("device path", path, runs);
+    Row("COM name from ZRV7716_PORTS", environment, runs);
+    Row("COM name from the settings file", settings, runs);
+    return path.failed + environment.failed + settings.failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What RtuMaster needs of a serial line: send a frame, wait a bounded time for
+// bytes, drop what is waiting, and a clock to keep the line's silences by. The
+// serial port is one such line (SerialRtuWire); tests and the fuzz target play
+// the module through a scripted one on a clock of their own.
+
+#include "SerialError.h"
+
+#include <QByteArray>
+#include <QSerialPort>
+#include <QString>
+#include <cstdint>
+
+// What one wait for bytes brought.
+struct WireArrival
+{
+    QByteArray bytes;    // may be empty: nothing came in time
+    bool hungUp = false; // the line is gone (the adapter was unplugged, the other end closed)
+    QString detail;      // for hungUp: the system's words, when it gave any
+};
+
+class RtuWire
+{
+public:
+    virtual ~RtuWire() = default;
+
+    virtual SerialError Configure(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits) = 0;
+    // Throws away bytes received and not yet read.
+    virtual void DropInput() = 0;
+    // Writes the frame and waits until it has left, at most timeoutMs; false with the reason when it did not.
+    virtual bool Send(const QByteArray& frame, int timeoutMs, QString& detail) = 0;
+    // Returns as soon as bytes are waiting (without waiting when some are), or after waitUs with none.
+    virtual WireArrival Wait(int64_t waitUs) = 0;
+    // A monotonic clock in microseconds, and a pause on it.
+    virtual int64_t NowUs() = 0;
+    virtual void Pause(int64_t us) = 0;
+};
