@@ -104,8 +104,16 @@ std::optional<ProductionRecord> RecordFromJson(const QJsonObject& o)
     r.operatorName = o.value(QStringLiteral("operator")).toString();
     r.tool = o.value(QStringLiteral("tool")).toString();
     r.job = o.value(QStringLiteral("job")).toString();
-    if (o.value(QStringLiteral("id")).isDouble())
-        r.moduleId = qint64(o.value(QStringLiteral("id")).toDouble());
+    // Only a whole number a double holds exactly: any other is not an ID (and
+    // converting it would be undefined).
+    if (const QJsonValue id = o.value(QStringLiteral("id")); id.isDouble()) {
+        const double v = id.toDouble();
+        if (!(v >= 0 && v <= 9007199254740992.0) || v != double(qint64(v)))
+            return std::nullopt;
+        r.moduleId = qint64(v);
+    } else if (!id.isNull() && !id.isUndefined()) {
+        return std::nullopt;
+    }
     r.station = o.value(QStringLiteral("station")).toInt();
     r.line = o.value(QStringLiteral("line")).toString();
     r.batch = o.value(QStringLiteral("batch")).toString();
