@@ -3,10 +3,13 @@
 #include "SqlRecordStore.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -301,6 +304,72 @@ private slots:
         QCOMPARE(o.sentFromQueue, 3);
         QVERIFY(keeper.Queue().Waiting().isEmpty());
         QCOMPARE(*keeper.Store().List({}, error), records.mid(0, 5));
+    }
+
+    // Two benches on one SQLite file wait for each other instead of failing.
+    void twoWritersOnOneFileLoseNothing()
+    {
+        QTemporaryDir dir;
+        const QString url = QStringLiteral("sqlite://") + dir.filePath(QStringLiteral("shared.sqlite"));
+        QProcess a, b;
+        a.start(QStringLiteral(ZRV_RECORDS_WRITER), {url, "60", "pair", dir.filePath(QStringLiteral("qa.jsonl"))});
+        b.start(QStringLiteral(ZRV_RECORDS_WRITER), {url, "60", "pair", dir.filePath(QStringLiteral("qb.jsonl"))});
+        QVERIFY(a.waitForFinished(60000));
+        QVERIFY(b.waitForFinished(60000));
+        for (QProcess* p : {&a, &b}) {
+            const QString out = QString::fromUtf8(p->readAllStandardOutput());
+            QVERIFY2(p->exitCode() == 0 && out.startsWith(QStringLiteral("stored 60 queued 0")),
+                     qPrintable(out + QString::fromUtf8(p->readAllStandardError())));
+        }
+        SqlRecordStore store(SqliteAt(dir.filePath(QStringLiteral("shared.sqlite"))));
+        QString error;
+        const std::optional<QList<ProductionRecord>> all = store.List({}, error);
+        QVERIFY2(all, qPrintable(error));
+        QCOMPARE(all->size(), 120);
+        QSet<QString> uuids;
+        for (const ProductionRecord& r : *all)
+            uuids.insert(r.uuid);
+        QCOMPARE(uuids.size(), 120);
+    }
+
+    // A writer killed in the middle of its records leaves a sound database that
+    // holds every record it had stored.
+    void aKilledWriterLosesNothingStored()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("killed.sqlite"));
+        QProcess w;
+        w.start(QStringLiteral(ZRV_RECORDS_WRITER),
+                {QStringLiteral("sqlite://") + file, "100000", "killed", dir.filePath(QStringLiteral("q.jsonl"))});
+        QVERIFY(w.waitForStarted());
+        SqlRecordStore store(SqliteAt(file));
+        QString error;
+        // Waits (bounded) until some records are in, then kills the writer mid-run.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const std::optional<QList<ProductionRecord>> some = store.List({}, error);
+                return some && some->size() >= 20;
+            },
+            30000));
+        const qsizetype seen = store.List({}, error)->size();
+        ::kill(static_cast<pid_t>(w.processId()), SIGKILL);
+        QVERIFY(w.waitForFinished(10000));
+        QCOMPARE(w.exitStatus(), QProcess::CrashExit);
+        SqlRecordStore after(SqliteAt(file));
+        const std::optional<QList<ProductionRecord>> all = after.List({}, error);
+        QVERIFY2(all, qPrintable(error));
+        QVERIFY(all->size() >= seen);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("checker"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("checker"));
     }
 
     void keeperSaysWhenNeitherStoreNorQueueTakesTheRecord()
