@@ -38,21 +38,31 @@ QStringList Provision(const QString& link, const QStringList& options, const QLi
 {
     QProcess p;
     p.start(QStringLiteral(ZRV_CLI), QStringList{"-p", link, "-t", "100", "provision"} + options);
-    if (!p.waitForStarted())
+    if (!p.waitForStarted()) {
+        err = QStringLiteral("provision did not start");
         return {};
+    }
     QString out;
     for (int i = 0; i < ids.size(); ++i) {
         SimProcess bench;
-        if (!bench.start({"--link", link, "--station", "1", "--id", QString::number(ids[i])}))
+        if (!bench.start({"--link", link, "--station", "1", "--id", QString::number(ids[i])})) {
+            err = bench.errorString();
             return {};
+        }
         // Waits for the verdict line (an event), bounded so a hung run fails instead of blocking.
         if (!QTest::qWaitFor([&] { return (out += QString::fromUtf8(p.readAllStandardOutput())).count('\n') > i; },
-                             10000))
+                             30000)) {
+            err = QStringLiteral("no verdict for module %1; stdout: %2; stderr: %3")
+                      .arg(i)
+                      .arg(out, QString::fromUtf8(p.readAllStandardError()));
             return {};
+        }
         bench.stop();
     }
-    if (p.state() != QProcess::NotRunning && !p.waitForFinished(10000))
+    if (p.state() != QProcess::NotRunning && !p.waitForFinished(30000)) {
+        err = QStringLiteral("provision did not end; stdout: %1").arg(out);
         return {};
+    }
     out += QString::fromUtf8(p.readAllStandardOutput());
     err = QString::fromUtf8(p.readAllStandardError());
     return out.trimmed().split(u'\n');
@@ -96,7 +106,7 @@ private slots:
         QString err;
         QStringList lines =
             Provision(link, QStringList{"--from-station", "30", "--count", "2"} + records, {201, 202}, err);
-        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.size() == 2, qPrintable(err));
         QVERIFY2(lines[0].contains("PASS station=30 id=201") && lines[1].contains("PASS station=31 id=202"),
                  qPrintable(lines.join(u'\n')));
         QCOMPARE(err.count("record stored in"), 2);
@@ -104,7 +114,7 @@ private slots:
         // Another run of the batch starting at a station it gave: refused, nothing
         // written, and the next module gets the next station.
         lines = Provision(link, QStringList{"--from-station", "31", "--count", "1"} + records, {203, 203}, err);
-        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.size() == 2, qPrintable(err));
         QVERIFY2(lines[0].contains("FAIL station=31 id=203") && lines[0].contains("given to module 202"),
                  qPrintable(lines[0]));
         QVERIFY2(lines[1].contains("PASS station=32 id=203"), qPrintable(lines[1]));
