@@ -8,7 +8,7 @@ const QList<CommandEntry>& Commands()
     static const QList<CommandEntry> commands = {
         ScanEntry(),
         ReadEntry(),    WriteEntry(),     WatchEntry(),         BackupEntry(),
-        RestoreEntry(), ProvisionEntry(), ReadRegistersEntry(), WriteRegisterEntry(),
+        RestoreEntry(), ProvisionEntry(), ReadRegistersEntry(), WriteRegisterEntry(), HistoryEntry(),
     };
     return commands;
 }
@@ -55,6 +55,13 @@ QString UsageText()
                        "  --json           JSON, one object per record\n"
                        "  --csv            CSV with a header line (not with --json)\n"
                        "  --help, --version\n"
+                       "Records (provision, restore, write; history reads them):\n"
+                       "  --records URL    postgresql://[USER@][HOST][:PORT]/DATABASE[?host=/SOCKET/DIR] or\n"
+                       "                   sqlite:///FILE (default: the [Records] url of zrv7716.ini, else\n"
+                       "                   records.sqlite in ~/.local/share/zrv7716); a password goes in ~/.pgpass\n"
+                       "  --no-records     leave no record\n"
+                       "  --batch NAME     the batch the records belong to; provision refuses a station the\n"
+                       "                   batch gave to another module\n"
                        "An option given twice must say the same both times.\n"
                        "\n"
                        "Exit codes: 0 success; 1 no reply, a bad CRC, an exception from the module, a busy or\n"

@@ -11,3 +11,4 @@ const CommandEntry& RestoreEntry();
 const CommandEntry& ProvisionEntry();
 const CommandEntry& ReadRegistersEntry();
 const CommandEntry& WriteRegisterEntry();
+const CommandEntry& HistoryEntry();

@@ -4,13 +4,19 @@
 // there would obey), gives it station N and the file's set-up,
 // verifies, prints PASS or FAIL, waits until it is unplugged or stops answering,
 // then goes on with the next station. Ctrl-C prints the tally.
+// Each verdict leaves a record (see JobRecords.h). A station the batch
+// (--batch NAME, else this run) gave to another module is refused: nothing is
+// written to the module and the next module gets the next station.
 #include "ApplyWrites.h"
 #include "ExitCode.h"
+#include "JobRecords.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
 #include "ModuleSetupIo.h"
 #include "StopSignal.h"
 #include "TemperatureRow.h"
+
+#include <QCoreApplication>
 
 #include <QDateTime>
 
@@ -103,14 +109,66 @@ bool WaitForUnplug(ModuleSession& session)
     return false;
 }
 
-// One module: returns the PASS or FAIL line.
-std::pair<bool, QString> ProvisionOne(ModuleSession& session, int station, const std::optional<ModuleSetup>& file)
+// The stations this batch gave, to which module: from this run and, with
+// --batch, from the records of earlier runs and other benches.
+class StationsGiven
 {
+public:
+    explicit StationsGiven(JobRecords& records) : records(records) {}
+
+    // The module another than this one was given the station, if any.
+    std::optional<qint64> OtherHolder(int station, qint64 id) const
+    {
+        if (const auto it = given.find(station); it != given.end() && it.value() != id)
+            return it.value();
+        if (!records.keeper || records.batch.isEmpty())
+            return std::nullopt;
+        QString error;
+        const std::optional<QList<ProductionRecord>> earlier =
+            records.keeper->Store().List({std::nullopt, records.batch, station, true}, error);
+        for (const ProductionRecord& r : earlier.value_or(QList<ProductionRecord>{}))
+            if (r.job == u"provision" && r.moduleId && *r.moduleId != id)
+                return *r.moduleId;
+        return std::nullopt;
+    }
+    void Give(int station, qint64 id) { given.insert(station, id); }
+
+private:
+    JobRecords& records;
+    QMap<int, qint64> given;
+};
+
+struct Verdict
+{
+    bool ok = false;
+    bool stationTaken = false; // refused: the batch gave the station to another module
+    QString line;              // the PASS or FAIL line
+};
+
+// One module: returns the verdict, and fills the record.
+Verdict ProvisionOne(ModuleSession& session, int station, const std::optional<ModuleSetup>& file,
+                     const StationsGiven& stations, ProductionRecord& record)
+{
+    record.station = station;
+    const auto fail = [&record](const QString& line, const QString& reason) {
+        record.reason = reason;
+        return Verdict{false, false, line};
+    };
     QString error;
     const std::optional<ModuleSetup> current = ReadModuleSetup(session, error);
     if (!current)
-        return {false, QStringLiteral("FAIL station=%1 reason=\"%2\"").arg(station).arg(error)};
+        return fail(QStringLiteral("FAIL station=%1 reason=\"%2\"").arg(station).arg(error), error);
+    record.moduleId = current->id;
+    record.values = SetupValueChanges(current, std::nullopt);
     const QString id = QString::number(current->id.value_or(0));
+    if (const std::optional<qint64> other = stations.OtherHolder(station, current->id.value_or(0))) {
+        const QString reason = QStringLiteral("station %1 was given to module %2 in this batch; nothing was written")
+                                   .arg(station)
+                                   .arg(*other);
+        Verdict v = fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, reason), reason);
+        v.stationTaken = true;
+        return v;
+    }
     ModuleSetup wanted = file.value_or(*current);
     wanted.station = station;
     QList<ValueWrite> writes;
@@ -118,16 +176,21 @@ std::pair<bool, QString> ProvisionOne(ModuleSession& session, int station, const
         writes << ValueWrite{w.key, w.address, w.value, w.movesLine};
     const ApplyOutcome outcome = ApplyWrites(session, writes);
     if (outcome.exitCode != kExitOk)
-        return {false, QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, outcome.failure)};
+        return fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, outcome.failure),
+                    outcome.failure);
     const std::optional<ModuleSetup> after = ReadModuleSetup(session, error);
-    if (!after || !after->SameSettings(wanted))
-        return {false, QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"")
-                           .arg(station)
-                           .arg(id, after ? QStringLiteral("the set-up read back differs") : error)};
+    record.values = SetupValueChanges(current, after);
     const RtuLine& line = session.Line();
-    return {true, QStringLiteral("PASS station=%1 id=%2 line=\"%3\"")
-                      .arg(station)
-                      .arg(id, LineSummary(line.baud, line.parity, line.stopBits))};
+    record.line = LineSummary(line.baud, line.parity, line.stopBits);
+    if (!after || !after->SameSettings(wanted)) {
+        const QString reason = after ? QStringLiteral("the set-up read back differs") : error;
+        return fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, reason), reason);
+    }
+    record.passed = true;
+    return {true, false,
+            QStringLiteral("PASS station=%1 id=%2 line=\"%3\"")
+                .arg(station)
+                .arg(id, LineSummary(line.baud, line.parity, line.stopBits))};
 }
 
 int RunProvision(const CommandLine& c, OutputWriter&)
@@ -138,6 +201,16 @@ int RunProvision(const CommandLine& c, OutputWriter&)
         PrintError(error);
         return kExitUsage;
     }
+    std::optional<JobRecords> records = OpenJobRecords(c, error);
+    if (!records) {
+        PrintError(error);
+        return kExitUsage;
+    }
+    if (records->batch.isEmpty())
+        records->batch = QStringLiteral("provision-%1-%2")
+                             .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmssZ")))
+                             .arg(QCoreApplication::applicationPid());
+    StationsGiven stations(*records);
     CatchStopSignals();
     LineOptions factory = c.line;
     factory.station = 0; // a module alone on the line answers there, whatever its own station
@@ -149,10 +222,17 @@ int RunProvision(const CommandLine& c, OutputWriter&)
         ModuleSession session(factory);
         if (!WaitForModule(session))
             break;
-        const auto [ok, line] = ProvisionOne(session, station, plan->setup);
-        // Each verdict with its time, for the bench's records.
-        PrintOut(TemperatureTimeText(QDateTime::currentDateTimeUtc()) + u' ' + line + u'\n');
-        if (ok) {
+        ProductionRecord record = JobRecord(QStringLiteral("provision"), c, records->batch);
+        record.line = LineSummary(factory.baud, factory.parity, factory.stopBits);
+        const Verdict verdict = ProvisionOne(session, station, plan->setup, stations, record);
+        // Each verdict with its time, then what became of its record.
+        PrintOut(TemperatureTimeText(QDateTime::currentDateTimeUtc()) + u' ' + verdict.line + u'\n');
+        KeepRecord(*records, record);
+        if (verdict.stationTaken && station < kHighestStation) {
+            ++station; // the next module gets the next station; this one keeps what it had
+            ++failed;
+        } else if (verdict.ok) {
+            stations.Give(station, record.moduleId.value_or(0));
             ++passed;
             ++station;
         } else {
@@ -178,10 +258,12 @@ const CommandEntry& ProvisionEntry()
 {
     static const CommandEntry e{
         QStringLiteral("provision"),
-        QStringLiteral("provision --from-station N [--file SETUP.json] [--count K]"),
+        QStringLiteral("provision --from-station N [--file SETUP.json] [--count K] [--batch NAME] [--records URL | "
+                       "--no-records]"),
         QStringLiteral("give modules at the factory settings stations N, N+1 ... one after another, with the file's "
                        "set-up; it writes at station 0, so each module must be alone on the line"),
-        {{QStringLiteral("--from-station"), QStringLiteral("--file"), QStringLiteral("--count")}, {}},
+        WithRecordOptions(
+            {{QStringLiteral("--from-station"), QStringLiteral("--file"), QStringLiteral("--count")}, {}}),
         RunProvision,
         true};
     return e;

@@ -1,6 +1,7 @@
 // backup FILE and restore FILE: the module's whole set-up as a parameter file.
 #include "ApplyWrites.h"
 #include "ExitCode.h"
+#include "JobRecords.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
 #include "ModuleSetupIo.h"
@@ -97,16 +98,35 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
         return kExitUsage;
     }
     const bool dryRun = c.flags.contains(QStringLiteral("--dry-run"));
+    QString error;
+    std::optional<JobRecords> records = OpenJobRecords(c, error);
+    if (!records) {
+        PrintError(error + QStringLiteral(" Nothing was written."));
+        return kExitUsage;
+    }
 
     ModuleSession session(c.line);
     if (!session.Open())
         return kExitNoReply;
-    QString error;
+    ProductionRecord record = JobRecord(QStringLiteral("restore"), c, records->batch);
+    // The record of a restore that wrote, whatever its end; a dry run leaves none.
+    const auto finish = [&](int exitCode, const std::optional<ModuleSetup>& before,
+                            const std::optional<ModuleSetup>& after, const QString& reason) {
+        record.values = SetupValueChanges(before, after);
+        record.passed = exitCode == kExitOk;
+        record.reason = record.passed ? QString() : reason;
+        record.line = LineSummary(session.Line().baud, session.Line().parity, session.Line().stopBits);
+        record.station = session.Station();
+        if (!dryRun)
+            KeepRecord(*records, record);
+        return exitCode;
+    };
     const std::optional<ModuleSetup> current = ReadModuleSetup(session, error);
     if (!current) {
         PrintError(error);
-        return kExitNoReply;
+        return finish(kExitNoReply, std::nullopt, std::nullopt, error);
     }
+    record.moduleId = current->id;
     OutputRecord r;
     for (const SetupChange& change : DiffSetups(*current, wanted, keepStation))
         r << OutputField{change.key,
@@ -128,12 +148,12 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
     if (!outcome.failure.isEmpty())
         PrintError(outcome.failure);
     if (outcome.exitCode == kExitNoReply)
-        return outcome.exitCode;
+        return finish(outcome.exitCode, current, std::nullopt, outcome.failure);
     // Everything read back once more, at the settings the module is at now.
     const std::optional<ModuleSetup> after = ReadModuleSetup(session, error);
     if (!after) {
         PrintError(error);
-        return kExitNoReply;
+        return finish(kExitNoReply, current, std::nullopt, error);
     }
     ModuleSetup expected = wanted;
     if (keepStation)
@@ -141,11 +161,12 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
     r << OutputField{QStringLiteral("now"), OutputValue::Text(session.Where()), false};
     out.Write(r);
     if (!after->SameSettings(expected)) {
-        PrintError(QStringLiteral("The module at %1 holds another set-up than the file after the restore.")
-                       .arg(session.Where()));
-        return kExitMismatch;
+        const QString reason = QStringLiteral("The module at %1 holds another set-up than the file after the restore.")
+                                   .arg(session.Where());
+        PrintError(reason);
+        return finish(kExitMismatch, current, after, reason);
     }
-    return outcome.exitCode;
+    return finish(outcome.exitCode, current, after, outcome.failure);
 }
 
 } // namespace
@@ -165,9 +186,9 @@ const CommandEntry& RestoreEntry()
 {
     static const CommandEntry e{
         QStringLiteral("restore"),
-        QStringLiteral("restore FILE [--keep-station] [--dry-run]"),
+        QStringLiteral("restore FILE [--keep-station] [--dry-run] [--batch NAME] [--records URL | --no-records]"),
         QStringLiteral("check a parameter file whole, then write what differs, line settings last, and read it back"),
-        {{}, {QStringLiteral("--keep-station"), QStringLiteral("--dry-run")}},
+        WithRecordOptions({{}, {QStringLiteral("--keep-station"), QStringLiteral("--dry-run")}}),
         RunRestore,
         true,
         true};

@@ -1,6 +1,7 @@
 // write NAME=VALUE...: every value checked before anything is sent, each read back.
 #include "ApplyWrites.h"
 #include "ExitCode.h"
+#include "JobRecords.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
 #include "ModuleValues.h"
@@ -15,12 +16,40 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
         PrintError(error);
         return kExitUsage;
     }
+    std::optional<JobRecords> records = OpenJobRecords(c, error);
+    if (!records) {
+        PrintError(error + QStringLiteral(" Nothing was written."));
+        return kExitUsage;
+    }
     ModuleSession session(c.line);
     if (!session.Open())
         return kExitNoReply;
+    // The values before, and the module's ID, for the record; a read that fails
+    // leaves them unknown and does not stop the write.
+    QMap<uint16_t, uint16_t> before;
+    if (records->keeper) {
+        QList<uint16_t> addresses{Reg::HardwareId};
+        for (const ValueWrite& w : *writes)
+            addresses << w.address;
+        RtuReply failure;
+        before = session.Read(addresses, failure).value_or(QMap<uint16_t, uint16_t>{});
+    }
     const ApplyOutcome outcome = ApplyWrites(session, *writes);
     if (!outcome.failure.isEmpty())
         PrintError(outcome.failure);
+    ProductionRecord job = JobRecord(QStringLiteral("write"), c, records->batch);
+    if (before.contains(Reg::HardwareId))
+        job.moduleId = before.value(Reg::HardwareId);
+    for (const ValueWrite& w : *writes)
+        job.values << ValueChange{
+            w.name, before.contains(w.address) ? UserValueText(w.address, before.value(w.address)) : QString(),
+            outcome.readBack.contains(w.address) ? UserValueText(w.address, outcome.readBack.value(w.address))
+                                                 : QString()};
+    job.passed = outcome.exitCode == kExitOk;
+    job.reason = outcome.failure;
+    job.station = session.Station();
+    job.line = LineSummary(session.Line().baud, session.Line().parity, session.Line().stopBits);
+    KeepRecord(*records, job);
     if (outcome.exitCode == kExitNoReply)
         return outcome.exitCode;
     QList<const RegisterInfo*> registers;
@@ -46,9 +75,9 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
 const CommandEntry& WriteEntry()
 {
     static const CommandEntry e{QStringLiteral("write"),
-                                QStringLiteral("write NAME=VALUE..."),
+                                QStringLiteral("write NAME=VALUE... [--batch NAME] [--records URL | --no-records]"),
                                 QStringLiteral("set values and read them back; names: %1").arg(WriteNames().join(u' ')),
-                                {},
+                                WithRecordOptions({}),
                                 RunWrite,
                                 true,
                                 true};

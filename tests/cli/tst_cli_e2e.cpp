@@ -291,7 +291,8 @@ private slots:
                                             << "reaches every module on the line"
                                             << "" << QStringList{};
         QTest::newRow("write at station 0, alone")
-            << QStringList{"-a", "0", "--alone", "write", "b1=4000"} << QStringList{} << none << 0 << ""
+            // write's own frames: a record would first read the values it changes and the ID.
+            << QStringList{"-a", "0", "--alone", "write", "b1=4000", "--no-records"} << QStringList{} << none << 0 << ""
             << "b1: 4000\n"
             << QStringList{"00 06 02 58 0F A0", "00 03 02 58 00 01"};
         QTest::newRow("write-reg at station 0")
@@ -777,7 +778,8 @@ private slots:
                            QStringList{"--log", log, "--fixed-temp", "25.04"}),
                  qPrintable(sim.errorString()));
         const QStringList line = echo ? QStringList{"--echo", "--retries", "0"} : QStringList{"--retries", "0"};
-        const Run w = RunCli(At(line + QStringList{"write", "offset1=1.5", "b2=4000"}));
+        // Without a record, which would first read the values before and the ID.
+        const Run w = RunCli(At(line + QStringList{"write", "offset1=1.5", "b2=4000", "--no-records"}));
         QVERIFY2(w.exitCode == 0, qPrintable(w.err));
         QCOMPARE(w.out, QStringLiteral("offset1: 1.5\nb2: 4000\n"));
         const Run r = RunCli(At(line + QStringList{"--json", "read", "offset1", "b2", "temps"}));

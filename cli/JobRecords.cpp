@@ -1,0 +1,93 @@
+#include "JobRecords.h"
+
+#include "Messages.h"
+#include "Output.h"
+#include "RegisterMap.h"
+#include "SettingsStore.h"
+
+#include <QCoreApplication>
+
+CommandOptionSpec WithRecordOptions(CommandOptionSpec spec)
+{
+    spec.valueOptions << QStringLiteral("--records") << QStringLiteral("--batch");
+    spec.flagOptions << QStringLiteral("--no-records");
+    return spec;
+}
+
+CommandOptionSpec RecordReadOptions(CommandOptionSpec spec)
+{
+    spec.valueOptions << QStringLiteral("--records") << QStringLiteral("--batch");
+    return spec;
+}
+
+std::optional<RecordsTarget> RecordsTargetOf(const CommandLine& c, QString& error)
+{
+    QString url;
+    if (c.values.contains(QStringLiteral("--records"))) {
+        url = c.values.value(QStringLiteral("--records"));
+        std::optional<RecordsTarget> target = ParseRecordsUrl(url, error);
+        if (target && target->HasPassword()) {
+            error = QStringLiteral("--records: a password on the command line is visible to every user of this "
+                                   "machine; put it in ~/.pgpass, PGPASSWORD or the [Records] url of the settings.");
+            return std::nullopt;
+        }
+        if (!target)
+            error = QStringLiteral("--records: ") + error;
+        return target;
+    }
+    url = OpenSettingsStore(QStringLiteral("zrv7716"))->value(QStringLiteral("Records/url")).toString();
+    std::optional<RecordsTarget> target = ParseRecordsUrl(url, error);
+    if (!target)
+        error = QStringLiteral("The [Records] url of the settings: ") + error;
+    return target;
+}
+
+std::optional<JobRecords> OpenJobRecords(const CommandLine& c, QString& error)
+{
+    JobRecords records;
+    records.batch = c.values.value(QStringLiteral("--batch"));
+    if (c.flags.contains(QStringLiteral("--no-records")))
+        return records;
+    const std::optional<RecordsTarget> target = RecordsTargetOf(c, error);
+    if (!target)
+        return std::nullopt;
+    records.keeper = std::make_unique<RecordKeeper>(*target, DefaultQueueFile());
+    return records;
+}
+
+QString ToolName() { return QStringLiteral("zrv7716-cli %1").arg(QCoreApplication::applicationVersion()); }
+
+ProductionRecord JobRecord(const QString& job, const CommandLine& c, const QString& batch)
+{
+    ProductionRecord r = NewRecord(job, ToolName());
+    r.station = c.line.station;
+    r.line = LineSummary(c.line.baud, c.line.parity, c.line.stopBits);
+    r.batch = batch;
+    return r;
+}
+
+QList<ValueChange> SetupValueChanges(const std::optional<ModuleSetup>& before, const std::optional<ModuleSetup>& after)
+{
+    // write's names and spellings, so that every record reads the same.
+    // clang-format off
+    static const QList<std::pair<const char*, uint16_t>> registers = {
+        {"station", Reg::Station}, {"baud", Reg::BaudCode}, {"stop", Reg::StopCode}, {"parity", Reg::ParityCode},
+        {"offset1", Reg::Offset1}, {"offset2", Reg::Offset2}, {"b1", Reg::BValue1}, {"b2", Reg::BValue2}};
+    // clang-format on
+    const auto text = [](const std::optional<ModuleSetup>& s, uint16_t address) {
+        const std::optional<uint16_t> bits = s ? SetupRegister(*s, address) : std::nullopt;
+        return bits ? UserValueText(address, *bits) : QString();
+    };
+    QList<ValueChange> changes;
+    for (const auto& [name, address] : registers)
+        changes << ValueChange{QString::fromLatin1(name), text(before, address), text(after, address)};
+    return changes;
+}
+
+void KeepRecord(JobRecords& records, const ProductionRecord& record)
+{
+    if (!records.keeper)
+        return;
+    const KeepOutcome outcome = records.keeper->Keep(record);
+    PrintError(KeepSentence(outcome, *records.keeper));
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The records in an SQL database through Qt SQL: SQLite (QSQLITE) or
+// PostgreSQL (QPSQL). The schema is created on first use and carries its
+// version in a table of its own; a database made by a newer tool (a higher
+// version) is refused rather than written to. A connection that failed is
+// opened again on the next call, so a server back after a stop is used again.
+
+#include "RecordStore.h"
+#include "RecordsTarget.h"
+
+class SqlRecordStore : public RecordStore
+{
+public:
+    static constexpr int kSchemaVersion = 1;
+
+    explicit SqlRecordStore(const RecordsTarget& target);
+    ~SqlRecordStore() override;
+    SqlRecordStore(const SqlRecordStore&) = delete;
+    SqlRecordStore& operator=(const SqlRecordStore&) = delete;
+
+    bool Append(const ProductionRecord& record, QString& error) override;
+    std::optional<QList<ProductionRecord>> List(const RecordFilter& filter, QString& error) override;
+
+    // Opens the database and makes or checks the schema; false with why.
+    bool Open(QString& error);
+    // The version the database's schema carries; none when not open or unreadable.
+    std::optional<int> SchemaVersion();
+
+private:
+    bool EnsureSchema(QString& error);
+    void Drop(); // closes a failed connection so that the next call opens anew
+
+    RecordsTarget target;
+    QString connection;
+    bool ready = false;
+};
