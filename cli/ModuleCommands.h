@@ -11,3 +11,5 @@ const CommandEntry& RestoreEntry();
 const CommandEntry& ProvisionEntry();
 const CommandEntry& ReadRegistersEntry();
 const CommandEntry& WriteRegisterEntry();
+const CommandEntry& CalibrateEntry();
+const CommandEntry& CheckEntry();

@@ -5,6 +5,7 @@
 // verifies, prints PASS or FAIL, waits until it is unplugged or stops answering,
 // then goes on with the next station. Ctrl-C prints the tally.
 #include "ApplyWrites.h"
+#include "CheckCommand.h"
 #include "ExitCode.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
@@ -23,6 +24,7 @@ struct ProvisionPlan
     int from = 1;
     int count = 0; // 0: until stopped
     std::optional<ModuleSetup> setup;
+    std::optional<CheckPlan> check; // --check: the fit-to-ship check after set-up
 };
 
 std::optional<ProvisionPlan> PlanOf(const CommandLine& c, QString& error)
@@ -67,6 +69,17 @@ std::optional<ProvisionPlan> PlanOf(const CommandLine& c, QString& error)
             return std::nullopt;
         }
     }
+    if (c.flags.contains(QStringLiteral("--check"))) {
+        plan.check = CheckPlanOf(c, false, error);
+        if (!plan.check)
+            return std::nullopt;
+    } else {
+        for (const QString& option : CheckValueOptions())
+            if (c.values.contains(option)) {
+                error = QStringLiteral("%1 belongs to the check: give --check too.").arg(option);
+                return std::nullopt;
+            }
+    }
     return plan;
 }
 
@@ -104,8 +117,9 @@ bool WaitForUnplug(ModuleSession& session)
 }
 
 // One module: returns the PASS or FAIL line.
-std::pair<bool, QString> ProvisionOne(ModuleSession& session, int station, const std::optional<ModuleSetup>& file)
+std::pair<bool, QString> ProvisionOne(ModuleSession& session, int station, const ProvisionPlan& plan, bool hundredths)
 {
+    const std::optional<ModuleSetup>& file = plan.setup;
     QString error;
     const std::optional<ModuleSetup> current = ReadModuleSetup(session, error);
     if (!current)
@@ -124,6 +138,14 @@ std::pair<bool, QString> ProvisionOne(ModuleSession& session, int station, const
         return {false, QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"")
                            .arg(station)
                            .arg(id, after ? QStringLiteral("the set-up read back differs") : error)};
+    if (plan.check) {
+        const CheckOutcome check = RunModuleCheck(session, *plan.check, hundredths);
+        if (check.exitCode != kExitOk)
+            return {false, QStringLiteral("FAIL station=%1 id=%2 reason=\"check: %3\"")
+                               .arg(station)
+                               .arg(id, check.failures.isEmpty() ? QStringLiteral("no reply")
+                                                                 : check.failures.join(QStringLiteral("; ")))};
+    }
     const RtuLine& line = session.Line();
     return {true, QStringLiteral("PASS station=%1 id=%2 line=\"%3\"")
                       .arg(station)
@@ -149,7 +171,7 @@ int RunProvision(const CommandLine& c, OutputWriter&)
         ModuleSession session(factory);
         if (!WaitForModule(session))
             break;
-        const auto [ok, line] = ProvisionOne(session, station, plan->setup);
+        const auto [ok, line] = ProvisionOne(session, station, *plan, c.line.hundredths);
         // Each verdict with its time, for the bench's records.
         PrintOut(TemperatureTimeText(QDateTime::currentDateTimeUtc()) + u' ' + line + u'\n');
         if (ok) {
@@ -178,10 +200,13 @@ const CommandEntry& ProvisionEntry()
 {
     static const CommandEntry e{
         QStringLiteral("provision"),
-        QStringLiteral("provision --from-station N [--file SETUP.json] [--count K]"),
+        QStringLiteral(
+            "provision --from-station N [--file SETUP.json] [--count K] [--check --reference T --tolerance D]"),
         QStringLiteral("give modules at the factory settings stations N, N+1 ... one after another, with the file's "
                        "set-up; it writes at station 0, so each module must be alone on the line"),
-        {{QStringLiteral("--from-station"), QStringLiteral("--file"), QStringLiteral("--count")}, {}},
+        {QStringList{QStringLiteral("--from-station"), QStringLiteral("--file"), QStringLiteral("--count")} +
+             CheckValueOptions(),
+         {QStringLiteral("--check")}},
         RunProvision,
         true};
     return e;
