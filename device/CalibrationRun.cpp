@@ -114,6 +114,7 @@ void CalibrationRun::OnFinished(const TurnResult& result)
     case TurnOutcome::NoReply: Fail(Failure::NoReply); return;
     case TurnOutcome::Interrupted: Fail(Failure::Interrupted); return;
     case TurnOutcome::PortClosed: Fail(Failure::PortClosed); return;
+    case TurnOutcome::DeviceGone: Fail(Failure::DeviceGone); return;
     case TurnOutcome::SearchRunning: Fail(Failure::SearchRunning); return;
     }
     // The cycle took the reply on its length and CRC; the run takes only the answer to its own request.

@@ -25,6 +25,7 @@ public:
         BadStation,  // the station address does not encode; nothing was sent
         Calculation, // see CalibrationResult::error; nothing was written
         PortClosed,
+        DeviceGone, // the port's device went away; nothing was sent
         SearchRunning,
         NoReply,
         BadReply,        // failed CRC, exception reply or no value in it

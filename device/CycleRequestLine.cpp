@@ -5,15 +5,16 @@ CycleRequestLine::CycleRequestLine(RequestCycle& c, QObject* parent) : RequestLi
     connect(&cycle, &RequestCycle::FrameSent, this, &RequestLine::FrameSent);
     connect(&cycle, &RequestCycle::ReplyAccepted, this, &RequestLine::ReplyAccepted);
     connect(&cycle, &RequestCycle::FrameDropped, this, &RequestLine::FrameDropped);
+    connect(&cycle, &RequestCycle::ReplyOverdue, this, &RequestLine::ReplyOverdue);
 }
 
 bool CycleRequestLine::PortOpen() const { return cycle.oComm() && cycle.oComm()->PortOpen(); }
 
-bool CycleRequestLine::SearchRunning() const { return cycle.PendingCmd() == -1; }
+// The search's own state: PendingCmd stays -1 after a search until a button sets its code.
+bool CycleRequestLine::SearchRunning() const { return cycle.SearchRunning(); }
 
-void CycleRequestLine::Send(int32_t code, const QString& request)
-{
-    // As a request button does: the code first, then the request.
-    cycle.SetPendingCmd(code);
-    cycle.SendCommand(request);
-}
+bool CycleRequestLine::DeviceGone() const { return PortOpen() && cycle.oComm()->LineGone(); }
+
+bool CycleRequestLine::ReplyAwaited() const { return cycle.ReplyAwaited(); }
+
+void CycleRequestLine::Send(int32_t code, const QString& request) { cycle.SendToolRequest(code, request); }

@@ -11,6 +11,8 @@ public:
 
     bool PortOpen() const override;
     bool SearchRunning() const override;
+    bool ReplyAwaited() const override;
+    bool DeviceGone() const override;
     void Send(int32_t code, const QString& request) override;
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
 // What a tool window needs of the main window's request cycle: a way to send a
-// request under a code, and to hear of every frame sent and every reply taken or
-// dropped, whoever sent it. The main window's cycle implements it; tests play it.
+// request under a code, to know whether a reply is awaited, and to hear of every
+// frame sent, every reply taken or dropped and every wait that ran out, whoever
+// sent the request. The main window's cycle implements it; tests play it.
 
 #include <QByteArray>
 #include <QObject>
@@ -16,13 +17,20 @@ public:
 
     // The port is open, so a request would go out.
     virtual bool PortOpen() const = 0;
-    // An auto-search holds the line (PendingCmd is -1): nothing else may send.
+    // An auto-search holds the line: nothing else may send.
     virtual bool SearchRunning() const = 0;
-    // Leaves the code in PendingCmd and sends the request text (hex, no CRC).
+    // The port is open but its device has gone away: a request would reach nothing.
+    virtual bool DeviceGone() const { return false; }
+    // A request awaits its reply (ours or another sender's): nothing else may send.
+    virtual bool ReplyAwaited() const = 0;
+    // Leaves the code in PendingCmd and sends the request text (hex, no CRC) as a
+    // tool's request: buttons pressed meanwhile wait for its reply.
     virtual void Send(int32_t code, const QString& request) = 0;
 
 signals:
     void FrameSent(const QByteArray& frame);
     void ReplyAccepted(int32_t code, const QByteArray& reply);
     void FrameDropped(const QByteArray& bytes);
+    // The awaited request got no reply within the line's wait.
+    void ReplyOverdue();
 };

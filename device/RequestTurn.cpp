@@ -2,13 +2,11 @@
 
 #include <utility>
 
-RequestTurn::RequestTurn(RequestLine& l, const Seams& seams, int replyLimitMs)
-    : line(l), limit(seams.NewTimer()), handOver(seams.NewTimer())
+RequestTurn::RequestTurn(RequestLine& l, const Seams& seams) : line(l), handOver(seams.NewTimer())
 {
-    limit->setInterval(replyLimitMs);
     handOver->setInterval(0);
     connect(handOver.get(), &ITimer::Timer, this, &RequestTurn::OnHandOver);
-    connect(limit.get(), &ITimer::Timer, this, &RequestTurn::OnLimit);
+    connect(&line, &RequestLine::ReplyOverdue, this, &RequestTurn::OnOverdue);
     connect(&line, &RequestLine::FrameSent, this, &RequestTurn::OnFrameSent);
     connect(&line, &RequestLine::ReplyAccepted, this, &RequestTurn::OnReplyAccepted);
     connect(&line, &RequestLine::FrameDropped, this, &RequestTurn::OnFrameDropped);
@@ -20,6 +18,10 @@ void RequestTurn::Take(const RequestPlan& plan)
 {
     if (!line.PortOpen()) {
         Report({TurnOutcome::PortClosed, 0, {}});
+        return;
+    }
+    if (line.DeviceGone()) {
+        Report({TurnOutcome::DeviceGone, 0, {}});
         return;
     }
     if (line.SearchRunning()) {
@@ -34,7 +36,7 @@ void RequestTurn::Take(const RequestPlan& plan)
 void RequestTurn::Abandon()
 {
     // The request is out all the same: its reply keeps the line until it comes,
-    // is dropped or the limit passes, but it is no longer reported.
+    // is dropped or the line's wait passes, but it is no longer reported.
     if (awaited == Awaited::Ours)
         awaited = Awaited::Foreign;
     finished.reset();
@@ -44,10 +46,8 @@ void RequestTurn::OnFrameSent()
 {
     const Awaited before = awaited;
     awaited = sending ? Awaited::Ours : Awaited::Foreign;
-    limit->stop();
-    limit->start();
-    // The other request has replaced our code in PendingCmd, and the two replies
-    // will arrive together and fail the CRC: ours is lost.
+    // Buttons wait for our reply, so only a sender that takes the line over
+    // (an auto-search) can get here: our reply, if any, is not ours to take.
     if (before == Awaited::Ours && awaited == Awaited::Foreign)
         Report({TurnOutcome::Interrupted, 0, {}});
 }
@@ -56,13 +56,12 @@ void RequestTurn::OnReplyAccepted(int32_t code, const QByteArray& reply) { End({
 
 void RequestTurn::OnFrameDropped() { End({TurnOutcome::Dropped, 0, {}}); }
 
-void RequestTurn::OnLimit() { End({TurnOutcome::NoReply, 0, {}}); }
+void RequestTurn::OnOverdue() { End({TurnOutcome::NoReply, 0, {}}); }
 
 void RequestTurn::End(TurnResult result)
 {
     const Awaited ended = awaited;
     awaited = Awaited::Nothing;
-    limit->stop();
     if (ended == Awaited::Ours) {
         Report(result);
     } else if (ended == Awaited::Foreign) {

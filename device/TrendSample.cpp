@@ -23,6 +23,7 @@ QString ProblemColumnText(TrendProblem problem)
     case TrendProblem::Interrupted: return QStringLiteral("interrupted by another request");
     case TrendProblem::PortClosed: return QStringLiteral("port closed");
     case TrendProblem::SearchRunning: return QStringLiteral("auto-search running");
+    case TrendProblem::DeviceGone: return QStringLiteral("device gone");
     }
     return QString();
 }

@@ -16,6 +16,7 @@ enum class TrendProblem {
     Interrupted, // a button of the main window sent its request while ours awaited the reply
     PortClosed,
     SearchRunning,
+    DeviceGone, // the port's device went away; the schedule goes on until it is back
 };
 
 struct TrendSample

@@ -15,6 +15,7 @@ TrendProblem ProblemOf(TurnOutcome outcome)
     case TurnOutcome::Interrupted: return TrendProblem::Interrupted;
     case TurnOutcome::PortClosed: return TrendProblem::PortClosed;
     case TurnOutcome::SearchRunning: return TrendProblem::SearchRunning;
+    case TurnOutcome::DeviceGone: return TrendProblem::DeviceGone;
     }
     return TrendProblem::BadReply;
 }
@@ -65,6 +66,8 @@ void TrendSchedule::Start()
 {
     if (state == State::Running)
         return;
+    roundStarts.clear();
+    reachedMs = 0;
     SetState(State::Running);
     ticker->start();
     due = true;
@@ -139,6 +142,7 @@ void TrendSchedule::BeginRound()
     stepWaiting = false;
     sample = TrendSample{};
     sample.atMs = ElapsedMs();
+    NoteRoundStart(sample.atMs);
     sample.time = sources.wallClock();
     sample.hundredths = sources.hundredths();
     steps = {RequestButton::Command12};
@@ -147,6 +151,18 @@ void TrendSchedule::BeginRound()
     if (resistances)
         steps << RequestButton::Command66;
     NextStep();
+}
+
+void TrendSchedule::NoteRoundStart(qint64 atMs)
+{
+    constexpr qsizetype kRoundsMeasured = 5;
+    roundStarts.append(atMs);
+    while (roundStarts.size() > kRoundsMeasured)
+        roundStarts.removeFirst();
+    if (roundStarts.size() < 2)
+        return;
+    reachedMs = static_cast<int>((roundStarts.last() - roundStarts.first()) / (roundStarts.size() - 1));
+    emit IntervalReached(reachedMs);
 }
 
 void TrendSchedule::NextStep()
@@ -206,5 +222,12 @@ void TrendSchedule::EndRound(TrendProblem problem)
     roundActive = false;
     steps.clear();
     emit SampleTaken(sample);
+    // Started with the port closed: nothing can be read until the operator opens
+    // it, so the schedule stops and says so. A port that closes later (a device
+    // gone away) leaves it running, marking gaps, to go on once the port is back.
+    if (problem == TrendProblem::PortClosed && roundStarts.size() == 1) {
+        Stop();
+        return;
+    }
     TryDueRound();
 }

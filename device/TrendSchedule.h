@@ -7,7 +7,12 @@
 //
 // Each round reads CH1 and CH2 together (as Command12) and, when asked, the
 // module temperature (Command25) and both resistances (Command66), and reports
-// one sample. A problem ends the round at once, so the sample marks a gap.
+// one sample. A problem ends the round at once, so the sample marks a gap; a
+// port closed at the start also stops the schedule, since no round could be read.
+//
+// Each read takes the request cycle's time (its settle delay and more), so rounds
+// of several reads may come later than the interval asks: the schedule reports
+// the interval it reaches.
 
 #include "RequestTurn.h"
 #include "TrendSample.h"
@@ -48,17 +53,22 @@ public:
     void Pause();
     void Stop();
     State CurrentState() const { return state; }
+    // The mean time between the starts of the last rounds since Start; 0 before the second round.
+    int ReachedIntervalMs() const { return reachedMs; }
 
 signals:
     void SampleTaken(const TrendSample& sample);
     void StateChanged(TrendSchedule::State state);
     // The station address does not encode: the schedule has stopped; nothing was sent.
     void Refused(const QString& message);
+    // A round began: the interval reached so far (see ReachedIntervalMs).
+    void IntervalReached(int ms);
 
 private:
     void OnTick();
     void BeginRound();
     void NextStep();
+    void NoteRoundStart(qint64 atMs);
     void EndRound(TrendProblem problem);
     void OnFinished(const TurnResult& result);
     void OnLineFree();
@@ -78,6 +88,9 @@ private:
     bool stepWaiting = false;   // the round's next read waits for another sender's reply
     QList<RequestButton> steps; // what is still to read in this round
     TrendSample sample;
+
+    QList<qint64> roundStarts; // of the last rounds, for the interval reached
+    int reachedMs = 0;
 
     uint32_t lastTick = 0;
     qint64 elapsedMs = 0;

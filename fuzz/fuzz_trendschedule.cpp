@@ -15,28 +15,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ManualClock clock;
     RecordingPrompt prompt;
-    FakeRequestLine line;
+    FakeRequestLine line{clock.NewTimer()};
     bool hundredths = false;
     QString station = QStringLiteral("1");
     TrendSchedule schedule(line, clock.MakeSeams(&prompt), {[&] { return station; }, [&] { return hundredths; }});
 
-    bool awaited = false;
-    uint32_t awaitedSince = 0;
+    bool awaited = false; // a reply is awaited: from a frame until its reply, a drop or the line's wait
     qsizetype toolSends = 0;
     // Connected before the bookkeeping below, so it sees the line as it was before this frame.
     QObject::connect(&line, &RequestLine::FrameSent, [&] {
         if (line.sent.size() == toolSends)
             return; // a button's frame
         toolSends = line.sent.size();
-        if (awaited && clock.Now() - awaitedSince < RequestTurn::kReplyLimitMs)
+        if (awaited)
             std::abort();
         if (!line.open || line.searching || schedule.CurrentState() == TrendSchedule::State::Stopped)
             std::abort();
     });
-    QObject::connect(&line, &RequestLine::FrameSent, [&] {
-        awaited = true;
-        awaitedSince = clock.Now();
-    });
+    QObject::connect(&line, &RequestLine::FrameSent, [&] { awaited = true; });
+    QObject::connect(&line, &RequestLine::ReplyOverdue, [&] { awaited = false; });
     QObject::connect(&line, &RequestLine::ReplyAccepted, [&] { awaited = false; });
     QObject::connect(&line, &RequestLine::FrameDropped, [&] { awaited = false; });
 
@@ -52,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const size_t n = std::min<size_t>(op >> 4, size - i - 1);
             const QByteArray body(reinterpret_cast<const char*>(data + i + 1), static_cast<qsizetype>(n));
             i += n;
-            emit line.ReplyAccepted(line.pendingCmd, body);
+            line.ReplyFrame(body);
             break;
         }
         case 6: line.Drop(); break;

@@ -7,14 +7,14 @@
 #include <utility>
 
 namespace {
-// Up to one poll before the last byte is read, more than 100 ms of silence, the
-// 300 ms settle delay: the request cycle reports a reply at most this late.
-constexpr int kCycleReportMs = 50 + 100 + 50 + 300;
 // The longest reply the tool asks for (five registers) and some slack, in characters.
 constexpr int kReplyCharacters = 64;
 // Start, eight data bits, parity, stop: at most eleven bits a character.
 constexpr int kBitsPerCharacter = 11;
-constexpr int kMinimumWaitMs = 1000;
+
+// Up to one poll before the last byte is read, the silence that ends the frame,
+// the poll that sees it, the settle delay: the request cycle reports a reply at most this late.
+int ReportMs(const CycleDelays& d) { return d.pollMs + d.frameGapMs + d.pollMs + d.settleMs; }
 } // namespace
 
 LineCounters::LineCounters(std::unique_ptr<ITimer> timer, QObject* parent)
@@ -25,13 +25,17 @@ LineCounters::LineCounters(std::unique_ptr<ITimer> timer, QObject* parent)
 
 LineCounters::~LineCounters() = default;
 
-int LineCounters::ReplyWaitMs(int32_t rate, qsizetype requestBytes)
+int LineCounters::ReplyWaitMs(int32_t rate, qsizetype requestBytes, CycleDelays delays)
 {
+    // Twice the report delay: room for a slow module and a busy event loop.
+    const int floorMs = 2 * ReportMs(delays);
     if (rate <= 0)
-        return kMinimumWaitMs;
+        return floorMs;
     const double wireMs = static_cast<double>(requestBytes + kReplyCharacters) * kBitsPerCharacter * 1000.0 / rate;
-    return std::max(kMinimumWaitMs, kCycleReportMs + static_cast<int>(std::ceil(wireMs)));
+    return std::max(floorMs, ReportMs(delays) + static_cast<int>(std::ceil(wireMs)));
 }
+
+void LineCounters::SetReplyWait(std::function<int(qsizetype)> wait) { replyWait = std::move(wait); }
 
 bool LineCounters::AwaitingReply() const { return replyTimer->isActive(); }
 
@@ -45,18 +49,21 @@ void LineCounters::Closed() { replyTimer->stop(); }
 
 void LineCounters::Reset()
 {
+    // The counts start again; whether the line is silent does not change, so the
+    // next reply still says that it answers again.
     replyTimer->stop();
     counts = {};
-    silent = false;
     Changed();
 }
 
 void LineCounters::FrameSent(const QByteArray& frame)
 {
     ++counts.sent;
-    // One request at a time: a new one before the last one's wait is over takes its place.
+    // A new request before the last one's reply: the last one got none.
+    if (replyTimer->isActive())
+        ++counts.noReply;
     replyTimer->stop();
-    replyTimer->setInterval(ReplyWaitMs(baudrate, frame.size()));
+    replyTimer->setInterval(replyWait ? replyWait(frame.size()) : ReplyWaitMs(baudrate, frame.size()));
     replyTimer->start();
     Changed();
 }

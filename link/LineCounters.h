@@ -1,16 +1,26 @@
 #pragma once
 // What the line did since the port was opened: frames sent, replies accepted
 // (exception replies among them, counted once more on their own), frames dropped
-// (bad CRC, too short), and requests that got no accepted reply in time. A request waits
-// for its reply for a time scaled to the rate, at least a second: longer than the
-// request cycle's own report delays plus the reply's time on the wire.
+// (bad CRC, too short), and requests that got no accepted reply: within their wait,
+// or before the next request went out. A request waits for its reply as long as
+// the request cycle takes to report one (its polls, frame gap and settle delay)
+// plus the reply's time on the wire, and at least twice the report delay.
 
 #include "TimeSeams.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+// The request cycle's own delays between a reply's last byte and its report.
+struct CycleDelays
+{
+    int pollMs = 50;      // the port object's poll interval
+    int frameGapMs = 100; // the silence that ends a frame
+    int settleMs = 300;   // Timer1's settle delay
+};
 
 struct LineCounts
 {
@@ -26,7 +36,10 @@ public:
     ~LineCounters() override;
 
     // How long a request of requestBytes at baudrate waits for its reply.
-    static int ReplyWaitMs(int32_t baudrate, qsizetype requestBytes);
+    static int ReplyWaitMs(int32_t baudrate, qsizetype requestBytes, CycleDelays delays = {});
+    // Where the wait of each request comes from (the request cycle's); by default
+    // ReplyWaitMs at the rate the port opened with and the default delays.
+    void SetReplyWait(std::function<int(qsizetype requestBytes)> wait);
 
     const LineCounts& Counts() const { return counts; }
     bool AwaitingReply() const;
@@ -53,6 +66,7 @@ private:
     void Changed();
 
     std::unique_ptr<ITimer> replyTimer;
+    std::function<int(qsizetype)> replyWait;
     LineCounts counts;
     int32_t baudrate = 9600;
     bool silent = false; // the last request got no reply

@@ -137,6 +137,9 @@ int MemorySerialBackend::Read(int port, char* buf, int len)
     Port* p = openPort(port);
     if (!p)
         return SIO_BADPORT;
+    if (p->hungUp)
+        return 0;
+    ++p->reads;
     if (!p->readError.ok()) {
         fails(port, *p, p->readError);
         return 0;
@@ -156,6 +159,10 @@ int MemorySerialBackend::Write(int port, const char* buf, int len)
     Port* p = openPort(port);
     if (!p)
         return SIO_BADPORT;
+    if (p->hungUp) {
+        p->lastError = {SerialErrorKind::LineVanished, DeviceName(port), QStringLiteral("hung up"), {}, {}};
+        return SIO_BADPORT;
+    }
     if (fails(port, *p, p->writeError))
         return SIO_BADPORT;
     const QByteArray data(buf, len);
@@ -164,6 +171,26 @@ int MemorySerialBackend::Write(int port, const char* buf, int len)
     if (p->onWrite)
         p->onWrite(*p, data);
     return len;
+}
+
+bool MemorySerialBackend::HungUp(int port)
+{
+    const Port* p = openPort(port);
+    return p && p->hungUp;
+}
+
+int MemorySerialBackend::Reopen(int port)
+{
+    Port* p = openPort(port);
+    if (!p)
+        return SIO_BADPORT;
+    if (!p->hungUp)
+        return SIO_OK;
+    if (!p->present)
+        return SIO_OPENFAIL;
+    p->hungUp = false;
+    p->lastError = {};
+    return SIO_OK;
 }
 
 QString MemorySerialBackend::DeviceName(int port)

@@ -39,6 +39,12 @@ public:
         SerialError lastError; // what LastError answers
 
         void Feed(const QByteArray& bytes) { incoming += bytes; }
+        // The device hangs up under the open port (unplugged), or is back (plugged in again).
+        bool hungUp = false;
+        bool present = true; // false while unplugged: Reopen fails
+        void Unplug() { hungUp = true, present = false, incoming.clear(); }
+        void PlugBackIn() { present = true; }
+        int reads = 0; // reads that reached the device
 
     private:
         static SerialError scripted(SerialErrorKind kind, const QString& text)
@@ -69,6 +75,8 @@ public:
     QString DeviceName(int port) override;
     SerialError LastError(int port) override;
     QList<int> PortNumbers() override;
+    bool HungUp(int port) override;
+    int Reopen(int port) override;
 
 private:
     Port* openPort(int number);

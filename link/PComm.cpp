@@ -20,6 +20,10 @@ QList<int> Backend::PortNumbers()
     return numbers;
 }
 
+bool Backend::HungUp(int) { return false; }
+
+int Backend::Reopen(int) { return SIO_OK; }
+
 void UseBackend(std::shared_ptr<Backend> backend) { current() = std::move(backend); }
 
 Backend& CurrentBackend()
@@ -53,3 +57,5 @@ int sio_read(int port, char* buf, int len) { return CurrentBackend().Read(port, 
 int sio_write(int port, const char* buf, int len) { return CurrentBackend().Write(port, buf, len); }
 
 SerialError PComm::LastError(int port) { return CurrentBackend().LastError(port); }
+bool PComm::HungUp(int port) { return CurrentBackend().HungUp(port); }
+int PComm::Reopen(int port) { return CurrentBackend().Reopen(port); }

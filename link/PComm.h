@@ -62,6 +62,12 @@ public:
     // Reads the system's devices again, while no port is open: a new device gets
     // a free number, the others keep theirs.
     virtual void RefreshPorts() {}
+    // The open port's device went away (hung up): nothing is read from or written
+    // to it until Reopen succeeds; reads return nothing, writes fail at once.
+    virtual bool HungUp(int port);
+    // Opens a hung-up port's device again with the settings it had; SIO_OK when
+    // the port is in use again (or never hung up).
+    virtual int Reopen(int port);
 };
 
 // Chooses the backend; without a choice the Qt Serial Port backend is made on first use.
@@ -70,6 +76,9 @@ Backend& CurrentBackend();
 
 // Why the last call on the port failed, from the current backend.
 SerialError LastError(int port);
+// The current backend's HungUp and Reopen.
+bool HungUp(int port);
+int Reopen(int port);
 
 } // namespace PComm
 

@@ -36,6 +36,42 @@ void PortListWatcher::Watch(const QStringList& folders)
             watcher->addPath(f);
 }
 
+void PortListWatcher::SetRecheck(std::unique_ptr<ITimer> timer, StillRefused again)
+{
+    recheckTimer = std::move(timer);
+    tryAgain = std::move(again);
+    recheckTimer->setInterval(RecheckMs);
+    connect(recheckTimer.get(), &ITimer::Timer, this, &PortListWatcher::LookAtRefused);
+}
+
+void PortListWatcher::Recheck(const QList<int>& ports)
+{
+    refused = ports;
+    if (!recheckTimer)
+        return;
+    if (refused.isEmpty())
+        recheckTimer->stop();
+    else if (!recheckTimer->isActive())
+        recheckTimer->start();
+}
+
+void PortListWatcher::LookAtRefused()
+{
+    if (refused.isEmpty() || !tryAgain) {
+        recheckTimer->stop();
+        return;
+    }
+    const QList<int> still = tryAgain(refused);
+    QList<int> opened;
+    for (int p : refused)
+        if (!still.contains(p))
+            opened.append(p);
+    if (opened.isEmpty())
+        return;
+    Recheck(still);
+    emit RefusedPortsOpen(opened);
+}
+
 QStringList PortListWatcher::Watched() const { return watcher->directories(); }
 
 void PortListWatcher::Poke()

@@ -5,6 +5,10 @@
 // quiet for a moment, compares what is there with what was there before. Only a
 // real change is reported. Costs nothing while nothing changes: the kernel wakes
 // the program only when a folder changes.
+//
+// A port that would not open (another program holds it) frees itself without
+// any change in the folders, when that program quits: while there are such
+// ports, they are tried again every RecheckMs and the ones that open now are reported.
 
 #include "TimeSeams.h"
 
@@ -24,6 +28,9 @@ public:
 
     // A quiet time lets udev finish (node, permissions, by-id link) before the look.
     static constexpr int SettleMs = 500;
+    static constexpr int RecheckMs = 3000;
+    // Tries the ports given and returns the ones that still do not open.
+    using StillRefused = std::function<QList<int>(const QList<int>& refused)>;
 
     PortListWatcher(std::unique_ptr<ITimer> settleTimer, Snapshot snapshot, QObject* parent = nullptr);
     ~PortListWatcher() override;
@@ -36,6 +43,13 @@ public:
     // Something in a watched folder changed: look again once it is quiet.
     void Poke();
 
+    // Tries `refused` again every RecheckMs (with the timer given once, and the
+    // way of trying) until they all open or StopRecheck; empty: stops.
+    void SetRecheck(std::unique_ptr<ITimer> timer, StillRefused tryAgain);
+    void Recheck(const QList<int>& refused);
+    void StopRecheck() { Recheck({}); }
+    QList<int> Refused() const { return refused; }
+
     // The snapshot of /dev/tty*, /dev/serial/by-id and the given device paths.
     static QStringList DeviceSnapshot(const QStringList& namedDevices);
     // /dev, /dev/serial/by-id and the folders of the named devices.
@@ -43,13 +57,19 @@ public:
 
 signals:
     void DevicesChanged();
+    // Ports that would not open at the last look open now.
+    void RefusedPortsOpen(const QList<int>& ports);
 
 private:
     void Look();
+    void LookAtRefused();
 
     std::unique_ptr<ITimer> settle;
     Snapshot snapshot;
     QStringList last;
     QStringList wanted;
     std::unique_ptr<QFileSystemWatcher> watcher;
+    std::unique_ptr<ITimer> recheckTimer;
+    StillRefused tryAgain;
+    QList<int> refused;
 };

@@ -7,7 +7,9 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <algorithm>
 #include <cerrno>
+#include <poll.h>
 
 using namespace PComm;
 
@@ -19,6 +21,7 @@ struct QtSerialBackend::Line
 {
     QSerialPort port;
     uint32_t writeTimeoutMs = 500;
+    bool hungUp = false; // the device went away; port is closed, its settings kept
 };
 
 QtSerialBackend::QtSerialBackend() = default;
@@ -235,11 +238,73 @@ int QtSerialBackend::Read(int port, char* buf, int len)
     Line* line = find(port);
     if (!line)
         return SIO_BADPORT;
+    if (line->hungUp)
+        return 0; // nothing to poll: the error stays as it was recorded
     const qint64 n = line->port.read(buf, len);
     // Bytes that arrived before the line went away are still delivered.
-    if (n > 0 || !recordLineFailure(port, *line, SerialErrorKind::LineVanished))
+    if (n > 0) {
         recordSuccess(port);
-    return static_cast<int>(n);
+        return static_cast<int>(n);
+    }
+    const bool failed = recordLineFailure(port, *line, SerialErrorKind::LineVanished);
+    if (DeviceHungUp(line->port) || (failed && !QFileInfo::exists(DeviceName(port))))
+        HangUp(port, *line);
+    else if (!failed)
+        recordSuccess(port);
+    return 0;
+}
+
+bool QtSerialBackend::DeviceHungUp(const QSerialPort& port)
+{
+    // One poll that does not wait: POLLHUP, POLLERR or POLLNVAL say the device is gone
+    // (an unplugged adapter, a pseudo-terminal whose other side closed).
+    if (!port.isOpen() || port.handle() < 0)
+        return true;
+    pollfd fd{static_cast<int>(port.handle()), POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void QtSerialBackend::HangUp(int port, Line& line)
+{
+    line.hungUp = true;
+    line.port.close();
+    const SerialError last = LastError(port);
+    if (last.kind != SerialErrorKind::LineVanished)
+        record(port, {SerialErrorKind::LineVanished, DeviceName(port), QStringLiteral("the device hung up"), {}, {}});
+}
+
+bool QtSerialBackend::HungUp(int port)
+{
+    const Line* line = find(port);
+    return line && line->hungUp;
+}
+
+int QtSerialBackend::Reopen(int port)
+{
+    Line* line = find(port);
+    if (!line)
+        return SIO_BADPORT;
+    if (!line->hungUp)
+        return SIO_OK;
+    const QString path = DeviceName(port);
+    if (!QFileInfo::exists(path))
+        return SIO_OPENFAIL;
+    // The closed port kept its rate, data bits, parity, stop bits and flow control:
+    // open applies them, on the device the path leads to now (a link may point elsewhere).
+    line->port.setPortName(DeviceToOpen(path));
+    if (!line->port.open(QIODevice::ReadWrite)) {
+        record(port, DiagnoseOpenFailure(path, line->port.error(), line->port.errorString()));
+        return SIO_OPENFAIL;
+    }
+    if (const int busy = LockOpenDevice(static_cast<int>(line->port.handle())); busy != 0) {
+        line->port.close();
+        record(port, DiagnoseOpenErrno(path, busy));
+        return SIO_OPENFAIL;
+    }
+    line->port.clear(QSerialPort::Input);
+    line->hungUp = false;
+    recordSuccess(port);
+    return SIO_OK;
 }
 
 int QtSerialBackend::Write(int port, const char* buf, int len)
@@ -247,6 +312,8 @@ int QtSerialBackend::Write(int port, const char* buf, int len)
     Line* line = find(port);
     if (!line)
         return SIO_BADPORT;
+    if (line->hungUp)
+        return SIO_BADPORT; // nothing is written to a device that has gone
     QSerialPort& p = line->port;
     p.clearError();
     if (p.write(buf, len) != len) {
@@ -266,6 +333,9 @@ int QtSerialBackend::Write(int port, const char* buf, int len)
             }
             if (!recordLineFailure(port, *line, SerialErrorKind::LineVanished))
                 record(port, {SerialErrorKind::LineVanished, DeviceName(port), p.errorString(), {}, {}});
+            // What is still queued would be retried on every wake of the event loop.
+            if (DeviceHungUp(p))
+                HangUp(port, *line);
             return SIO_BADPORT;
         }
     }

@@ -33,6 +33,8 @@ public:
     SerialError LastError(int port) override;
     QList<int> PortNumbers() override;
     void RefreshPorts() override;
+    bool HungUp(int port) override;
+    int Reopen(int port) override;
 
 private:
     struct Line;
@@ -42,6 +44,10 @@ private:
     void recordSuccess(int port);
     // Keeps the port's error after a failed read, write or settings change; true when there was one.
     bool recordLineFailure(int port, Line& line, SerialErrorKind kindIfAlive);
+    // A hung-up line: the device is closed so that the event loop stops waking on
+    // it, and the line is kept, with its settings, for Reopen.
+    static bool DeviceHungUp(const QSerialPort& port);
+    void HangUp(int port, Line& line);
 
     bool mapReady = false;
     QMap<int, QString> map;

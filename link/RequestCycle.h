@@ -4,6 +4,15 @@
 // accepted by length and CRC and handed on, by signals, under the code in
 // PendingCmd. No widget: the window's parameter frames decode what is accepted
 // and its monitor log shows the MonitorLine texts; a command line can listen alike.
+//
+// Around that cycle, one rule for every sender: at most one request on the line
+// awaits its reply. A request awaits from its frame going out until a reply is
+// taken (accepted or dropped) or its wait (ReplyWaitMs) has passed. The buttons
+// keep their way among themselves (a newer request replaces the older one in
+// PendingCmd); a tool window sends with SendToolRequest only while nothing is
+// awaited, and a button pressed while a tool's request awaits its reply is held
+// (the newest press replaces an older held one) and goes out the moment that
+// reply is in or its wait is over.
 
 #include "LentTimer.h"
 #include "TimeSeams.h"
@@ -13,6 +22,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class RequestCycle : public QObject
 {
@@ -42,7 +52,24 @@ public:
 
     // The code of the request whose reply is awaited; -1 while an auto-search runs.
     int32_t PendingCmd() const { return pendingCmd; }
-    void SetPendingCmd(int32_t code) { pendingCmd = code; }
+    // A button's code; held with its request while a tool's reply is awaited.
+    void SetPendingCmd(int32_t code);
+
+    // A tool window's request: the code into PendingCmd and the text out, as a
+    // button does, marked as a tool's so that buttons wait for its reply.
+    void SendToolRequest(int32_t code, const QString& text);
+    // A reply is awaited, whoever sent the request.
+    bool ReplyAwaited() const { return replyWait->isActive(); }
+    // A tool's request awaits its reply: buttons are held until it is in.
+    bool ToolReplyAwaited() const { return toolAwaiting; }
+    // A button's request waits for a tool's reply.
+    bool ButtonHeld() const { return heldText.has_value(); }
+    // An auto-search holds the line (its owner says so from its start to its end).
+    bool SearchRunning() const { return searchRunning; }
+    void SetSearchRunning(bool running) { searchRunning = running; }
+    // How long a request of requestBytes waits for its reply: the port's polls and
+    // frame gap, the settle delay (Timer1's interval) and the time on the wire.
+    int ReplyWaitMs(qsizetype requestBytes) const;
     // The reply last taken from the port object.
     const QByteArray& ReplyBytes() const { return replyBytes; }
     // Whether sent and accepted frames are echoed as MonitorLine texts.
@@ -64,9 +91,18 @@ signals:
     void FrameDropped(const QByteArray& bytes);
     // A monitor log entry ("发送: " or "接收: ", CR LF, the frame as hex text), only while AllowMonitor.
     void MonitorLine(const QString& text);
+    // The awaited request got no reply within its wait; the line is free again.
+    void ReplyOverdue();
+    // The open port's device has gone away (oComm's LineLost).
+    void LineLost();
 
 private:
     void OnTimer1Tick();
+    // Frames and writes the text; false when nothing went out.
+    bool Transmit(const QString& text);
+    // The awaited reply is in or will not come: a held button's request goes out.
+    void EndWait();
+    void OnReplyWaitOver();
 
     const Seams seams;
     // Declared before the port object, which polls on timerPCComm until it is gone.
@@ -74,7 +110,12 @@ private:
     std::unique_ptr<LentTimer> lentSettleTimer;
     std::unique_ptr<ITimer> pollTimer;
     std::unique_ptr<cComm> port;
+    std::unique_ptr<ITimer> replyWait;
     int32_t pendingCmd = 0;
+    bool toolAwaiting = false;
+    bool searchRunning = false;
+    std::optional<int32_t> heldCode; // a button's code, pressed while a tool's reply was awaited
+    std::optional<QString> heldText; // and its request
     QByteArray replyBytes;
     bool allowMonitor = false;
 };

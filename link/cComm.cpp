@@ -83,6 +83,7 @@ int32_t cComm::OpenComm(int32_t ComPort, int32_t Baudrate, int32_t StopBit, int3
         return 1;
     }
     portOpen = true;
+    lineLost = false;
     if (oTimer)
         oTimer->start();
     return 0;
@@ -103,6 +104,18 @@ bool cComm::ApplySettings()
     // Three bit times, at least 1 ms each, with a floor of 100 ms; an unknown rate takes the floor.
     const long d = std::max(roundHalfEven(msPerBit(sio_getbaud(portNo))), 1L) * 3;
     sio_SetWriteTimeouts(portNo, static_cast<uint32_t>(std::max(d, 100L)));
+    return true;
+}
+
+int32_t cComm::LineRate() const { return portOpen ? static_cast<int32_t>(std::max(0L, sio_getbaud(portNo))) : 0; }
+
+bool cComm::LineGone() const { return portOpen && PComm::HungUp(portNo); }
+
+bool cComm::ReopenLine()
+{
+    if (!portOpen || PComm::Reopen(portNo) != PComm::SIO_OK)
+        return false;
+    lineLost = false;
     return true;
 }
 
@@ -127,6 +140,10 @@ void cComm::SendData(const QByteArray& arrData)
 void cComm::oTimer_Timer()
 {
     const int count = sio_read(portNo, ReadBuf.data(), ReadBufSize);
+    if (count <= 0 && !lineLost && PComm::HungUp(portNo)) {
+        lineLost = true;
+        emit LineLost();
+    }
     if (count > 0) {
         // Bytes beyond the buffer are dropped; the frame then fails its CRC like any bad frame.
         const int fits = std::min(count, RecvBufSize - dataLen);

@@ -37,10 +37,21 @@ public:
     bool PortOpen() const { return portOpen; }
     int32_t DataLen() const { return dataLen; }
     int32_t PortNo() const { return portNo; }
+    // The silence in ms that ends a received frame.
+    int32_t FrameGapMs() const { return FrameGap; }
+    // The open port's device went away: the panel still shows the port open, but
+    // nothing is read or written until ReopenLine brings it back.
+    bool LineGone() const;
+    // Opens the gone device again with the port's settings; true when it is back in use.
+    bool ReopenLine();
+    // The open port's rate as the library reports it; 0 while closed or unknown.
+    int32_t LineRate() const;
 
 signals:
     void OnComm();
     void OnSend(const QByteArray& SendBytes);
+    // The open port's device has just gone away (once until it is back).
+    void LineLost();
 
 private:
     void oTimer_Timer();
@@ -58,6 +69,7 @@ private:
     int32_t dataLen = 0;
 
     bool portOpen = false;
+    bool lineLost = false;
     int32_t portNo = 1;
     int16_t BaudCode = 12;
     int16_t ParityCode = 0;

@@ -166,6 +166,7 @@ void CalibrationWindow::ShowFailure(CalibrationRun::Failure failure, const Calib
         break;
     case CalibrationRun::Failure::BadStation: text = tr("地址格式错误，应为0~255的整数"); break;
     case CalibrationRun::Failure::PortClosed: text = tr("串口未打开"); break;
+    case CalibrationRun::Failure::DeviceGone: text = tr("设备已断开：请等它回来后再试"); break;
     case CalibrationRun::Failure::SearchRunning: text = tr("自动查找进行中，请稍后再试"); break;
     case CalibrationRun::Failure::NoReply: text = tr("模块没有回复"); break;
     case CalibrationRun::Failure::BadReply: text = tr("模块回复无效"); break;

@@ -96,7 +96,7 @@ TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
 QString StationAfterWrite(int value) { return QString::number(value >= 1 && value <= 255 ? value : 0); }
 
 SetupTransfer::SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent)
-    : QObject(parent), followLine(std::move(followLine)), requestLine(cycle), turn(requestLine, seams, kReplyTimeoutMs)
+    : QObject(parent), followLine(std::move(followLine)), requestLine(cycle), turn(requestLine, seams)
 {
     connect(&turn, &RequestTurn::Finished, this, &SetupTransfer::OnTurn);
     connect(&turn, &RequestTurn::LineFree, this, [this] {
@@ -188,6 +188,7 @@ void SetupTransfer::OnTurn(const TurnResult& result)
         return;
     switch (result.outcome) {
     case TurnOutcome::PortClosed: Fail(TranslatedMessage(RequestCycle::PortClosedMessage)); return;
+    case TurnOutcome::DeviceGone: Fail(tr("设备已断开：请等它回来后再试。")); return;
     case TurnOutcome::SearchRunning: Fail(tr("自动查找进行中，请稍后再试")); return;
     case TurnOutcome::NoReply: Fail(tr("模块没有回答（%1）。").arg(StepName(current.address))); return;
     case TurnOutcome::Interrupted:

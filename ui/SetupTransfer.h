@@ -60,7 +60,7 @@ public:
     SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent = nullptr);
     ~SetupTransfer() override;
 
-    // How long a request waits for its reply before the transfer gives up.
+    // The longest a request waits for its reply on the line (whose wait ends it) at the module's rates.
     static constexpr int kReplyTimeoutMs = 3000;
     // How often one step is sent again after another sender's request came between.
     static constexpr int kRetries = 3;

@@ -28,6 +28,32 @@ void Main(Prompt* prompt)
     splash->show();
 }
 
+std::optional<EarlyAnswer> EarlyAnswerTo(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == u"--help" || a == u"-h")
+            return EarlyAnswer{
+                QStringLiteral("Usage: zrv7716 [--lang en|zh]\n"
+                               "The set-up window of the ZRV7716 temperature transmitter.\n\n"
+                               "Options:\n"
+                               "  --lang en|zh   the window's language (else the one chosen last)\n"
+                               "  -h, --help     print this help and exit\n"
+                               "  -v, --version  print the version and exit\n\n"
+                               "ZRV7716_PORTS=COM1=/dev/ttyUSB0,... maps the window's COM numbers to devices.\n"
+                               "The command line zrv7716-cli does the same work without a window.\n"),
+                0};
+        if (a == u"--version" || a == u"-v")
+            return EarlyAnswer{QStringLiteral("zrv7716 %1\n").arg(QStringLiteral(ZRV7716_VERSION)), 0};
+        if (a == u"--lang")
+            ++i; // its value is no option
+    }
+    const LanguageArgument asked = LanguageFromArguments(arguments);
+    if (!asked.error.isEmpty())
+        return EarlyAnswer{QStringLiteral("zrv7716: %1\n").arg(asked.error), 2};
+    return std::nullopt;
+}
+
 QString StartLanguage(const QStringList& arguments)
 {
     const LanguageArgument asked = LanguageFromArguments(arguments);

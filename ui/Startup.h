@@ -4,7 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Prompt;
+
+// What the command line asks before any window: --help (-h) or --version (-v)
+// print their text and end the program with exitCode; so does a --lang that is
+// not understood (its error on stderr). Nothing here needs a display.
+struct EarlyAnswer
+{
+    QString text;
+    int exitCode = 0;
+};
+std::optional<EarlyAnswer> EarlyAnswerTo(const QStringList& arguments);
 
 // True from Main until the splash's fifteenth tick; the splash's timer follows it
 // whenever the splash is activated.

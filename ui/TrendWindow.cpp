@@ -1,6 +1,7 @@
 #include "TrendWindow.h"
 
 #include "ChartScale.h"
+#include "DialogFileChoice.h"
 #include "LeanMemory.h"
 
 #include <QChart>
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -49,8 +49,10 @@ TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent)
     connect(schedule.get(), &TrendSchedule::SampleTaken, this, &TrendWindow::OnSample);
     connect(schedule.get(), &TrendSchedule::StateChanged, this, &TrendWindow::OnStateChanged);
     connect(schedule.get(), &TrendSchedule::Refused, this, [this](const QString& m) { SetStatus(m, true); });
+    connect(schedule.get(), &TrendSchedule::IntervalReached, this, &TrendWindow::ShowReached);
     chooseCsvPath = [this] {
-        return QFileDialog::getSaveFileName(this, tr("记录到CSV文件"), QString(), tr("CSV 文件 (*.csv)"));
+        const QString name = CsvFileName(QDateTime::currentDateTime());
+        return DialogFileChoice(this).FileToSave(tr("记录到CSV文件"), name, tr("CSV 文件 (*.csv)")).value_or(QString());
     };
     hundredths = sources.hundredths();
     BuildChart();
@@ -70,6 +72,11 @@ QString TrendWindow::QuantityName(int quantity) const
     case RES0: return tr("CH1阻值(Ω)");
     default: return tr("CH2阻值(Ω)");
     }
+}
+
+QString TrendWindow::CsvFileName(const QDateTime& at)
+{
+    return tr("实时曲线-%1.csv").arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
 QString TrendWindow::SpanText(int minutes) const { return tr("%n 分钟", nullptr, minutes); }
@@ -179,6 +186,9 @@ void TrendWindow::BuildControls()
     auto* options = new QHBoxLayout;
     options->addWidget(new QLabel(tr("间隔")));
     options->addWidget(intervalBox);
+    reachedLabel = new QLabel;
+    reachedLabel->setObjectName(QStringLiteral("reachedLabel"));
+    options->addWidget(reachedLabel);
     options->addSpacing(12);
     options->addWidget(new QLabel(tr("显示")));
     options->addWidget(spanBox);
@@ -202,8 +212,10 @@ void TrendWindow::BuildControls()
     connect(stopButton, &QPushButton::clicked, schedule.get(), &TrendSchedule::Stop);
     connect(clearButton, &QPushButton::clicked, this, &TrendWindow::Clear);
     connect(recordButton, &QPushButton::clicked, this, &TrendWindow::ToggleRecording);
-    connect(intervalBox, &QDoubleSpinBox::valueChanged, this,
-            [this](double seconds) { schedule->SetInterval(static_cast<int>(std::lround(seconds * 1000))); });
+    connect(intervalBox, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
+        schedule->SetInterval(static_cast<int>(std::lround(seconds * 1000)));
+        ShowReached(0); // measured again from the next rounds
+    });
     connect(spanBox, &QComboBox::currentIndexChanged, this, [this] {
         for (TrendHistory& h : histories)
             h.SetSpan(spanBox->currentData().toInt() * 60000LL);
@@ -239,8 +251,27 @@ void TrendWindow::FitSummary()
     summaryTable->setFixedHeight(height);
 }
 
+void TrendWindow::ShowReached(int ms)
+{
+    // Shown only when the rounds come noticeably later than asked (each read takes the cycle's time).
+    const int asked = schedule->Interval();
+    const bool behind = ms > asked + asked / 10;
+    reachedLabel->setText(behind ? tr("（实际 %1 秒）").arg(ms / 1000.0, 0, 'f', 2) : QString());
+    reachedLabel->setToolTip(behind ? tr("每次读取都要等待模块的回复；所选的数据越多，一轮读取所需的时间越长。")
+                                    : QString());
+}
+
 void TrendWindow::OnStateChanged(TrendSchedule::State state)
 {
+    // After a pause the line breaks: the paused time has no readings.
+    if (shownState == TrendSchedule::State::Paused && state == TrendSchedule::State::Running && nowMs != 0) {
+        for (int q = 0; q < QuantityCount; ++q)
+            histories[q].Add(nowMs, std::nullopt);
+        Redraw();
+    }
+    if (state != TrendSchedule::State::Running)
+        ShowReached(0);
+    shownState = state;
     startButton->setEnabled(state != TrendSchedule::State::Running);
     pauseButton->setEnabled(state == TrendSchedule::State::Running);
     stopButton->setEnabled(state != TrendSchedule::State::Stopped);
@@ -284,6 +315,7 @@ QString TrendWindow::ProblemText(TrendProblem problem) const
     case TrendProblem::Interrupted: return tr("读取被主窗口的请求打断（曲线在此中断）");
     case TrendProblem::PortClosed: return tr("串口未打开");
     case TrendProblem::SearchRunning: return tr("自动查找进行中，暂不读取");
+    case TrendProblem::DeviceGone: return tr("设备已断开，等它回来后继续读取（曲线在此中断）");
     }
     return QString();
 }

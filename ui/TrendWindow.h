@@ -16,6 +16,7 @@
 #include <optional>
 
 class QChart;
+class QDateTime;
 class QChartView;
 class QCheckBox;
 class QComboBox;
@@ -38,6 +39,8 @@ public:
     std::function<QString()> chooseCsvPath;
 
     TrendSchedule& Schedule() { return *schedule; }
+    // The name the CSV file dialog offers for a recording started at this moment.
+    static QString CsvFileName(const QDateTime& at);
     const TrendHistory& History(int quantity) const { return histories[quantity]; }
     bool Recording() const { return writer.has_value(); }
     // The chart's line pieces of a charted quantity (CH1, CH2, ModuleTemperature) that hold points.
@@ -57,6 +60,8 @@ public:
     QCheckBox* resistanceBox = nullptr;
     QTableWidget* summaryTable = nullptr;
     QLabel* statusLabel = nullptr;
+    // Beside the interval: the interval the rounds reach when they cannot keep the one asked for.
+    QLabel* reachedLabel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +76,7 @@ private:
     void BuildChart();
     void OnSample(const TrendSample& sample);
     void OnStateChanged(TrendSchedule::State state);
+    void ShowReached(int ms);
     void Clear();
     void ToggleRecording();
     void StopRecording(const QString& why);
@@ -89,6 +95,7 @@ private:
     std::optional<TemperatureRowWriter> writer;
     TemperatureColumns recordColumns;
     bool hundredths = false;
+    TrendSchedule::State shownState = TrendSchedule::State::Stopped;
     qint64 nowMs = 0;                   // the chart's latest time, in ms since 1970
     std::optional<qint64> chartEpochMs; // the chart's time at the schedule's elapsed 0
 

@@ -1,5 +1,7 @@
 #include "WindowDiagnostics.h"
 
+#include "DialogFileChoice.h"
+
 #include "AutoSearch.h"
 #include "ConnectionPanel.h"
 #include "Global.h"
@@ -20,7 +22,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -63,10 +64,19 @@ WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, Co
         false);
     connect(&panel, &ConnectionPanel::OpenClicked, this, &WindowDiagnostics::AfterOpenClick);
     connect(&panel, &ConnectionPanel::CloseClicked, this, &WindowDiagnostics::AfterCloseClick);
+    // Each request waits for its reply as long as the request cycle lets it.
+    counters.SetReplyWait([&cycle](qsizetype bytes) { return cycle.ReplyWaitMs(bytes); });
     connect(&cycle, &RequestCycle::FrameSent, &counters, &LineCounters::FrameSent);
     connect(&cycle, &RequestCycle::ReplyAccepted, &counters, &LineCounters::ReplyAccepted);
     connect(&cycle, &RequestCycle::FrameDropped, &counters, &LineCounters::FrameDropped);
     connect(&counters, &LineCounters::CountsChanged, statusBar, &MainStatusBar::SetCounts);
+    reopenTimer = seams.NewTimer();
+    reopenTimer->setInterval(1000);
+    connect(reopenTimer.get(), &ITimer::Timer, this, &WindowDiagnostics::TryReopen);
+    connect(&cycle, &RequestCycle::LineLost, this, [this] {
+        CheckOpenLine();
+        reopenTimer->start();
+    });
     connect(&counters, &LineCounters::NoReply, this, [this] {
         statusBar->SetHint(MainStatusBar::NoReplyHint());
         CheckOpenLine();
@@ -74,6 +84,26 @@ WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, Co
     connect(&counters, &LineCounters::Answered, statusBar, [this] { statusBar->SetHint({}); });
     connect(statusBar, &MainStatusBar::CountersClicked, &counters, &LineCounters::Reset);
     connect(watcher.get(), &PortListWatcher::DevicesChanged, this, &WindowDiagnostics::DevicesChanged);
+    // Ports another program held: tried again while the port is closed, listed once they open.
+    watcher->SetRecheck(seams.NewTimer(), [](const QList<int>& refused) {
+        QList<int> still;
+        for (int number : refused) {
+            if (sio_open(number) != PComm::SIO_OK)
+                still.append(number);
+            sio_close(number);
+        }
+        return still;
+    });
+    connect(watcher.get(), &PortListWatcher::RefusedPortsOpen, this, [this](const QList<int>& opened) {
+        if (PortIsOpen() || this->search.SearchRunning())
+            return;
+        RefreshPortList();
+        QStringList names;
+        for (int number : opened)
+            names << kPortPrefix + QString::number(number);
+        statusBar->SetPassing(tr("%1 现在可以打开了：占用它的程序已经退出，已列入串口列表。", nullptr, int(names.size()))
+                                  .arg(names.join(QStringLiteral("、"))));
+    });
     connect(&search, &AutoSearch::LockForSearch, this, [this](bool locked) {
         if (!locked && refreshWhenClosed)
             DevicesChanged();
@@ -126,6 +156,7 @@ void WindowDiagnostics::Survey()
         return; // the engine holds the ports
     survey = SurveyNow(PortIsOpen() ? cycle.oComm()->PortNo() : 0);
     statusBar->SetSurvey(UnopenableSummary(survey));
+    RecheckRefused();
     if (details)
         details->ShowSurvey(survey);
 }
@@ -177,7 +208,10 @@ void WindowDiagnostics::DevicesChanged()
 {
     if (PortIsOpen()) {
         refreshWhenClosed = true;
-        CheckOpenLine();
+        if (cycle.oComm()->LineGone())
+            TryReopen();
+        else
+            CheckOpenLine();
         return;
     }
     RefreshPortList();
@@ -190,6 +224,8 @@ void WindowDiagnostics::CheckOpenLine()
     const int number = cycle.oComm()->PortNo();
     SerialError why = PComm::LastError(number);
     const QString device = PComm::CurrentBackend().DeviceName(number);
+    if (cycle.oComm()->LineGone())
+        why.kind = SerialErrorKind::LineVanished;
     if (why.kind != SerialErrorKind::LineVanished) {
         // A device path that led somewhere at the open and leads nowhere now has gone too.
         const bool isPath = device.startsWith(QLatin1Char('/'));
@@ -202,6 +238,34 @@ void WindowDiagnostics::CheckOpenLine()
     const QString port = kPortPrefix + QString::number(number);
     problemText = [why, port] { return SerialErrorStatus(why, port, 0); };
     statusBar->SetPortProblem(problemText());
+}
+
+void WindowDiagnostics::RecheckRefused()
+{
+    // While the port is closed, the ports another program holds are tried again now and then.
+    QList<int> refused;
+    if (!PortIsOpen() && !search.SearchRunning())
+        for (const SurveyedPort& p : Unopenable(survey))
+            if (p.number > 0 && p.why.kind == SerialErrorKind::Busy)
+                refused.append(p.number);
+    watcher->Recheck(refused);
+}
+
+void WindowDiagnostics::TryReopen()
+{
+    cComm* port = cycle.oComm();
+    if (!port || !port->PortOpen() || !port->LineGone()) {
+        reopenTimer->stop();
+        return;
+    }
+    if (!port->ReopenLine())
+        return;
+    reopenTimer->stop();
+    const QString name = kPortPrefix + QString::number(port->PortNo());
+    problemText = {};
+    statusBar->SetPortProblem({});
+    statusBar->SetHint({});
+    statusBar->SetPassing(tr("%1 的设备已回来：串口已按原来的设置重新打开。").arg(name));
 }
 
 void WindowDiagnostics::RestoreEntryToolTip()
@@ -226,6 +290,7 @@ void WindowDiagnostics::AfterOpenClick()
         statusBar->SetLine(MainStatusBar::LineText(entry, device, baudrate, 8, panel.Parity->currentIndex(),
                                                    panel.StopBit->currentIndex()));
         counters.Opened(baudrate);
+        watcher->StopRecheck();
         return;
     }
     SerialError why;
@@ -247,6 +312,7 @@ void WindowDiagnostics::AfterOpenClick()
 
 void WindowDiagnostics::AfterCloseClick()
 {
+    reopenTimer->stop();
     RestoreEntryToolTip();
     counters.Closed();
     statusBar->SetPortProblem({});
@@ -254,6 +320,7 @@ void WindowDiagnostics::AfterCloseClick()
     statusBar->SetLine(MainStatusBar::ClosedText());
     if (refreshWhenClosed)
         RefreshPortList();
+    RecheckRefused();
 }
 
 bool WindowDiagnostics::SaveMonitorLogTo(const QString& path)
@@ -265,13 +332,12 @@ bool WindowDiagnostics::SaveMonitorLogTo(const QString& path)
 
 void WindowDiagnostics::SaveMonitorLogAs()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name =
         tr("监视记录-%1.txt").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    const QString path = QFileDialog::getSaveFileName(window, tr("保存监视记录"), QDir(folder).filePath(name),
-                                                      tr("文本文件 (*.txt);;所有文件 (*)"));
-    if (!path.isEmpty())
-        SaveMonitorLogTo(path);
+    const std::optional<QString> path =
+        DialogFileChoice(window).FileToSave(tr("保存监视记录"), name, tr("文本文件 (*.txt);;所有文件 (*)"));
+    if (path)
+        SaveMonitorLogTo(*path);
 }
 
 void WindowDiagnostics::ShowGuide()

@@ -56,6 +56,10 @@ private:
     void AfterCloseClick();
     void DevicesChanged();
     void CheckOpenLine();
+    // The open port's device went away: it is looked for every second (and on
+    // every change of the devices) and the port opened again once it is back.
+    void TryReopen();
+    void RecheckRefused();
     void Survey();
     void SaveMonitorLogAs();
     void ShowGuide();
@@ -72,6 +76,7 @@ private:
     MainStatusBar* statusBar = nullptr;
     LineCounters counters;
     std::unique_ptr<PortListWatcher> watcher;
+    std::unique_ptr<ITimer> reopenTimer;
     QPointer<PortDetailsWindow> details;
     QList<SurveyedPort> survey;
     bool refreshWhenClosed = false;

@@ -95,6 +95,7 @@ frmMain::frmMain(Seams s, QWidget* parent)
     connect(&search, &AutoSearch::Starting, &frames, &ParameterFrames::ClearForSearch);
     connect(&search, &AutoSearch::Found, &panel, &ConnectionPanel::SelectFound);
     connect(&search, &AutoSearch::LockForSearch, this, &frmMain::LockForSearch);
+    connect(&search, &AutoSearch::LockForSearch, &cycle, &RequestCycle::SetSearchRunning);
     // Opening the port hands it to the operator's requests; closing it frees it for a search.
     connect(&panel, &ConnectionPanel::OpenClicked, Command1, [this] { Command1->setEnabled(false); });
     connect(&panel, &ConnectionPanel::CloseClicked, Command1, [this] { Command1->setEnabled(true); });

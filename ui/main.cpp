@@ -8,6 +8,15 @@
 
 int main(int argc, char* argv[])
 {
+    // Help, version and a bad option are answered before the window system is
+    // touched, so they work without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<EarlyAnswer> answer = EarlyAnswerTo(arguments)) {
+        std::fputs(qPrintable(answer->text), answer->exitCode == 0 ? stdout : stderr);
+        return answer->exitCode;
+    }
     LimitMallocArenas();
     QApplication app(argc, argv);
     LimitWorkerThreads();

@@ -2,6 +2,8 @@
 // - CPU share of one core over a period (default 60 s, or the first argument),
 //   the main window loaded and idle, with the device folders watched and without;
 // - one look after a folder changed (the snapshot) and one refresh of the list;
+// - one try again of a port another program holds, which the window makes every
+//   few seconds while its port is closed;
 // - for comparison, one reading of the system's port list, which a poll every
 //   second would pay each second.
 #include "BenchMode.h"
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -100,6 +103,22 @@ int main(int argc, char** argv)
                     meanMicros(10, [&] { window.Diagnostics().RefreshPortList(); }));
         std::printf("| port list, one reading of the system's ports (a 1 s poll pays it every second) | %.0f µs |\n",
                     meanMicros(50, [] { (void)QSerialPortInfo::availablePorts(); }));
+        {
+            // Another holder of the device: Qt Serial Port's lock file and exclusive mode.
+            QSerialPort holder;
+            holder.setPortName(link);
+            if (holder.open(QIODevice::ReadWrite)) {
+                const double tryMicros = meanMicros(50, [] {
+                    if (sio_open(3) == PComm::SIO_OK)
+                        std::abort(); // the holder must keep it
+                    sio_close(3);
+                });
+                std::printf("| a port another program holds, tried again (every %d s while the port is closed) | %.0f "
+                            "µs, %.4f %% of one core |\n",
+                            PortListWatcher::RecheckMs / 1000, tryMicros,
+                            tryMicros / (PortListWatcher::RecheckMs * 1000.0) * 100.0);
+            }
+        }
         window.Form_Unload();
     }
     PComm::UseBackend(nullptr);

@@ -119,7 +119,7 @@ private slots:
 
         ManualClock clock;
         RecordingPrompt prompt;
-        FakeRequestLine line;
+        FakeRequestLine line{clock.NewTimer()};
         CalibrationRun run(line, clock.MakeSeams(&prompt),
                            {[] { return QStringLiteral("1"); }, [hundredths] { return hundredths; }});
         QStringList done;
@@ -169,7 +169,7 @@ private slots:
 
         ManualClock clock;
         RecordingPrompt prompt;
-        FakeRequestLine line;
+        FakeRequestLine line{clock.NewTimer()};
         CalibrationRun run(line, clock.MakeSeams(&prompt), {[] { return QStringLiteral("1"); }, [] { return false; }});
         QList<CalibrationRun::Failure> failures;
         connect(&run, &CalibrationRun::Failed,
@@ -177,7 +177,7 @@ private slots:
         run.Start(1, reference, 1);
         for (const QString& reply : replies) {
             if (reply == u"silent")
-                clock.Advance(RequestTurn::kReplyLimitMs);
+                clock.Advance(FakeRequestLine::kReplyWaitMs);
             else
                 line.Reply(QString(reply).remove(u' ').toLatin1().constData());
             clock.Advance(1);
@@ -191,7 +191,7 @@ private slots:
     {
         ManualClock clock;
         RecordingPrompt prompt;
-        FakeRequestLine line;
+        FakeRequestLine line{clock.NewTimer()};
         CalibrationRun run(line, clock.MakeSeams(&prompt), {[] { return QStringLiteral("1"); }, [] { return false; }});
         line.PressButton(2, QStringLiteral("01 03 00 28 00 01"));
         run.Start(1, QStringLiteral("25"), 1);

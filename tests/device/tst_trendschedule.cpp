@@ -24,7 +24,7 @@ struct ScheduleFixture
 {
     ManualClock clock{1000};
     RecordingPrompt prompt;
-    FakeRequestLine line;
+    FakeRequestLine line{clock.NewTimer()};
     QString station = QStringLiteral("1");
     bool hundredths = false;
     TrendSchedule schedule{line,
@@ -67,6 +67,8 @@ struct ScheduleFixture
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(TrendSchedule::State)
 
 class tst_trendschedule : public QObject
 {
@@ -220,7 +222,7 @@ private slots:
         ScheduleFixture f;
         f.schedule.Start();
         if (how == u"silent")
-            f.At(RequestTurn::kReplyLimitMs + 1);
+            f.At(FakeRequestLine::kReplyWaitMs + 1);
         else if (how == u"drop")
             f.Drop();
         else if (how == u"exception")
@@ -243,23 +245,79 @@ private slots:
         QTest::addColumn<bool>("open");
         QTest::addColumn<bool>("searching");
         QTest::addColumn<TrendProblem>("problem");
-        QTest::newRow("port closed") << false << false << TrendProblem::PortClosed;
-        QTest::newRow("auto-search") << true << true << TrendProblem::SearchRunning;
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<TrendSchedule::State>("state");
+        // With the port closed at the start nothing can be read: it says so once and stops.
+        QTest::newRow("port closed") << false << false << TrendProblem::PortClosed << 1 << TrendSchedule::State::Stopped;
+        QTest::newRow("auto-search") << true << true << TrendProblem::SearchRunning << 4 << TrendSchedule::State::Running;
     }
     void closedPortAndSearchSendNothing()
     {
         QFETCH(bool, open);
         QFETCH(bool, searching);
         QFETCH(TrendProblem, problem);
+        QFETCH(int, samples);
+        QFETCH(TrendSchedule::State, state);
         ScheduleFixture f;
         f.line.open = open;
         f.line.searching = searching;
         f.schedule.Start();
         f.At(3001);
         QVERIFY(f.line.sent.isEmpty());
-        QCOMPARE(f.samples.size(), 4);
+        QCOMPARE(f.samples.size(), samples);
         QCOMPARE(f.samples.last().problem, problem);
+        QCOMPARE(f.schedule.CurrentState(), state);
         QVERIFY(f.prompt.messages.isEmpty()); // no message box every interval
+    }
+
+    void aPortClosedWhileRunningLeavesGapsAndGoesOn()
+    {
+        ScheduleFixture f;
+        f.schedule.Start();
+        f.Reply(kBothReply);
+        f.line.open = false; // the device went away
+        f.At(2001);
+        QCOMPARE(f.samples.size(), 3);
+        QCOMPARE(f.samples.last().problem, TrendProblem::PortClosed);
+        QCOMPARE(f.schedule.CurrentState(), TrendSchedule::State::Running);
+        f.line.open = true;
+        f.At(3000);
+        f.Reply(kBothReply);
+        QCOMPARE(f.samples.last().problem, TrendProblem::None);
+    }
+
+    void theIntervalReachedIsReported_data()
+    {
+        QTest::addColumn<int>("intervalMs");
+        QTest::addColumn<bool>("extras");
+        QTest::addColumn<int>("replyAfterMs");
+        QTest::addColumn<int>("reachedMs");
+        // Each read is answered replyAfterMs after it went out; a round of three reads takes three times that.
+        QTest::newRow("one read a round keeps 0.5 s") << 500 << false << 450 << 500;
+        QTest::newRow("three reads a round at 0.5 s") << 500 << true << 450 << 3 * 451; // each reply heard 1 ms after it came
+        QTest::newRow("three reads a round keep 2 s") << 2000 << true << 450 << 2000;
+    }
+    void theIntervalReachedIsReported()
+    {
+        QFETCH(int, intervalMs);
+        QFETCH(bool, extras);
+        QFETCH(int, replyAfterMs);
+        QFETCH(int, reachedMs);
+        ScheduleFixture f;
+        f.schedule.SetInterval(intervalMs);
+        f.schedule.SetExtras(extras, extras);
+        QList<int> reported;
+        QObject::connect(&f.schedule, &TrendSchedule::IntervalReached, [&](int ms) { reported << ms; });
+        f.schedule.Start();
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(f.clock.AdvanceUntil([&] { return f.line.awaiting; }, 60000));
+            f.clock.Advance(replyAfterMs);
+            const QString last = f.line.sent.last().request;
+            f.Reply(last == kBoth ? kBothReply : last == kModule ? "0103020136" : "01030426AC26AC");
+        }
+        QVERIFY(!reported.isEmpty());
+        QCOMPARE(f.schedule.ReachedIntervalMs(), reachedMs);
+        QCOMPARE(reported.last(), reachedMs);
     }
 
     void aBadStationStopsWithoutSending()
@@ -323,9 +381,9 @@ private slots:
         ScheduleFixture f;
         f.schedule.SetInterval(600);
         f.schedule.Start();
-        f.At(RequestTurn::kReplyLimitMs); // two ticks pass while the module keeps silent
+        f.At(FakeRequestLine::kReplyWaitMs); // two ticks pass while the module keeps silent
         QCOMPARE(f.line.sent.size(), 1);
-        f.At(RequestTurn::kReplyLimitMs + 1);
+        f.At(FakeRequestLine::kReplyWaitMs + 1);
         QCOMPARE(f.samples.size(), 1);
         QCOMPARE(f.line.sent.size(), 2); // one late read, not two
         f.Reply(kBothReply);

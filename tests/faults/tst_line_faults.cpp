@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <ctime>
 
 namespace {
 
@@ -94,6 +95,47 @@ private slots:
         // The list follows the hardware: COM3 left it with the module and is back with it.
         QTRY_VERIFY_WITH_TIMEOUT(w.ComboPort->findText(QStringLiteral("COM3")) >= 0, 5000);
         QVERIFY(tool.Open());
+        w.Command8_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.CH1->text(), QStringLiteral("25.4"), 5000);
+    }
+
+    void moduleUnpluggedWithThePortOpenCostsNoCpuAndComesBack()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("ttyZRV"));
+        auto sim = std::make_unique<SimProcess>();
+        QVERIFY2(sim->start({"--link", link, "--fixed-temp", "25.3", "--unplug-after", "1"}),
+                 qPrintable(sim->errorString()));
+        Tool tool(link);
+        frmMain& w = *tool.window;
+        QVERIFY(tool.Open(QStringLiteral("9600")));
+        w.Command8_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.CH1->text(), QStringLiteral("25.3"), 5000);
+
+        // The module goes away and the port stays open.
+        QVERIFY(sim->waitForExit(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(w.oComm()->LineGone(), 5000);
+        QVERIFY(w.oComm()->PortOpen());
+        // Two seconds with requests on the dead line: a spinning loop would burn them whole.
+        timespec start{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+        for (int i = 0; i < 4; ++i) {
+            w.Command8_Click();
+            QTest::qWait(500);
+        }
+        timespec end{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+        const double spentMs = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+        QVERIFY2(spentMs < 600.0, qPrintable(QStringLiteral("%1 ms of CPU in 2 s").arg(spentMs)));
+        QVERIFY(tool.prompt.messages.isEmpty());
+
+        // The module is back at the same link, which now leads to another terminal
+        // (the one it had is taken): the port opens again by itself and answers.
+        PseudoTerminal takesTheOldNumber;
+        sim = std::make_unique<SimProcess>();
+        QVERIFY2(sim->start({"--link", link, "--fixed-temp", "25.4"}), qPrintable(sim->errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.oComm()->LineGone(), 5000);
+        QVERIFY(w.oComm()->PortOpen());
         w.Command8_Click();
         QTRY_COMPARE_WITH_TIMEOUT(w.CH1->text(), QStringLiteral("25.4"), 5000);
     }

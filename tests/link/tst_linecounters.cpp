@@ -113,11 +113,92 @@ private slots:
         f.counters.Opened(9600);
         f.counters.FrameSent(kRequest);
         f.clock.Advance(900);
-        f.counters.FrameSent(kRequest); // the operator clicked again
+        f.counters.FrameSent(kRequest); // the operator clicked again: the first request got no reply
+        QCOMPARE(f.counters.Counts(), (LineCounts{2, 0, 0, 0, 1}));
         f.clock.Advance(900);
+        // The hint waits for the new request's own wait.
         QCOMPARE(f.noReply.count(), 0);
         f.clock.Advance(100);
-        QCOMPARE(f.counters.Counts(), (LineCounts{2, 0, 0, 0, 1}));
+        QCOMPARE(f.noReply.count(), 1);
+        QCOMPARE(f.counters.Counts(), (LineCounts{2, 0, 0, 0, 2}));
+    }
+
+    void everyRequestHasItsReplyOrCountsAsNoReply_data()
+    {
+        // Each step: 's' a request goes out, 'a' a reply is accepted, 'd' bytes are
+        // dropped, 'w' the wait passes (1000 ms at 9600), 'r' the counters are reset.
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<LineCounts>("counts");
+        QTest::newRow("answered") << "sasa" << LineCounts{2, 2, 0, 0, 0};
+        QTest::newRow("silent") << "sw" << LineCounts{1, 0, 0, 0, 1};
+        QTest::newRow("replaced, then answered") << "ssa" << LineCounts{2, 1, 0, 0, 1};
+        QTest::newRow("two replies in one, dropped") << "ssdw" << LineCounts{2, 0, 1, 0, 2};
+        QTest::newRow("dropped, then the next request") << "sdsa" << LineCounts{2, 1, 1, 0, 1};
+        QTest::newRow("a late reply after the wait") << "swa" << LineCounts{1, 1, 0, 0, 1};
+        QTest::newRow("reset while waiting") << "srw" << LineCounts{};
+    }
+    void everyRequestHasItsReplyOrCountsAsNoReply()
+    {
+        QFETCH(QString, steps);
+        QFETCH(LineCounts, counts);
+        Fixture f;
+        f.counters.Opened(9600);
+        for (const QChar step : steps) {
+            switch (step.toLatin1()) {
+            case 's': f.counters.FrameSent(kRequest); break;
+            case 'a': f.counters.ReplyAccepted(2, kReply); break;
+            case 'd': f.counters.FrameDropped(QByteArray::fromHex("0103")); break;
+            case 'w': f.clock.Advance(1000); break;
+            case 'r': f.counters.Reset(); break;
+            }
+            f.clock.Advance(10);
+        }
+        QCOMPARE(f.counters.Counts(), counts);
+    }
+
+    void theHintClearsWithTheFirstReplyAfterAReset()
+    {
+        Fixture f;
+        f.counters.Opened(9600);
+        f.counters.FrameSent(kRequest);
+        f.clock.Advance(1000);
+        QCOMPARE(f.noReply.count(), 1);
+        f.counters.Reset(); // the operator clicks the counters while the hint shows
+        f.counters.FrameSent(kRequest);
+        f.clock.Advance(400);
+        f.counters.ReplyAccepted(2, kReply);
+        QCOMPARE(f.answered.count(), 1);
+    }
+
+    void theWaitFollowsTheCycleDelays_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("settleMs");
+        QTest::addColumn<int>("frameGapMs");
+        QTest::addColumn<int>("waitMs");
+        // Twice the report delay (poll + gap + poll + settle), or the report delay plus the wire time.
+        QTest::newRow("9600, the usual delays") << 9600 << 300 << 100 << 1000;
+        QTest::newRow("a search left a 10 ms settle") << 9600 << 10 << 100 << 420;
+        QTest::newRow("a longer frame gap") << 9600 << 300 << 400 << 1600;
+        QTest::newRow("1200, the wire's time") << 1200 << 300 << 100 << 500 + 660;
+        QTest::newRow("1200, a short settle") << 1200 << 10 << 100 << 210 + 660;
+    }
+    void theWaitFollowsTheCycleDelays()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, settleMs);
+        QFETCH(int, frameGapMs);
+        QFETCH(int, waitMs);
+        QCOMPARE(LineCounters::ReplyWaitMs(rate, 8, {50, frameGapMs, settleMs}), waitMs);
+        // The counters use the wait they are given.
+        Fixture f;
+        f.counters.SetReplyWait([&](qsizetype bytes) { return LineCounters::ReplyWaitMs(rate, bytes, {50, frameGapMs, settleMs}); });
+        f.counters.Opened(rate);
+        f.counters.FrameSent(kRequest);
+        f.clock.Advance(waitMs - 1);
+        QCOMPARE(f.noReply.count(), 0);
+        f.clock.Advance(1);
+        QCOMPARE(f.noReply.count(), 1);
     }
 
     void openResetAndCloseStartAfresh()

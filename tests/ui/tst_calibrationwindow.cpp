@@ -22,7 +22,7 @@ private slots:
     {
         ManualClock clock;
         RecordingPrompt prompt;
-        FakeRequestLine line;
+        FakeRequestLine line{clock.NewTimer()};
         CalibrationWindow w(
             {&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [] { return false; }});
         w.channelBox->setCurrentIndex(1);
@@ -74,7 +74,7 @@ private slots:
 
         ManualClock clock;
         RecordingPrompt prompt;
-        FakeRequestLine line;
+        FakeRequestLine line{clock.NewTimer()};
         CalibrationWindow w({&line, clock.MakeSeams(&prompt), [&] { return station; }, [] { return false; }});
         w.referenceEdit->setText(reference);
         w.readingsBox->setValue(1);

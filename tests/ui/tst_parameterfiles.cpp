@@ -313,9 +313,10 @@ void ParameterFilesTest::buttonPressedMeanwhileDoesNotMixUpReplies()
     f.window.Command58_Click();
     QVERIFY(f.Settle());
     QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.value(0).text));
-    // Each step that another request came between went out again.
-    QCOMPARE(f.Sent(), QStringList({"01 03 0001", "01 03 0028", "01 03 0001", "01 03 0003", "01 03 0021", "01 03 0003",
-                                    "01 03 0008", "01 03 0009", "01 03 0021", "00 03 01F4", "00 03 0258"}));
+    // Each button's request waited for the reply the transfer awaited when it was
+    // pressed and went out right after it; no step had to go out twice.
+    QCOMPARE(f.Sent(), QStringList({"01 03 0001", "01 03 0028", "01 03 0003", "01 03 0008", "01 03 0021", "01 03 0009",
+                                    "01 03 0021", "00 03 01F4", "00 03 0258"}));
     const ParameterRead read = ReadParameterFile(f.File("saved.json"));
     QVERIFY(std::holds_alternative<ModuleSetup>(read));
     const ModuleSetup saved = std::get<ModuleSetup>(read);

@@ -28,7 +28,7 @@ struct TrendFixture
 {
     ManualClock clock;
     RecordingPrompt prompt;
-    FakeRequestLine line;
+    FakeRequestLine line{clock.NewTimer()};
     bool hundredths = false;
     TrendWindow window{
         {&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [this] { return hundredths; }}};
@@ -39,14 +39,14 @@ struct TrendFixture
         clock.AdvanceUntil([&] { return line.sent.size() > answered; }, 2000);
         ++answered;
         const QByteArray body = QByteArray::fromHex("010304") + Register(ch1) + Register(ch2);
-        emit line.ReplyAccepted(line.pendingCmd, WithCRC(body));
+        line.ReplyBody(body);
         clock.Advance(1);
     }
     void Miss()
     {
         clock.AdvanceUntil([&] { return line.sent.size() > answered; }, 2000);
         ++answered;
-        clock.Advance(RequestTurn::kReplyLimitMs + 1);
+        clock.Advance(FakeRequestLine::kReplyWaitMs + 1);
     }
     static QByteArray Register(int v)
     {
@@ -160,7 +160,7 @@ private slots:
         f.window.moduleTemperatureBox->setChecked(true);
         f.window.startButton->click();
         f.Read(250, 250);
-        emit f.line.ReplyAccepted(f.line.pendingCmd, WithCRC(QByteArray::fromHex("010302012C"))); // 30.0
+        f.line.ReplyBody(QByteArray::fromHex("010302012C")); // 30.0
         ++f.answered;
         f.clock.Advance(1);
         QCOMPARE(f.window.Pieces(TrendWindow::ModuleTemperature).size(), 1);
@@ -168,6 +168,44 @@ private slots:
         QVERIFY(f.window.Pieces(TrendWindow::ModuleTemperature).isEmpty());
         QVERIFY(f.window.summaryTable->isRowHidden(TrendWindow::ModuleTemperature));
         QCOMPARE(f.window.Pieces(TrendWindow::CH1).size(), 1);
+    }
+
+    void aPauseBreaksTheLine()
+    {
+        TrendFixture f;
+        f.window.startButton->click();
+        f.Read(250, 250);
+        f.Read(251, 250);
+        f.window.pauseButton->click();
+        f.clock.Advance(10000);
+        f.window.startButton->click();
+        f.Read(252, 250);
+        f.Read(253, 250);
+        const QList<QLineSeries*> pieces = f.window.Pieces(TrendWindow::CH1);
+        QCOMPARE(pieces.size(), 2);
+        QCOMPARE(pieces[0]->count(), 2);
+        QCOMPARE(pieces[1]->count(), 2);
+        QCOMPARE(f.Summary(TrendWindow::CH1, 1), QStringLiteral("25.0")); // the paused time counts for nothing
+    }
+
+    void startingWithThePortClosedSaysSoAndStops()
+    {
+        TrendFixture f;
+        f.line.open = false;
+        f.window.startButton->click();
+        f.clock.Advance(1);
+        QCOMPARE(f.window.Schedule().CurrentState(), TrendSchedule::State::Stopped);
+        QVERIFY(f.window.startButton->isEnabled());
+        QVERIFY(!f.window.pauseButton->isEnabled());
+        QVERIFY(f.window.statusLabel->text().contains(QStringLiteral("串口未打开")));
+        f.clock.Advance(5000);
+        QVERIFY(f.line.sent.isEmpty());
+    }
+
+    void theCsvDialogOffersAName()
+    {
+        const QString name = TrendWindow::CsvFileName(QDateTime(QDate(2026, 12, 31), QTime(14, 5, 9)));
+        QCOMPARE(name, QStringLiteral("实时曲线-20261231-140509.csv"));
     }
 
     void clearEmptiesTheChart()
@@ -193,7 +231,7 @@ private slots:
         QVERIFY(f.window.Recording());
         QVERIFY(!f.window.moduleTemperatureBox->isEnabled());
         f.Read(253, 248);
-        emit f.line.ReplyAccepted(f.line.pendingCmd, WithCRC(QByteArray::fromHex("0103020136")));
+        f.line.ReplyBody(QByteArray::fromHex("0103020136"));
         ++f.answered;
         f.clock.Advance(1);
         f.Miss();
