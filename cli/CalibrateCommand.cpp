@@ -11,23 +11,16 @@
 #include "ApplyWrites.h"
 #include "ChannelMeasure.h"
 #include "ExitCode.h"
+#include "FirstPointFile.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
 #include "OffsetCalibration.h"
 #include "TwoPointCalibration.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace {
-
-constexpr const char* kStateFormat = "zrv7716-first-point";
-constexpr qsizetype kMaxStateBytes = 16 * 1024;
 
 enum class Mode { OnePoint, FirstPoint, SecondPoint, BothPoints };
 
@@ -120,81 +113,6 @@ std::optional<CalibratePlan> PlanOf(const CommandLine& c, QString& error)
     plan.at = *reference;
     plan.mode = firstPoint ? Mode::FirstPoint : twoPoint ? Mode::SecondPoint : Mode::OnePoint;
     return plan;
-}
-
-// The first point as the state file holds it, with the module it was taken on.
-struct StoredPoint
-{
-    uint16_t id = 0;
-    int channel = 1;
-    int64_t celsiusHundredths = 0;
-    QList<int> resistances;
-    bool sensorFault = false;
-};
-
-bool WriteState(const QString& path, const StoredPoint& point, QString& error)
-{
-    QJsonArray ohms;
-    for (const int r : point.resistances)
-        ohms.append(r);
-    const QJsonObject o{{QStringLiteral("format"), QString::fromLatin1(kStateFormat)},
-                        {QStringLiteral("version"), 1},
-                        {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
-                        {QStringLiteral("id"), point.id},
-                        {QStringLiteral("channel"), point.channel},
-                        {QStringLiteral("celsius"), HundredthsText(point.celsiusHundredths)},
-                        {QStringLiteral("resistances"), ohms},
-                        {QStringLiteral("sensor-fault"), point.sensorFault}};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(o).toJson()) < 0 || !file.commit()) {
-        error = QStringLiteral("%1: the first point could not be stored: %2.").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-std::optional<StoredPoint> ReadState(const QString& path, int channel, QString& error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: no first point (%2); take it with --first-point in the first bath.")
-                    .arg(path, file.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(kMaxStateBytes + 1);
-    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
-    StoredPoint p;
-    const QString celsiusText = o.value(QStringLiteral("celsius")).toString();
-    QString ignored;
-    const auto celsius = CelsiusOption(QStringLiteral("celsius"), celsiusText, ignored);
-    const QJsonArray ohms = o.value(QStringLiteral("resistances")).toArray();
-    const int id = o.value(QStringLiteral("id")).toInt(-1);
-    if (bytes.size() > kMaxStateBytes || o.value(QStringLiteral("format")).toString() != QLatin1String(kStateFormat) ||
-        o.value(QStringLiteral("version")).toInt() != 1 || !celsius || ohms.isEmpty() ||
-        ohms.size() > kMaxCalibrationReadings || id < 0 || id > 65535) {
-        error = QStringLiteral("%1 is not a first point this program stored.").arg(path);
-        return std::nullopt;
-    }
-    if (o.value(QStringLiteral("channel")).toInt() != channel) {
-        error = QStringLiteral("%1 holds a first point of channel %2, not of channel %3.")
-                    .arg(path)
-                    .arg(o.value(QStringLiteral("channel")).toInt())
-                    .arg(channel);
-        return std::nullopt;
-    }
-    for (const QJsonValue& v : ohms) {
-        const int r = v.toInt(-1);
-        if (r < 0 || r > 65535) {
-            error = QStringLiteral("%1 is not a first point this program stored.").arg(path);
-            return std::nullopt;
-        }
-        p.resistances << r;
-    }
-    p.id = static_cast<uint16_t>(id);
-    p.channel = channel;
-    p.celsiusHundredths = *celsius;
-    p.sensorFault = o.value(QStringLiteral("sensor-fault")).toBool();
-    return p;
 }
 
 std::optional<uint16_t> ReadId(ModuleSession& session, QString& error)
@@ -295,8 +213,8 @@ int SetOffset(ModuleSession& session, const CalibratePlan& plan, bool hundredths
     return kExitOk;
 }
 
-std::optional<StoredPoint> TakePoint(ModuleSession& session, const CalibratePlan& plan, int64_t celsius,
-                                     bool hundredths, uint16_t id)
+std::optional<FirstPoint> TakePoint(ModuleSession& session, const CalibratePlan& plan, int64_t celsius, bool hundredths,
+                                    uint16_t id)
 {
     QString error;
     const auto readings = MeasureChannel(session, plan.channel, plan.readings, hundredths, error);
@@ -304,7 +222,7 @@ std::optional<StoredPoint> TakePoint(ModuleSession& session, const CalibratePlan
         PrintError(error);
         return std::nullopt;
     }
-    StoredPoint p;
+    FirstPoint p;
     p.id = id;
     p.channel = plan.channel;
     p.celsiusHundredths = celsius;
@@ -314,7 +232,7 @@ std::optional<StoredPoint> TakePoint(ModuleSession& session, const CalibratePlan
 }
 
 // The second bath: B from both points, written and read back, then the offset here.
-int FinishTwoPoint(ModuleSession& session, const CalibratePlan& plan, const StoredPoint& first, bool hundredths,
+int FinishTwoPoint(ModuleSession& session, const CalibratePlan& plan, const FirstPoint& first, bool hundredths,
                    OutputWriter& out)
 {
     const auto second = TakePoint(session, plan, plan.at, hundredths, first.id);
@@ -362,9 +280,9 @@ int RunCalibrate(const CommandLine& c, OutputWriter& out)
         PrintError(error);
         return kExitUsage;
     }
-    std::optional<StoredPoint> stored;
+    std::optional<FirstPoint> stored;
     if (plan->mode == Mode::SecondPoint) {
-        stored = ReadState(plan->statePath, plan->channel, error);
+        stored = ReadFirstPoint(plan->statePath, plan->channel, error);
         if (!stored) {
             PrintError(error);
             return kExitUsage;
@@ -414,7 +332,7 @@ int RunCalibrate(const CommandLine& c, OutputWriter& out)
         return kExitRefused;
     }
     if (plan->mode == Mode::FirstPoint) {
-        if (!WriteState(plan->statePath, *first, error)) {
+        if (!WriteFirstPoint(plan->statePath, *first, error)) {
             PrintError(error);
             return kExitNoReply;
         }
