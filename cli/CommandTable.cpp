@@ -9,6 +9,7 @@ const QList<CommandEntry>& Commands()
         ScanEntry(),
         ReadEntry(),    WriteEntry(),     WatchEntry(),         BackupEntry(),
         RestoreEntry(), ProvisionEntry(), ReadRegistersEntry(), WriteRegisterEntry(), HistoryEntry(),
+        CalibrateEntry(), CheckEntry(),
     };
     return commands;
 }
@@ -66,6 +67,7 @@ QString UsageText()
                        "\n"
                        "Exit codes: 0 success; 1 no reply, a bad CRC, an exception from the module, a busy or\n"
                        "missing port, part of a read failed, or watch rows without a reading beyond --max-missed;\n"
-                       "2 bad arguments or values (nothing sent); 3 the module holds another value than written.\n");
+                       "2 bad arguments or values (nothing sent); 3 the module holds another value than written;\n"
+                       "4 the module's readings fail (check says FAIL; calibrate refuses and writes nothing).\n");
     return text;
 }

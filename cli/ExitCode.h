@@ -6,4 +6,5 @@ enum ExitCode : int {
     kExitNoReply = 1,  // no reply, a bad CRC, an exception from the module, or the port would not open
     kExitUsage = 2,    // a bad argument or a value out of range: nothing was sent
     kExitMismatch = 3, // a write was read back with another value
+    kExitRefused = 4,  // the module's readings fail: check says FAIL, calibrate writes nothing
 };

@@ -12,3 +12,5 @@ const CommandEntry& ProvisionEntry();
 const CommandEntry& ReadRegistersEntry();
 const CommandEntry& WriteRegisterEntry();
 const CommandEntry& HistoryEntry();
+const CommandEntry& CalibrateEntry();
+const CommandEntry& CheckEntry();

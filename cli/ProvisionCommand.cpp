@@ -8,6 +8,7 @@
 // (--batch NAME, else this run) gave to another module is refused: nothing is
 // written to the module and the next module gets the next station.
 #include "ApplyWrites.h"
+#include "CheckCommand.h"
 #include "ExitCode.h"
 #include "JobRecords.h"
 #include "Messages.h"
@@ -29,6 +30,7 @@ struct ProvisionPlan
     int from = 1;
     int count = 0; // 0: until stopped
     std::optional<ModuleSetup> setup;
+    std::optional<CheckPlan> check; // --check: the fit-to-ship check after set-up
 };
 
 std::optional<ProvisionPlan> PlanOf(const CommandLine& c, QString& error)
@@ -72,6 +74,17 @@ std::optional<ProvisionPlan> PlanOf(const CommandLine& c, QString& error)
             error = QStringLiteral("%1: %2").arg(path, *refused);
             return std::nullopt;
         }
+    }
+    if (c.flags.contains(QStringLiteral("--check"))) {
+        plan.check = CheckPlanOf(c, false, error);
+        if (!plan.check)
+            return std::nullopt;
+    } else {
+        for (const QString& option : CheckValueOptions())
+            if (c.values.contains(option)) {
+                error = QStringLiteral("%1 belongs to the check: give --check too.").arg(option);
+                return std::nullopt;
+            }
     }
     return plan;
 }
@@ -146,9 +159,10 @@ struct Verdict
 };
 
 // One module: returns the verdict, and fills the record.
-Verdict ProvisionOne(ModuleSession& session, int station, const std::optional<ModuleSetup>& file,
+Verdict ProvisionOne(ModuleSession& session, int station, const ProvisionPlan& plan, bool hundredths,
                      const StationsGiven& stations, ProductionRecord& record)
 {
+    const std::optional<ModuleSetup>& file = plan.setup;
     record.station = station;
     const auto fail = [&record](const QString& line, const QString& reason) {
         record.reason = reason;
@@ -185,6 +199,15 @@ Verdict ProvisionOne(ModuleSession& session, int station, const std::optional<Mo
     if (!after || !after->SameSettings(wanted)) {
         const QString reason = after ? QStringLiteral("the set-up read back differs") : error;
         return fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, reason), reason);
+    }
+    if (plan.check) {
+        const CheckOutcome check = RunModuleCheck(session, *plan.check, hundredths);
+        if (check.exitCode != kExitOk) {
+            const QString reason = QStringLiteral("check: %1")
+                                       .arg(check.failures.isEmpty() ? QStringLiteral("no reply")
+                                                                     : check.failures.join(QStringLiteral("; ")));
+            return fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, reason), reason);
+        }
     }
     record.passed = true;
     return {true, false,
@@ -224,7 +247,7 @@ int RunProvision(const CommandLine& c, OutputWriter&)
             break;
         ProductionRecord record = JobRecord(QStringLiteral("provision"), c, records->batch);
         record.line = LineSummary(factory.baud, factory.parity, factory.stopBits);
-        const Verdict verdict = ProvisionOne(session, station, plan->setup, stations, record);
+        const Verdict verdict = ProvisionOne(session, station, *plan, c.line.hundredths, stations, record);
         // Each verdict with its time, then what became of its record.
         PrintOut(TemperatureTimeText(QDateTime::currentDateTimeUtc()) + u' ' + verdict.line + u'\n');
         KeepRecord(*records, record);
@@ -258,12 +281,14 @@ const CommandEntry& ProvisionEntry()
 {
     static const CommandEntry e{
         QStringLiteral("provision"),
-        QStringLiteral("provision --from-station N [--file SETUP.json] [--count K] [--batch NAME] [--records URL | "
-                       "--no-records]"),
+        QStringLiteral("provision --from-station N [--file SETUP.json] [--count K] [--check --reference T "
+                       "--tolerance D] [--batch NAME] [--records URL | --no-records]"),
         QStringLiteral("give modules at the factory settings stations N, N+1 ... one after another, with the file's "
                        "set-up; it writes at station 0, so each module must be alone on the line"),
-        WithRecordOptions(
-            {{QStringLiteral("--from-station"), QStringLiteral("--file"), QStringLiteral("--count")}, {}}),
+        WithRecordOptions({QStringList{QStringLiteral("--from-station"), QStringLiteral("--file"),
+                                       QStringLiteral("--count")} +
+                               CheckValueOptions(),
+                           {QStringLiteral("--check")}}),
         RunProvision,
         true};
     return e;

@@ -15,8 +15,10 @@ std::optional<uint16_t> ReadRegister(const ModuleState& state, const LiveReading
 {
     const auto& ch = live.channel;
     // A channel's temperature register, scaled as the register map says.
+    // The module works the temperature out of the sensor's resistance with its B register.
     const auto temperature = [&](int c, uint16_t reg) {
-        return Bits(TemperatureRegister(ch[c], state.offsetHundredths[c], RegisterDivisor(reg)));
+        return Bits(
+            TemperatureRegister(ModuleView(ch[c], state.bValue[c]), state.offsetHundredths[c], RegisterDivisor(reg)));
     };
     switch (address) {
     case Reg::Model: return kModelNumber;
@@ -32,8 +34,9 @@ std::optional<uint16_t> ReadRegister(const ModuleState& state, const LiveReading
     case Reg::TemperatureTenths2: return temperature(1, Reg::TemperatureTenths2);
     case Reg::TemperatureHundredths1: return temperature(0, Reg::TemperatureHundredths1);
     case Reg::TemperatureHundredths2: return temperature(1, Reg::TemperatureHundredths2);
-    case Reg::Resistance1: return ResistanceRegister(ch[0], state.bValue[0]);
-    case Reg::Resistance2: return ResistanceRegister(ch[1], state.bValue[1]);
+    // The sensor's own resistance; a sensor without a B of its own follows the register.
+    case Reg::Resistance1: return SensorResistanceRegister(ch[0], state.bValue[0]);
+    case Reg::Resistance2: return SensorResistanceRegister(ch[1], state.bValue[1]);
     case Reg::Offset1: return Bits(state.offsetHundredths[0]);
     case Reg::Offset2: return Bits(state.offsetHundredths[1]);
     case Reg::BValue1: return state.bValue[0];

@@ -3,6 +3,7 @@
 #include "ModuleRegisters.h"
 #include "StationList.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +35,43 @@ std::optional<double> ParseNumber(const std::string& text)
         return std::nullopt;
     return value;
 }
+
+// "CH=VALUE" with CH 1, 2, CH1 or CH2 and VALUE a number in [low, high].
+template <typename Value>
+bool SetPerSensor(std::array<Value, 2>& values, const std::string& text, double low, double high)
+{
+    const auto eq = text.find('=');
+    if (eq == std::string::npos)
+        return false;
+    const std::string channel = text.substr(0, eq);
+    int index = -1;
+    if (channel == "1" || channel == "CH1")
+        index = 0;
+    else if (channel == "2" || channel == "CH2")
+        index = 1;
+    const auto value = ParseNumber(text.substr(eq + 1));
+    if (index < 0 || !value || *value < low || *value > high)
+        return false;
+    values[static_cast<std::size_t>(index)] = *value;
+    return true;
+}
+
+} // namespace
+
+std::optional<double> ParseBathText(const std::string& text)
+{
+    std::string trimmed = text;
+    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())))
+        trimmed.pop_back();
+    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front())))
+        trimmed.erase(trimmed.begin());
+    const auto t = ParseNumber(trimmed);
+    if (!t || *t < kBathMinCelsius || *t > kBathMaxCelsius)
+        return std::nullopt;
+    return t;
+}
+
+namespace {
 
 using ValueSetter = std::function<bool(SimOptions&, const std::string&)>;
 using FlagSetter = std::function<void(SimOptions&)>;
@@ -112,11 +150,17 @@ const std::map<std::string, ValueSetter>& ValueOptions()
          }},
         {"--fixed-temp",
          [](SimOptions& o, const std::string& v) {
-             const auto t = ParseNumber(v);
-             if (t && (*t < -200 || *t > 300))
-                 return false;
+             const auto t = ParseBathText(v);
              o.live.fixedCelsius = t;
              return t.has_value();
+         }},
+        {"--sensor-b", [](SimOptions& o, const std::string& v) { return SetPerSensor(o.live.sensorB, v, 1, 32767); }},
+        {"--sensor-r25",
+         [](SimOptions& o, const std::string& v) { return SetPerSensor(o.live.sensorR25, v, 100, 1000000); }},
+        {"--bath-file",
+         [](SimOptions& o, const std::string& v) {
+             o.bathFile = v;
+             return !v.empty();
          }},
         {"--reply-delay",
          [](SimOptions& o, const std::string& v) {
@@ -226,7 +270,18 @@ const char* SimUsage()
            "                       --stations the first module's, the next count on from it\n"
            "                       (default: 0x3A7F + station - 1)\n"
            "  --open CH1|CH2       that channel's sensor is open (may be repeated)\n"
-           "  --fixed-temp T       both channels at exactly T degC, module at 30.0 degC\n"
+           "  --fixed-temp T       both sensors in a bath at exactly T degC (-200..300),\n"
+           "                       module at 30.0 degC\n"
+           "  --bath-file FILE     before each reply the bath temperature is read from FILE\n"
+           "                       (a number in degC); while FILE is missing or holds no\n"
+           "                       such number the last one (or --fixed-temp) holds\n"
+           "  --sensor-b CH=B      the sensor on channel CH (1 or 2) has a B of its own\n"
+           "                       (default: the one its B register names). The module\n"
+           "                       works its temperature out of the resistance with its\n"
+           "                       B register, so a register that differs reads wrong\n"
+           "                       away from 25 degC\n"
+           "  --sensor-r25 CH=OHM  the sensor's true resistance at 25 degC (default 10000;\n"
+           "                       the module assumes 10000)\n"
            "  --reply-delay MS     wait MS milliseconds before each reply\n"
            "  --silent             never reply\n"
            "  --garbage            answer every request with noise that fails the CRC\n"

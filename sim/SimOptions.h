@@ -21,6 +21,8 @@ struct SimOptions
     bool garbage = false;
     int unplugAfter = 0; // 0: never
     std::string logPath; // empty: no log; else every frame received, as a hex line
+    // empty: none; else a file whose number is the bath temperature, read before each reply
+    std::string bathFile;
     bool help = false;
 
     // A line with real timing: every byte takes its character time both ways.
@@ -38,3 +40,9 @@ struct SimOptions
 // Fills options from argv; on a bad argument returns false with a message.
 bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error);
 const char* SimUsage();
+
+inline constexpr double kBathMinCelsius = -200;
+inline constexpr double kBathMaxCelsius = 300;
+// A bath temperature as --fixed-temp or the bath file gives it; none when it is
+// not a number in kBathMinCelsius..kBathMaxCelsius.
+std::optional<double> ParseBathText(const std::string& text);

@@ -203,6 +203,20 @@ void SimServer::LogFrame(const QByteArray& frame)
     std::fflush(log);
 }
 
+void SimServer::ReadBathFile()
+{
+    if (options.bathFile.empty())
+        return;
+    std::FILE* file = std::fopen(options.bathFile.c_str(), "r");
+    if (!file)
+        return;
+    char text[64] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    if (const auto celsius = ParseBathText(std::string(text, got)))
+        options.live.fixedCelsius = celsius;
+}
+
 void SimServer::Process(const QByteArray& frame, const std::optional<ObservedLine>& seen, int64_t nowNs)
 {
     LogFrame(frame);
@@ -212,6 +226,7 @@ void SimServer::Process(const QByteArray& frame, const std::optional<ObservedLin
     if (options.unplugAfter > 0 && replies + qsizetype(dueReplies.size()) >= options.unplugAfter)
         return;
     const double seconds = static_cast<double>(nowNs - startNs) / 1e9;
+    ReadBathFile();
     const BusAnswer answer = bus.Answer(frame, *seen, seconds, options.live);
     for (const LineChange& change : answer.lineChanges) {
         const std::string who = bus.Modules().size() > 1 ? "station " + std::to_string(change.station) + " " : "";

@@ -37,6 +37,8 @@ private:
 
     bool SetUp();
     void LogFrame(const QByteArray& frame);
+    // Takes the bath temperature from the bath file, when one is given and readable.
+    void ReadBathFile();
     void Serve();
     std::optional<int64_t> NextDeadlineNs() const;
     bool Receive(int64_t nowNs); // false when nothing was there to read

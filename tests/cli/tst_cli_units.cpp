@@ -2,7 +2,9 @@
 // arguments, the write words and their ranges and order, the read plan's
 // blocks, the output forms, the open-failure sentences and the shown values.
 #include "ApplyWrites.h"
+#include "ChannelMeasure.h"
 #include "CommandTable.h"
+#include "FirstPointFile.h"
 #include "ModuleSession.h"
 #include "ModuleSetupIo.h"
 #include "ModuleValues.h"
@@ -678,6 +680,82 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, ms);
         QCOMPARE(DurationMs(text, 100, 3600000).value_or(-1), ms);
+    }
+
+    // The temperatures calibrate and check take: two decimals at most, -100 to 300.
+    void celsiusOptions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("hundredths"); // -1: refused
+        QTest::newRow("whole") << "60" << qint64(6000);
+        QTest::newRow("two decimals") << "-20.25" << qint64(-2025);
+        QTest::newRow("three decimals") << "25.001" << qint64(-1);
+        QTest::newRow("trailing zero decimals") << "25.000" << qint64(2500);
+        QTest::newRow("lowest") << "-100" << qint64(-10000);
+        QTest::newRow("too cold") << "-100.01" << qint64(-1);
+        QTest::newRow("too hot") << "300.01" << qint64(-1);
+        QTest::newRow("word") << "ice" << qint64(-1);
+        QTest::newRow("empty") << "" << qint64(-1);
+    }
+
+    void celsiusOptions()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, hundredths);
+        QString error;
+        const std::optional<int64_t> got = CelsiusOption(QStringLiteral("--at"), text, error);
+        QCOMPARE(got.value_or(-1), hundredths);
+        QCOMPARE(error.isEmpty(), got.has_value());
+        if (got) // what a state file stores of it reads back the same
+            QCOMPARE(CelsiusOption(QStringLiteral("--at"), HundredthsText(*got), error), got);
+    }
+
+    void hundredthsText()
+    {
+        QCOMPARE(HundredthsText(0), QStringLiteral("0.00"));
+        QCOMPARE(HundredthsText(-5), QStringLiteral("-0.05"));
+        QCOMPARE(HundredthsText(-2025), QStringLiteral("-20.25"));
+        QCOMPARE(HundredthsText(6000), QStringLiteral("60.00"));
+    }
+
+    // The two-point state file: what it stores comes back; anything else is refused.
+    void firstPointFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error"); // empty: accepted
+        const QByteArray head = R"({"format": "zrv7716-first-point", "version": 1, "id": 14975, )";
+        QTest::newRow("good") << head + R"("channel": 1, "celsius": "0.00", "resistances": [32108, 32109]})"
+                              << "";
+        QTest::newRow("other channel") << head + R"("channel": 2, "celsius": "0.00", "resistances": [32108]})"
+                                       << "of channel 2, not of channel 1";
+        QTest::newRow("no readings") << head + R"("channel": 1, "celsius": "0.00", "resistances": []})"
+                                     << "not a first point";
+        QTest::newRow("fractional ohms") << head + R"("channel": 1, "celsius": "0.00", "resistances": [1.5]})"
+                                         << "not a first point";
+        QTest::newRow("ohms as text") << head + R"("channel": 1, "celsius": "0.00", "resistances": ["1"]})"
+                                      << "not a first point";
+        QTest::newRow("too many decimals") << head + R"("channel": 1, "celsius": "0.001", "resistances": [1]})"
+                                           << "not a first point";
+        QTest::newRow("another format") << QByteArray(R"({"format": "zrv7716-parameters", "version": 1})")
+                                        << "not a first point";
+        QTest::newRow("not JSON") << QByteArray("32108") << "not a first point";
+        QTest::newRow("too large") << head + QByteArray(kMaxFirstPointBytes, ' ') + "}"
+                                   << "not a first point";
+    }
+
+    void firstPointFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QString why;
+        const std::optional<FirstPoint> p = ParseFirstPoint(bytes, 1, QStringLiteral("s.json"), why);
+        QCOMPARE(p.has_value(), error.isEmpty());
+        QVERIFY2(why.contains(error), qPrintable(why));
+        if (!p)
+            return;
+        QCOMPARE(p->id, uint16_t(14975));
+        QCOMPARE(p->resistances, (QList<int>{32108, 32109}));
+        QCOMPARE(ParseFirstPoint(FirstPointBytes(*p), 1, QStringLiteral("s.json"), why), p);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "LineSettings.h"
 #include "LiveValues.h"
+#include "ModuleRegisters.h"
+#include "SimOptions.h"
 
 #include <QTest>
 #include <cmath>
@@ -91,6 +93,133 @@ private slots:
             QVERIFY(!live.channel[0].open);
             QVERIFY(live.channel[1].open);
         }
+    }
+
+    // The module works the temperature out of the sensor's resistance with its B
+    // register and 10 kOhm at 25 °C; a sensor of another B reads wrong away from 25 °C.
+    void moduleView_data()
+    {
+        QTest::addColumn<double>("celsius");
+        QTest::addColumn<double>("sensorB");
+        QTest::addColumn<double>("sensorR25");
+        QTest::addColumn<int>("bRegister");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("hundredths");
+        // clang-format off
+        QTest::newRow("matching sensor")        << 0.0  << 3950.0 << 10000.0 << 3950 << false << 0;
+        QTest::newRow("matching, other B")      << 0.0  << 3800.0 << 10000.0 << 3800 << false << 0;
+        QTest::newRow("follows its register")   << 0.0  << 0.0    << 10000.0 << 3500 << false << 0;
+        QTest::newRow("follows, R25 1 % high")  << 25.0 << 0.0    << 10100.0 << 3950 << false << 2478;
+        QTest::newRow("B3800 sensor in ice")    << 0.0  << 3800.0 << 10000.0 << 3950 << false << 87;
+        QTest::newRow("B3800 sensor at 60 °C")  << 60.0 << 3800.0 << 10000.0 << 3950 << false << 5852;
+        QTest::newRow("any B is right at 25 °C") << 25.0 << 3800.0 << 10000.0 << 3950 << false << 2500;
+        QTest::newRow("R25 1 % high")           << 25.0 << 3950.0 << 10100.0 << 3950 << false << 2478;
+        QTest::newRow("B register 0")           << 20.0 << 3950.0 << 10000.0 << 0    << true  << -2048;
+        QTest::newRow("B register negative")    << 20.0 << 3950.0 << 10000.0 << 0xFF9C << true << -2048;
+        // clang-format on
+    }
+
+    void moduleView()
+    {
+        QFETCH(double, celsius);
+        QFETCH(double, sensorB);
+        QFETCH(double, sensorR25);
+        QFETCH(int, bRegister);
+        QFETCH(bool, open);
+        QFETCH(int, hundredths);
+        // A B of 0 in the table stands for a sensor without a B of its own.
+        const ChannelReading sensor{celsius, false, sensorB > 0 ? std::optional(sensorB) : std::nullopt, sensorR25};
+        const ChannelReading seen = ModuleView(sensor, uint16_t(bRegister));
+        QCOMPARE(seen.open, open);
+        QCOMPARE(TemperatureRegister(seen, 0, 100), int16_t(hundredths));
+    }
+
+    // The resistance register is the sensor's own; writing the B register moves
+    // the temperature, not the resistance.
+    void resistanceIsTheSensors()
+    {
+        LiveConfig config;
+        config.fixedCelsius = 0.0;
+        config.sensorB = {3800.0, std::nullopt};
+        const LiveReadings live = LiveReadingsAt(0, config);
+        ModuleState state;
+        QCOMPARE(ReadRegister(state, live, Reg::Resistance1), std::optional<uint16_t>(32108));
+        QCOMPARE(ReadRegister(state, live, Reg::Resistance2), std::optional<uint16_t>(33621));
+        QCOMPARE(ReadRegister(state, live, Reg::TemperatureHundredths1), std::optional<uint16_t>(87));
+        QVERIFY(!WriteRegister(state, Reg::BValue1, 3800));
+        QCOMPARE(ReadRegister(state, live, Reg::Resistance1), std::optional<uint16_t>(32108));
+        QCOMPARE(ReadRegister(state, live, Reg::TemperatureHundredths1), std::optional<uint16_t>(0));
+        // Channel 2's sensor follows its register: the resistance moves, the temperature stays.
+        QVERIFY(!WriteRegister(state, Reg::BValue2, 3800));
+        QCOMPARE(ReadRegister(state, live, Reg::Resistance2), std::optional<uint16_t>(32108));
+        QCOMPARE(ReadRegister(state, live, Reg::TemperatureHundredths2), std::optional<uint16_t>(0));
+    }
+
+    void sensorOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<std::optional<double>>("b1");
+        QTest::addColumn<std::optional<double>>("b2");
+        QTest::addColumn<double>("r25Of2");
+        QTest::addColumn<QString>("bathFile");
+        const std::optional<double> none;
+        // clang-format off
+        QTest::newRow("defaults")       << QStringList{} << true << none << none << 10000.0 << "";
+        QTest::newRow("sensor B by CH") << QStringList{"--sensor-b", "CH1=3800", "--sensor-b=2=3435.5"} << true << std::optional(3800.0) << std::optional(3435.5) << 10000.0 << "";
+        QTest::newRow("sensor R25")     << QStringList{"--sensor-r25", "2=10200"} << true << none << none << 10200.0 << "";
+        QTest::newRow("bath file")      << QStringList{"--bath-file", "/tmp/bath"} << true << none << none << 10000.0 << "/tmp/bath";
+        QTest::newRow("no channel")     << QStringList{"--sensor-b", "3800"} << false << none << none << 0.0 << "";
+        QTest::newRow("channel 3")      << QStringList{"--sensor-b", "3=3800"} << false << none << none << 0.0 << "";
+        QTest::newRow("B 0")            << QStringList{"--sensor-b", "1=0"} << false << none << none << 0.0 << "";
+        QTest::newRow("B not a number") << QStringList{"--sensor-b", "1=abc"} << false << none << none << 0.0 << "";
+        QTest::newRow("R25 too small")  << QStringList{"--sensor-r25", "1=10"} << false << none << none << 0.0 << "";
+        // clang-format on
+    }
+
+    void sensorOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, ok);
+        std::vector<std::string> storage = {"zrv7716-sim"};
+        for (const QString& a : args)
+            storage.push_back(a.toStdString());
+        std::vector<char*> argv;
+        for (std::string& a : storage)
+            argv.push_back(a.data());
+        SimOptions options;
+        std::string error;
+        QCOMPARE(ParseSimOptions(int(argv.size()), argv.data(), options, error), ok);
+        if (!ok) {
+            QVERIFY(!error.empty());
+            return;
+        }
+        QFETCH(std::optional<double>, b1);
+        QFETCH(std::optional<double>, b2);
+        QFETCH(double, r25Of2);
+        QFETCH(QString, bathFile);
+        QCOMPARE(options.live.sensorB[0], b1);
+        QCOMPARE(options.live.sensorB[1], b2);
+        QCOMPARE(options.live.sensorR25[1], r25Of2);
+        QCOMPARE(QString::fromStdString(options.bathFile), bathFile);
+    }
+
+    void bathText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<double>>("celsius");
+        QTest::newRow("number and newline") << "60.5\n" << std::optional<double>(60.5);
+        QTest::newRow("spaces") << "  -10 " << std::optional<double>(-10.0);
+        QTest::newRow("empty") << "" << std::optional<double>();
+        QTest::newRow("words") << "hot" << std::optional<double>();
+        QTest::newRow("too hot") << "301" << std::optional<double>();
+    }
+
+    void bathText()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<double>, celsius);
+        QCOMPARE(ParseBathText(text.toStdString()), celsius);
     }
 
     void baudCodes_data()

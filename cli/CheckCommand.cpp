@@ -1,0 +1,219 @@
+// check --tolerance D (--reference T | --reference-station N) [--file SETUP.json]:
+// PASS only when every part of the fit-to-ship check holds; FAIL names each part
+// that does not.
+#include "CheckCommand.h"
+
+#include "ChannelMeasure.h"
+#include "DecimalText.h"
+#include "ExitCode.h"
+#include "Messages.h"
+#include "ModuleCommands.h"
+#include "ModuleSetupIo.h"
+
+namespace {
+
+constexpr int64_t kMaxToleranceHundredths = 10000;
+
+QString VerdictText(const ChannelCheck& check, int64_t reference)
+{
+    switch (check.verdict) {
+    case ChannelVerdict::Pass: return QStringLiteral("pass");
+    case ChannelVerdict::NoReadings: return QStringLiteral("no readings");
+    case ChannelVerdict::SensorFault: return QStringLiteral("sensor fault");
+    case ChannelVerdict::ResistanceImplausible:
+        return QStringLiteral("resistance outside %1 to %2 ohm (sensor missing or shorted)")
+            .arg(kPlausibleOhmsMin)
+            .arg(kPlausibleOhmsMax);
+    case ChannelVerdict::OutsideTolerance:
+        return QStringLiteral("outside the tolerance (%1%2 from %3)")
+            .arg(check.deviationHundredths > 0 ? QStringLiteral("+") : QString())
+            .arg(HundredthsText(check.deviationHundredths), HundredthsText(reference));
+    }
+    return {};
+}
+
+OutputField Field(const QString& name, const QString& text, bool number = false)
+{
+    return OutputField{name, number ? OutputValue::Number(text) : OutputValue::Text(text), false};
+}
+
+bool IsCalibrationKey(const QString& key)
+{
+    return key == QLatin1String("offset1") || key == QLatin1String("offset2") || key == QLatin1String("b1") ||
+           key == QLatin1String("b2");
+}
+
+int RunCheck(const CommandLine& c, OutputWriter& out)
+{
+    QString error;
+    const std::optional<CheckPlan> plan = CheckPlanOf(c, true, error);
+    if (!plan) {
+        PrintError(error);
+        return kExitUsage;
+    }
+    if (!c.words.isEmpty()) {
+        PrintError(QStringLiteral("check takes no words; \"%1\" is one.").arg(c.words.front()));
+        return kExitUsage;
+    }
+    ModuleSession session(c.line);
+    if (!session.Open())
+        return kExitNoReply;
+    const CheckOutcome outcome = RunModuleCheck(session, *plan, c.line.hundredths);
+    if (outcome.exitCode == kExitNoReply)
+        return kExitNoReply;
+    out.Write(outcome.record);
+    return outcome.exitCode;
+}
+
+} // namespace
+
+QStringList CheckValueOptions()
+{
+    return {QStringLiteral("--reference"), QStringLiteral("--tolerance"), QStringLiteral("--reference-station"),
+            QStringLiteral("--reference-channel"), QStringLiteral("--readings")};
+}
+
+std::optional<CheckPlan> CheckPlanOf(const CommandLine& c, bool withStation, QString& error)
+{
+    CheckPlan plan;
+    const bool byValue = c.values.contains(QStringLiteral("--reference"));
+    const bool byStation = c.values.contains(QStringLiteral("--reference-station"));
+    if (byValue == byStation) {
+        error = withStation ? QStringLiteral("The check needs one reference: --reference T (degrees) or "
+                                             "--reference-station N (a reference module on the same line).")
+                            : QStringLiteral("The check needs --reference T, the bath's temperature in degrees.");
+        return std::nullopt;
+    }
+    if (byStation && !withStation) {
+        error = QStringLiteral("--reference-station: provision's module is alone on the line; give --reference T.");
+        return std::nullopt;
+    }
+    if (byValue) {
+        plan.reference =
+            CelsiusOption(QStringLiteral("--reference"), c.values.value(QStringLiteral("--reference")), error);
+        if (!plan.reference)
+            return std::nullopt;
+    } else {
+        const QString text = c.values.value(QStringLiteral("--reference-station"));
+        const std::optional<int> station = OptionInteger(text, 1, kHighestStation);
+        if (!station || *station == c.line.station || c.line.station == 0) {
+            error = QStringLiteral("--reference-station %1: the reference module's station is 1 to 247 and not the "
+                                   "checked module's (-a, not 0).")
+                        .arg(text);
+            return std::nullopt;
+        }
+        plan.referenceStation = *station;
+        if (c.values.contains(QStringLiteral("--reference-channel"))) {
+            const std::optional<int> channel =
+                OptionInteger(c.values.value(QStringLiteral("--reference-channel")), 1, 2);
+            if (!channel) {
+                error = QStringLiteral("--reference-channel is 1 or 2.");
+                return std::nullopt;
+            }
+            plan.referenceChannel = *channel;
+        }
+    }
+    const QString toleranceText = c.values.value(QStringLiteral("--tolerance"));
+    const std::optional<int64_t> tolerance = ScaledDecimal(toleranceText, 2);
+    if (toleranceText.isEmpty() || !tolerance || *tolerance < 0 || *tolerance > kMaxToleranceHundredths ||
+        ScaledDecimal(toleranceText, 3) != *tolerance * 10) {
+        error = QStringLiteral("The check needs --tolerance D: degrees from 0 to 100 with at most two decimals%1.")
+                    .arg(toleranceText.isEmpty() ? QString() : QStringLiteral(" (not \"%1\")").arg(toleranceText));
+        return std::nullopt;
+    }
+    plan.tolerance = *tolerance;
+    const std::optional<int> readings = ReadingsOption(c.values, plan.readings, error);
+    if (!readings)
+        return std::nullopt;
+    plan.readings = *readings;
+    if (withStation && c.values.contains(QStringLiteral("--file"))) {
+        const QString path = c.values.value(QStringLiteral("--file"));
+        const ParameterRead read = ReadParameterFile(path);
+        if (const ParameterError* e = std::get_if<ParameterError>(&read)) {
+            error = QStringLiteral("%1: %2").arg(path, e->message);
+            return std::nullopt;
+        }
+        plan.file = std::get<ModuleSetup>(read);
+    }
+    plan.calibrated = c.flags.contains(QStringLiteral("--calibrated"));
+    return plan;
+}
+
+CheckOutcome RunModuleCheck(ModuleSession& session, const CheckPlan& plan, bool hundredths)
+{
+    CheckOutcome outcome;
+    QString error;
+    int64_t reference = plan.reference.value_or(0);
+    if (!plan.reference) {
+        const int own = session.Station();
+        session.SetStation(plan.referenceStation);
+        const auto readings = MeasureChannel(session, plan.referenceChannel, plan.readings, hundredths, error);
+        session.SetStation(own);
+        if (!readings) {
+            PrintError(error);
+            outcome.exitCode = kExitNoReply;
+            return outcome;
+        }
+        const std::optional<int64_t> mean = MeanHundredths(readings->temperatures, hundredths);
+        if (!mean) {
+            outcome.failures << QStringLiteral("reference station %1 channel %2: sensor fault")
+                                    .arg(plan.referenceStation)
+                                    .arg(plan.referenceChannel);
+        }
+        reference = mean.value_or(0);
+    }
+    outcome.record << Field(QStringLiteral("station"), QString::number(session.Station()), true);
+    const bool referenceKnown = outcome.failures.isEmpty();
+    outcome.record << Field(QStringLiteral("reference"),
+                            referenceKnown ? HundredthsText(reference) : QStringLiteral("error"), referenceKnown);
+    for (int channel = 1; channel <= 2; ++channel) {
+        const auto readings = MeasureChannel(session, channel, plan.readings, hundredths, error);
+        if (!readings) {
+            PrintError(error);
+            outcome.exitCode = kExitNoReply;
+            return outcome;
+        }
+        const ChannelCheck check = CheckChannel(*readings, hundredths, reference, plan.tolerance);
+        const bool shown = check.verdict == ChannelVerdict::Pass || check.verdict == ChannelVerdict::OutsideTolerance;
+        outcome.record << Field(QStringLiteral("ch%1").arg(channel),
+                                shown ? HundredthsText(check.meanHundredths) : QStringLiteral("error"), shown);
+        // Against an unknown reference only the sensor's own faults count.
+        const bool failed = check.verdict != ChannelVerdict::Pass &&
+                            (referenceKnown || check.verdict != ChannelVerdict::OutsideTolerance);
+        if (failed)
+            outcome.failures << QStringLiteral("ch%1: %2").arg(channel).arg(VerdictText(check, reference));
+    }
+    if (plan.file) {
+        const std::optional<ModuleSetup> current = ReadModuleSetup(session, error);
+        if (!current) {
+            PrintError(error);
+            outcome.exitCode = kExitNoReply;
+            return outcome;
+        }
+        for (const SetupChange& change : DiffSetups(*current, *plan.file, true)) {
+            if (plan.calibrated && IsCalibrationKey(change.key))
+                continue;
+            outcome.failures
+                << QStringLiteral("set-up: %1 is %2, the file says %3").arg(change.key, change.from, change.to);
+        }
+    }
+    const bool pass = outcome.failures.isEmpty();
+    outcome.record.prepend(Field(QStringLiteral("result"), pass ? QStringLiteral("PASS") : QStringLiteral("FAIL")));
+    outcome.record << Field(QStringLiteral("failed"), outcome.failures.join(QStringLiteral("; ")));
+    outcome.exitCode = pass ? kExitOk : kExitRefused;
+    return outcome;
+}
+
+const CommandEntry& CheckEntry()
+{
+    static const CommandEntry e{
+        QStringLiteral("check"),
+        QStringLiteral("check --tolerance D (--reference T | --reference-station N [--reference-channel C]) "
+                       "[--file SETUP.json [--calibrated]] [--readings K]"),
+        QStringLiteral("PASS when both sensors are present, both channels read within D degrees of the reference "
+                       "and the set-up is the file's; else FAIL with each check that failed"),
+        {CheckValueOptions() << QStringLiteral("--file"), {QStringLiteral("--calibrated")}},
+        RunCheck,
+        true};
+    return e;
+}

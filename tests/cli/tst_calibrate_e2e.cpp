@@ -1,0 +1,212 @@
+// calibrate and check against the virtual module over a pseudo-terminal. The
+// module's channel 1 sensor has a true B of 3800 while its B register holds
+// 3950, so it reads right only at 25 °C; the bath moves through the module's
+// bath file. After a two-point calibration it reads right in both baths.
+#include "SimProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out, err;
+};
+
+Run RunCli(const QStringList& args, const QString& folder, const QByteArray& input = {})
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(QStringLiteral(ZRV_CLI), args);
+    Run r;
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QJsonObject Json(const Run& r) { return QJsonDocument::fromJson(r.out.toUtf8()).object(); }
+
+} // namespace
+
+class TestCalibrateEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    SimProcess sim;
+    QString log, bath;
+
+    QStringList At(const QStringList& more) const { return QStringList{"-p", sim.linkPath()} + more; }
+
+    void SetBath(const QByteArray& celsius)
+    {
+        QFile f(bath);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(celsius + '\n');
+    }
+
+    // Channel 1's temperature in 0.01 degree as the module reports it.
+    double Temp1()
+    {
+        const Run r = RunCli(At({"--json", "--hundredths", "read", "temp1"}), dir.path());
+        return Json(r).value("temp1").toDouble(-999);
+    }
+
+    qsizetype FramesSent() const
+    {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+    }
+
+private slots:
+    void init()
+    {
+        log = dir.filePath("frames.log");
+        bath = dir.filePath("bath");
+        QFile::remove(log);
+        QFile::remove(dir.filePath("zrv7716-first-point-ch1.json"));
+        SetBath("0");
+        QVERIFY2(sim.start({"--log", log, "--bath-file", bath, "--sensor-b", "1=3800", "--stations", "1,2"}),
+                 qPrintable(sim.errorString()));
+    }
+    void cleanup() { sim.stop(); }
+
+    void twoPointMakesBothBathsRight()
+    {
+        // Before: the register's B is not the sensor's, so the ice bath reads 0.87.
+        QCOMPARE(Temp1(), 0.87);
+
+        const Run first =
+            RunCli(At({"--json", "calibrate", "--channel", "1", "--at", "0", "--first-point"}), dir.path());
+        QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+        QCOMPARE(Json(first).value("ohms1").toDouble(), 32108.0);
+        QVERIFY(QFile::exists(dir.filePath("zrv7716-first-point-ch1.json")));
+
+        SetBath("60");
+        const Run second =
+            RunCli(At({"--json", "calibrate", "--channel", "1", "--at", "60", "--two-point"}), dir.path());
+        QVERIFY2(second.exitCode == 0, qPrintable(second.err));
+        const QJsonObject o = Json(second);
+        QCOMPARE(o.value("b-before").toInt(), 3950);
+        QCOMPARE(o.value("b").toInt(), 3800);
+        QCOMPARE(o.value("reading-after").toDouble(), 60.0);
+        // Used up: a later second point cannot reuse yesterday's bath.
+        QVERIFY(!QFile::exists(dir.filePath("zrv7716-first-point-ch1.json")));
+
+        QCOMPARE(Temp1(), 60.0);
+        SetBath("0");
+        QCOMPARE(Temp1(), 0.0);
+        SetBath("37.5");
+        QCOMPARE(Temp1(), 37.5);
+
+        // And the module passes the check against a reference module on the line
+        // (station 2's channel 2, a sensor matching its register).
+        const Run check = RunCli(
+            At({"--json", "check", "--reference-station", "2", "--reference-channel", "2", "--tolerance", "0.05"}),
+            dir.path());
+        QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+        QCOMPARE(Json(check).value("result").toString(), QStringLiteral("PASS"));
+    }
+
+    void bothPointsInOneRun()
+    {
+        // The bath is moved to 60 before the Enter arrives; the sim reads it on the next request.
+        SetBath("0");
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(ZRV_CLI),
+                At({"--json", "calibrate", "--channel", "1", "--point1", "0", "--point2", "60"}));
+        QVERIFY(p.waitForStarted());
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains("press Enter"), 10000);
+        SetBath("60");
+        p.write("\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("b").toInt(), 3800);
+        SetBath("0");
+        QCOMPARE(Temp1(), 0.0);
+    }
+
+    void checkSaysWhichPartFailed()
+    {
+        // Ice bath with the wrong B: channel 1 reads 0.87, channel 2 0.00.
+        const Run r = RunCli(At({"--hundredths", "check", "--reference", "0", "--tolerance", "0.5"}), dir.path());
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY2(r.out.contains("result: FAIL\n"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("ch1: outside the tolerance (+0.87 from 0.00)"), qPrintable(r.out));
+        QVERIFY2(!r.out.contains("ch2: outside"), qPrintable(r.out));
+    }
+
+    void refusalsSendNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        // clang-format off
+        QTest::newRow("no channel")        << QStringList{"calibrate", "--at", "25"} << 2 << "--channel 1";
+        QTest::newRow("channel 3")         << QStringList{"calibrate", "--channel", "3", "--at", "25"} << 2 << "--channel 1";
+        QTest::newRow("not a temperature") << QStringList{"calibrate", "--channel", "1", "--at", "warm"} << 2 << "--at warm";
+        QTest::newRow("three decimals")    << QStringList{"calibrate", "--channel", "1", "--at", "25.001"} << 2 << "two decimals";
+        QTest::newRow("points too close")  << QStringList{"calibrate", "--channel", "1", "--point1", "20", "--point2", "24"} << 2 << "less than 5";
+        QTest::newRow("same point twice")  << QStringList{"calibrate", "--channel", "1", "--point1", "20", "--point2", "20"} << 2 << "Both reference";
+        QTest::newRow("no first point")    << QStringList{"calibrate", "--channel", "1", "--at", "60", "--two-point"} << 2 << "no first point";
+        QTest::newRow("both steps")        << QStringList{"calibrate", "--channel", "1", "--at", "60", "--two-point", "--first-point"} << 2 << "exclude";
+        QTest::newRow("broadcast")         << QStringList{"-a", "0", "calibrate", "--channel", "1", "--at", "25"} << 2 << "";
+        QTest::newRow("check, no tolerance") << QStringList{"check", "--reference", "25"} << 2 << "--tolerance";
+        QTest::newRow("check, two references") << QStringList{"check", "--reference", "25", "--reference-station", "2", "--tolerance", "1"} << 2 << "one reference";
+        QTest::newRow("check, itself as reference") << QStringList{"check", "--reference-station", "1", "--tolerance", "1"} << 2 << "not the checked";
+        QTest::newRow("provision, check option alone") << QStringList{"provision", "--from-station", "5", "--tolerance", "1"} << 2 << "give --check";
+        QTest::newRow("provision, reference station") << QStringList{"provision", "--from-station", "5", "--check", "--reference-station", "2", "--tolerance", "1"} << 2 << "alone on the line";
+        // clang-format on
+    }
+
+    void refusalsSendNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const Run r = RunCli(At(args), dir.path());
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(FramesSent(), 0);
+    }
+
+    // A first point taken on another module is refused before anything is written.
+    void firstPointOfAnotherModule()
+    {
+        const Run first = RunCli(At({"calibrate", "--channel", "1", "--at", "0", "--first-point"}), dir.path());
+        QCOMPARE(first.exitCode, 0);
+        SetBath("60");
+        const Run second =
+            RunCli(At({"-a", "2", "calibrate", "--channel", "1", "--at", "60", "--two-point"}), dir.path());
+        QCOMPARE(second.exitCode, 4);
+        QVERIFY2(second.err.contains("first point of module"), qPrintable(second.err));
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        // Only reads (function 03) went out.
+        for (const QByteArray& line : f.readAll().split('\n'))
+            QVERIFY2(line.isEmpty() || line.mid(3, 2) == "03", line.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalibrateEndToEnd)
+#include "tst_calibrate_e2e.moc"
