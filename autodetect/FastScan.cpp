@@ -8,6 +8,7 @@ ScanEnvironment ScanEnvironment::Real(std::function<std::unique_ptr<ITimer>()> n
     e.NewLine = [] { return std::make_unique<QtScanLine>(); };
     e.NewTimer = std::move(newTimer);
     e.memory = memory;
+    e.Now = Seams::Real(nullptr).GetTickCount;
     return e;
 }
 
@@ -40,13 +41,14 @@ void FastScan::Start(const ScanOptions& options)
     for (const ScanTarget& target : targets) {
         LinePlan plan;
         const auto last = environment.memory ? environment.memory->Last(target.device) : std::nullopt;
-        plan.settings = ScanPlan::PlanAttempts(options.rates, options.parities, last);
+        plan.settings = ScanPlan::PlanAttempts(options.rates, options.parities, last, options.stopBits);
         if (!options.stations.isEmpty())
             plan.stations = options.stations;
         plan.rates = options.rates;
         plan.allowanceMs = options.allowanceMs;
         plan.followUpAllowanceMs = options.followUpAllowanceMs;
-        auto scanner = std::make_unique<LineScanner>(target, environment.NewLine(), environment.NewTimer(), plan);
+        auto scanner =
+            std::make_unique<LineScanner>(target, environment.NewLine(), environment.NewTimer(), plan, environment.Now);
         total += scanner->PlannedAttempts();
         connect(scanner.get(), &LineScanner::AttemptStarted, this,
                 [this](const ScanTarget& t, const LineSetting& s, int station) {
@@ -60,6 +62,10 @@ void FastScan::Start(const ScanOptions& options)
             // Before any try has begun (a port that did not open) the line itself is the current one.
             if (currentTarget.device.isEmpty())
                 currentTarget = target;
+            emit Progress(done, total, currentTarget, currentSetting, currentStation);
+        });
+        connect(scanner.get(), &LineScanner::AttemptsAdded, this, [this](int count) {
+            total += count;
             emit Progress(done, total, currentTarget, currentSetting, currentStation);
         });
         connect(scanner.get(), &LineScanner::Found, this, [this](const FoundModule& module) {

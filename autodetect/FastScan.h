@@ -17,12 +17,13 @@
 struct ScanOptions
 {
     QList<ScanTarget> targets; // empty: every port of the port map
-    QList<int> rates = ScanPlan::ScanRates();
+    QList<int> rates = ScanPlan::ModuleRates();
     QList<ScanParity> parities = ScanPlan::AllParities();
+    QList<int> stopBits = ScanPlan::AllStopBits(); // every setting at 1, then at 2
     // Empty: probe station 0, which a module alone on its line answers whatever
     // its address; else sweep these addresses (a line with several modules).
     QList<int> stations;
-    int allowanceMs = 10;          // the module's own reply delay, beyond the wire time
+    int allowanceMs = 10;          // the module's own reply delay, beyond the wire time and the adapter's hand-over
     int followUpAllowanceMs = 100; // the same for the ID read that confirms a find
 };
 
@@ -32,9 +33,10 @@ struct ScanEnvironment
 {
     std::function<std::unique_ptr<IScanLine>()> NewLine;
     std::function<std::unique_ptr<ITimer>()> NewTimer;
-    ScanMemory* memory = nullptr; // may be null: no last settings, nothing remembered
+    ScanMemory* memory = nullptr;  // may be null: no last settings, nothing remembered
+    std::function<uint32_t()> Now; // a millisecond tick for the modules' reply times; may be empty
 
-    // QtScanLine and the given timers.
+    // QtScanLine, the given timers and the monotonic tick.
     static ScanEnvironment Real(std::function<std::unique_ptr<ITimer>()> newTimer, ScanMemory* memory);
 };
 

@@ -28,10 +28,23 @@ ScanParity ModuleParity(const FoundModule& module)
     return module.setting.parity;
 }
 
-LineScanner::LineScanner(ScanTarget t, std::unique_ptr<IScanLine> l, std::unique_ptr<ITimer> tm, LinePlan p,
-                         QObject* parent)
-    : QObject(parent), target(std::move(t)), line(std::move(l)), timer(std::move(tm)), plan(std::move(p))
+int ModuleRate(const FoundModule& module) { return ScanPlan::ModuleRateOfCode(module.baudCode); }
+
+bool RegistersDiffer(const FoundModule& module)
 {
+    const int rate = ModuleRate(module);
+    const bool rateDiffers = rate > 0 && rate != module.setting.rate;
+    const bool parityDiffers = module.parityCode >= 0 && ModuleParity(module) != module.setting.parity;
+    const bool stopDiffers = module.stopCode >= 0 && (module.stopCode == 0 ? 1 : 2) != module.setting.stopBits;
+    return rateDiffers || parityDiffers || stopDiffers;
+}
+
+LineScanner::LineScanner(ScanTarget t, std::unique_ptr<IScanLine> l, std::unique_ptr<ITimer> tm, LinePlan p,
+                         std::function<uint32_t()> n, QObject* parent)
+    : QObject(parent), target(std::move(t)), line(std::move(l)), timer(std::move(tm)), plan(std::move(p)),
+      now(std::move(n))
+{
+    planned = static_cast<int>(plan.settings.size() * plan.stations.size());
     connect(line.get(), &IScanLine::BytesArrived, this, &LineScanner::OnBytes);
     connect(timer.get(), &ITimer::Timer, this, &LineScanner::OnDeadline);
     connect(line.get(), &IScanLine::Vanished, this, &LineScanner::OnVanished);
@@ -69,7 +82,10 @@ void LineScanner::NextSetting()
     if (cancelled)
         return;
     while (!pending.isEmpty()) {
+        if (tried)
+            previous = setting;
         setting = pending.takeFirst();
+        tried = true;
         if (line->Configure(setting)) {
             stationIndex = 0;
             Probe();
@@ -87,7 +103,21 @@ void LineScanner::Probe()
     if (cancelled)
         return;
     Send(Phase::Probe, station, kProbeFirst, kProbeCount,
-         ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, plan.allowanceMs));
+         ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, Allowance(Phase::Probe)));
+}
+
+// The module's delay and the adapter's hand-over: a reply handed over that late is
+// still this try's, never noise at the next one.
+int LineScanner::Allowance(Phase of) const
+{
+    const int handOver = line->HandOverMs() * (retried.contains(setting) ? 2 : 1);
+    return ScanPlan::AllowanceMs(of == Phase::Probe ? plan.allowanceMs : plan.followUpAllowanceMs, handOver);
+}
+
+QByteArray LineScanner::Answer() const
+{
+    const qsizetype echoed = std::min(heard.size(), request.size());
+    return heard.first(echoed) == request.first(echoed) ? heard.sliced(echoed) : heard;
 }
 
 void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, int deadlineMs)
@@ -97,11 +127,14 @@ void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, i
     phase = next;
     expectedCount = count;
     heard.clear();
+    request = ReadReply::Request(to, first, count);
     line->Discard();
     // The deadline runs before the write, so that a reply however quick finds it set.
     timer->setInterval(deadlineMs);
     timer->start();
-    line->Write(ReadReply::Request(to, first, count));
+    if (now)
+        sentAt = now();
+    line->Write(request);
 }
 
 void LineScanner::OnBytes(const QByteArray& bytes)
@@ -112,19 +145,24 @@ void LineScanner::OnBytes(const QByteArray& bytes)
     heard.append(bytes.first(std::min(bytes.size(), kHeardLimit - heard.size())));
     if (const auto registers = ReadReply::Find(heard, station, expectedCount)) {
         timer->stop();
+        if (phase == Phase::Probe && now)
+            candidate.replyMs = static_cast<int>(now() - sentAt);
         OnReply(*registers);
         return;
     }
-    // More is on its way, or this was noise: give the rest of the reply its time on
-    // the wire, then a frame gap. Once a whole reply's worth has come without one,
-    // more bytes no longer put the deadline off, so a line that never stops
-    // talking cannot hold the scan.
-    const int length = ReadReply::ReplyLength(expectedCount);
-    if (before >= length)
+    // An echo of the request alone says nothing yet: the first-byte deadline stands.
+    const QByteArray answer = Answer();
+    if (answer.isEmpty())
         return;
-    const int missing = length - static_cast<int>(heard.size());
-    const int allowance = phase == Phase::Probe ? plan.allowanceMs : plan.followUpAllowanceMs;
-    timer->setInterval(ScanPlan::RestDeadlineMs(missing, setting, allowance));
+    // More is on its way, or this was noise: give the rest of the reply its time on
+    // the wire and in the adapter, then a frame gap. Once a whole reply's worth has
+    // come without one, more bytes no longer put the deadline off, so a line that
+    // never stops talking cannot hold the scan.
+    const int length = ReadReply::ReplyLength(expectedCount);
+    if (before - (heard.size() - answer.size()) >= length)
+        return;
+    const int missing = length - static_cast<int>(answer.size());
+    timer->setInterval(ScanPlan::RestDeadlineMs(missing, setting, Allowance(phase)));
     timer->start();
 }
 
@@ -133,10 +171,10 @@ void LineScanner::OnDeadline()
     timer->stop();
     switch (phase) {
     case Phase::Idle: return;
-    case Phase::Probe: AttemptOver(!heard.isEmpty()); return;
+    case Phase::Probe: AttemptOver(!Answer().isEmpty(), false); return;
     // A probe reply that the module does not confirm at this setting was stale or
     // a stranger's: only a hint.
-    case Phase::ReadId: AttemptOver(true); return;
+    case Phase::ReadId: AttemptOver(true, true); return;
     case Phase::ReadStop: Report({}); return;
     }
 }
@@ -158,25 +196,38 @@ void LineScanner::OnReply(const QList<uint16_t>& registers)
 {
     switch (phase) {
     case Phase::Idle: return;
-    case Phase::Probe:
+    case Phase::Probe: {
+        const int replyMs = candidate.replyMs;
         candidate = FoundModule{target, setting, -1, -1, registers[Reg::Station], station, 0};
+        candidate.baudCode = registers[Reg::BaudCode];
+        candidate.replyMs = now ? replyMs : -1;
         Send(Phase::ReadId, station, Reg::HardwareId, 1,
-             ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, plan.followUpAllowanceMs));
+             ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, Allowance(Phase::ReadId)));
         return;
+    }
     case Phase::ReadId:
         candidate.id = registers[0];
         Send(Phase::ReadStop, station, Reg::StopCode, 2,
-             ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, plan.followUpAllowanceMs));
+             ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, Allowance(Phase::ReadStop)));
         return;
     case Phase::ReadStop: Report(registers); return;
     }
 }
 
-void LineScanner::AttemptOver(bool heardBytes)
+void LineScanner::AttemptOver(bool heardBytes, bool unconfirmedReply)
 {
     phase = Phase::Idle;
     if (heardBytes && !locked)
         ScanPlan::PromoteNeighbours(pending, setting, plan.rates);
+    // A probe reply that no module here confirms may be the previous try's,
+    // handed over later than its deadline allowed (a busy computer, a slower
+    // adapter): that setting is tried once more first, with twice the hand-over.
+    if (unconfirmedReply && !locked && previous && *previous != setting && !retried.contains(*previous)) {
+        retried.append(*previous);
+        pending.prepend(*previous);
+        planned += static_cast<int>(plan.stations.size());
+        emit AttemptsAdded(static_cast<int>(plan.stations.size()));
+    }
     if (heardBytes)
         emit BytesHeard(target, setting);
     emit AttemptsDone(1);

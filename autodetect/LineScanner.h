@@ -1,8 +1,8 @@
 #pragma once
 // The fast scan on one line: tries its settings one after another (never two
 // requests at once), each probe framed by the reply's known length with a
-// time-out scaled to the rate, and confirms a module by reading its ID and stop
-// bits at the setting that answered.
+// time-out scaled to the rate and widened by the adapter's hand-over, and
+// confirms a module by reading its ID and stop bits at the setting that answered.
 
 #include "ScanLine.h"
 #include "ScanPlan.h"
@@ -11,7 +11,9 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <optional>
 
 struct ScanTarget
 {
@@ -23,12 +25,14 @@ struct ScanTarget
 struct FoundModule
 {
     ScanTarget target;
-    LineSetting setting;
+    LineSetting setting;   // the line the module answered on
     int stopCode = -1;     // the module's stop bits code (register 0x0008); -1 when it did not say
     int parityCode = -1;   // the module's parity code (register 0x0009); -1 when it did not say
     int station = 0;       // the module's own address (register 0x0001)
     int probedStation = 0; // the address the probe went to: 0 unless sweeping
     int id = 0;            // hardware ID (register 0x0021)
+    int baudCode = -1;     // the module's baud code (register 0x0003)
+    int replyMs = -1;      // from the probe's write to its whole reply; -1 when no clock was given
 };
 
 // "1", "1.5", "2", or "?" for a code the module did not give.
@@ -36,13 +40,18 @@ QString StopBitsText(int stopCode);
 // The module's own parity when it told it, else the line's that it answered at
 // (a pseudo-terminal cannot tell even parity from none).
 ScanParity ModuleParity(const FoundModule& module);
+// The module's own rate, from its baud code; 0 when it did not say or the code stands for none.
+int ModuleRate(const FoundModule& module);
+// Whether the module's registers describe a line other than the one it answered on
+// (rate, parity, or stop bits: 1.5 is answered at 2).
+bool RegistersDiffer(const FoundModule& module);
 
 struct LinePlan
 {
     QList<LineSetting> settings;
     QList<int> stations{0};
-    QList<int> rates; // the rates of the whole scan, for the neighbours of a hint
-    int allowanceMs = 10;
+    QList<int> rates;     // the rates of the whole scan, for the neighbours of a hint
+    int allowanceMs = 10; // the module's own delay; the adapter's hand-over comes on top
     int followUpAllowanceMs = 100;
 };
 
@@ -50,12 +59,14 @@ class LineScanner : public QObject
 {
     Q_OBJECT
 public:
+    // now: a millisecond tick for the reply time (may be empty).
     LineScanner(ScanTarget target, std::unique_ptr<IScanLine> line, std::unique_ptr<ITimer> timer, LinePlan plan,
-                QObject* parent = nullptr);
+                std::function<uint32_t()> now = {}, QObject* parent = nullptr);
     ~LineScanner() override;
 
     const ScanTarget& Target() const { return target; }
-    int PlannedAttempts() const { return static_cast<int>(plan.settings.size() * plan.stations.size()); }
+    // The settings × stations planned, and the tries added since (AttemptsAdded).
+    int PlannedAttempts() const { return planned; }
     void Start();
     // Stops at once and closes the line; no further signal.
     void Cancel();
@@ -64,6 +75,8 @@ signals:
     void AttemptStarted(const ScanTarget& target, const LineSetting& setting, int station);
     // Attempts finished or dropped since the last report (a found module drops the rest).
     void AttemptsDone(int count);
+    // Tries added to the plan: a setting tried once more.
+    void AttemptsAdded(int count);
     void Found(const FoundModule& module);
     // Bytes that were no reply came back at setting (noise, another rate, or
     // several modules answering station 0 at once).
@@ -78,11 +91,14 @@ private:
     void NextSetting();
     void Probe();
     void Send(Phase next, uint8_t station, uint16_t first, uint16_t count, int deadlineMs);
+    int Allowance(Phase of) const;
+    // heard without an echo of the request at its start (a two-wire adapter's own bytes).
+    QByteArray Answer() const;
     void OnBytes(const QByteArray& bytes);
     void OnDeadline();
     void OnVanished(const SerialError& error);
     void OnReply(const QList<uint16_t>& registers);
-    void AttemptOver(bool heardBytes);
+    void AttemptOver(bool heardBytes, bool unconfirmedReply);
     void Report(const QList<uint16_t>& lineCodes);
     void NextStation();
     void Finish();
@@ -95,11 +111,18 @@ private:
     Phase phase = Phase::Idle;
     QList<LineSetting> pending;
     LineSetting setting;
+    std::optional<LineSetting> previous; // the setting tried before this one
+    QList<LineSetting> retried;          // settings tried again after a hint at the next one
+    bool tried = false;
+    int planned = 0;
     qsizetype stationIndex = 0;
     bool cancelled = false;
     bool locked = false; // a module answered at this setting: only the stations are left
     uint8_t station = 0;
     uint16_t expectedCount = 0;
+    QByteArray request;
     QByteArray heard;
+    std::function<uint32_t()> now;
+    uint32_t sentAt = 0;
     FoundModule candidate;
 };

@@ -1,7 +1,6 @@
 #include "ReadReply.h"
 
 #include "Module1.h"
-#include "RtuMaster.h"
 
 namespace ReadReply {
 
@@ -12,20 +11,20 @@ QByteArray Request(uint8_t station, uint16_t first, uint16_t count)
 
 std::optional<QList<uint16_t>> Find(const QByteArray& bytes, uint8_t station, uint16_t count)
 {
-    const qsizetype length = ReplyLength(count);
     if (count == 0 || count > 125)
         return std::nullopt;
-    const auto byteAt = [&](qsizetype i) { return static_cast<uint8_t>(bytes[i]); };
-    for (qsizetype at = 0; at + length <= bytes.size(); ++at) {
-        if (byteAt(at) != station || byteAt(at + 1) != kReadHolding || byteAt(at + 2) != 2 * count)
+    // A read reply does not name its first register: the check needs only station and count.
+    const QByteArray request = ReadRequest(station, 0, count);
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        if (static_cast<uint8_t>(bytes[at]) != station)
             continue;
-        const QByteArray frame = bytes.sliced(at, length);
-        if (!CheckCRC(frame, static_cast<int16_t>(length)))
+        const std::optional<qsizetype> length =
+            ::ReplyLength(bytes.sliced(at, std::min<qsizetype>(3, bytes.size() - at)));
+        if (!length || at + *length > bytes.size())
             continue;
-        QList<uint16_t> registers;
-        for (uint16_t i = 0; i < count; ++i)
-            registers.append(static_cast<uint16_t>(byteAt(at + 3 + 2 * i) << 8 | byteAt(at + 4 + 2 * i)));
-        return registers;
+        const QByteArray frame = bytes.sliced(at, *length);
+        if (CheckReply(request, frame).ok())
+            return ReplyRegisters(frame);
     }
     return std::nullopt;
 }

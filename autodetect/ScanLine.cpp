@@ -1,31 +1,47 @@
 #include "ScanLine.h"
 
+#include "SerialLineCodes.h"
+
+#include <poll.h>
+#include <termios.h>
+
 namespace {
 // Noise on a fast line must not grow memory without bound; a reply is 15 bytes.
 constexpr qint64 kReadBufferBytes = 4096;
-
-QSerialPort::Parity QtParity(ScanParity parity)
-{
-    switch (parity) {
-    case ScanParity::None: return QSerialPort::NoParity;
-    case ScanParity::Odd: return QSerialPort::OddParity;
-    case ScanParity::Even: return QSerialPort::EvenParity;
-    }
-    return QSerialPort::NoParity;
-}
 } // namespace
 
 QtScanLine::QtScanLine(QObject* parent) : IScanLine(parent)
 {
     port.setReadBufferSize(kReadBufferBytes);
     connect(&port, &QSerialPort::readyRead, this, [this] { emit BytesArrived(port.readAll()); });
-    connect(&port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e != QSerialPort::ResourceError || !port.isOpen())
-            return;
-        const SerialError vanished{SerialErrorKind::LineVanished, port.portName(), port.errorString(), {}, {}};
-        port.close();
-        emit Vanished(vanished);
-    });
+    connect(&port, &QSerialPort::errorOccurred, this, &QtScanLine::OnError);
+}
+
+// A hung-up terminal reads as "readable" for ever and each read gives nothing:
+// Qt reports a resource error, or (when the read returned 0) a read error while
+// poll keeps saying POLLHUP. Either way the line is gone and is closed at once,
+// so that nothing polls it again.
+void QtScanLine::OnError(QSerialPort::SerialPortError e)
+{
+    if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || !port.isOpen())
+        return;
+    if (e != QSerialPort::ResourceError && !HungUp()) {
+        port.clearError();
+        return;
+    }
+    const SerialError vanished{SerialErrorKind::LineVanished,
+                               port.portName(),
+                               e == QSerialPort::ResourceError ? port.errorString() : QStringLiteral("hung up"),
+                               {},
+                               {}};
+    Close();
+    emit Vanished(vanished);
+}
+
+bool QtScanLine::HungUp() const
+{
+    pollfd p{static_cast<int>(port.handle()), POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 SerialError QtScanLine::Open(const QString& device)
@@ -35,17 +51,31 @@ SerialError QtScanLine::Open(const QString& device)
         return DiagnoseOpenFailure(device, port.error(), port.errorString());
     // Bytes held from before the open never reached a closed port on a real line.
     port.clear(QSerialPort::Input);
+    grant = LowLatency::Ask(static_cast<int>(port.handle()), device);
     return {};
 }
 
 bool QtScanLine::Configure(const LineSetting& setting)
 {
-    const bool ok = port.setBaudRate(setting.rate) && port.setDataBits(QSerialPort::Data8) &&
-                    port.setParity(QtParity(setting.parity)) && port.setStopBits(QSerialPort::OneStop) &&
-                    port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!ok)
+    const bool ok =
+        port.setBaudRate(setting.rate) && port.setDataBits(QSerialPort::Data8) &&
+        port.setParity(SerialParity(static_cast<LineCode::Parity>(setting.parity))) &&
+        port.setStopBits(SerialStopBits(setting.stopBits == 2 ? LineCode::StopBits::Two : LineCode::StopBits::One)) &&
+        port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!ok) {
         port.clearError();
-    return ok;
+        return false;
+    }
+    // Qt leaves the odd flag set when parity goes from odd to none. A UART ignores
+    // it without parity, but a pseudo-terminal shows it to the other side as odd
+    // parity, so a module at none would be missed after an odd try.
+    termios tio{};
+    const int fd = static_cast<int>(port.handle());
+    if (setting.parity == ScanParity::None && ::tcgetattr(fd, &tio) == 0 && (tio.c_cflag & PARODD) != 0) {
+        tio.c_cflag &= ~static_cast<tcflag_t>(PARODD);
+        ::tcsetattr(fd, TCSANOW, &tio);
+    }
+    return true;
 }
 
 void QtScanLine::Discard()
@@ -58,6 +88,9 @@ void QtScanLine::Write(const QByteArray& bytes) { port.write(bytes); }
 
 void QtScanLine::Close()
 {
-    if (port.isOpen())
-        port.close();
+    if (!port.isOpen())
+        return;
+    LowLatency::Restore(static_cast<int>(port.handle()), grant);
+    grant = {};
+    port.close();
 }

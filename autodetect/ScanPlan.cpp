@@ -1,10 +1,11 @@
 #include "ScanPlan.h"
 
 #include "Global.h"
+#include "LineTiming.h"
+#include "ModuleLineCodes.h"
 
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 
 namespace ScanPlan {
 
@@ -12,8 +13,35 @@ namespace {
 // The window's baud list; 43000 and 56000 have no line code and drop out.
 constexpr int kListedRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 43000, 56000, 57600, 115200};
 
-double CharacterMs(const LineSetting& setting) { return BitsPerCharacter(setting.parity) * 1000.0 / setting.rate; }
+static_assert(static_cast<int>(ScanParity::Odd) == static_cast<int>(LineCode::Parity::Odd) &&
+              static_cast<int>(ScanParity::Even) == static_cast<int>(LineCode::Parity::Even));
+
+const QString kTwoStopSuffix = QStringLiteral(", 2 stop bits");
+
+LineShape ShapeOf(const LineSetting& setting)
+{
+    return LineShape{setting.rate, setting.parity != ScanParity::None,
+                     setting.stopBits == 2 ? LineCode::StopBits::Two : LineCode::StopBits::One};
+}
+
+// Whole milliseconds, rounded up, of a span in microseconds.
+int CeilMs(int64_t us) { return static_cast<int>((us + 999) / 1000); }
 } // namespace
+
+int ModuleRateOfCode(int code) { return LineCode::BaudOfCode(code).value_or(0); }
+
+QList<int> ModuleRates()
+{
+    QList<int> rates;
+    for (int rate : ScanRates())
+        if (LineCode::CodeOfBaud(rate) != LineCode::kNoBaud)
+            rates.append(rate);
+    return rates;
+}
+
+QList<int> AllStopBits() { return {1, 2}; }
+
+QList<int> WindowRates() { return QList<int>(std::begin(kListedRates), std::end(kListedRates)); }
 
 QList<int> ScanRates()
 {
@@ -27,20 +55,23 @@ QList<int> ScanRates()
 QList<ScanParity> AllParities() { return {ScanParity::None, ScanParity::Odd, ScanParity::Even}; }
 
 QList<LineSetting> PlanAttempts(const QList<int>& rates, const QList<ScanParity>& parities,
-                                std::optional<LineSetting> lastKnown)
+                                std::optional<LineSetting> lastKnown, const QList<int>& stopBits)
 {
     QList<LineSetting> plan;
-    const auto offered = [&](const LineSetting& s) { return rates.contains(s.rate) && parities.contains(s.parity); };
+    const auto offered = [&](const LineSetting& s) {
+        return rates.contains(s.rate) && parities.contains(s.parity) && stopBits.contains(s.stopBits);
+    };
     if (offered(kFactorySetting))
         plan.append(kFactorySetting);
     if (lastKnown && offered(*lastKnown) && !plan.contains(*lastKnown))
         plan.append(*lastKnown);
     QList<int> fastestFirst = rates;
     std::sort(fastestFirst.begin(), fastestFirst.end(), std::greater<int>());
-    for (int rate : fastestFirst)
-        for (ScanParity parity : parities)
-            if (!plan.contains(LineSetting{rate, parity}))
-                plan.append(LineSetting{rate, parity});
+    for (int stop : stopBits)
+        for (int rate : fastestFirst)
+            for (ScanParity parity : parities)
+                if (!plan.contains(LineSetting{rate, parity, stop}))
+                    plan.append(LineSetting{rate, parity, stop});
     return plan;
 }
 
@@ -61,19 +92,24 @@ void PromoteNeighbours(QList<LineSetting>& pending, const LineSetting& hinted, c
                      [&](const LineSetting& a, const LineSetting& b) { return rank(a) < rank(b); });
 }
 
-int BitsPerCharacter(ScanParity parity) { return parity == ScanParity::None ? 10 : 11; }
+int BitsPerCharacter(ScanParity parity) { return BitsPerCharacter(LineSetting{9600, parity, 1}); }
 
-double FrameGapMs(const LineSetting& setting) { return setting.rate > 19200 ? 1.75 : 3.5 * CharacterMs(setting); }
+int BitsPerCharacter(const LineSetting& setting) { return static_cast<int>(::BitsPerCharacter(ShapeOf(setting))); }
+
+int AllowanceMs(int moduleDelayMs, int handOverMs) { return moduleDelayMs + handOverMs; }
+
+double FrameGapMs(const LineSetting& setting) { return FrameSilenceUs(ShapeOf(setting)) / 1000.0; }
 
 int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowanceMs)
 {
-    return static_cast<int>(std::ceil(requestBytes * CharacterMs(setting) + FrameGapMs(setting))) + allowanceMs;
+    const LineShape line = ShapeOf(setting);
+    return CeilMs(CharactersUs(requestBytes, line) + FrameSilenceUs(line)) + allowanceMs;
 }
 
 int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs)
 {
-    return static_cast<int>(std::ceil(std::max(0, missingBytes) * CharacterMs(setting) + FrameGapMs(setting))) +
-           allowanceMs;
+    const LineShape line = ShapeOf(setting);
+    return CeilMs(CharactersUs(std::max(0, missingBytes), line) + FrameSilenceUs(line)) + allowanceMs;
 }
 
 QString ParityName(ScanParity parity)
@@ -96,12 +132,19 @@ std::optional<ScanParity> ParseParity(const QString& name)
 
 QString SettingText(const LineSetting& setting)
 {
-    return QString::number(setting.rate) + QLatin1Char(' ') + ParityName(setting.parity);
+    return QString::number(setting.rate) + QLatin1Char(' ') + ParityName(setting.parity) +
+           (setting.stopBits == 2 ? kTwoStopSuffix : QString());
 }
 
 std::optional<LineSetting> ParseSettingText(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char(' '));
+    QString rest = text;
+    int stopBits = 1;
+    if (rest.endsWith(kTwoStopSuffix, Qt::CaseInsensitive)) {
+        rest.chop(kTwoStopSuffix.size());
+        stopBits = 2;
+    }
+    const QStringList parts = rest.split(QLatin1Char(' '));
     if (parts.size() != 2)
         return std::nullopt;
     bool ok = false;
@@ -109,7 +152,7 @@ std::optional<LineSetting> ParseSettingText(const QString& text)
     const auto parity = ParseParity(parts[1]);
     if (!ok || !parity || !ScanRates().contains(rate))
         return std::nullopt;
-    return LineSetting{rate, *parity};
+    return LineSetting{rate, *parity, stopBits};
 }
 
 } // namespace ScanPlan

@@ -6,13 +6,14 @@
 #include <QString>
 #include <optional>
 
-// The values are the module's parity codes (register 0x0009).
+// The values are the module's parity codes (register 0x0009, LineCode::Parity).
 enum class ScanParity { None = 0, Odd = 1, Even = 2 };
 
 struct LineSetting
 {
     int rate = 9600;
     ScanParity parity = ScanParity::None;
+    int stopBits = 1; // 1 or 2; a module at 1.5 stop bits answers a line at 2
     bool operator==(const LineSetting&) const = default;
 };
 
@@ -21,14 +22,21 @@ namespace ScanPlan {
 // The module's factory setting, tried first on every line.
 inline constexpr LineSetting kFactorySetting{9600, ScanParity::None};
 
+// The window's baud list ("Combt"), in its order: the rates the tool offers for its line.
+QList<int> WindowRates();
 // The rates of the window's baud list that the serial library has a line code for.
 QList<int> ScanRates();
+// Those of them that a module can be set to (its baud code 0 stands for no rate,
+// so 300 bit/s is never a module's): what a scan tries unless told otherwise.
+QList<int> ModuleRates();
 QList<ScanParity> AllParities();
+QList<int> AllStopBits(); // 1, 2
 
 // Factory setting, then the last setting found on this line, then every other
-// rate from the fastest down (a fast try costs little), each in the parity order given.
+// rate from the fastest down (a fast try costs little), each in the parity order
+// given; all of that at the first stop bits given, then again at the next.
 QList<LineSetting> PlanAttempts(const QList<int>& rates, const QList<ScanParity>& parities,
-                                std::optional<LineSetting> lastKnown);
+                                std::optional<LineSetting> lastKnown, const QList<int>& stopBits = {1});
 
 // Bytes came back at `hinted`: the other parities at its rate come first, then its
 // neighbour rates in the list, the rest keeping their order.
@@ -36,6 +44,8 @@ void PromoteNeighbours(QList<LineSetting>& pending, const LineSetting& hinted, c
 
 // Start bit, 8 data bits, the parity bit if any, one stop bit.
 int BitsPerCharacter(ScanParity parity);
+// The same with the setting's stop bits.
+int BitsPerCharacter(const LineSetting& setting);
 // 3.5 characters of silence end a frame; above 19200 bit/s a fixed 1.75 ms.
 double FrameGapMs(const LineSetting& setting);
 // From writing a request until its reply must have begun: the request on the
@@ -43,8 +53,17 @@ double FrameGapMs(const LineSetting& setting);
 int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowanceMs);
 // After bytes arrived: the missing ones on the wire, a frame gap and the allowance.
 int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs);
+// What a try allows beyond the wire time: the module's own delay and the line's
+// hand-over of received bytes (IScanLine::HandOverMs).
+int AllowanceMs(int moduleDelayMs, int handOverMs);
+// How late the computer may take up bytes that the adapter handed over.
+inline constexpr int kSchedulingMarginMs = 4;
 
-// "115200 odd", and back; nullopt for text that is not a listed rate and parity.
+// The rate a module's baud code (register 0x0003) stands for; 0 for none.
+int ModuleRateOfCode(int code);
+
+// "115200 odd" ("115200 odd, 2 stop bits" at two), and back; nullopt for text
+// that is not a listed rate and parity.
 QString SettingText(const LineSetting& setting);
 std::optional<LineSetting> ParseSettingText(const QString& text);
 QString ParityName(ScanParity parity); // "none", "odd", "even"

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "ModuleSession.h"
 #include "ScanMemory.h"
+#include "StopSignal.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -70,6 +71,11 @@ std::optional<QList<ScanParity>> ParseParities(const QString& text)
     return list;
 }
 
+std::optional<QList<int>> ParseStopBits(const QString& text)
+{
+    return ParseNumberList(text, [](int stop) { return ScanPlan::AllStopBits().contains(stop); });
+}
+
 std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error)
 {
     ScanOptions options;
@@ -101,6 +107,14 @@ std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error)
         if (!parities)
             return bad(QStringLiteral("-P"), QStringLiteral("give parities from none,odd,even, separated by commas"));
         options.parities = *parities;
+    }
+    if (line.values.contains(QStringLiteral("-s"))) {
+        const auto stops = ParseStopBits(line.values.value(QStringLiteral("-s")));
+        if (!stops)
+            return bad(QStringLiteral("-s"), QStringLiteral("give stop bits from 1,2, separated by commas"));
+        options.stopBits = *stops;
+    } else if (line.line.stopBits == QSerialPort::TwoStop) {
+        options.stopBits = {2}; // -s 2 before the command's name
     }
     if (line.values.contains(QStringLiteral("-t"))) {
         const auto ms = OptionInteger(line.values.value(QStringLiteral("-t")), 1, 10000);
@@ -152,17 +166,31 @@ QString PortName(const ScanTarget& target)
     return target.comPort > 0 ? QStringLiteral("COM%1 (%2)").arg(target.comPort).arg(target.device) : target.device;
 }
 
+// baud, parity and stop: the line the module answered on. The module-* fields:
+// what its own registers say, null where it did not tell; they differ from the
+// line's when the module was set to a line it does not answer on yet (a change
+// not taken up), or where the line cannot show the setting (a pseudo-terminal
+// shows even parity as none; 1.5 stop bits are answered at 2).
 OutputRecord Record(const FoundModule& module)
 {
     const QString port = module.target.comPort > 0 ? QStringLiteral("COM%1").arg(module.target.comPort) : QString();
+    const int moduleRate = ModuleRate(module);
     OutputRecord record{
         {QStringLiteral("port"), OutputValue::Text(port), port.isEmpty()},
         {QStringLiteral("device"), OutputValue::Text(module.target.device), false},
         {QStringLiteral("baud"), OutputValue::Number(QString::number(module.setting.rate)), false},
-        {QStringLiteral("parity"), OutputValue::Text(ScanPlan::ParityName(ModuleParity(module))), false},
-        {QStringLiteral("stop"), OutputValue::Number(StopBitsText(module.stopCode)), module.stopCode < 0},
+        {QStringLiteral("parity"), OutputValue::Text(ScanPlan::ParityName(module.setting.parity)), false},
+        {QStringLiteral("stop"), OutputValue::Number(QString::number(module.setting.stopBits)), false},
         {QStringLiteral("station"), OutputValue::Number(QString::number(module.station)), false},
         {QStringLiteral("id"), OutputValue::Number(QString::number(module.id)), false},
+        {QStringLiteral("reply-ms"), OutputValue::Number(QString::number(module.replyMs)), module.replyMs < 0},
+        {QStringLiteral("module-baud"), OutputValue::Number(moduleRate > 0 ? QString::number(moduleRate) : QString()),
+         moduleRate <= 0},
+        {QStringLiteral("module-parity"),
+         OutputValue::Text(module.parityCode >= 0 ? ScanPlan::ParityName(ModuleParity(module)) : QString()),
+         module.parityCode < 0},
+        {QStringLiteral("module-stop"),
+         OutputValue::Number(module.stopCode >= 0 ? StopBitsText(module.stopCode) : QString()), module.stopCode < 0},
     };
     return record;
 }
@@ -244,9 +272,25 @@ int RunScan(const CommandLine& line, OutputWriter& out)
                              shown = text;
                          });
     QObject::connect(&scan, &FastScan::Finished, [] { QCoreApplication::exit(0); });
+    // Ctrl-C or SIGTERM ends the scan cleanly: every line is closed (its driver's
+    // low-latency flag given back) and what was found so far is reported.
+    CatchStopSignals();
+    bool stopped = false;
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, [&] {
+        if (!StopRequested() || stopped)
+            return;
+        stopped = true;
+        scan.cancel();
+        QCoreApplication::exit(0);
+    });
+    stopWatch.start(50);
     QTimer::singleShot(0, &scan, [&] { scan.Start(*options); });
     QCoreApplication::exec();
+    stopWatch.stop();
     clearProgress();
+    if (stopped)
+        PrintError(QStringLiteral("The scan was stopped before its end."));
     for (qsizetype i = 0; i < heardOn.size(); ++i)
         if (!foundOn.contains(heardOn[i]))
             PrintError(
@@ -260,11 +304,14 @@ const CommandEntry& ScanEntry()
 {
     static const CommandEntry entry{
         QStringLiteral("scan"),
-        QStringLiteral("scan [PORT...] [-p PORT[,PORT...]] [--stations 1-247] [-b RATE,...] [-P PARITY,...] [-t MS]"),
-        QStringLiteral("find modules on every mapped port (or the ones given) at every rate and parity; "
-                       "-t is the module's reply delay allowed beyond the wire time (default 10 ms)"),
-        CommandOptionSpec{
-            {QStringLiteral("--stations"), QStringLiteral("-b"), QStringLiteral("-P"), QStringLiteral("-t")}, {}},
+        QStringLiteral("scan [PORT...] [-p PORT[,PORT...]] [--stations 1-247] [-b RATE,...] [-P PARITY,...] [-s "
+                       "STOP,...] [-t MS]"),
+        QStringLiteral("find modules on every mapped port (or the ones given) at every rate, parity and stop bits; "
+                       "-t is the module's reply delay allowed beyond the wire time and the adapter's hand-over "
+                       "(default 10 ms)"),
+        CommandOptionSpec{{QStringLiteral("--stations"), QStringLiteral("-b"), QStringLiteral("-P"),
+                           QStringLiteral("-s"), QStringLiteral("-t")},
+                          {}},
         &RunScan,
         false,
     };

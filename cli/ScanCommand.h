@@ -19,6 +19,8 @@ std::optional<QList<int>> ParseStations(const QString& text);
 std::optional<QList<int>> ParseRates(const QString& text);
 // "none,odd".
 std::optional<QList<ScanParity>> ParseParities(const QString& text);
+// "1", "2", "1,2": the stop bits the scan tries, in that order.
+std::optional<QList<int>> ParseStopBits(const QString& text);
 // The scan's options from the command line; empty with a sentence on a bad value.
 std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error);
 

@@ -4,6 +4,7 @@
 #include "PComm.h"
 #include "Prompt.h"
 #include "RequestCycle.h"
+#include "ScanPlan.h"
 #include "SettingsStore.h"
 #include "StoredPositions.h"
 
@@ -23,10 +24,9 @@ ConnectionPanel::ConnectionPanel(RequestCycle& cycle, Prompt* prompt, QWidget* c
 {
     ComboPort = makeChild<QComboBox>(client, "ComboPort");
     Combt = makeChild<QComboBox>(client, "Combt");
-    Combt->addItems({QStringLiteral("300"), QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("2400"),
-                     QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
-                     QStringLiteral("43000"), QStringLiteral("56000"), QStringLiteral("57600"),
-                     QStringLiteral("115200")});
+    // The twelve rates from 300 to 115200, one list with the scans that try them.
+    for (int rate : ScanPlan::WindowRates())
+        Combt->addItem(QString::number(rate));
     StopBit = makeChild<QComboBox>(client, "StopBit");
     Parity = makeChild<QComboBox>(client, "Parity");
     cmdOpenPort = makeChild<QPushButton>(client, "cmdOpenPort");

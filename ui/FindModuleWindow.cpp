@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +18,17 @@ QString PortText(const ScanTarget& target)
 {
     return target.comPort > 0 ? QStringLiteral("COM%1").arg(target.comPort) : target.device;
 }
+
+// The main window's entry for the line's parity and stop bits, as its lists spell them.
+QString ParityEntry(ScanParity parity)
+{
+    switch (parity) {
+    case ScanParity::None: return QStringLiteral("None");
+    case ScanParity::Odd: return QStringLiteral("Odd");
+    case ScanParity::Even: return QStringLiteral("Even");
+    }
+    return QStringLiteral("None");
+}
 } // namespace
 
 FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
@@ -24,8 +36,8 @@ FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
 {
     setWindowTitle(tr("查找模块"));
     auto* layout = new QVBoxLayout(this);
-    auto* hint =
-        new QLabel(tr("在所有串口上以各种波特率和校验方式查找模块。单击找到的模块, 在主窗口中选中它的串口和波特率。"));
+    auto* hint = new QLabel(tr("在所有串口上以各种波特率、校验方式和停止位查找模块。单击找到的模块, "
+                               "在主窗口中选中它应答时的串口、波特率、停止位和校验, 并填入它的地址。"));
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
@@ -153,12 +165,28 @@ void FindModuleWindow::OnFound(const FoundModule& module)
     modules.append(module);
     const int row = Found->rowCount();
     Found->insertRow(row);
+    // The line it answered on; where its own registers say otherwise, theirs beside it.
+    const auto withOwn = [](const QString& line, const QString& own, bool differs) {
+        return differs ? tr("%1 (模块: %2)").arg(line, own) : line;
+    };
+    const int ownRate = ModuleRate(module);
+    const QString stop = QString::number(module.setting.stopBits);
     const QStringList cells{
-        PortText(module.target),          module.target.device,          QString::number(module.setting.rate),
-        ParityText(ModuleParity(module)), StopBitsText(module.stopCode), QString::number(module.station),
+        PortText(module.target),
+        module.target.device,
+        withOwn(QString::number(module.setting.rate), QString::number(ownRate),
+                ownRate > 0 && ownRate != module.setting.rate),
+        withOwn(ParityText(module.setting.parity), ParityText(ModuleParity(module)),
+                ModuleParity(module) != module.setting.parity),
+        withOwn(stop, StopBitsText(module.stopCode), module.stopCode >= 0 && StopBitsText(module.stopCode) != stop),
+        QString::number(module.station),
         QString::number(module.id)};
-    for (int c = 0; c < ColumnCount; ++c)
-        Found->setItem(row, c, new QTableWidgetItem(cells[c]));
+    for (int c = 0; c < ColumnCount; ++c) {
+        auto* item = new QTableWidgetItem(cells[c]);
+        if (module.replyMs >= 0)
+            item->setToolTip(tr("应答用时 %1 ms").arg(module.replyMs));
+        Found->setItem(row, c, item);
+    }
 }
 
 void FindModuleWindow::OnEnded(const QString& text)
@@ -176,7 +204,7 @@ void FindModuleWindow::OnRowClicked(int row)
         Notes->appendPlainText(tr("%1 不在串口列表中").arg(m.target.device));
         return;
     }
-    emit ModuleChosen(m.target.comPort, m.setting.rate);
+    emit ModuleChosen(m.target.comPort, m.setting.rate, m.setting.stopBits, m.setting.parity, m.station);
 }
 
 bool FindModuleWindow::SelectIn(QComboBox* ports, QComboBox* rates, int comPort, int rate)
@@ -190,7 +218,26 @@ bool FindModuleWindow::SelectIn(QComboBox* ports, QComboBox* rates, int comPort,
     return true;
 }
 
-FindModuleWindow* FindModuleWindow::ShowFor(QWidget* owner, QComboBox* ports, QComboBox* rates)
+bool FindModuleWindow::SelectIn(const ConnectionControls& c, const FoundModule& module)
+{
+    const int p = c.ports->findText(QStringLiteral("COM%1").arg(module.target.comPort));
+    const int r = c.rates->findText(QString::number(module.setting.rate));
+    const int s = c.stopBits ? c.stopBits->findText(QString::number(module.setting.stopBits)) : 0;
+    const int y = c.parity ? c.parity->findText(ParityEntry(module.setting.parity)) : 0;
+    if (module.target.comPort <= 0 || p < 0 || r < 0 || s < 0 || y < 0)
+        return false;
+    c.ports->setCurrentIndex(p);
+    c.rates->setCurrentIndex(r);
+    if (c.stopBits)
+        c.stopBits->setCurrentIndex(s);
+    if (c.parity)
+        c.parity->setCurrentIndex(y);
+    if (c.station)
+        c.station->setText(QString::number(module.station));
+    return true;
+}
+
+FindModuleWindow* FindModuleWindow::ShowFor(QWidget* owner, const ConnectionControls& controls)
 {
     auto* window = owner->findChild<FindModuleWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (!window) {
@@ -198,10 +245,15 @@ FindModuleWindow* FindModuleWindow::ShowFor(QWidget* owner, QComboBox* ports, QC
         window = new FindModuleWindow(
             ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, memory.get()), owner);
         window->ownMemory = std::move(memory);
-        connect(window, &FindModuleWindow::ModuleChosen, owner, [window, ports, rates](int comPort, int rate) {
-            if (!SelectIn(ports, rates, comPort, rate))
-                window->Notes->appendPlainText(tr("主窗口的列表中没有 COM%1 或 %2").arg(comPort).arg(rate));
-        });
+        connect(window, &FindModuleWindow::ModuleChosen, owner,
+                [window, controls](int comPort, int rate, int stopBits, ScanParity parity, int station) {
+                    FoundModule m;
+                    m.target.comPort = comPort;
+                    m.setting = LineSetting{rate, parity, stopBits};
+                    m.station = station;
+                    if (!SelectIn(controls, m))
+                        window->Notes->appendPlainText(tr("主窗口的列表中没有 COM%1 或 %2").arg(comPort).arg(rate));
+                });
     }
     window->show();
     window->raise();

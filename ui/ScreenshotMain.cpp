@@ -48,7 +48,7 @@ public:
         QByteArray body = request.first(2);
         body.append(static_cast<char>(2 * count));
         for (int r = first; r < first + count; ++r) {
-            const int value = r == 1 ? 12 : r == 0x21 ? 0x3A7F : r == 9 ? 1 : 0;
+            const int value = r == 1 ? 12 : r == 3 ? 11 : r == 0x21 ? 0x3A7F : r == 9 ? 1 : 0;
             body.append(static_cast<char>(value >> 8));
             body.append(static_cast<char>(value & 0xFF));
         }

@@ -100,11 +100,13 @@ frmMain::frmMain(Seams s, QWidget* parent)
     connect(&panel, &ConnectionPanel::OpenClicked, Command1, [this] { Command1->setEnabled(false); });
     connect(&panel, &ConnectionPanel::CloseClicked, Command1, [this] { Command1->setEnabled(true); });
 
-    // The find window selects a found module's port and rate in the panel; it
+    // The find window selects a found module's line in the panel and its station in "地址"; it
     // scans only while the panel holds no port, like the auto-search.
     auto* findModule = new QAction(tr("查找模块…"), this);
     findModule->setObjectName(QStringLiteral("findModuleAction"));
-    connect(findModule, &QAction::triggered, this, [this] { FindModuleWindow::ShowFor(this, ComboPort, Combt); });
+    connect(findModule, &QAction::triggered, this, [this] {
+        FindModuleWindow::ShowFor(this, {ComboPort, Combt, StopBit, Parity, Slaveaddr});
+    });
     connect(&panel, &ConnectionPanel::OpenClicked, findModule, [findModule] { findModule->setEnabled(false); });
     connect(&panel, &ConnectionPanel::CloseClicked, findModule, [findModule] { findModule->setEnabled(true); });
     diagnostics.MenuBar()->AddToPort(findModule);

@@ -1,7 +1,10 @@
 // Wall time of a scan of 16 mapped ports: 15 silent pseudo-terminals and the
 // virtual module at 115200 bit/s, odd parity, on COM16. Measured three ways:
 // `zrv7716-cli scan` as a process, the fast scan in this process, and the
-// window's auto-search (Command1) over the same 16 ports.
+// window's auto-search (Command1) over the same 16 ports. Then the same behind a
+// USB adapter's 16 ms hand-over (`zrv7716-sim --paced --usb-latency 16`), and on
+// that line how soon the fast scan finds a module at the factory setting, at a
+// setting it remembers, and at 38400 odd with 2 stop bits.
 //
 // ZRV_BENCH_SHORT=1: one run of each fast scan, and no auto-search (it takes over a minute).
 #include "BenchMode.h"
@@ -10,6 +13,7 @@
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
+#include "ScanMemory.h"
 #include "SimProcess.h"
 #include "frmMain.h"
 
@@ -42,6 +46,37 @@ struct Figures
             .arg(found);
     }
 };
+
+// One fast scan in this process: its wall time, and when and after how many tries
+// the module was found (the tries counted only for a scan of one port).
+struct InProcessRun
+{
+    qint64 ms = 0;
+    qint64 foundMs = -1;
+    int triesToFind = 0;
+    bool found = false;
+};
+
+InProcessRun ScanInProcess(const ScanOptions& options, const QString& moduleDevice, const LineSetting& expected,
+                           ScanMemory* memory)
+{
+    ScanEnvironment env = ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, memory);
+    FastScan scan(env);
+    InProcessRun run;
+    QElapsedTimer wall;
+    QObject::connect(&scan, &FastScan::ModuleFound, [&](const FoundModule& m) {
+        run.found = m.target.device == moduleDevice && m.setting == expected;
+        run.foundMs = wall.elapsed();
+        // With one port, the tries done so far and the one that found it.
+        run.triesToFind = scan.Done() + 1;
+    });
+    wall.start();
+    scan.Start(options);
+    while (scan.Running() && wall.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    run.ms = wall.elapsed();
+    return run;
+}
 
 bool CliFinds(const QString& output)
 {
@@ -116,6 +151,98 @@ int main(int argc, char** argv)
 
     std::printf("| `zrv7716-cli scan` of 16 ports (process start to exit) | %s |\n", qPrintable(cli.Summary()));
     std::printf("| fast scan of 16 ports inside one process | %s |\n", qPrintable(inProcess.Summary()));
+
+    // Behind a USB adapter: the virtual module paced, its replies handed over after 16 ms.
+    {
+        SimProcess paced;
+        if (!paced.start(SimProcess::usbAdapter(16) + QStringList{QStringLiteral("--baud"), QStringLiteral("115200"),
+                                                                  QStringLiteral("--parity"), QStringLiteral("odd")})) {
+            std::fprintf(stderr, "%s\n", qPrintable(paced.errorString()));
+            return 1;
+        }
+        QStringList pacedMap = mapText;
+        pacedMap.last() = QStringLiteral("COM%1=%2").arg(kPorts).arg(paced.linkPath());
+        Figures pacedCli;
+        for (int i = 0; i < runs; ++i) {
+            QTemporaryDir config;
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZRV7716_PORTS"), pacedMap.join(u','));
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+            p.setProcessEnvironment(env);
+            QElapsedTimer wall;
+            wall.start();
+            p.start(QStringLiteral(ZRV_CLI_PATH), {QStringLiteral("scan"), QStringLiteral("-p"), comNames.join(u',')});
+            p.waitForFinished(60000);
+            pacedCli.ms.push_back(wall.elapsed());
+            pacedCli.found += CliFinds(QString::fromUtf8(p.readAllStandardOutput())) && p.exitCode() == 0;
+        }
+        std::printf("| behind a 16 ms USB hand-over: `zrv7716-cli scan` of 16 ports | %s |\n",
+                    qPrintable(pacedCli.Summary()));
+
+        for (const QList<int>& stops : {QList<int>{1, 2}, QList<int>{1}}) {
+            Figures pacedIn;
+            for (int i = 0; i < runs; ++i) {
+                ScanOptions options;
+                for (auto it = map.begin(); it != map.end(); ++it)
+                    options.targets.append(ScanTarget{it.key(), it.key() == kPorts ? paced.linkPath() : it.value()});
+                options.stopBits = stops;
+                const InProcessRun run =
+                    ScanInProcess(options, paced.linkPath(), LineSetting{115200, ScanParity::Odd, 1}, nullptr);
+                pacedIn.ms.push_back(run.ms);
+                pacedIn.found += run.found;
+            }
+            std::printf("| behind a 16 ms USB hand-over: fast scan of 16 ports in one process, stop bits %s | %s |\n",
+                        stops.size() == 2 ? "1 and 2" : "1 only", qPrintable(pacedIn.Summary()));
+        }
+    }
+
+    // How soon a module is found on the paced line, alone on its port.
+    struct Case
+    {
+        const char* name;
+        QStringList simArgs;
+        LineSetting setting;
+        bool remembered;
+    };
+    const Case cases[] = {
+        {"factory setting 9600 8N1", {}, LineSetting{9600, ScanParity::None, 1}, false},
+        {"57600 odd, remembered from the last scan",
+         {QStringLiteral("--baud"), QStringLiteral("57600"), QStringLiteral("--parity"), QStringLiteral("odd")},
+         LineSetting{57600, ScanParity::Odd, 1},
+         true},
+        {"38400 odd, 2 stop bits, not remembered",
+         {QStringLiteral("--baud"), QStringLiteral("38400"), QStringLiteral("--parity"), QStringLiteral("odd"),
+          QStringLiteral("--stop"), QStringLiteral("2")},
+         LineSetting{38400, ScanParity::Odd, 2},
+         false},
+    };
+    for (const Case& c : cases) {
+        SimProcess module;
+        if (!module.start(SimProcess::usbAdapter(16) + c.simArgs)) {
+            std::fprintf(stderr, "%s\n", qPrintable(module.errorString()));
+            return 1;
+        }
+        std::vector<qint64> foundMs;
+        int tries = 0, found = 0;
+        for (int i = 0; i < runs; ++i) {
+            QTemporaryDir config;
+            ScanMemory memory(
+                std::make_unique<QSettings>(config.filePath(QStringLiteral("scan.ini")), QSettings::IniFormat));
+            if (c.remembered)
+                memory.Remember(module.linkPath(), c.setting);
+            ScanOptions options;
+            options.targets = {ScanTarget{1, module.linkPath()}};
+            const InProcessRun run = ScanInProcess(options, module.linkPath(), c.setting, &memory);
+            foundMs.push_back(run.foundMs);
+            tries = run.triesToFind;
+            found += run.found;
+        }
+        std::sort(foundMs.begin(), foundMs.end());
+        std::printf("| behind a 16 ms USB hand-over: a module at %s | found after %d tries, median %lld ms "
+                    "(min %lld, max %lld), in %d of %zu |\n",
+                    c.name, tries, foundMs[foundMs.size() / 2], foundMs.front(), foundMs.back(), found, foundMs.size());
+    }
 
     if (shortMode) {
         std::printf("| window auto-search of the same 16 ports | not run in short mode |\n");

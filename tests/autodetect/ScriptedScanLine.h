@@ -19,6 +19,7 @@ struct ScriptedModule
     int id = 0x3A7F;
     int stopCode = 0;
     bool answersId = true;
+    int baudCode = -1; // -1: the code of the setting's rate
 };
 
 struct ScriptedDevice
@@ -27,15 +28,19 @@ struct ScriptedDevice
     QList<ScriptedModule> modules; // station 0 is answered by each of them
     QList<LineSetting> noisyAt;    // settings at which the line gives back noise
     int replyDelayMs = 5;
+    int handOverMs = 0;        // the adapter holds a reply this long on top of replyDelayMs
+    bool tellsHandOver = true; // false: the line does not say (the scan assumes the worst)
+    int lateMs = 0;            // a reply comes this much later than the hand-over told (a busy computer)
     int vanishAtWrite = 0;     // > 0: the device goes away on that write
     bool talksForever = false; // after the first write, noise every millisecond at every setting
+    bool echo = false;         // the line gives back every request before the reply (a two-wire adapter)
 };
 
 struct ScriptedLines
 {
     ManualClock* clock = nullptr;
     QMap<QString, ScriptedDevice> devices;
-    // Every write, with the device and setting it went out at: "COM path|9600 none|hex".
+    // Every write, with the device and setting it went out at: "path|9600 none|hex".
     QStringList writes;
     int openLines = 0;
 };
@@ -58,6 +63,12 @@ public:
         });
     }
     ~ScriptedScanLine() override { Close(); }
+
+    int HandOverMs() const override
+    {
+        const ScriptedDevice* script = Script();
+        return script && !script->tellsHandOver ? IScanLine::HandOverMs() : script ? script->handOverMs : 0;
+    }
 
     SerialError Open(const QString& d) override
     {
@@ -95,6 +106,8 @@ public:
             return;
         }
         QByteArray reply;
+        if (script->echo)
+            reply = bytes;
         if (script->noisyAt.contains(setting))
             reply = QByteArray::fromHex("5aa5c3");
         for (const ScriptedModule& m : script->modules)
@@ -103,7 +116,7 @@ public:
         if (reply.isEmpty())
             return;
         outgoing = reply;
-        delivery->setInterval(script->replyDelayMs);
+        delivery->setInterval(script->replyDelayMs + script->handOverMs + script->lateMs);
         delivery->start();
     }
     void Close() override
@@ -119,7 +132,14 @@ private:
         const auto it = all.devices.constFind(device);
         return it == all.devices.constEnd() ? nullptr : &*it;
     }
-    static QByteArray Answer(const ScriptedModule& m, const QByteArray& request)
+    static int BaudCodeOf(int rate)
+    {
+        for (int code = 1; code < 12; ++code)
+            if (ScanPlan::ModuleRateOfCode(code) == rate)
+                return code;
+        return 0;
+    }
+    static QByteArray Answer(ScriptedModule m, const QByteArray& request)
     {
         const auto u8 = [&](int i) { return static_cast<uint8_t>(request[i]); };
         if (request.size() != 8 || u8(1) != 3 || (u8(0) != 0 && u8(0) != m.station))
@@ -128,6 +148,8 @@ private:
         const int count = u8(4) << 8 | u8(5);
         if (first == Reg::HardwareId && !m.answersId)
             return {};
+        if (m.baudCode < 0)
+            m.baudCode = BaudCodeOf(m.setting.rate);
         QByteArray body = request.first(2);
         body.append(static_cast<char>(2 * count));
         for (int r = first; r < first + count; ++r) {
@@ -135,6 +157,7 @@ private:
                               : r == Reg::HardwareId ? m.id
                               : r == Reg::StopCode   ? m.stopCode
                               : r == Reg::ParityCode ? static_cast<int>(m.setting.parity)
+                              : r == Reg::BaudCode   ? m.baudCode
                                                      : 0;
             body.append(static_cast<char>(value >> 8));
             body.append(static_cast<char>(value & 0xFF));

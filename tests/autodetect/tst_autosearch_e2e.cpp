@@ -12,15 +12,19 @@ private slots:
     void theSearchFindsTheModule_data()
     {
         QTest::addColumn<int>("rate");
-        QTest::newRow("2400") << 2400;
-        QTest::newRow("9600") << 9600;
-        QTest::newRow("115200") << 115200;
+        QTest::addColumn<QStringList>("line"); // the virtual line's timing: a pty's at once by default
+        QTest::newRow("2400") << 2400 << QStringList{};
+        QTest::newRow("9600") << 9600 << QStringList{};
+        QTest::newRow("115200") << 115200 << QStringList{};
+        QTest::newRow("9600 behind a USB adapter (16 ms)") << 9600 << SimProcess::usbAdapter(16);
     }
     void theSearchFindsTheModule()
     {
         QFETCH(int, rate);
+        QFETCH(QStringList, line);
         SimProcess sim;
-        QVERIFY2(sim.start({QStringLiteral("--baud"), QString::number(rate)}), qPrintable(sim.errorString()));
+        QVERIFY2(sim.start(line + QStringList{QStringLiteral("--baud"), QString::number(rate)}),
+                 qPrintable(sim.errorString()));
         SimSearch search(sim.linkPath());
         QVERIFY(search.Run(30000));
 

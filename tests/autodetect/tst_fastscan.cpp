@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(std::optional<LineSetting>)
 
 namespace {
 
-constexpr LineSetting S(int rate, ScanParity p) { return LineSetting{rate, p}; }
+constexpr LineSetting S(int rate, ScanParity p, int stop = 1) { return LineSetting{rate, p, stop}; }
 constexpr auto N = ScanParity::None;
 constexpr auto O = ScanParity::Odd;
 constexpr auto E = ScanParity::Even;
@@ -37,6 +37,7 @@ struct Rig
         env.NewLine = [this] { return std::make_unique<ScriptedScanLine>(lines); };
         env.NewTimer = [this] { return clock.NewTimer(); };
         env.memory = &memory;
+        env.Now = [this] { return clock.Now(); };
         scan = std::make_unique<FastScan>(env);
         QObject::connect(scan.get(), &FastScan::ModuleFound, [this](const FoundModule& m) { found.append(m); });
         QObject::connect(scan.get(), &FastScan::PortFailed, [this](const ScanTarget& t, const SerialError& e) {
@@ -121,6 +122,39 @@ private slots:
         QFETCH(QStringList, expected);
         QCOMPARE(Texts(ScanPlan::PlanAttempts(rates, ScanPlan::AllParities(), last)), expected);
     }
+
+    void planOrderWithStopBits_data()
+    {
+        QTest::addColumn<QList<int>>("stopBits");
+        QTest::addColumn<std::optional<LineSetting>>("last");
+        QTest::addColumn<QStringList>("expected");
+        const QString two = QStringLiteral(", 2 stop bits");
+        QTest::newRow("one stop bit, then two")
+            << QList<int>{1, 2} << std::optional<LineSetting>{}
+            << QStringList{"9600 none",         "115200 none",      "115200 odd",      "9600 odd",
+                           "115200 none" + two, "115200 odd" + two, "9600 none" + two, "9600 odd" + two};
+        QTest::newRow("last known at two stop bits comes second")
+            << QList<int>{1, 2} << std::optional<LineSetting>{S(9600, O, 2)}
+            << QStringList{"9600 none", "9600 odd" + two,    "115200 none",      "115200 odd",
+                           "9600 odd",  "115200 none" + two, "115200 odd" + two, "9600 none" + two};
+        QTest::newRow("two stop bits only: no factory setting")
+            << QList<int>{2} << std::optional<LineSetting>{S(9600, N)}
+            << QStringList{"115200 none" + two, "115200 odd" + two, "9600 none" + two, "9600 odd" + two};
+    }
+    void planOrderWithStopBits()
+    {
+        QFETCH(QList<int>, stopBits);
+        QFETCH(std::optional<LineSetting>, last);
+        QFETCH(QStringList, expected);
+        QCOMPARE(Texts(ScanPlan::PlanAttempts({9600, 115200}, {N, O}, last, stopBits)), expected);
+    }
+
+    void moduleRatesLeaveOutWhatNoModuleRuns()
+    {
+        QCOMPARE(ScanPlan::ModuleRates(), (QList<int>{600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200}));
+        QCOMPARE(ScanOptions().rates, ScanPlan::ModuleRates());
+        QCOMPARE(ScanOptions().stopBits, (QList<int>{1, 2}));
+    }
     void theFullPlanHasThirtySettingsEachOnce()
     {
         const auto plan = ScanPlan::PlanAttempts(ScanPlan::ScanRates(), ScanPlan::AllParities(), S(57600, O));
@@ -161,6 +195,9 @@ private slots:
         QTest::newRow("9600 none") << S(9600, N) << 12 + 10 << 20 + 10;
         QTest::newRow("115200 odd") << S(115200, O) << 3 + 10 << 4 + 10;
         QTest::newRow("300 even") << S(300, E) << 422 + 10 << 679 + 10;
+        // 12 bits a character: 8 × 12 / 38.4 + 1.75 = 4.25; 15 × 12 / 38.4 + 1.75 = 6.44.
+        QTest::newRow("38400 odd, 2 stop bits") << S(38400, O, 2) << 5 + 10 << 7 + 10;
+        QTest::newRow("9600 none, 2 stop bits") << S(9600, N, 2) << 14 + 10 << 22 + 10;
         QTest::newRow("19200 none: 3.5 characters still") << S(19200, N) << 6 + 10 << 10 + 10;
     }
     void deadlines()
@@ -181,6 +218,8 @@ private slots:
         QTest::newRow("rate without a line code") << "56000 none" << false;
         QTest::newRow("unknown parity") << "9600 mark" << false;
         QTest::newRow("extra word") << "9600 none 2" << false;
+        QTest::newRow("two stop bits") << "38400 odd, 2 stop bits" << true;
+        QTest::newRow("two stop bits named twice") << "38400 odd, 2 stop bits, 2 stop bits" << false;
         QTest::newRow("empty") << "" << false;
     }
     void settingText()
@@ -224,6 +263,109 @@ private slots:
         QCOMPARE(GetHEXString(ReadReply::Request(0, 0, 5)), GetHEXString(WithCRC(QByteArray::fromHex("000300000005"))));
     }
 
+    // The adapter holds each reply back before handing it over: the try waits for it,
+    // and no reply is taken for noise at the next try.
+    void aReplyHeldByTheAdapterIsThatTrysReply_data()
+    {
+        QTest::addColumn<LineSetting>("module");
+        QTest::addColumn<int>("handOverMs");
+        QTest::addColumn<bool>("lineTells");
+        QTest::addColumn<int>("tries");
+        QTest::newRow("factory setting, 16 ms told") << S(9600, N) << 16 << true << 1;
+        QTest::newRow("factory setting, 16 ms not told") << S(9600, N) << 16 << false << 1;
+        QTest::newRow("19200 odd, 16 ms told") << S(19200, O) << 16 << true << 12;
+        QTest::newRow("115200 none, 16 ms not told") << S(115200, N) << 16 << false << 2;
+        QTest::newRow("38400 odd, 2 stop bits, 16 ms") << S(38400, O, 2) << 16 << true << 9 * 3 + 3 + 5;
+        QTest::newRow("low latency: 1 ms told") << S(1200, E) << 1 << true << 24;
+    }
+    void aReplyHeldByTheAdapterIsThatTrysReply()
+    {
+        QFETCH(LineSetting, module);
+        QFETCH(int, handOverMs);
+        QFETCH(bool, lineTells);
+        QFETCH(int, tries);
+        Rig rig;
+        ScriptedDevice& device = rig.lines.devices[kA];
+        device.modules = {ScriptedModule{module, 4, 0x3A7F, module.stopBits == 2 ? 2 : 0}};
+        device.handOverMs = handOverMs;
+        device.tellsHandOver = lineTells;
+        QSignalSpy heard(rig.scan.get(), &FastScan::BytesHeard);
+        ScanOptions options;
+        options.targets = {{1, kA}};
+        QVERIFY(rig.Run(options));
+        QCOMPARE(rig.found.size(), 1);
+        QCOMPARE(rig.found[0].setting, module);
+        QCOMPARE(rig.found[0].replyMs, 5 + handOverMs); // the scripted module's delay and the hand-over
+        QVERIFY(!RegistersDiffer(rig.found[0]));
+        QCOMPARE(rig.TriedOn(kA).size(), tries);
+        QCOMPARE(rig.TriedOn(kA).last(), ScanPlan::SettingText(module));
+        QCOMPARE(heard.size(), 0);
+        QCOMPARE(rig.memory.Last(kA), std::optional<LineSetting>(module));
+    }
+
+    // A reply later than its try allowed is heard at the next try, and is no reply
+    // there: the setting before is tried once more, with more time, and found.
+    void aReplyLaterThanItsTryIsFoundOnASecondTry_data()
+    {
+        QTest::addColumn<LineSetting>("module");
+        QTest::addColumn<QStringList>("lastTries");
+        const QString two = QStringLiteral(", 2 stop bits");
+        QTest::newRow("38400 odd, 2 stop bits")
+            << S(38400, O, 2) << QStringList{"38400 odd" + two, "38400 even" + two, "38400 odd" + two};
+        QTest::newRow("115200 none") << S(115200, N) << QStringList{"115200 none", "115200 odd", "115200 none"};
+    }
+    void aReplyLaterThanItsTryIsFoundOnASecondTry()
+    {
+        QFETCH(LineSetting, module);
+        QFETCH(QStringList, lastTries);
+        Rig rig;
+        ScriptedDevice& device = rig.lines.devices[kA];
+        device.modules = {ScriptedModule{module, 4, 0x3A7F, module.stopBits == 2 ? 2 : 0}};
+        device.handOverMs = 16;
+        device.lateMs = 15;
+        ScanOptions options;
+        options.targets = {{1, kA}};
+        QVERIFY(rig.Run(options));
+        QCOMPARE(rig.found.size(), 1);
+        QCOMPARE(rig.found[0].setting, module);
+        QCOMPARE(rig.TriedOn(kA).mid(rig.TriedOn(kA).size() - lastTries.size()), lastTries);
+        // The try added to the plan is counted in its total.
+        QCOMPARE(rig.scan->Done(), rig.scan->Total());
+        QCOMPARE(rig.scan->Total(), 54 + 1);
+    }
+
+    // A module found at two stop bits is tried right after the factory setting next time.
+    void twoStopBitsAreRememberedWithTheRest()
+    {
+        Rig rig;
+        rig.lines.devices[kA].modules = {ScriptedModule{S(38400, O, 2), 1, 7, 2}};
+        ScanOptions options;
+        options.targets = {{1, kA}};
+        QVERIFY(rig.Run(options));
+        rig.lines.writes.clear();
+        QVERIFY(rig.Run(options));
+        QCOMPARE(rig.TriedOn(kA), (QStringList{"9600 none", "38400 odd, 2 stop bits"}));
+        QCOMPARE(rig.found.size(), 2);
+    }
+
+    // A two-wire adapter gives back the request: that alone is no noise, and a reply after it counts.
+    void theRequestsEchoIsNeitherNoiseNorAReply()
+    {
+        Rig rig;
+        rig.lines.devices[kA].echo = true;
+        rig.lines.devices[kB].echo = true;
+        rig.lines.devices[kB].modules = {ScriptedModule{S(19200, E)}};
+        QSignalSpy heard(rig.scan.get(), &FastScan::BytesHeard);
+        ScanOptions options;
+        options.targets = {{1, kA}, {2, kB}};
+        options.stopBits = {1};
+        QVERIFY(rig.Run(options));
+        QCOMPARE(heard.size(), 0);
+        QCOMPARE(rig.TriedOn(kA).size(), 27);
+        QCOMPARE(rig.found.size(), 1);
+        QCOMPARE(rig.found[0].setting, S(19200, E));
+    }
+
     // Three lines: one busy, one silent, one with a module at 115200 odd.
     void scanFindsTheModuleAndReportsTheBusyPort()
     {
@@ -248,8 +390,9 @@ private slots:
         QCOMPARE(rig.failed[0].first.comPort, 1);
         QCOMPARE(rig.failed[0].second.kind, SerialErrorKind::Busy);
         QCOMPARE(rig.TriedOn(kC), (QStringList{"9600 none", "115200 none", "115200 odd"}));
-        QCOMPARE(rig.TriedOn(kB).size(), 30);
-        QCOMPARE(rig.progress.last(), qMakePair(90, 90));
+        // 9 rates a module can be set to × 3 parities × 1 and 2 stop bits.
+        QCOMPARE(rig.TriedOn(kB).size(), 54);
+        QCOMPARE(rig.progress.last(), qMakePair(162, 162));
         QCOMPARE(rig.lines.openLines, 0);
         QCOMPARE(rig.memory.Last(kC), std::optional<LineSetting>(S(115200, O)));
     }
@@ -292,7 +435,7 @@ private slots:
         options.rates = {9600, 19200};
         QVERIFY(rig.Run(options));
         QVERIFY(rig.found.isEmpty());
-        QCOMPARE(rig.TriedOn(kA).size(), 6);
+        QCOMPARE(rig.TriedOn(kA).size(), 12);
         QCOMPARE(rig.finished, 1);
     }
 
@@ -313,7 +456,7 @@ private slots:
         QCOMPARE(rig.TriedOn(kA),
                  (QStringList{"9600 none", "115200 none", "115200 odd", "115200 even", "57600 none", "57600 odd",
                               "57600 even", "38400 none", "38400 odd", "38400 even", "19200 none"}));
-        QCOMPARE(rig.progress.last(), qMakePair(180, 180));
+        QCOMPARE(rig.progress.last(), qMakePair(324, 324));
     }
 
     void aLineThatGoesAwayIsReportedAndTheOthersGoOn()
@@ -330,7 +473,7 @@ private slots:
         QCOMPARE(rig.TriedOn(kA).size(), 4);
         QCOMPARE(rig.found.size(), 1);
         QCOMPARE(rig.finished, 1);
-        QCOMPARE(rig.progress.last(), qMakePair(60, 60));
+        QCOMPARE(rig.progress.last(), qMakePair(108, 108));
     }
 
     void aLineThatNeverStopsTalkingDoesNotHoldTheScan()
@@ -341,7 +484,7 @@ private slots:
         options.targets = {{1, kA}};
         options.rates = {9600, 115200};
         QVERIFY(rig.Run(options, 5000));
-        QCOMPARE(rig.TriedOn(kA).size(), 6);
+        QCOMPARE(rig.TriedOn(kA).size(), 12);
         QCOMPARE(rig.finished, 1);
     }
 

@@ -5,9 +5,11 @@
 #include "SimProcess.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
 
 namespace {
 
@@ -17,17 +19,28 @@ struct CliRun
     QString out, err;
 };
 
-CliRun RunCli(const QStringList& arguments, const QString& ports = {})
+// configHome: a settings folder of the run's own (none: the test's), so that no
+// setting remembered by an earlier run comes first.
+CliRun RunCli(const QStringList& arguments, const QString& ports = {}, const QString& configHome = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZRV7716_PORTS"), ports);
+    if (!configHome.isEmpty())
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZRV_CLI_PATH), arguments);
     if (!p.waitForFinished(30000))
         p.kill();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 } // namespace
@@ -48,6 +61,10 @@ private slots:
         // A pty shows even parity as none: the line answers at none, the module says even.
         QTest::newRow("2400 even") << QStringList{"--baud", "2400", "--parity", "even", "--station", "9"} << 2400
                                    << "even" << 0;
+        QTest::newRow("38400 odd, 2 stop bits, behind a USB adapter (16 ms)")
+            << SimProcess::usbAdapter(16) +
+                   QStringList{"--baud", "38400", "--parity", "odd", "--stop", "2", "--station", "9"}
+            << 38400 << "odd" << 2;
     }
     void theEngineFindsTheModuleBesideSilentLines()
     {
@@ -103,14 +120,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("format");
         QTest::addColumn<QString>("expected");
+        // R stands for the reply time, a whole number of milliseconds.
         QTest::newRow("plain") << QStringList{}
-                               << "port: COM16\ndevice: %1\nbaud: 57600\nparity: odd\nstop: 1\nstation: 3\nid: 4660\n";
+                               << "port: COM16\ndevice: %1\nbaud: 57600\nparity: odd\nstop: 1\nstation: 3\nid: 4660\n"
+                                  "reply-ms: R\nmodule-baud: 57600\nmodule-parity: odd\nmodule-stop: 1\n";
         QTest::newRow("json")
             << QStringList{"--json"}
             << "{\"port\":\"COM16\",\"device\":\"%1\",\"baud\":57600,\"parity\":\"odd\",\"stop\":1,\"station\":3,"
-               "\"id\":4660}\n";
-        QTest::newRow("csv") << QStringList{"--csv"}
-                             << "port,device,baud,parity,stop,station,id\nCOM16,%1,57600,odd,1,3,4660\n";
+               "\"id\":4660,\"reply-ms\":R,\"module-baud\":57600,\"module-parity\":\"odd\",\"module-stop\":1}\n";
+        QTest::newRow("csv")
+            << QStringList{"--csv"}
+            << "port,device,baud,parity,stop,station,id,reply-ms,module-baud,module-parity,module-stop\n"
+               "COM16,%1,57600,odd,1,3,4660,R,57600,odd,1\n";
     }
     void commandLineFindsTheModuleInEveryFormat()
     {
@@ -122,9 +143,104 @@ private slots:
         PseudoTerminal silent;
         const QString ports = QStringLiteral("COM2=%1,COM16=%2").arg(silent.path(), sim.linkPath());
         const CliRun run = RunCli(format + QStringList{"scan", "-p", "COM2,COM16", "-b", "57600,9600"}, ports);
-        QCOMPARE(run.out, expected.arg(sim.linkPath()));
+        QString out = run.out;
+        static const QRegularExpression replyTime(QStringLiteral("(reply-ms: |\"reply-ms\":|,4660,)\\d+"));
+        out.replace(replyTime, QStringLiteral("\\1R"));
+        QCOMPARE(out, expected.arg(sim.linkPath()));
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(!run.err.contains(QStringLiteral("scan ")), qPrintable(run.err)); // no progress line off a terminal
+    }
+
+    // A line with real timing whose replies a USB adapter hands over after 16 ms.
+    void commandLineFindsTheModuleBehindAUsbAdapter_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QStringList>("scanArgs");
+        QTest::addColumn<QString>("line"); // the record's line fields
+        QTest::newRow("9600 8N1") << QStringList{} << QStringList{} << R"("baud":9600,"parity":"none","stop":1,)";
+        QTest::newRow("19200 odd") << QStringList{"--baud", "19200", "--parity", "odd"} << QStringList{}
+                                   << R"("baud":19200,"parity":"odd","stop":1,)";
+        QTest::newRow("115200") << QStringList{"--baud", "115200"} << QStringList{}
+                                << R"("baud":115200,"parity":"none","stop":1,)";
+        // A pty shows odd parity as long as the odd flag stays: none after odd must clear it.
+        QTest::newRow("none right after odd")
+            << QStringList{"--baud", "115200"} << QStringList{"-b", "115200", "-P", "odd,none"}
+            << R"("baud":115200,"parity":"none","stop":1,)";
+    }
+    void commandLineFindsTheModuleBehindAUsbAdapter()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QStringList, scanArgs);
+        QFETCH(QString, line);
+        SimProcess sim;
+        QVERIFY2(sim.start(SimProcess::usbAdapter(16) + simArgs), qPrintable(sim.errorString()));
+        QTemporaryDir config;
+        const CliRun run = RunCli(QStringList{"--json", "scan", "-p", sim.linkPath()} + scanArgs, {}, config.path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(line), qPrintable(run.out));
+        QCOMPARE(run.out.count(u'\n'), 1);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err)); // no reply was taken for noise
+    }
+
+    void commandLineListsEveryModuleOfASharedLine()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start(SimProcess::usbAdapter(16) + QStringList{"--stations", "3,7,12"}),
+                 qPrintable(sim.errorString()));
+        QTemporaryDir config;
+        const CliRun run = RunCli({"--csv", "scan", "-p", sim.linkPath(), "--stations", "1-15"}, {}, config.path());
+        QCOMPARE(run.exitCode, 0);
+        QStringList rows = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 4);
+        rows.removeFirst();
+        QStringList stationsAndIds;
+        for (const QString& row : rows)
+            stationsAndIds << row.section(u',', 5, 6);
+        QCOMPARE(stationsAndIds, (QStringList{"3,14977", "7,14981", "12,14986"}));
+    }
+
+    // The module hangs up after its probe reply, as an unplugged adapter does: the
+    // line's scan ends at once, reported as gone, without spinning on the dead line.
+    void aLineThatHangsUpMidScanIsReportedGone()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start(SimProcess::usbAdapter(16) + QStringList{"--unplug-after", "1"}),
+                 qPrintable(sim.errorString()));
+        FastScan scan(ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, nullptr));
+        QSignalSpy finished(&scan, &FastScan::Finished);
+        QSignalSpy failed(&scan, &FastScan::PortFailed);
+        QSignalSpy found(&scan, &FastScan::ModuleFound);
+        ScanOptions options;
+        options.targets = {{1, sim.linkPath()}};
+        const double before = ProcessCpuMs();
+        scan.Start(options);
+        QVERIFY(finished.wait(20000));
+        const double spent = ProcessCpuMs() - before;
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed[0][1].value<SerialError>().kind, SerialErrorKind::LineVanished);
+        QCOMPARE(found.size(), 0);
+        QCOMPARE(scan.Done(), scan.Total());
+        // Polling a hung-up line for the rest of the plan costs seconds of CPU.
+        QVERIFY2(spent < 300.0, qPrintable(QStringLiteral("%1 ms of CPU").arg(spent)));
+    }
+
+    // SIGTERM (as Ctrl-C) ends the scan through its own exit: the lines closed, the end reported.
+    void commandLineStopsCleanlyOnASignal()
+    {
+        PseudoTerminal silent;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZRV7716_PORTS"), QString());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZRV_CLI_PATH), {"scan", "-p", silent.path()});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!silent.Received().isEmpty(), 10000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("stopped before its end")), qPrintable(err));
     }
 
     void commandLineWithoutAModuleExitsOne()

@@ -104,31 +104,90 @@ private slots:
         QVERIFY(options->stations.isEmpty());
     }
 
+    // baud, parity and stop: the line the module answered on; module-*: its registers.
     void record_data()
     {
         QTest::addColumn<int>("comPort");
+        QTest::addColumn<int>("lineParity");
+        QTest::addColumn<int>("lineStop");
         QTest::addColumn<int>("stopCode");
         QTest::addColumn<int>("parityCode");
+        QTest::addColumn<int>("baudCode");
+        QTest::addColumn<int>("replyMs");
         QTest::addColumn<QString>("json");
-        QTest::newRow("mapped port")
-            << 16 << 0 << 1
-            << R"({"port":"COM16","device":"/dev/x","baud":115200,"parity":"odd","stop":1,"station":9,"id":14975})";
-        QTest::newRow("path, module's own parity and 1.5 stop bits")
-            << 0 << 1 << 2
-            << R"({"port":null,"device":"/dev/x","baud":115200,"parity":"even","stop":1.5,"station":9,"id":14975})";
-        QTest::newRow("line codes not told")
-            << 3 << -1 << -1
-            << R"({"port":"COM3","device":"/dev/x","baud":115200,"parity":"none","stop":null,"station":9,"id":14975})";
+        QTest::addColumn<bool>("differs"); // the registers describe another line
+        QTest::newRow("mapped port, registers as the line")
+            << 16 << 1 << 1 << 0 << 1 << 11 << 12
+            << R"({"port":"COM16","device":"/dev/x","baud":115200,"parity":"odd","stop":1,"station":9,"id":14975,)"
+               R"("reply-ms":12,"module-baud":115200,"module-parity":"odd","module-stop":1})"
+            << false;
+        QTest::newRow("path, module's own parity and 1.5 stop bits answered at none and 2")
+            << 0 << 0 << 2 << 1 << 2 << 11 << 40
+            << R"({"port":null,"device":"/dev/x","baud":115200,"parity":"none","stop":2,"station":9,"id":14975,)"
+               R"("reply-ms":40,"module-baud":115200,"module-parity":"even","module-stop":1.5})"
+            << true;
+        QTest::newRow("registers name a rate the module does not answer on yet")
+            << 3 << 0 << 1 << 0 << 0 << 5 << 30
+            << R"({"port":"COM3","device":"/dev/x","baud":115200,"parity":"none","stop":1,"station":9,"id":14975,)"
+               R"("reply-ms":30,"module-baud":9600,"module-parity":"none","module-stop":1})"
+            << true;
+        QTest::newRow("line codes not told, no clock")
+            << 3 << 0 << 1 << -1 << -1 << -1 << -1
+            << R"({"port":"COM3","device":"/dev/x","baud":115200,"parity":"none","stop":1,"station":9,"id":14975,)"
+               R"("reply-ms":null,"module-baud":null,"module-parity":null,"module-stop":null})"
+            << false;
     }
     void record()
     {
         QFETCH(int, comPort);
+        QFETCH(int, lineParity);
+        QFETCH(int, lineStop);
         QFETCH(int, stopCode);
         QFETCH(int, parityCode);
+        QFETCH(int, baudCode);
+        QFETCH(int, replyMs);
         QFETCH(QString, json);
-        const FoundModule m{{comPort, "/dev/x"}, {115200, ScanParity::None}, stopCode, parityCode, 9, 0, 0x3A7F};
+        QFETCH(bool, differs);
+        FoundModule m{{comPort, "/dev/x"},
+                      {115200, static_cast<ScanParity>(lineParity), lineStop},
+                      stopCode,
+                      parityCode,
+                      9,
+                      0,
+                      0x3A7F};
+        m.baudCode = baudCode;
+        m.replyMs = replyMs;
         OutputWriter writer(OutputFormat::Json);
         QCOMPARE(writer.Format(ScanCli::Record(m)).trimmed(), json);
+        QCOMPARE(RegistersDiffer(m), differs);
+    }
+
+    void stopBits_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QList<int>>("expected"); // empty: refused
+        QTest::newRow("both by default") << QStringList{"scan"} << QList<int>{1, 2};
+        QTest::newRow("two only") << QStringList{"scan", "-s", "2"} << QList<int>{2};
+        QTest::newRow("two before the command") << QStringList{"-s", "2", "scan"} << QList<int>{2};
+        QTest::newRow("one only") << QStringList{"scan", "-s", "1"} << QList<int>{1};
+        QTest::newRow("two, then one") << QStringList{"scan", "-s", "2,1"} << QList<int>{2, 1};
+        QTest::newRow("one and a half") << QStringList{"scan", "-s", "1.5"} << QList<int>{};
+        QTest::newRow("twice") << QStringList{"scan", "-s", "1,1"} << QList<int>{};
+    }
+    void stopBits()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QList<int>, expected);
+        qputenv("ZRV7716_PORTS", "COM1=/dev/zrv-test-a");
+        const ParseOutcome parsed = ParseCommandLine(arguments + QStringList{"-p", "COM1"}, CommandOptionsOf);
+        QVERIFY2(parsed.line, qPrintable(parsed.error));
+        QString error;
+        const auto options = ScanCli::OptionsOf(*parsed.line, error);
+        QCOMPARE(options.has_value(), !expected.isEmpty());
+        if (options)
+            QCOMPARE(options->stopBits, expected);
+        else
+            QVERIFY2(error.contains("-s"), qPrintable(error));
     }
 
     // The sentence is the one every command uses, and says that the scan goes on.

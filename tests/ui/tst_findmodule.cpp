@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ScanParity)
 
 namespace {
 
@@ -56,7 +59,7 @@ private slots:
         QVERIFY(!rig.window->CancelButton->isEnabled());
         QTest::mouseClick(rig.window->StartButton, Qt::LeftButton);
         QVERIFY(rig.window->Running());
-        QCOMPARE(rig.window->Progress->maximum(), 60);
+        QCOMPARE(rig.window->Progress->maximum(), 108);
         QVERIFY(!rig.window->StartButton->isEnabled());
         QVERIFY(rig.window->CancelButton->isEnabled());
         // Both lines start at the factory setting.
@@ -110,6 +113,69 @@ private slots:
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen[0][0].toInt(), 5);
         QCOMPARE(chosen[0][1].toInt(), 57600);
+        QCOMPARE(chosen[0][2].toInt(), 1);
+        QCOMPARE(chosen[0][3].value<ScanParity>(), ScanParity::Even);
+        QCOMPARE(chosen[0][4].toInt(), 12);
+    }
+
+    // The row shows the line the module answered on, its own registers beside it where they differ.
+    void aRowShowsTheLineAnsweredOnAndTheModulesOwnWhereTheyDiffer()
+    {
+        Rig rig;
+        ScriptedModule module{{38400, ScanParity::Odd, 2}, 3, 7, 1};
+        module.baudCode = 5; // set to 9600, not yet taken up
+        rig.lines.devices["/dev/b"].modules = {module};
+        rig.window->SetTargets({{2, "/dev/b"}});
+        rig.window->Start();
+        QVERIFY(rig.clock.AdvanceUntil([&] { return !rig.window->Running(); }, 20000));
+        QCOMPARE(rig.window->Found->rowCount(), 1);
+        QStringList cells;
+        for (int c = 0; c < rig.window->Found->columnCount(); ++c)
+            cells << rig.window->Found->item(0, c)->text();
+        QCOMPARE(cells, (QStringList{"COM2", "/dev/b", "38400 (模块: 9600)", "奇校验", "2 (模块: 1.5)", "3", "7"}));
+    }
+
+    // What the operator would set by hand: port, rate, stop bits, parity and "地址".
+    void aChosenModuleSetsTheWholeLineAndTheStation_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("stopBits");
+        QTest::addColumn<ScanParity>("parity");
+        QTest::addColumn<int>("station");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("factory setting") << 3 << 9600 << 1 << ScanParity::None << 1 << true;
+        QTest::newRow("two stop bits, odd") << 3 << 115200 << 2 << ScanParity::Odd << 247 << true;
+        QTest::newRow("even") << 1 << 9600 << 1 << ScanParity::Even << 12 << true;
+        QTest::newRow("port not listed") << 9 << 9600 << 2 << ScanParity::Odd << 5 << false;
+        QTest::newRow("rate not listed") << 3 << 921600 << 2 << ScanParity::Odd << 5 << false;
+        QTest::newRow("a path, not a COM port") << 0 << 9600 << 2 << ScanParity::Odd << 5 << false;
+    }
+    void aChosenModuleSetsTheWholeLineAndTheStation()
+    {
+        QFETCH(int, port);
+        QFETCH(int, rate);
+        QFETCH(int, stopBits);
+        QFETCH(ScanParity, parity);
+        QFETCH(int, station);
+        QFETCH(bool, selected);
+        std::unique_ptr<QComboBox> ports(List({"COM1", "COM3"}));
+        std::unique_ptr<QComboBox> rates(List({"300", "9600", "115200"}));
+        std::unique_ptr<QComboBox> stops(List({"1", "2"}));
+        std::unique_ptr<QComboBox> parities(List({"None", "Odd", "Even"}));
+        QLineEdit address(QStringLiteral("0"));
+        FoundModule m;
+        m.target = {port, "/dev/x"};
+        m.setting = LineSetting{rate, parity, stopBits};
+        m.station = station;
+        QCOMPARE(FindModuleWindow::SelectIn({ports.get(), rates.get(), stops.get(), parities.get(), &address}, m),
+                 selected);
+        const QStringList parityEntries{"None", "Odd", "Even"};
+        QCOMPARE(ports->currentText(), selected ? QStringLiteral("COM%1").arg(port) : QStringLiteral("COM1"));
+        QCOMPARE(rates->currentText(), selected ? QString::number(rate) : QStringLiteral("300"));
+        QCOMPARE(stops->currentText(), selected ? QString::number(stopBits) : QStringLiteral("1"));
+        QCOMPARE(parities->currentText(), selected ? parityEntries[static_cast<int>(parity)] : QStringLiteral("None"));
+        QCOMPARE(address.text(), selected ? QString::number(station) : QStringLiteral("0"));
     }
 
     void selectInTheConnectionLists_data()
@@ -153,6 +219,44 @@ private slots:
         QCOMPARE(ports->currentText(), QStringLiteral("COM4"));
         QCOMPARE(rates->currentText(), QStringLiteral("38400"));
         QVERIFY(sim.isRunning());
+    }
+
+    // Real time, behind a USB adapter's 16 ms hand-over: the click sets the whole line and the station.
+    void behindAUsbAdapterTheChosenModuleSetsTheWholeLine_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QStringList>("panel"); // rate, stop bits, parity, station as the main window shows them
+        QTest::newRow("9600 8N1") << QStringList{"--station", "4"} << QStringList{"9600", "1", "None", "4"};
+        QTest::newRow("19200 odd") << QStringList{"--baud", "19200", "--parity", "odd", "--station", "17"}
+                                   << QStringList{"19200", "1", "Odd", "17"};
+        QTest::newRow("115200, 2 stop bits")
+            << QStringList{"--baud", "115200", "--stop", "2"} << QStringList{"115200", "2", "None", "1"};
+    }
+    void behindAUsbAdapterTheChosenModuleSetsTheWholeLine()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QStringList, panel);
+        SimProcess sim;
+        QVERIFY2(sim.start(SimProcess::usbAdapter(16) + simArgs), qPrintable(sim.errorString()));
+        QWidget owner;
+        std::unique_ptr<QComboBox> ports(List({"COM1", "COM2", "COM3"}));
+        std::unique_ptr<QComboBox> rates(List(
+            {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "43000", "56000", "57600", "115200"}));
+        std::unique_ptr<QComboBox> stops(List({"1", "2"}));
+        std::unique_ptr<QComboBox> parities(List({"None", "Odd", "Even"}));
+        QLineEdit address(QStringLiteral("0"));
+        FindModuleWindow* window = FindModuleWindow::ShowFor(
+            &owner, ConnectionControls{ports.get(), rates.get(), stops.get(), parities.get(), &address});
+        window->SetTargets({{3, sim.linkPath()}});
+        window->Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Running(), 20000);
+        QCOMPARE(window->Found->rowCount(), 1);
+        QTableWidget* table = window->Found;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 0)).center());
+        QCOMPARE(ports->currentText(), QStringLiteral("COM3"));
+        QCOMPARE((QStringList{rates->currentText(), stops->currentText(), parities->currentText(), address.text()}),
+                 panel);
+        QVERIFY(window->Notes->toPlainText().isEmpty());
     }
 };
 

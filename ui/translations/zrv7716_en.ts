@@ -178,10 +178,6 @@
         <translation>Find module</translation>
     </message>
     <message>
-        <source>在所有串口上以各种波特率和校验方式查找模块。单击找到的模块, 在主窗口中选中它的串口和波特率。</source>
-        <translation>Looks for modules on every serial port at every baud rate and parity. Click a module found to select its port and baud rate in the main window.</translation>
-    </message>
-    <message>
         <source>%v / %m</source>
         <translation>%v / %m</translation>
     </message>
@@ -295,6 +291,18 @@
     <message>
         <source>主窗口的列表中没有 COM%1 或 %2</source>
         <translation>The main window&apos;s lists hold no COM%1 or %2</translation>
+    </message>
+    <message>
+        <source>在所有串口上以各种波特率、校验方式和停止位查找模块。单击找到的模块, 在主窗口中选中它应答时的串口、波特率、停止位和校验, 并填入它的地址。</source>
+        <translation>Looks for modules on every serial port at every baud rate, parity and stop bits. Click a module found to select the port, baud rate, stop bits and parity it answered on in the main window, and to fill in its address.</translation>
+    </message>
+    <message>
+        <source>%1 (模块: %2)</source>
+        <translation>%1 (module: %2)</translation>
+    </message>
+    <message>
+        <source>应答用时 %1 ms</source>
+        <translation>Answered in %1 ms</translation>
     </message>
 </context>
 <context>
