@@ -8,7 +8,7 @@ ScanEnvironment ScanEnvironment::Real(std::function<std::unique_ptr<ITimer>()> n
     e.NewLine = [] { return std::make_unique<QtScanLine>(); };
     e.NewTimer = std::move(newTimer);
     e.memory = memory;
-    e.Now = Seams::Real(nullptr).GetTickCount;
+    e.Now = MonotonicTickCount;
     return e;
 }
 

@@ -64,7 +64,6 @@ public:
                 std::function<uint32_t()> now = {}, QObject* parent = nullptr);
     ~LineScanner() override;
 
-    const ScanTarget& Target() const { return target; }
     // The settings × stations planned, and the tries added since (AttemptsAdded).
     int PlannedAttempts() const { return planned; }
     void Start();

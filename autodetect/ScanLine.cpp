@@ -1,5 +1,6 @@
 #include "ScanLine.h"
 
+#include "DeviceLock.h"
 #include "SerialLineCodes.h"
 
 #include <poll.h>
@@ -29,11 +30,8 @@ void QtScanLine::OnError(QSerialPort::SerialPortError e)
         port.clearError();
         return;
     }
-    const SerialError vanished{SerialErrorKind::LineVanished,
-                               port.portName(),
-                               e == QSerialPort::ResourceError ? port.errorString() : QStringLiteral("hung up"),
-                               {},
-                               {}};
+    const SerialError vanished = SerialError::LineVanished(
+        port.portName(), e == QSerialPort::ResourceError ? port.errorString() : QStringLiteral("hung up"));
     Close();
     emit Vanished(vanished);
 }
@@ -46,9 +44,15 @@ bool QtScanLine::HungUp() const
 
 SerialError QtScanLine::Open(const QString& device)
 {
-    port.setPortName(device);
+    port.setPortName(DeviceToOpen(device)); // Qt's lock file names the device, not a link to it
     if (!port.open(QIODevice::ReadWrite))
         return DiagnoseOpenFailure(device, port.error(), port.errorString());
+    // A port another program holds (flock, TIOCEXCL, through any name) is busy:
+    // the scan's probes must not reach its line.
+    if (const int busy = LockOpenDevice(static_cast<int>(port.handle())); busy != 0) {
+        port.close();
+        return DiagnoseOpenErrno(device, busy);
+    }
     // Bytes held from before the open never reached a closed port on a real line.
     port.clear(QSerialPort::Input);
     grant = LowLatency::Ask(static_cast<int>(port.handle()), device);

@@ -1,16 +1,12 @@
 #include "CommandTable.h"
 
 #include "ModuleCommands.h"
-#ifdef ZRV_CLI_HAS_SCAN
 #include "ScanCommand.h"
-#endif
 
 const QList<CommandEntry>& Commands()
 {
     static const QList<CommandEntry> commands = {
-#ifdef ZRV_CLI_HAS_SCAN
         ScanEntry(),
-#endif
         ReadEntry(),    WriteEntry(),     WatchEntry(),         BackupEntry(),
         RestoreEntry(), ProvisionEntry(), ReadRegistersEntry(), WriteRegisterEntry(),
     };

@@ -245,12 +245,14 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
     return {c, QString()};
 }
 
+// "COMn" written plainly (any case, no leading zero, no space), for every n the
+// port map can give (COM1000 too), read as the map reads it.
 std::optional<int> ComNumberOf(const QString& port)
 {
-    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
+    static const QRegularExpression comName(QStringLiteral("^COM[1-9][0-9]*$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = comName.match(port);
-    return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+    const int n = comName.match(port).hasMatch() ? PortMap::ComNumber(port) : 0;
+    return n > 0 ? std::optional<int>(n) : std::nullopt;
 }
 
 namespace {

@@ -65,7 +65,8 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
 // COM numbers to devices as the window numbers them (its settings file, the environment, the system).
 QMap<int, QString> WindowPortMap();
 
-// n for a port given as COMn (COM1 to COM999, any case); none for a device path.
+// n for a port given as COMn (any case, no leading zero, every number the port
+// map can give, COM1000 too); none for a device path.
 std::optional<int> ComNumberOf(const QString& port);
 
 // The device path a port other than COMn names: see ResolvePort.

@@ -5,6 +5,7 @@
 #include "ModuleSession.h"
 #include "ScanMemory.h"
 #include "StopSignal.h"
+#include "TimeSeams.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -116,10 +117,17 @@ std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error)
     } else if (line.line.stopBits == QSerialPort::TwoStop) {
         options.stopBits = {2}; // -s 2 before the command's name
     }
-    if (line.values.contains(QStringLiteral("-t"))) {
-        const auto ms = OptionInteger(line.values.value(QStringLiteral("-t")), 1, 10000);
+    // -t is the reply time-out of the commands that talk to one module; the scan
+    // times each try from the line itself, so it takes only the module's delay.
+    if (line.values.contains(QStringLiteral("-t")))
+        return bad(QStringLiteral("-t"),
+                   QStringLiteral("-t is the reply time-out of the other commands; the scan times each try from "
+                                  "the line, give the module's own reply delay with --delay MS"));
+    if (line.values.contains(QStringLiteral("--delay"))) {
+        const auto ms = OptionInteger(line.values.value(QStringLiteral("--delay")), 1, 10000);
         if (!ms)
-            return bad(QStringLiteral("-t"), QStringLiteral("give a whole number of milliseconds from 1 to 10000"));
+            return bad(QStringLiteral("--delay"),
+                       QStringLiteral("give a whole number of milliseconds from 1 to 10000"));
         options.allowanceMs = *ms;
         options.followUpAllowanceMs = std::max(options.followUpAllowanceMs, *ms);
     }
@@ -237,7 +245,7 @@ int RunScan(const CommandLine& line, OutputWriter& out)
     }
     const bool progress = isatty(STDERR_FILENO) == 1;
     ScanMemory memory = ScanMemory::OfTool();
-    FastScan scan(ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, &memory));
+    FastScan scan(ScanEnvironment::Real(NewQtTimer, &memory));
     int found = 0;
     QList<ScanTarget> heardOn, foundOn;
     QMap<int, QList<LineSetting>> heardAt; // by index in heardOn
@@ -305,12 +313,12 @@ const CommandEntry& ScanEntry()
     static const CommandEntry entry{
         QStringLiteral("scan"),
         QStringLiteral("scan [PORT...] [-p PORT[,PORT...]] [--stations 1-247] [-b RATE,...] [-P PARITY,...] [-s "
-                       "STOP,...] [-t MS]"),
+                       "STOP,...] [--delay MS]"),
         QStringLiteral("find modules on every mapped port (or the ones given) at every rate, parity and stop bits; "
-                       "-t is the module's reply delay allowed beyond the wire time and the adapter's hand-over "
+                       "--delay is the module's reply delay allowed beyond the wire time and the adapter's hand-over "
                        "(default 10 ms)"),
         CommandOptionSpec{{QStringLiteral("--stations"), QStringLiteral("-b"), QStringLiteral("-P"),
-                           QStringLiteral("-s"), QStringLiteral("-t")},
+                           QStringLiteral("-s"), QStringLiteral("-t"), QStringLiteral("--delay")},
                           {}},
         &RunScan,
         false,

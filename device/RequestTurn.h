@@ -13,7 +13,7 @@
 
 #include "RequestCatalogue.h"
 #include "RequestLine.h"
-#include "TimeSeams.h"
+#include "Seams.h"
 
 #include <QByteArray>
 #include <QObject>

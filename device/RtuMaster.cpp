@@ -105,7 +105,7 @@ SerialError RtuMaster::Attach(std::unique_ptr<RtuWire> given, const RtuLine& wan
 SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
     if (!wire)
-        return {SerialErrorKind::Other, line.device, QStringLiteral("the port is not open"), {}, {}};
+        return SerialError::Other(line.device, QStringLiteral("the port is not open"));
     const SerialError e = wire->Configure(baud, parity, stopBits);
     if (!e.ok())
         return e;

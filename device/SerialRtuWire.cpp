@@ -42,10 +42,9 @@ SerialError SerialRtuWire::Open(const QString& name)
 SerialError SerialRtuWire::Configure(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
     if (!port)
-        return {SerialErrorKind::Other, device, QStringLiteral("the port is not open"), {}, {}};
+        return SerialError::Other(device, QStringLiteral("the port is not open"));
     const auto refused = [&](const QString& what) {
-        return SerialError{
-            SerialErrorKind::SettingsRefused, device, QStringLiteral("%1: %2").arg(what, port->errorString()), {}, {}};
+        return SerialError::SettingsRefused(device, QStringLiteral("%1: %2").arg(what, port->errorString()));
     };
     if (port->baudRate() != baud && !port->setBaudRate(baud))
         return refused(QStringLiteral("%1 bit/s").arg(baud));

@@ -5,6 +5,7 @@
 #include "MemorySerialBackend.h"
 #include "Module1.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "ReplyDecoder.h"
 #include "frmMain.h"
 
@@ -12,11 +13,15 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
 constexpr int32_t kCodes[] = {-1, 0, 1, 2, 3, 6, 7, 8, 9, 10, 20, 21, 28, 31, 32, 39, 40, 41, 50, 51, 58, 99};
 
+// The window on a port in memory, for the whole run. It is taken down at exit,
+// window first, then the application, so that Qt lets go of what it holds
+// (fonts, the platform) and the leak check sees only this code's leaks.
 struct Window
 {
     Window()
@@ -25,21 +30,27 @@ struct Window
         static char name[] = "fuzz_reply";
         static char* argv[] = {name, nullptr};
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = new QApplication(argc, argv);
+        app = std::make_unique<QApplication>(argc, argv);
         backend = std::make_shared<MemorySerialBackend>();
         port = &backend->AddPort(1);
         PComm::UseBackend(backend);
-        window = new frmMain(clock.MakeSeams(&prompt));
+        window = std::make_unique<frmMain>(clock.MakeSeams(&prompt));
         window->Cycle().SetAllowMonitor(true);
         window->Cycle().CreatePortObject();
         window->oComm()->OpenComm(1, 9600, 0, 0);
     }
-    QApplication* app;
+    ~Window()
+    {
+        window.reset();
+        PComm::UseBackend(nullptr);
+        app.reset();
+    }
+    std::unique_ptr<QApplication> app;
     ManualClock clock;
     RecordingPrompt prompt;
     std::shared_ptr<MemorySerialBackend> backend;
     MemorySerialBackend::Port* port;
-    frmMain* window;
+    std::unique_ptr<frmMain> window;
 };
 
 void checkDecoder(int32_t code, const QByteArray& reply, bool hundredths)

@@ -7,6 +7,7 @@
 #include "FakeRequestLine.h"
 #include "ManualClock.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "TrendSchedule.h"
 
 #include <cstdlib>

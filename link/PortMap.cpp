@@ -14,15 +14,6 @@ namespace PortMap {
 
 namespace {
 
-int comNumber(QStringView name)
-{
-    if (!name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
-        return 0;
-    bool ok = false;
-    const int n = name.sliced(3).toInt(&ok);
-    return ok && n > 0 ? n : 0;
-}
-
 // "ttyUSB10" after "ttyUSB2": names compare by their text, then by their trailing number.
 bool naturalLess(const QString& a, const QString& b)
 {
@@ -52,7 +43,7 @@ QMap<int, QString> fromSettingsGroup(QSettings& settings)
     QMap<int, QString> map;
     settings.beginGroup(QStringLiteral("Ports"));
     for (const QString& key : settings.childKeys()) {
-        const int n = comNumber(key);
+        const int n = ComNumber(key);
         const QString path = settings.value(key).toString().trimmed();
         if (n > 0 && !path.isEmpty())
             map.insert(n, path);
@@ -97,6 +88,15 @@ QMap<int, QString> mapWithSettings([[maybe_unused]] QSettings& settings)
 
 } // namespace
 
+int ComNumber(QStringView name)
+{
+    if (!name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+        return 0;
+    bool ok = false;
+    const int n = name.sliced(3).toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
 QMap<int, QString> ParseList(const QString& text)
 {
     QMap<int, QString> map;
@@ -104,7 +104,7 @@ QMap<int, QString> ParseList(const QString& text)
         const qsizetype eq = item.indexOf(QLatin1Char('='));
         if (eq <= 0)
             continue;
-        const int n = comNumber(item.first(eq).trimmed());
+        const int n = ComNumber(item.first(eq).trimmed());
         const QString path = item.sliced(eq + 1).trimmed().toString();
         if (n > 0 && !path.isEmpty())
             map.insert(n, path);

@@ -17,6 +17,12 @@
 
 namespace PortMap {
 
+// The number of a port name "COMn" (any case, n from 1 up to the largest int); 0
+// for anything else. The variable and the [Ports] group read port names with
+// it, and the command line's -p reads "COMn" with it, so that every number the
+// map gives works there too.
+int ComNumber(QStringView name);
+
 // Parses "COM1=/dev/ttyUSB0,COM3=/tmp/x"; malformed items are skipped.
 QMap<int, QString> ParseList(const QString& text);
 

@@ -51,7 +51,7 @@ QList<SurveyedPort> SurveyPorts(const QMap<int, QString>& numbered, const QList<
         SurveyedPort p;
         p.device = s->path;
         describe(p);
-        p.why = {SerialErrorKind::Other, p.device, QStringLiteral("no COM number"), {}, {}};
+        p.why = SerialError::Other(p.device, QStringLiteral("no COM number"));
         survey.append(p);
     }
     return survey;

@@ -1,6 +1,6 @@
 #pragma once
 // Every message to the operator goes through here: a message box with an OK
-// button in the program, a recorder in tests.
+// button in the program, a recorder in tests (RecordingPrompt, in testing/).
 
 #include <QList>
 #include <QString>
@@ -17,20 +17,4 @@ class Prompt
 public:
     virtual ~Prompt() = default;
     virtual void Show(const QString& text, const QString& title, PromptIcon icon) = 0;
-};
-
-// Records the messages instead of showing them.
-class RecordingPrompt final : public Prompt
-{
-public:
-    struct Message
-    {
-        QString text, title;
-        PromptIcon icon;
-    };
-    void Show(const QString& text, const QString& title, PromptIcon icon) override
-    {
-        messages.append({text, title, icon});
-    }
-    QList<Message> messages;
 };

@@ -57,7 +57,7 @@ void QtSerialBackend::recordSuccess(int port)
     const auto it = errors.find(port);
     if (it != errors.end() && it->second.ok())
         return;
-    record(port, {SerialErrorKind::None, DeviceName(port), {}, {}, {}});
+    record(port, SerialError::Ok(DeviceName(port)));
 }
 
 bool QtSerialBackend::recordLineFailure(int port, Line& line, SerialErrorKind kindIfAlive)
@@ -83,11 +83,11 @@ int QtSerialBackend::Open(int port)
 {
     const QString path = DeviceName(port);
     if (path.isEmpty()) {
-        record(port, {SerialErrorKind::Absent, {}, QStringLiteral("COM%1 stands for no device").arg(port), {}, {}});
+        record(port, SerialError::Absent(QString(), QStringLiteral("COM%1 stands for no device").arg(port)));
         return SIO_BADPORT;
     }
     if (find(port)) {
-        record(port, {SerialErrorKind::Busy, path, QStringLiteral("already open in this program"), {}, {}});
+        record(port, SerialError::Busy(path, QStringLiteral("already open in this program")));
         return SIO_OPENFAIL;
     }
     auto line = std::make_unique<Line>();
@@ -131,11 +131,8 @@ int QtSerialBackend::Ioctl(int port, int baudCode, int mode)
         return SIO_BADPORT;
     const int32_t rate = Global::BaudRateOfCode(baudCode);
     if (rate <= 0) {
-        record(port, {SerialErrorKind::NoLineCode,
-                      DeviceName(port),
-                      QStringLiteral("no line code %1 in the serial library").arg(baudCode),
-                      {},
-                      {}});
+        record(port, SerialError::NoLineCode(DeviceName(port),
+                                             QStringLiteral("no line code %1 in the serial library").arg(baudCode)));
         return SIO_BADPARM;
     }
 
@@ -147,7 +144,7 @@ int QtSerialBackend::Ioctl(int port, int baudCode, int mode)
     case P_ODD: parity = QSerialPort::OddParity; break;
     case P_EVEN: parity = QSerialPort::EvenParity; break;
     default:
-        record(port, {SerialErrorKind::SettingsRefused, DeviceName(port), QStringLiteral("no such parity"), {}, {}});
+        record(port, SerialError::SettingsRefused(DeviceName(port), QStringLiteral("no such parity")));
         return SIO_BADPARM;
     }
     const auto stop = (mode & STOP_2) ? QSerialPort::TwoStop : QSerialPort::OneStop;
@@ -157,7 +154,7 @@ int QtSerialBackend::Ioctl(int port, int baudCode, int mode)
         p.setBaudRate(rate) && p.setDataBits(dataBits[mode & BIT_8]) && p.setParity(parity) && p.setStopBits(stop);
     if (!ok) {
         if (!recordLineFailure(port, *line, SerialErrorKind::SettingsRefused))
-            record(port, {SerialErrorKind::SettingsRefused, DeviceName(port), p.errorString(), {}, {}});
+            record(port, SerialError::SettingsRefused(DeviceName(port), p.errorString()));
         return SIO_BADPARM;
     }
     recordSuccess(port);
@@ -175,7 +172,7 @@ int QtSerialBackend::FlowCtrl(int port, int mode)
     line->port.clearError();
     if (!line->port.setFlowControl(flow)) {
         if (!recordLineFailure(port, *line, SerialErrorKind::SettingsRefused))
-            record(port, {SerialErrorKind::SettingsRefused, DeviceName(port), line->port.errorString(), {}, {}});
+            record(port, SerialError::SettingsRefused(DeviceName(port), line->port.errorString()));
         return SIO_BADPARM;
     }
     return SIO_OK;
@@ -270,7 +267,7 @@ void QtSerialBackend::HangUp(int port, Line& line)
     line.port.close();
     const SerialError last = LastError(port);
     if (last.kind != SerialErrorKind::LineVanished)
-        record(port, {SerialErrorKind::LineVanished, DeviceName(port), QStringLiteral("the device hung up"), {}, {}});
+        record(port, SerialError::LineVanished(DeviceName(port), QStringLiteral("the device hung up")));
 }
 
 bool QtSerialBackend::HungUp(int port)
@@ -318,7 +315,7 @@ int QtSerialBackend::Write(int port, const char* buf, int len)
     p.clearError();
     if (p.write(buf, len) != len) {
         if (!recordLineFailure(port, *line, SerialErrorKind::LineVanished))
-            record(port, {SerialErrorKind::LineVanished, DeviceName(port), p.errorString(), {}, {}});
+            record(port, SerialError::LineVanished(DeviceName(port), p.errorString()));
         return SIO_BADPORT;
     }
     // waitForBytesWritten returns false at once on a dead line: one failure ends the
@@ -327,12 +324,12 @@ int QtSerialBackend::Write(int port, const char* buf, int len)
     while (p.bytesToWrite() > 0) {
         if (deadline.hasExpired() || !p.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
             if (deadline.hasExpired() || p.error() == QSerialPort::TimeoutError) {
-                record(port, {SerialErrorKind::Other, DeviceName(port), QStringLiteral("write time-out"), {}, {}});
+                record(port, SerialError::Other(DeviceName(port), QStringLiteral("write time-out")));
                 p.clearError();
                 return SIO_WRITETIMEOUT;
             }
             if (!recordLineFailure(port, *line, SerialErrorKind::LineVanished))
-                record(port, {SerialErrorKind::LineVanished, DeviceName(port), p.errorString(), {}, {}});
+                record(port, SerialError::LineVanished(DeviceName(port), p.errorString()));
             // What is still queued would be retried on every wake of the event loop.
             if (DeviceHungUp(p))
                 HangUp(port, *line);

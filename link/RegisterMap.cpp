@@ -22,8 +22,3 @@ int RegisterDivisor(uint16_t address)
     const RegisterInfo* info = FindRegister(address);
     return info ? info->divisor : 1;
 }
-
-int RegisterValue(const RegisterInfo& info, uint16_t bits)
-{
-    return info.kind == RegisterKind::Signed ? static_cast<int16_t>(bits) : bits;
-}

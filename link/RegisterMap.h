@@ -92,5 +92,3 @@ const RegisterInfo* FindRegister(QStringView key);
 // shown value = register value / RegisterDivisor(address); 1 for a register the map does not name.
 int RegisterDivisor(uint16_t address);
 
-// A register's 16 bits read by its kind: signed ones in two's complement.
-int RegisterValue(const RegisterInfo& info, uint16_t bits);

@@ -15,7 +15,7 @@
 // reply is in or its wait is over.
 
 #include "LentTimer.h"
-#include "TimeSeams.h"
+#include "Seams.h"
 #include "cComm.h"
 
 #include <QByteArray>

@@ -132,7 +132,7 @@ qint64 openHolder(const QString& path)
 
 SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortError qtError, const QString& qtText)
 {
-    SerialError e{SerialErrorKind::Other, device, qtText, {}, {}};
+    SerialError e = SerialError::Other(device, qtText);
     if (qtError == QSerialPort::NoError) {
         e.kind = SerialErrorKind::None;
         e.text.clear();

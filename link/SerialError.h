@@ -26,6 +26,42 @@ struct SerialError
     QString group;  // PermissionDenied: the device's group when its members may read and write it, e.g.
                     // "dialout"; empty when joining its group would not help
 
+    // By kind, so that no call site fills the fields by position.
+    static SerialError Ok(const QString& device) { return {SerialErrorKind::None, device, {}, {}, {}}; }
+    static SerialError Absent(const QString& device, const QString& text)
+    {
+        return Of(SerialErrorKind::Absent, device, text);
+    }
+    static SerialError PermissionDenied(const QString& device, const QString& text, const QString& group = {})
+    {
+        return {SerialErrorKind::PermissionDenied, device, text, {}, group};
+    }
+    static SerialError Busy(const QString& device, const QString& text, const QString& holder = {})
+    {
+        return {SerialErrorKind::Busy, device, text, holder, {}};
+    }
+    static SerialError SettingsRefused(const QString& device, const QString& text)
+    {
+        return Of(SerialErrorKind::SettingsRefused, device, text);
+    }
+    static SerialError LineVanished(const QString& device, const QString& text)
+    {
+        return Of(SerialErrorKind::LineVanished, device, text);
+    }
+    static SerialError NoLineCode(const QString& device, const QString& text = {})
+    {
+        return Of(SerialErrorKind::NoLineCode, device, text);
+    }
+    static SerialError Other(const QString& device, const QString& text)
+    {
+        return Of(SerialErrorKind::Other, device, text);
+    }
+    // A kind that carries neither holder nor group.
+    static SerialError Of(SerialErrorKind kind, const QString& device, const QString& text)
+    {
+        return {kind, device, text, {}, {}};
+    }
+
     bool ok() const { return kind == SerialErrorKind::None; }
     bool operator==(const SerialError&) const = default;
 };

@@ -1,6 +1,5 @@
 #include "TimeSeams.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -24,7 +23,11 @@ private:
     QTimer timer;
 };
 
-uint32_t realTickCount()
+} // namespace
+
+std::unique_ptr<ITimer> NewQtTimer() { return std::make_unique<QtTimer>(); }
+
+uint32_t MonotonicTickCount()
 {
     static QElapsedTimer since = [] {
         QElapsedTimer t;
@@ -32,16 +35,4 @@ uint32_t realTickCount()
         return t;
     }();
     return static_cast<uint32_t>(since.elapsed());
-}
-
-} // namespace
-
-Seams Seams::Real(Prompt* prompt)
-{
-    Seams s;
-    s.NewTimer = [] { return std::make_unique<QtTimer>(); };
-    s.GetTickCount = realTickCount;
-    s.DoEvents = [] { QCoreApplication::processEvents(); };
-    s.prompt = prompt;
-    return s;
 }

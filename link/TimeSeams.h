@@ -1,11 +1,10 @@
 #pragma once
-// The time seams: a timer interface, the millisecond tick count and the
-// "let pending window events run" hook. The program uses Qt's timers and event
-// loop; tests use ManualClock and step time by hand.
+// The time seams: a timer interface and the program's own timer and millisecond
+// tick count. Seams.h bundles them with the "let pending window events run" hook
+// and the operator's prompt; tests use ManualClock and step time by hand.
 
 #include <QObject>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 // A timer that ticks at its interval while started. start() always begins a full
@@ -25,16 +24,7 @@ signals:
     void Timer();
 };
 
-class Prompt;
-
-// Everything with which the program meets time and the operator.
-struct Seams
-{
-    std::function<std::unique_ptr<ITimer>()> NewTimer;
-    std::function<uint32_t()> GetTickCount;
-    std::function<void()> DoEvents;
-    Prompt* prompt = nullptr;
-
-    // Qt timers, a monotonic millisecond counter and QCoreApplication::processEvents.
-    static Seams Real(Prompt* prompt);
-};
+// Qt's timer (a precise QTimer) and the monotonic millisecond counter since the
+// program started, as the program uses them.
+std::unique_ptr<ITimer> NewQtTimer();
+uint32_t MonotonicTickCount();

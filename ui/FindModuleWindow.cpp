@@ -1,4 +1,5 @@
 #include "FindModuleWindow.h"
+#include "TimeSeams.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -242,8 +243,7 @@ FindModuleWindow* FindModuleWindow::ShowFor(QWidget* owner, const ConnectionCont
     auto* window = owner->findChild<FindModuleWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (!window) {
         auto memory = std::make_unique<ScanMemory>(ScanMemory::OfTool());
-        window = new FindModuleWindow(
-            ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, memory.get()), owner);
+        window = new FindModuleWindow(ScanEnvironment::Real(NewQtTimer, memory.get()), owner);
         window->ownMemory = std::move(memory);
         connect(window, &FindModuleWindow::ModuleChosen, owner,
                 [window, controls](int comPort, int rate, int stopBits, ScanParity parity, int station) {

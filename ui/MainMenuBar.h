@@ -19,7 +19,6 @@ public:
 
     QMenu* File() const { return fileMenu; }
     QMenu* Port() const { return portMenu; }
-    QMenu* Help() const { return helpMenu; }
     // Made on first use, placed before "帮助".
     QMenu* Tools();
     QMenu* Language();

@@ -3,7 +3,7 @@
 // window over the main window (made on first use) and starts its flow there.
 
 #include "FileChoice.h"
-#include "TimeSeams.h"
+#include "Seams.h"
 
 #include <QObject>
 #include <memory>

@@ -11,6 +11,7 @@
 #include "MemorySerialBackend.h"
 #include "Module1.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "Startup.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -85,8 +86,8 @@ int main(int argc, char* argv[])
     auto serial = std::make_shared<MemorySerialBackend>();
     serial->AddPort(1);
     // COM2 belongs to a group this user is not in: the status bar says why it is not listed.
-    serial->AddPort(2).openError = {
-        SerialErrorKind::PermissionDenied, {}, QStringLiteral("Permission denied"), {}, QStringLiteral("dialout")};
+    serial->AddPort(2).openError =
+        SerialError::PermissionDenied(QString(), QStringLiteral("Permission denied"), QStringLiteral("dialout"));
     serial->AddPort(3);
     PComm::UseBackend(serial);
 
@@ -109,8 +110,8 @@ int main(int argc, char* argv[])
     ApplicationLanguage().Switch(Language::Chinese);
 
     // Another program holds COM3 when "打开" is pressed.
-    serial->Find(3)->openError = {
-        SerialErrorKind::Busy, {}, QStringLiteral("Device or resource busy"), QStringLiteral("minicom (pid 4711)"), {}};
+    serial->Find(3)->openError =
+        SerialError::Busy(QString(), QStringLiteral("Device or resource busy"), QStringLiteral("minicom (pid 4711)"));
     window.ComboPort->setCurrentIndex(window.ComboPort->findText(QStringLiteral("COM3")));
     window.Combt->setCurrentIndex(window.Combt->findText(QStringLiteral("9600")));
     window.cmdOpenPort_Click();

@@ -10,7 +10,7 @@
 #include "ParameterFile.h"
 #include "RequestCatalogue.h"
 #include "RequestTurn.h"
-#include "TimeSeams.h"
+#include "Seams.h"
 
 #include <QByteArray>
 #include <QList>

@@ -7,6 +7,7 @@
 #include "CalibrationWindow.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
+#include "RecordingPrompt.h"
 #include "TrendWindow.h"
 #include "frmMain.h"
 

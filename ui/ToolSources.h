@@ -3,7 +3,7 @@
 // request line), the station address the buttons use and the "0.01度" box.
 
 #include "RequestLine.h"
-#include "TimeSeams.h"
+#include "Seams.h"
 
 #include <QString>
 #include <functional>

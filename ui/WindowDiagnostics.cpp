@@ -231,7 +231,7 @@ void WindowDiagnostics::CheckOpenLine()
         const bool isPath = device.startsWith(QLatin1Char('/'));
         if (!isPath || !QFileInfo(device).canonicalFilePath().isEmpty())
             return;
-        why = {SerialErrorKind::LineVanished, device, {}, {}, {}};
+        why = SerialError::LineVanished(device, QString());
     }
     if (why.device.isEmpty())
         why.device = device;
@@ -295,7 +295,7 @@ void WindowDiagnostics::AfterOpenClick()
     }
     SerialError why;
     if (Global::GetBaudCode(baudrate) == -1) {
-        why = {SerialErrorKind::NoLineCode, device, {}, {}, {}};
+        why = SerialError::NoLineCode(device);
     } else {
         why = PComm::LastError(number);
         if (why.ok())

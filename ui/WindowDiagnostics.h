@@ -9,7 +9,7 @@
 
 #include "LineCounters.h"
 #include "PortSurvey.h"
-#include "TimeSeams.h"
+#include "Seams.h"
 
 #include <QObject>
 #include <QPointer>

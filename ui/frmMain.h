@@ -14,7 +14,7 @@
 #include "MonitorLog.h"
 #include "ParameterFrames.h"
 #include "RequestCycle.h"
-#include "TimeSeams.h"
+#include "Seams.h"
 #include "ToolWindows.h"
 #include "WindowDiagnostics.h"
 

@@ -4,7 +4,7 @@
 // fifteenth tick and closes the splash at the twentieth.
 
 #include "ModOpenFile.h"
-#include "TimeSeams.h"
+#include "Seams.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -13,8 +13,10 @@
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
+#include "RecordingPrompt.h"
 #include "ScanMemory.h"
 #include "SimProcess.h"
+#include "TimeSeams.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -60,7 +62,7 @@ struct InProcessRun
 InProcessRun ScanInProcess(const ScanOptions& options, const QString& moduleDevice, const LineSetting& expected,
                            ScanMemory* memory)
 {
-    ScanEnvironment env = ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, memory);
+    ScanEnvironment env = ScanEnvironment::Real(NewQtTimer, memory);
     FastScan scan(env);
     InProcessRun run;
     QElapsedTimer wall;
@@ -131,7 +133,7 @@ int main(int argc, char** argv)
 
     Figures inProcess;
     for (int i = 0; i < runs; ++i) {
-        ScanEnvironment env = ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, nullptr);
+        ScanEnvironment env = ScanEnvironment::Real(NewQtTimer, nullptr);
         FastScan scan(env);
         ScanOptions options;
         for (auto it = map.begin(); it != map.end(); ++it)

@@ -12,6 +12,7 @@
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
+#include "RecordingPrompt.h"
 #include "frmMain.h"
 
 #include <QApplication>

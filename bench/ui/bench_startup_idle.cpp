@@ -9,6 +9,7 @@
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
+#include "RecordingPrompt.h"
 #include "Startup.h"
 #include "frmMain.h"
 #include "frmSplash.h"

@@ -7,6 +7,7 @@
 #include "ProcessMemory.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
+#include "RecordingPrompt.h"
 #include "RequestCycle.h"
 #include "SimProcess.h"
 #include "TrendWindow.h"

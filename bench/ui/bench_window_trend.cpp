@@ -10,6 +10,7 @@
 #include "ProcFigures.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
+#include "RecordingPrompt.h"
 #include "SimProcess.h"
 #include "Startup.h"
 #include "TrendWindow.h"

@@ -1,6 +1,7 @@
 // The main window's auto-search over a memory serial line and a fake clock: the
 // window's own request cycle stays connected to the shared port object and timer.
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "ScriptedModule.h"
 #include "frmMain.h"
 

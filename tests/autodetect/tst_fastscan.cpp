@@ -370,7 +370,7 @@ private slots:
     void scanFindsTheModuleAndReportsTheBusyPort()
     {
         Rig rig;
-        rig.lines.devices[kA].openError = SerialError{SerialErrorKind::Busy, kA, QStringLiteral("busy"), {}, {}};
+        rig.lines.devices[kA].openError = SerialError::Busy(kA, QStringLiteral("busy"));
         rig.lines.devices[kB] = {};
         rig.lines.devices[kC].modules = {ScriptedModule{S(115200, O), 7, 0x1234, 2, true}};
         ScanOptions options;

@@ -3,6 +3,7 @@
 #include "FastScan.h"
 #include "PseudoTerminal.h"
 #include "SimProcess.h"
+#include "TimeSeams.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -75,7 +76,7 @@ private slots:
         SimProcess sim;
         QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
         PseudoTerminal silent1, silent2;
-        FastScan scan(ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, nullptr));
+        FastScan scan(ScanEnvironment::Real(NewQtTimer, nullptr));
         QSignalSpy found(&scan, &FastScan::ModuleFound);
         QSignalSpy finished(&scan, &FastScan::Finished);
         QSignalSpy failed(&scan, &FastScan::PortFailed);
@@ -102,7 +103,7 @@ private slots:
     void aLineThatGoesAwayEndsItsScanWithAReport()
     {
         auto pty = std::make_unique<PseudoTerminal>();
-        FastScan scan(ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, nullptr));
+        FastScan scan(ScanEnvironment::Real(NewQtTimer, nullptr));
         QSignalSpy finished(&scan, &FastScan::Finished);
         QSignalSpy failed(&scan, &FastScan::PortFailed);
         ScanOptions options;
@@ -206,7 +207,7 @@ private slots:
         SimProcess sim;
         QVERIFY2(sim.start(SimProcess::usbAdapter(16) + QStringList{"--unplug-after", "1"}),
                  qPrintable(sim.errorString()));
-        FastScan scan(ScanEnvironment::Real([] { return Seams::Real(nullptr).NewTimer(); }, nullptr));
+        FastScan scan(ScanEnvironment::Real(NewQtTimer, nullptr));
         QSignalSpy finished(&scan, &FastScan::Finished);
         QSignalSpy failed(&scan, &FastScan::PortFailed);
         QSignalSpy found(&scan, &FastScan::ModuleFound);

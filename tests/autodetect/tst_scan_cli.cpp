@@ -71,7 +71,9 @@ private slots:
         QTest::newRow("stations") << QStringList{"scan", "--stations", "0-9"} << "--stations";
         QTest::newRow("rate") << QStringList{"scan", "-b", "43000"} << "-b";
         QTest::newRow("parity") << QStringList{"scan", "-P", "space"} << "-P";
-        QTest::newRow("allowance") << QStringList{"scan", "-t", "0"} << "-t";
+        QTest::newRow("allowance") << QStringList{"scan", "--delay", "0"} << "--delay";
+        QTest::newRow("-t keeps its one meaning, the reply time-out")
+            << QStringList{"scan", "-t", "50"} << "--delay MS";
         QTest::newRow("unmapped COM") << QStringList{"scan", "-p", "COM250"} << "COM250";
         QTest::newRow("empty port in a list") << QStringList{"scan", "-p", "/dev/a,,/dev/b"} << "empty port";
     }
@@ -193,7 +195,7 @@ private slots:
     // The sentence is the one every command uses, and says that the scan goes on.
     void openFailureSentenceNamesPortAndDevice()
     {
-        const SerialError e{SerialErrorKind::Busy, "/dev/ttyUSB9", "busy", "minicom (pid 4711)", {}};
+        const SerialError e = SerialError::Busy("/dev/ttyUSB9", "busy", "minicom (pid 4711)");
         const QString sentence = ScanCli::OpenFailureSentence({2, "/dev/ttyUSB9"}, e);
         QVERIFY2(sentence.startsWith(OpenFailureSentence("COM2 (/dev/ttyUSB9)", e)), qPrintable(sentence));
         QVERIFY2(sentence.contains("minicom (pid 4711)"), qPrintable(sentence));

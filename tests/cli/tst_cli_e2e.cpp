@@ -716,7 +716,10 @@ private slots:
         QVERIFY(fd >= 0);
         QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
         const Run held = RunCli({"-p", alias, "read", "id"});
+        const Run heldScan = RunCli({"scan", "-p", alias, "-b", "9600", "-P", "none", "-s", "1"});
         ::close(fd);
+        QCOMPARE(heldScan.exitCode, 1);
+        QVERIFY2(heldScan.err.contains("busy"), qPrintable(heldScan.err));
         QCOMPARE(held.exitCode, 1);
         QVERIFY2(held.err.contains("Cannot open " + alias + ": the port is busy"), qPrintable(held.err));
         QCOMPARE(FileBytes(log), QByteArray());

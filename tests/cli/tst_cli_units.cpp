@@ -189,7 +189,8 @@ private slots:
         QTest::newRow("COM3")          << "COM3"         << 3   << -1;
         QTest::newRow("lower case")    << "com12"        << 12  << -1;
         QTest::newRow("mixed case")    << "CoM999"       << 999 << -1;
-        QTest::newRow("four digits")   << "COM1000"      << 0   << -1;
+        // The port map numbers COM1000 and above too, so -p takes them.
+        QTest::newRow("four digits")   << "COM1000"      << 1000 << -1;
         QTest::newRow("leading zero")  << "COM07"        << 0   << -1;
         QTest::newRow("COM0")          << "COM0"         << 0   << -1;
         QTest::newRow("no number")     << "COM"          << 0   << -1;
@@ -408,6 +409,45 @@ private slots:
         if (group.isEmpty())
             QVERIFY2(!s.contains("adduser"), qPrintable(s));
         QVERIFY(s.endsWith(u'.') && !s.contains(u'\n'));
+    }
+
+    // Every port name the map numbers, -p numbers alike (written plainly): COM1000
+    // and above were taken for device paths by -p while the map gave them devices.
+    void portNamesReadAsTheMapReadsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number"); // 0: a device path
+        QTest::newRow("COM1") << "COM1" << 1;
+        QTest::newRow("COM999") << "COM999" << 999;
+        QTest::newRow("COM1000") << "COM1000" << 1000;
+        QTest::newRow("COM65536") << "COM65536" << 65536;
+        QTest::newRow("largest int") << "COM2147483647" << 2147483647;
+        QTest::newRow("beyond int") << "COM2147483648" << 0;
+        QTest::newRow("lower case") << "com12" << 12;
+        QTest::newRow("COM0") << "COM0" << 0;
+        QTest::newRow("negative") << "COM-1" << 0;
+        QTest::newRow("no number") << "COM" << 0;
+        QTest::newRow("a path") << "/dev/ttyUSB0" << 0;
+        QTest::newRow("a name with COM in it") << "COM3x" << 0;
+    }
+    void portNamesReadAsTheMapReadsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        const QString device = QStringLiteral("/tmp/zrv/mapped");
+        const QMap<int, QString> map = PortMap::ParseList(name + QLatin1Char('=') + device);
+        QCOMPARE(map.isEmpty() ? 0 : map.firstKey(), number);
+        QCOMPARE(ComNumberOf(name).value_or(0), number);
+        LineOptions line;
+        line.port = name;
+        QString error;
+        QVERIFY2(ResolvePort(line, error, map), qPrintable(error));
+        // A name that is no COM number is taken as a device, whatever the map holds.
+        LineOptions unmapped;
+        unmapped.port = name;
+        if (number == 0)
+            QVERIFY2(ResolvePort(unmapped, error, {}), qPrintable(error));
+        QCOMPARE(line.device, number > 0 ? device : unmapped.device);
     }
 
     // A [Ports] entry in the window's settings file (the one its README tells users to edit) names

@@ -6,6 +6,7 @@
 #include "FieldEncoding.h"
 #include "ManualClock.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 
 #include <QTest>
 

@@ -11,6 +11,7 @@
 #include "Module1.h"
 #include "PortListWatcher.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "TrendSchedule.h"
 #include "frmMain.h"
 

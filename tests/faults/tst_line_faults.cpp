@@ -1,66 +1,19 @@
 // The tool under faults on the line, with real timers: a module that disappears
-// during a request and during an auto-search, a flood of noise, and replies that
-// arrive in pieces.
+// during a request and during an auto-search, and replies that arrive in pieces.
+// The flood of noise is tst_noise_flood.
 #include "Module1.h"
-#include "ProcessMemory.h"
-#include "Prompt.h"
 #include "PseudoTerminal.h"
-#include "QtSerialBackend.h"
 #include "SimProcess.h"
+#include "WindowOnDevice.h"
 #include "frmMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-#include <QTimer>
 #include <ctime>
-
-namespace {
-
-// The main window on the real serial layer, with COM3 standing for `device`.
-struct Tool
-{
-    explicit Tool(const QString& device)
-    {
-        qputenv("ZRV7716_PORTS", ("COM3=" + device).toLocal8Bit());
-        PComm::UseBackend(std::make_shared<QtSerialBackend>());
-        window = std::make_unique<frmMain>(Seams::Real(&prompt));
-        window->Form_Load();
-        window->Slaveaddr->setText(QStringLiteral("1"));
-    }
-    ~Tool()
-    {
-        window->Form_Unload();
-        window.reset();
-        PComm::UseBackend(nullptr);
-        qunsetenv("ZRV7716_PORTS");
-    }
-    bool Open(const QString& baud = QStringLiteral("9600"))
-    {
-        window->ComboPort->setCurrentIndex(window->ComboPort->findText(QStringLiteral("COM3")));
-        window->Combt->setCurrentIndex(window->Combt->findText(baud));
-        window->cmdOpenPort_Click();
-        return window->oComm()->PortOpen();
-    }
-    RecordingPrompt prompt;
-    std::unique_ptr<frmMain> window;
-};
-
-QByteArray reply(int16_t value)
-{
-    QByteArray body = QByteArray::fromHex("010302");
-    body.append(static_cast<char>(value >> 8));
-    body.append(static_cast<char>(value & 0xFF));
-    return WithCRC(body);
-}
-
-} // namespace
 
 class tst_line_faults : public QObject
 {
@@ -73,7 +26,7 @@ private slots:
         auto sim = std::make_unique<SimProcess>();
         QVERIFY2(sim->start({"--link", link, "--fixed-temp", "25.3", "--unplug-after", "1"}),
                  qPrintable(sim->errorString()));
-        Tool tool(link);
+        WindowOnDevice tool(link);
         frmMain& w = *tool.window;
         QVERIFY(tool.Open());
         w.Command8_Click();
@@ -106,7 +59,7 @@ private slots:
         auto sim = std::make_unique<SimProcess>();
         QVERIFY2(sim->start({"--link", link, "--fixed-temp", "25.3", "--unplug-after", "1"}),
                  qPrintable(sim->errorString()));
-        Tool tool(link);
+        WindowOnDevice tool(link);
         frmMain& w = *tool.window;
         QVERIFY(tool.Open(QStringLiteral("9600")));
         w.Command8_Click();
@@ -146,7 +99,7 @@ private slots:
         const QString link = dir.filePath(QStringLiteral("ttyZRV"));
         auto sim = std::make_unique<SimProcess>();
         QVERIFY2(sim->start({"--link", link}), qPrintable(sim->errorString()));
-        Tool tool(link);
+        WindowOnDevice tool(link);
         frmMain& w = *tool.window;
         w.Combt->setCurrentIndex(0);
 
@@ -170,56 +123,6 @@ private slots:
         QVERIFY(tool.prompt.messages.isEmpty());
     }
 
-    void floodOfNoiseThenAGoodReply()
-    {
-        PseudoTerminal master;
-        QVERIFY(!master.path().isEmpty());
-        Tool tool(master.path());
-        frmMain& w = *tool.window;
-        QVERIFY(tool.Open(QStringLiteral("115200")));
-
-        // Measure how late a 10 ms timer fires while the noise arrives.
-        qint64 worstLateMs = 0;
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&probe, &QTimer::timeout,
-                         [&] { worstLateMs = std::max(worstLateMs, sinceTick.restart() - 10); });
-        probe.start(10);
-
-        QByteArray noise(1024 * 1024, '\0');
-        QRandomGenerator rng(7716);
-        for (char& c : noise)
-            c = static_cast<char>(rng.bounded(256));
-        const long before = ResidentKb();
-        long peak = before;
-        std::unique_ptr<QThread> writer(QThread::create([&] { master.Write(noise); }));
-        writer->start();
-        while (!writer->isFinished()) {
-            QTest::qWait(50);
-            peak = std::max(peak, ResidentKb());
-        }
-        // The flood ends; its bytes fail the CRC and go without a message.
-        QTRY_VERIFY_WITH_TIMEOUT(w.oComm()->DataLen() == 0 && !w.Timer1()->isActive(), 10000);
-        probe.stop();
-        qInfo("1 MiB of noise: worst event-loop delay %lld ms, resident memory +%ld kB", worstLateMs, peak - before);
-#ifndef __SANITIZE_ADDRESS__
-        // Under AddressSanitizer freed memory waits in its quarantine, so resident
-        // memory follows every allocation made and freed: the bound holds for the plain build.
-        QVERIFY2(peak - before < 32 * 1024, "memory grew with the noise");
-#endif
-        QVERIFY2(worstLateMs < 1000, "the window stopped answering");
-        QVERIFY(tool.prompt.messages.isEmpty());
-        QVERIFY(!w.MonitorText().contains(QStringLiteral("接收")));
-
-        master.Forget();
-        w.Command8_Click();
-        QTRY_COMPARE_WITH_TIMEOUT(master.Received(), QByteArray::fromHex("0103002800010402"), 2000);
-        master.Write(reply(251));
-        QTRY_COMPARE_WITH_TIMEOUT(w.CH1->text(), QStringLiteral("25.1"), 3000);
-    }
-
     void replyInPieces_data()
     {
         QTest::addColumn<int>("pauseMs");
@@ -235,13 +138,13 @@ private slots:
         QFETCH(int, pauseMs);
         QFETCH(bool, decoded);
         PseudoTerminal master;
-        Tool tool(master.path());
+        WindowOnDevice tool(master.path());
         frmMain& w = *tool.window;
         QVERIFY(tool.Open());
         const QString before = w.MonitorText();
         w.Command8_Click();
         QTRY_COMPARE_WITH_TIMEOUT(master.Received().size(), 8, 2000);
-        const QByteArray frame = reply(252);
+        const QByteArray frame = OneRegisterReply(252);
         for (int i = 0; i < frame.size(); i += 3) {
             master.Write(frame.mid(i, 3));
             QTest::qWait(pauseMs);

@@ -3,6 +3,7 @@
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "SettingsStore.h"
 #include "frmMain.h"
 

@@ -4,6 +4,7 @@
 // widget or GUI library comes with them.
 #include "ManualClock.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "ReplyDecoder.h"
 #include "RequestCatalogue.h"
 #include "RequestCycle.h"

@@ -5,6 +5,7 @@
 #include "MemorySerialBackend.h"
 #include "Module1.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "RequestCycle.h"
 
 #include <QTest>

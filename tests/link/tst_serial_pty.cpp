@@ -7,6 +7,7 @@
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
+#include "RecordingPrompt.h"
 #include "RequestCycle.h"
 
 #include <QTest>

@@ -362,6 +362,8 @@ private slots:
             << QStringLiteral("/dev/null") << QSerialPort::PermissionError << SerialErrorKind::Busy;
         QTest::newRow("not a serial line")
             << QStringLiteral("/dev/null") << QSerialPort::UnsupportedOperationError << SerialErrorKind::Other;
+        QTest::newRow("an error of no known kind")
+            << QStringLiteral("/dev/null") << QSerialPort::UnknownError << SerialErrorKind::Other;
     }
     void diagnoseOnItsOwn()
     {

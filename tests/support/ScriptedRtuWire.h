@@ -32,7 +32,7 @@ public:
     SerialError Configure(int, QSerialPort::Parity, QSerialPort::StopBits) override
     {
         if (refuseConfigure)
-            return {SerialErrorKind::SettingsRefused, QStringLiteral("scripted"), QStringLiteral("refused"), {}, {}};
+            return SerialError::SettingsRefused(QStringLiteral("scripted"), QStringLiteral("refused"));
         return {};
     }
     void DropInput() override

@@ -92,7 +92,7 @@ private slots:
     void aClickOnAFoundModuleChoosesItsPortAndRate()
     {
         Rig rig;
-        rig.lines.devices["/dev/a"].openError = SerialError{SerialErrorKind::Absent, "/dev/a", "gone", {}, {}};
+        rig.lines.devices["/dev/a"].openError = SerialError::Absent("/dev/a", "gone");
         rig.lines.devices["/dev/b"].modules = {ScriptedModule{{57600, ScanParity::Even}, 12, 0x4242}};
         rig.window->SetTargets({{1, "/dev/a"}, {5, "/dev/b"}});
         QSignalSpy chosen(rig.window.get(), &FindModuleWindow::ModuleChosen);

@@ -11,6 +11,7 @@
 #include "ParameterFilesMenu.h"
 #include "PortDetailsWindow.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "ReplyDecoder.h"
 #include "RequestCatalogue.h"
 #include "SettingsStore.h"

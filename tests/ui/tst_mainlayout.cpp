@@ -7,6 +7,7 @@
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "frmMain.h"
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include "Module1.h"
 #include "MonitorLog.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "RequestCycle.h"
 
 #include <QTest>

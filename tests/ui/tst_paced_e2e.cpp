@@ -5,6 +5,7 @@
 
 #include "Prompt.h"
 #include "QtSerialBackend.h"
+#include "RecordingPrompt.h"
 #include "SimProcess.h"
 #include "TrendWindow.h"
 #include "frmMain.h"

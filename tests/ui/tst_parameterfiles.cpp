@@ -13,7 +13,9 @@
 #include "ModbusSlave.h"
 #include "Module1.h"
 #include "ParameterFilesWindow.h"
+#include "PreparedFileChoice.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "frmMain.h"
 
 #include <QCheckBox>

@@ -7,6 +7,7 @@
 
 #include "Prompt.h"
 #include "QtSerialBackend.h"
+#include "RecordingPrompt.h"
 #include "SimProcess.h"
 #include "frmMain.h"
 

@@ -12,6 +12,7 @@
 #include "MemorySerialBackend.h"
 #include "ModbusSlave.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "SetupTransfer.h"
 #include "TrendSchedule.h"
 #include "frmMain.h"

@@ -4,10 +4,8 @@
 // on while a button of the main window is pressed between two reads.
 
 #include "CalibrationWindow.h"
-#include "Prompt.h"
-#include "QtSerialBackend.h"
-#include "SimProcess.h"
 #include "TrendWindow.h"
+#include "WindowOnSim.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -21,19 +19,13 @@
 #include <QSpinBox>
 #include <QTest>
 
-namespace {
-
-constexpr int kComPort = 3;
-
-} // namespace
-
 class tst_tools_e2e : public QObject
 {
     Q_OBJECT
 
-    SimProcess sim;
-    RecordingPrompt prompt;
-    std::unique_ptr<frmMain> w;
+    WindowOnSim on;
+    RecordingPrompt& prompt = on.prompt;
+    std::unique_ptr<frmMain>& w = on.window;
 
     int Logged(const QString& label) const { return w->MonitorText().count(label); }
     template <typename Window>
@@ -46,23 +38,9 @@ class tst_tools_e2e : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(sim.start({"--fixed-temp", "25"}), qPrintable(sim.errorString()));
-        PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, sim.linkPath()}}));
-        const Seams seams = Seams::Real(&prompt);
-        w = std::make_unique<frmMain>(seams);
-        w->Cycle().SetAllowMonitor(true);
-        w->Slaveaddr->setText(QStringLiteral("1"));
-        w->Cycle().CreatePortObject();
-        QCOMPARE(w->oComm()->OpenComm(kComPort, 9600, 0, 0), 0);
+        QVERIFY2(on.Start({"--fixed-temp", "25"}), qPrintable(on.error));
     }
-    void cleanupTestCase()
-    {
-        if (w && w->oComm())
-            w->oComm()->CloseComm();
-        w.reset();
-        PComm::UseBackend(nullptr);
-        sim.stop();
-    }
+    void cleanupTestCase() { on.Stop(); }
 
     void calibratesChannelOneAgainstAReference()
     {

@@ -5,6 +5,7 @@
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "TrendWindow.h"
 #include "frmMain.h"
 

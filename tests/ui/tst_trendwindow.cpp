@@ -5,6 +5,7 @@
 #include "FakeRequestLine.h"
 #include "ManualClock.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "TrendWindow.h"
 
 #include <QChart>

@@ -14,6 +14,7 @@
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
+#include "RecordingPrompt.h"
 #include "SettingsStore.h"
 #include "frmMain.h"
 

@@ -2,10 +2,8 @@
 // real time: each reply takes about half a second to be decoded.
 
 #include "Module1.h"
-#include "Prompt.h"
-#include "QtSerialBackend.h"
 #include "ShownText.h"
-#include "SimProcess.h"
+#include "WindowOnSim.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -18,7 +16,6 @@
 namespace {
 
 constexpr int kReplyWaitMs = 3000;
-constexpr int kComPort = 3;
 
 } // namespace
 
@@ -26,9 +23,9 @@ class tst_parameters_e2e : public QObject
 {
     Q_OBJECT
 
-    SimProcess sim;
-    RecordingPrompt prompt;
-    std::unique_ptr<frmMain> w;
+    WindowOnSim on;
+    RecordingPrompt& prompt = on.prompt;
+    std::unique_ptr<frmMain>& w = on.window;
 
     QString Shown(const QString& name) const { return ShownText(*w, name); }
     int Replies() const { return w->MonitorText().count(RequestCycle::ReceivedLabel); }
@@ -44,22 +41,9 @@ private slots:
     void initTestCase()
     {
         // Channel 2's sensor is open; everything else reads steady values.
-        QVERIFY2(sim.start({"--fixed-temp", "25", "--id", "4660", "--open", "CH2"}), qPrintable(sim.errorString()));
-        PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, sim.linkPath()}}));
-        w = std::make_unique<frmMain>(Seams::Real(&prompt));
-        w->Cycle().SetAllowMonitor(true);
-        w->Slaveaddr->setText(QStringLiteral("1"));
-        w->Cycle().CreatePortObject();
-        QCOMPARE(w->oComm()->OpenComm(kComPort, 9600, 0, 0), 0);
+        QVERIFY2(on.Start({"--fixed-temp", "25", "--id", "4660", "--open", "CH2"}), qPrintable(on.error));
     }
-    void cleanupTestCase()
-    {
-        if (w && w->oComm())
-            w->oComm()->CloseComm();
-        w.reset();
-        PComm::UseBackend(nullptr);
-        sim.stop();
-    }
+    void cleanupTestCase() { on.Stop(); }
 
     void readButtonsShowTheModule_data()
     {

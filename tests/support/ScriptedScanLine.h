@@ -75,7 +75,7 @@ public:
         device = d;
         const ScriptedDevice* script = Script();
         if (!script)
-            return SerialError{SerialErrorKind::Absent, d, QStringLiteral("No such file or directory"), {}, {}};
+            return SerialError::Absent(d, QStringLiteral("No such file or directory"));
         if (!script->openError.ok())
             return script->openError;
         isOpen = true;
@@ -95,7 +95,7 @@ public:
         const ScriptedDevice* script = Script();
         if (script->vanishAtWrite > 0 && ++writesSeen == script->vanishAtWrite) {
             Close();
-            emit Vanished(SerialError{SerialErrorKind::LineVanished, device, QStringLiteral("gone"), {}, {}});
+            emit Vanished(SerialError::LineVanished(device, QStringLiteral("gone")));
             return;
         }
         if (script->talksForever) {

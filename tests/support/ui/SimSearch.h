@@ -10,6 +10,7 @@
 #include "PComm.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
+#include "RecordingPrompt.h"
 #include "cAutoComm.h"
 #include "frmMain.h"
 

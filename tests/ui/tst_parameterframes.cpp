@@ -9,6 +9,7 @@
 #include "MonitorLog.h"
 #include "ParameterFrames.h"
 #include "Prompt.h"
+#include "RecordingPrompt.h"
 #include "RequestCatalogue.h"
 #include "RequestCycle.h"
 #include "ShownText.h"

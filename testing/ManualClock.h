@@ -3,7 +3,7 @@
 // it millisecond by millisecond; timers due at the same moment fire in the order
 // in which they became due, then in creation order.
 
-#include "TimeSeams.h"
+#include "Seams.h"
 
 #include <QList>
 #include <QPointer>

@@ -39,7 +39,7 @@ int MemorySerialBackend::Open(int port)
         return SIO_BADPORT;
     ++p->openCalls;
     if (p->isOpen || !p->opens) {
-        p->lastError = {SerialErrorKind::Busy, DeviceName(port), QStringLiteral("busy"), {}, {}};
+        p->lastError = SerialError::Busy(DeviceName(port), QStringLiteral("busy"));
         return SIO_OPENFAIL;
     }
     if (fails(port, *p, p->openError))
@@ -64,11 +64,11 @@ int MemorySerialBackend::Ioctl(int port, int baudCode, int mode)
     if (!p)
         return SIO_BADPORT;
     if (Global::BaudRateOfCode(baudCode) <= 0) {
-        p->lastError = {SerialErrorKind::NoLineCode, DeviceName(port), QStringLiteral("no line code"), {}, {}};
+        p->lastError = SerialError::NoLineCode(DeviceName(port), QStringLiteral("no line code"));
         return SIO_BADPARM;
     }
     if (p->refusesSettings) {
-        p->lastError = {SerialErrorKind::SettingsRefused, DeviceName(port), QStringLiteral("settings refused"), {}, {}};
+        p->lastError = SerialError::SettingsRefused(DeviceName(port), QStringLiteral("settings refused"));
         return SIO_BADPARM;
     }
     if (fails(port, *p, p->settingsError))
@@ -160,7 +160,7 @@ int MemorySerialBackend::Write(int port, const char* buf, int len)
     if (!p)
         return SIO_BADPORT;
     if (p->hungUp) {
-        p->lastError = {SerialErrorKind::LineVanished, DeviceName(port), QStringLiteral("hung up"), {}, {}};
+        p->lastError = SerialError::LineVanished(DeviceName(port), QStringLiteral("hung up"));
         return SIO_BADPORT;
     }
     if (fails(port, *p, p->writeError))
@@ -202,7 +202,7 @@ SerialError MemorySerialBackend::LastError(int port)
 {
     const Port* p = Find(port);
     if (!p)
-        return {SerialErrorKind::Absent, {}, QStringLiteral("COM%1 stands for no device").arg(port), {}, {}};
+        return SerialError::Absent(QString(), QStringLiteral("COM%1 stands for no device").arg(port));
     return p->lastError;
 }
 
