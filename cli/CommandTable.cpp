@@ -45,6 +45,8 @@ QString UsageText()
                        "  -P none|even|odd parity, in any case (default none)\n"
                        "  -s 1|2           stop bits (default 1)\n"
                        "  -a STATION       station address 1-247 (default 1); 0 reaches every module on the line\n"
+                       "  -a LIST          several modules for read and watch, one after another: 3,7,12 or 1-10\n"
+                       "                   or 1-3,9 (stations 1-247, each once); each record says its station\n"
                        "  --alone          the module is alone on the line: write, restore and write-reg may use -a 0\n"
                        "  -t MS            reply time-out beyond the reply's own time on the wire (default 1000)\n"
                        "  --retries N      further tries after a missed or damaged reply (default 1)\n"

@@ -24,6 +24,9 @@ struct CommandEntry
     // It writes to the station -a names: at station 0, the broadcast address that every
     // module on a shared line obeys, it runs only with --alone.
     bool writes = false;
+    // It reads the modules of a list or range given to -a one after another; every other
+    // command talks to one module and refuses a list before anything is sent.
+    bool takesStationList = false;
 };
 
 const QList<CommandEntry>& Commands();

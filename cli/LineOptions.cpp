@@ -64,6 +64,16 @@ const QMap<QString, ValueSetter>& CommonValueOptions()
          }},
         {QStringLiteral("-a"),
          [](LineOptions& o, const QString& v) -> std::optional<QString> {
+             if (IsStationList(v)) {
+                 QString problem;
+                 const std::optional<QList<int>> list = StationListOf(v, problem);
+                 if (!list)
+                     return Problem(QStringLiteral("-a"), v, problem);
+                 o.stations = *list;
+                 o.station = list->front();
+                 return std::nullopt;
+             }
+             o.stations.clear();
              const std::optional<int> station = OptionInteger(v, 0, 255);
              if (station && *station > kHighestStation)
                  return Problem(QStringLiteral("-a"), v,
@@ -163,7 +173,7 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
     const CommandOptionSpec* ownOptions = nullptr;
     QMap<QString, QString> given; // each value option's value as first given, to refuse a second, other one
     QSet<QString> formats;        // --json and --csv as output forms
-    bool onlyWords = false; // after "--"
+    bool onlyWords = false;       // after "--"
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments[i];
         if (onlyWords || !IsOption(name)) {
@@ -304,6 +314,50 @@ QString StopBitsName(QSerialPort::StopBits stop)
 QString LineSummary(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stop)
 {
     return QStringLiteral("%1 8%2%3").arg(baud).arg(ParityName(parity).at(0).toUpper()).arg(StopBitsName(stop));
+}
+
+bool IsStationList(const QString& text) { return text.contains(u',') || text.indexOf(u'-', 1) > 0; }
+
+std::optional<QList<int>> StationListOf(const QString& text, QString& problem)
+{
+    static const QRegularExpression item(QStringLiteral("^([0-9]{1,3})(?:-([0-9]{1,3}))?$"));
+    const auto refused = [&problem](const QString& why) {
+        problem = why;
+        return std::nullopt;
+    };
+    const auto stationProblem = [](int s) -> QString {
+        if (s == 0)
+            return QStringLiteral("station 0 reaches every module on the line at once; a list names each module by "
+                                  "its own station from 1 to 247");
+        if (s > kHighestStation && s <= 255)
+            return QStringLiteral("stations 248 to 255 are reserved on a Modbus line; a list holds stations from 1 "
+                                  "to 247");
+        if (s > 255)
+            return QStringLiteral("station %1 is not an address; a list holds stations from 1 to 247").arg(s);
+        return QString();
+    };
+    QList<int> stations;
+    for (const QString& part : text.split(u',')) {
+        const QRegularExpressionMatch m = item.match(part);
+        if (!m.hasMatch())
+            return refused(QStringLiteral("\"%1\" is not a station or a range; list stations as 3,7,12 or 1-10 "
+                                          "or 1-3,9")
+                               .arg(part));
+        const int low = m.captured(1).toInt();
+        const int high = m.captured(2).isEmpty() ? low : m.captured(2).toInt();
+        for (const int end : {low, high})
+            if (const QString why = stationProblem(end); !why.isEmpty())
+                return refused(why);
+        if (high < low)
+            return refused(
+                QStringLiteral("the range %1 runs downwards; write it as %2-%3").arg(part).arg(high).arg(low));
+        for (int s = low; s <= high; ++s) {
+            if (stations.contains(s))
+                return refused(QStringLiteral("station %1 is named twice").arg(s));
+            stations << s;
+        }
+    }
+    return stations;
 }
 
 std::optional<int> OptionInteger(const QString& text, int low, int high)

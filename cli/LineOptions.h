@@ -20,6 +20,8 @@ struct LineOptions
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
     int station = 1;         // the address byte of each request: 1 to 247, or 0 for a module alone on the line
+    QList<int> stations;     // -a as a list or range ("3,7,12", "1-10", "1-3,9"): the modules in the order
+                             // given, station the first of them; empty when -a names one station
     int timeoutMs = 1000;    // wait for a reply beyond its own time on the wire
     int retries = 1;         // further tries after a missed or damaged reply
     bool hundredths = false; // read the 0.01 degree temperature registers
@@ -80,6 +82,13 @@ bool ResolvePort(LineOptions& line, QString& error, const QMap<int, QString>& ma
 
 // The highest station a request may carry; 248 to 255 are reserved on a Modbus line.
 inline constexpr int kHighestStation = 247;
+
+// True when -a's value is a list or a range of stations rather than one number.
+bool IsStationList(const QString& text);
+// The stations of a list such as "3,7,12", "1-10" or "1-3,9", in the order given, each
+// once and each from 1 to 247 (station 0 reaches every module at once, so a list,
+// which names modules one by one, never holds it); none with the rule broken.
+std::optional<QList<int>> StationListOf(const QString& text, QString& problem);
 
 // "none", "even", "odd" as the -P option spells them.
 QString ParityName(QSerialPort::Parity parity);

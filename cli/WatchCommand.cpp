@@ -1,5 +1,6 @@
 // watch: temperatures (and optionally resistances and the module temperature) at
-// an interval until Ctrl-C or a count of rows. A missed reply is a row with an
+// an interval until Ctrl-C or a count of rows (of intervals, with a list of stations:
+// one row per module and interval, the station in each). A missed reply is a row with an
 // error, not a stop; an unplugged adapter is opened again at each interval.
 #include "ExitCode.h"
 #include "Messages.h"
@@ -66,6 +67,7 @@ std::optional<WatchPlan> PlanOf(const CommandLine& c, QString& error)
     }
     plan.columns.resistances = c.flags.contains(QStringLiteral("--resistance"));
     plan.columns.moduleTemperature = c.flags.contains(QStringLiteral("--module-temp"));
+    plan.columns.station = !c.line.stations.isEmpty();
     return plan;
 }
 
@@ -91,6 +93,7 @@ TemperatureSample Sample(ModuleSession& session, const WatchPlan& plan, bool hun
 {
     TemperatureSample s;
     s.time = QDateTime::currentDateTimeUtc();
+    s.station = session.Station();
     if (!session.IsOpen() && !session.Reopen()) {
         s.error = session.LastError();
         return s;
@@ -130,6 +133,8 @@ OutputRecord RecordOf(const TemperatureSample& s, const TemperatureColumns& colu
         r << f;
     };
     r << OutputField{QStringLiteral("time"), OutputValue::Text(TemperatureTimeText(s.time)), false};
+    if (columns.station)
+        r << OutputField{QStringLiteral("station"), OutputValue::Number(QString::number(s.station)), false};
     add(QStringLiteral("ch1"), s.ch1);
     add(QStringLiteral("ch2"), s.ch2);
     if (columns.resistances) {
@@ -163,17 +168,27 @@ int RunWatch(const CommandLine& c, OutputWriter& out)
     int64_t slot = 0;
     QElapsedTimer clock;
     clock.start();
-    while (!StopRequested() && (plan->count == 0 || rows < plan->count)) {
-        const TemperatureSample s = Sample(session, *plan, c.line.hundredths);
-        ++rows;
-        if (s.ch1.isEmpty())
-            ++missed;
-        out.WriteLine(RecordOf(s, plan->columns));
-        if (!plan->csvPath.isEmpty() && !csv.Append(s)) {
-            PrintError(csv.ErrorString());
-            return kExitNoReply;
+    // One module, or each module of -a's list in turn: the requests of one interval go
+    // one after another, and the next interval starts on the grid.
+    const QList<int> stations = c.line.stations.isEmpty() ? QList<int>{c.line.station} : c.line.stations;
+    int rounds = 0;
+    while (!StopRequested() && (plan->count == 0 || rounds < plan->count)) {
+        for (const int station : stations) {
+            if (StopRequested())
+                break;
+            session.SetStation(station);
+            const TemperatureSample s = Sample(session, *plan, c.line.hundredths);
+            ++rows;
+            if (s.ch1.isEmpty())
+                ++missed;
+            out.WriteLine(RecordOf(s, plan->columns));
+            if (!plan->csvPath.isEmpty() && !csv.Append(s)) {
+                PrintError(csv.ErrorString());
+                return kExitNoReply;
+            }
         }
-        if (plan->count != 0 && rows >= plan->count)
+        ++rounds;
+        if (plan->count != 0 && rounds >= plan->count)
             break;
         // Rows keep to the interval's grid, however long a read took.
         slot = NextWatchSlot(slot, clock.elapsed(), plan->intervalMs);
@@ -197,12 +212,15 @@ const CommandEntry& WatchEntry()
         QStringLiteral("watch"),
         QStringLiteral(
             "watch [--interval 1s] [--count N] [--max-missed M] [--csv FILE] [--resistance] [--module-temp]"),
-        QStringLiteral("print temperatures with ISO-8601 times until Ctrl-C or N rows; --csv appends them to FILE; "
+        QStringLiteral("print temperatures with ISO-8601 times until Ctrl-C or N rows (with a list for -a, a row per "
+                       "module at each of N intervals); --csv appends them to FILE; "
                        "exit 1 when more than M rows (default 0) had no reading"),
         {{QStringLiteral("--interval"), QStringLiteral("--count"), QStringLiteral("--max-missed"),
           QStringLiteral("--csv")},
          {QStringLiteral("--resistance"), QStringLiteral("--module-temp")}},
         RunWatch,
+        true,
+        false,
         true};
     return e;
 }

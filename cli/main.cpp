@@ -35,6 +35,12 @@ int main(int argc, char** argv)
         PrintError(QStringLiteral("Unknown command \"%1\"; see zrv7716-cli --help.").arg(line.command));
         return kExitUsage;
     }
+    if (!line.line.stations.isEmpty() && !command->takesStationList) {
+        PrintError(QStringLiteral("%1 talks to one module; a list of stations for -a is taken by read and watch "
+                                  "only: give one station.")
+                       .arg(command->name));
+        return kExitUsage;
+    }
     if (command->writes && line.line.station == 0 && !line.line.alone &&
         !line.flags.contains(QStringLiteral("--dry-run"))) {
         PrintError(

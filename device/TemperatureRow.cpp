@@ -4,7 +4,10 @@
 
 QStringList TemperatureHeader(const TemperatureColumns& columns)
 {
-    QStringList header = {QStringLiteral("time"), QStringLiteral("ch1"), QStringLiteral("ch2")};
+    QStringList header = {QStringLiteral("time")};
+    if (columns.station)
+        header << QStringLiteral("station");
+    header << QStringLiteral("ch1") << QStringLiteral("ch2");
     if (columns.resistances)
         header << QStringLiteral("res1") << QStringLiteral("res2");
     if (columns.moduleTemperature)
@@ -17,7 +20,10 @@ QString TemperatureTimeText(const QDateTime& time) { return time.toUTC().toStrin
 
 QString TemperatureRowText(const TemperatureSample& sample, const TemperatureColumns& columns)
 {
-    QStringList fields = {TemperatureTimeText(sample.time), CsvField(sample.ch1), CsvField(sample.ch2)};
+    QStringList fields = {TemperatureTimeText(sample.time)};
+    if (columns.station)
+        fields << QString::number(sample.station);
+    fields << CsvField(sample.ch1) << CsvField(sample.ch2);
     if (columns.resistances)
         fields << CsvField(sample.res1) << CsvField(sample.res2);
     if (columns.moduleTemperature)

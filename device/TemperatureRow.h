@@ -8,6 +8,13 @@
 //   2026-12-31T10:12:03.250Z,25.1,24.9,,
 //   2026-12-31T10:12:04.250Z,,,no reply
 //
+// A log of several modules on one line has the station after the time, one row
+// per module and interval (a log of one module keeps the columns above):
+//
+//   time,station,ch1,ch2[,res1,res2][,module_temp],error
+//   2026-12-31T10:12:03.250Z,3,25.1,24.9,
+//   2026-12-31T10:12:03.290Z,7,,,no reply
+//
 // Times are ISO-8601 in UTC with milliseconds; values are the texts the window
 // shows ("25.12"); a value that was not read is empty and the error column says why.
 
@@ -20,6 +27,7 @@ struct TemperatureColumns
 {
     bool resistances = false;
     bool moduleTemperature = false;
+    bool station = false; // rows of several modules: each says its station
     bool operator==(const TemperatureColumns&) const = default;
 };
 
@@ -29,7 +37,8 @@ struct TemperatureSample
     QString ch1, ch2;   // shown texts; empty when not read
     QString res1, res2; // read only when the columns hold them
     QString moduleTemperature;
-    QString error; // empty when every value was read
+    QString error;   // empty when every value was read
+    int station = 0; // written only when the columns hold it
 };
 
 QStringList TemperatureHeader(const TemperatureColumns& columns);

@@ -1,7 +1,8 @@
 // Arbitrary command lines (arguments split at NUL bytes) through the command
 // line's parsers: never a crash, and every write they accept carries a value
 // inside its register's range, so nothing out of range can reach the line; no
-// station beyond 247 is accepted, nor a station write outside 1 to 247; the raw
+// station beyond 247 is accepted, nor a station write outside 1 to 247; a list of
+// stations holds each of 1 to 247 once (never station 0) and starts at -a's station; the raw
 // register words stay inside 16 bits and, without --force, to what the map lists
 // as writable.
 #include "CommandTable.h"
@@ -27,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const LineOptions& line = parsed.line->line;
     if (line.station < 0 || line.station > 247 || line.timeoutMs < 1 || line.retries < 0 || line.retries > 10)
+        std::abort();
+    for (qsizetype i = 0; i < line.stations.size(); ++i)
+        if (line.stations[i] < 1 || line.stations[i] > 247 || line.stations.indexOf(line.stations[i]) != i)
+            std::abort();
+    if (!line.stations.isEmpty() && line.station != line.stations.front())
         std::abort();
 
     QString error;

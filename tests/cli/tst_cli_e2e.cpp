@@ -261,6 +261,12 @@ private slots:
         QTest::newRow("provision count") << QStringList{"provision", "--from-station", "240", "--count", "9"};
         QTest::newRow("backup without file") << QStringList{"backup"};
         QTest::newRow("unknown command") << QStringList{"erase"};
+        // A list of stations is for reading: a write never goes to several modules.
+        QTest::newRow("write to a list") << QStringList{"-a", "3,7", "write", "b1=4000"};
+        QTest::newRow("write-reg to a range") << QStringList{"-a", "1-3", "write-reg", "b1=1"};
+        QTest::newRow("provision with a list") << QStringList{"-a", "1,2", "provision", "--from-station", "5"};
+        QTest::newRow("station 0 in a list") << QStringList{"-a", "0,3", "read"};
+        QTest::newRow("reserved station in a range") << QStringList{"-a", "240-250", "watch", "--count", "1"};
     }
     void badArgumentsSendNothing()
     {
@@ -794,6 +800,79 @@ private slots:
             QVERIFY2(row.endsWith(",26.5,25,"), qPrintable(row));
         // Two writes, their read-back, the read's three requests, three rows: each sent once.
         QCOMPARE(FileBytes(log).count('\n'), 2 + 2 + 3 + 3);
+    }
+
+    // Three modules on one line, read and watched by a list of stations: one record and
+    // one row per module, in the order given, the requests one after another; a station
+    // nobody answers is an error record or row among the others. Once instantly, once
+    // with real timing behind a 16 ms USB adapter.
+    void severalModulesOnOneLine_data()
+    {
+        QTest::addColumn<bool>("paced");
+        QTest::newRow("instant line") << false;
+        QTest::newRow("USB adapter") << true;
+    }
+    void severalModulesOnOneLine()
+    {
+        QFETCH(bool, paced);
+        sim.stop();
+        QFile::remove(log);
+        QVERIFY2(sim.start((paced ? SimProcess::usbAdapter(16) : QStringList{}) +
+                           QStringList{"--stations", "3,7,12", "--log", log, "--fixed-temp", "25.04"}),
+                 qPrintable(sim.errorString()));
+
+        const QString csv = dir.filePath(QStringLiteral("line%1.csv").arg(paced));
+        QFile::remove(csv);
+        const Run watch = RunCli(
+            At({"--retries", "0", "-a", "3,7,12", "watch", "--count", "2", "--interval", "300ms", "--csv", csv}));
+        QVERIFY2(watch.exitCode == 0, qPrintable(watch.err));
+        QCOMPARE(watch.out.count('\n'), 6);
+        const QList<QByteArray> lines = FileBytes(csv).trimmed().split('\n');
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[0], QByteArray("time,station,ch1,ch2,error"));
+        const QStringList order = {"3", "7", "12", "3", "7", "12"};
+        for (int i = 0; i < order.size(); ++i)
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT[0-9:.]{12}Z,%1,25,25,$").arg(order[i]))
+                         .match(QString::fromLatin1(lines[i + 1]))
+                         .hasMatch(),
+                     lines[i + 1].constData());
+        // Each row one request, station after station: no request twice, none at once.
+        QStringList sent;
+        for (const QByteArray& line : FileBytes(log).split('\n'))
+            if (!line.isEmpty())
+                sent << QString::fromLatin1(line.left(2));
+        QCOMPARE(sent, (QStringList{"03", "07", "0C", "03", "07", "0C"}));
+
+        // Station 5 is not on the line: its record says so, the others' values are there.
+        const Run read = RunCli(At({"-t", "100", "--retries", "0", "-a", "3,5,12", "--json", "read", "temps", "id"}));
+        QCOMPARE(read.exitCode, 1);
+        const QStringList records = read.out.trimmed().split(u'\n');
+        QCOMPARE(records.size(), 3);
+        const QList<int> stations = {3, 5, 12};
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject o = QJsonDocument::fromJson(records[i].toUtf8()).object();
+            QCOMPARE(o.value("station").toInt(), stations[i]);
+            if (stations[i] == 5) {
+                QVERIFY(o.value("temp1").isNull() && o.value("id").isNull());
+                QVERIFY2(o.value("error").toString().contains("no reply"), qPrintable(records[i]));
+            } else {
+                QCOMPARE(o.value("temp1").toDouble(), 25.0);
+                QVERIFY(o.value("id").toInt() > 0);
+                QVERIFY2(o.value("error").isNull(), qPrintable(records[i]));
+            }
+        }
+        QVERIFY2(read.err.contains("station 5") && read.err.contains("1 of 3 modules failed"), qPrintable(read.err));
+        QCOMPARE(RunCli(At({"-a", "7,12", "--csv", "read", "temps"})).out,
+                 QStringLiteral("station,temp1,temp2,error\n7,25,25,\n12,25,25,\n"));
+
+        // A missing module's rows count against --max-missed, row by row.
+        const QStringList missing = {"-t",    "100",     "--retries", "0",          "-a",   "3,5",
+                                     "watch", "--count", "2",         "--interval", "200ms"};
+        const Run strict = RunCli(At(missing));
+        QCOMPARE(strict.exitCode, 1);
+        QCOMPARE(strict.out.count(QLatin1String("station: 5")), 2);
+        QVERIFY2(strict.err.contains("4 rows, 2 without a reading"), qPrintable(strict.err));
+        QCOMPARE(RunCli(At(missing + QStringList{"--max-missed", "2"})).exitCode, 0);
     }
 
     void silentModuleIsExitOne()

@@ -103,6 +103,85 @@ private slots:
         QVERIFY(p.error.endsWith(u'.'));
     }
 
+    // -a as a list or a range: the stations in the order given, or the rule a bad one breaks.
+    void stationLists_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("stations"); // empty: refused
+        QTest::addColumn<QString>("problem");
+        using L = QList<int>;
+        // clang-format off
+        QTest::newRow("list")                << "3,7,12"   << L{3, 7, 12}           << QString();
+        QTest::newRow("order kept")          << "12,3,7"   << L{12, 3, 7}           << QString();
+        QTest::newRow("range")               << "1-4"      << L{1, 2, 3, 4}         << QString();
+        QTest::newRow("range of one")        << "5-5"      << L{5}                  << QString();
+        QTest::newRow("mixed")               << "1-3,9"    << L{1, 2, 3, 9}         << QString();
+        QTest::newRow("range after number")  << "9,1-2"    << L{9, 1, 2}            << QString();
+        QTest::newRow("up to 247")           << "245-247"  << L{245, 246, 247}      << QString();
+        QTest::newRow("leading zero")        << "03,7"     << L{3, 7}               << QString();
+        QTest::newRow("station 0")           << "0,3"      << L{}  << "station 0 reaches every module";
+        QTest::newRow("range from 0")        << "0-3"      << L{}  << "station 0 reaches every module";
+        QTest::newRow("reserved")            << "3,248"    << L{}  << "248 to 255 are reserved";
+        QTest::newRow("range into reserved") << "240-250"  << L{}  << "248 to 255 are reserved";
+        QTest::newRow("not an address")      << "3,300"    << L{}  << "station 300 is not an address";
+        QTest::newRow("downwards")           << "10-1"     << L{}  << "write it as 1-10";
+        QTest::newRow("twice")               << "3,7,3"    << L{}  << "station 3 is named twice";
+        QTest::newRow("overlapping ranges")  << "1-5,4-6"  << L{}  << "station 4 is named twice";
+        QTest::newRow("empty item")          << "3,,7"     << L{}  << "\"\" is not a station";
+        QTest::newRow("trailing comma")      << "3,"       << L{}  << "\"\" is not a station";
+        QTest::newRow("open range")          << "3-"       << L{}  << "\"3-\" is not a station";
+        QTest::newRow("two dashes")          << "1-2-3"    << L{}  << "\"1-2-3\" is not a station";
+        QTest::newRow("space")               << "3, 7"     << L{}  << "\" 7\" is not a station";
+        QTest::newRow("letters")             << "3,x"      << L{}  << "\"x\" is not a station";
+        QTest::newRow("signed")              << "+3,7"     << L{}  << "\"+3\" is not a station";
+        // clang-format on
+    }
+    void stationLists()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, stations);
+        QFETCH(QString, problem);
+        QVERIFY(IsStationList(text));
+        QString said;
+        const std::optional<QList<int>> got = StationListOf(text, said);
+        QCOMPARE(got.value_or(QList<int>{}), stations);
+        QVERIFY2(problem.isEmpty() ? said.isEmpty() : said.contains(problem), qPrintable(said));
+
+        // Through the option parser: the list and its first station, or the refusal naming -a.
+        const ParseOutcome p = ParseCommandLine({"-a", text, "read"}, CommandOptionsOf);
+        if (stations.isEmpty()) {
+            QVERIFY(!p.line);
+            QVERIFY2(p.error.startsWith(QStringLiteral("-a %1: ").arg(text)) && p.error.contains(problem),
+                     qPrintable(p.error));
+        } else {
+            QVERIFY2(p.line, qPrintable(p.error));
+            QCOMPARE(p.line->line.stations, stations);
+            QCOMPARE(p.line->line.station, stations.front());
+        }
+    }
+
+    void oneStationIsNoList_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("station");
+        QTest::newRow("one") << "7" << 7;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("247") << "247" << 247;
+    }
+    void oneStationIsNoList()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, station);
+        QVERIFY(!IsStationList(text));
+        const ParseOutcome p = ParseCommandLine({"-a", text, "read"}, CommandOptionsOf);
+        QVERIFY2(p.line, qPrintable(p.error));
+        QCOMPARE(p.line->line.station, station);
+        QVERIFY(p.line->line.stations.isEmpty()); // one module: the records keep their one-module form
+        // Only read and watch take a list; every command that writes refuses it before sending.
+        for (const CommandEntry& c : Commands())
+            QCOMPARE(c.takesStationList, c.name == QLatin1String("read") || c.name == QLatin1String("watch"));
+    }
+
     void comNamesAndWholeNumbers_data()
     {
         QTest::addColumn<QString>("text");

@@ -13,32 +13,40 @@ private slots:
     {
         QTest::addColumn<bool>("resistances");
         QTest::addColumn<bool>("module");
+        QTest::addColumn<bool>("station"); // a log of several modules
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("row");
-        QTest::newRow("temperatures") << false << false << QString() << "time,ch1,ch2,error"
+        QTest::newRow("temperatures") << false << false << false << QString() << "time,ch1,ch2,error"
                                       << "2026-12-31T10:00:01.250Z,25.1,-0.05,\n";
-        QTest::newRow("everything") << true << true << QString() << "time,ch1,ch2,res1,res2,module_temp,error"
+        QTest::newRow("everything") << true << true << false << QString() << "time,ch1,ch2,res1,res2,module_temp,error"
                                     << "2026-12-31T10:00:01.250Z,25.1,-0.05,10000,9990,30,\n";
-        QTest::newRow("error with comma") << false << false << "no reply, 2 tries"
+        QTest::newRow("error with comma") << false << false << false << "no reply, 2 tries"
                                           << "time,ch1,ch2,error"
                                           << "2026-12-31T10:00:01.250Z,25.1,-0.05,\"no reply, 2 tries\"\n";
+        QTest::newRow("station") << false << false << true << QString() << "time,station,ch1,ch2,error"
+                                 << "2026-12-31T10:00:01.250Z,12,25.1,-0.05,\n";
+        QTest::newRow("station and everything") << true << true << true << "no reply"
+                                                << "time,station,ch1,ch2,res1,res2,module_temp,error"
+                                                << "2026-12-31T10:00:01.250Z,12,25.1,-0.05,10000,9990,30,no reply\n";
     }
     void rowText()
     {
         QFETCH(bool, resistances);
         QFETCH(bool, module);
+        QFETCH(bool, station);
         QFETCH(QString, error);
         QFETCH(QString, header);
         QFETCH(QString, row);
-        const TemperatureColumns columns{resistances, module};
+        const TemperatureColumns columns{resistances, module, station};
         TemperatureSample s{QDateTime(QDate(2026, 12, 31), QTime(10, 0, 1, 250), Qt::UTC),
                             "25.1",
                             "-0.05",
                             "10000",
                             "9990",
                             "30",
-                            error};
+                            error,
+                            12};
         QCOMPARE(TemperatureHeader(columns).join(u','), header);
         QCOMPARE(TemperatureRowText(s, columns), row);
     }
@@ -70,6 +78,10 @@ private slots:
         TemperatureRowWriter second;
         QVERIFY(!second.Open(path, {true, false}));
         QVERIFY(second.ErrorString().contains(QStringLiteral("other columns")));
+        // Rows of several modules do not go on in a log of one.
+        TemperatureRowWriter several;
+        QVERIFY(!several.Open(path, {false, false, true}));
+        QVERIFY(several.ErrorString().contains(QStringLiteral("other columns")));
     }
 
     void aFullDiskLeavesNoHalfLine()
