@@ -7,17 +7,17 @@
 
 #include <QCoreApplication>
 
-CommandOptionSpec WithRecordOptions(CommandOptionSpec spec)
+CommandOptionSpec WithRecordOptions(CommandOptionSpec options)
 {
-    spec.valueOptions << QStringLiteral("--records") << QStringLiteral("--batch");
-    spec.flagOptions << QStringLiteral("--no-records");
-    return spec;
+    options.valueOptions << QStringLiteral("--records") << QStringLiteral("--batch");
+    options.flagOptions << QStringLiteral("--no-records");
+    return options;
 }
 
-CommandOptionSpec RecordReadOptions(CommandOptionSpec spec)
+CommandOptionSpec RecordReadOptions(CommandOptionSpec options)
 {
-    spec.valueOptions << QStringLiteral("--records") << QStringLiteral("--batch");
-    return spec;
+    options.valueOptions << QStringLiteral("--records") << QStringLiteral("--batch");
+    return options;
 }
 
 std::optional<RecordsTarget> RecordsTargetOf(const CommandLine& c, QString& error)

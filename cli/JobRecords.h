@@ -12,9 +12,9 @@
 #include <memory>
 
 // The options a command that leaves records takes besides its own.
-CommandOptionSpec WithRecordOptions(CommandOptionSpec spec);
+CommandOptionSpec WithRecordOptions(CommandOptionSpec options);
 // The options history takes: --records and --batch.
-CommandOptionSpec RecordReadOptions(CommandOptionSpec spec);
+CommandOptionSpec RecordReadOptions(CommandOptionSpec options);
 
 struct JobRecords
 {
