@@ -14,12 +14,11 @@ void BoundMonitorLog(QPlainTextEdit* log, int maxLines)
 
 QString SaveMonitorLog(const QString& path, const QString& text)
 {
-    const auto tr = [](const char* s) { return QCoreApplication::translate("MonitorLogFile", s); };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return tr("监视记录未保存到 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return QCoreApplication::translate("MonitorLogFile", "监视记录未保存到 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString());
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return tr("监视记录未保存到 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return QCoreApplication::translate("MonitorLogFile", "监视记录未保存到 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString());
     return {};
 }

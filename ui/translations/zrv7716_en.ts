@@ -867,6 +867,13 @@
     </message>
 </context>
 <context>
+    <name>MonitorLogFile</name>
+    <message>
+        <source>监视记录未保存到 %1：%2</source>
+        <translation>The monitor log was not saved to %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>ParameterFilesMenu</name>
     <message>
         <source>把模块的全部设置保存为参数文件（与 zrv7716-cli backup 相同）</source>
