@@ -91,24 +91,11 @@ int QtSerialBackend::Open(int port)
         return SIO_OPENFAIL;
     }
     auto line = std::make_unique<Line>();
-    line->port.setPortName(DeviceToOpen(path)); // Qt's lock file names the device, not a link to it
     // The poll takes at most 1 KiB every 50 ms; a line that delivers faster (noise
     // on a fast line) waits in the device instead of growing our memory.
     line->port.setReadBufferSize(kReadBufferBytes);
-    if (!line->port.open(QIODevice::ReadWrite)) {
-        record(port, DiagnoseOpenFailure(path, line->port.error(), line->port.errorString()));
+    if (!OpenDevice(port, *line, path))
         return SIO_OPENFAIL;
-    }
-    // The device's advisory lock, as the command line and pyserial take it: a port
-    // held through another name (a symbolic link) is busy too.
-    if (const int busy = LockOpenDevice(static_cast<int>(line->port.handle())); busy != 0) {
-        line->port.close();
-        record(port, DiagnoseOpenErrno(path, busy));
-        return SIO_OPENFAIL;
-    }
-    // Bytes the device held before the open would never have reached a closed
-    // port on a real line; drop them so they are not taken for a reply.
-    line->port.clear(QSerialPort::Input);
     lines.emplace(port, std::move(line));
     recordSuccess(port);
     return SIO_OK;
@@ -276,6 +263,26 @@ bool QtSerialBackend::HungUp(int port)
     return line && line->hungUp;
 }
 
+bool QtSerialBackend::OpenDevice(int port, Line& line, const QString& path)
+{
+    line.port.setPortName(DeviceToOpen(path)); // Qt's lock file names the device, not a link to it
+    if (!line.port.open(QIODevice::ReadWrite)) {
+        record(port, DiagnoseOpenFailure(path, line.port.error(), line.port.errorString()));
+        return false;
+    }
+    // The device's advisory lock, as the command line and pyserial take it: a port
+    // held through another name (a symbolic link) is busy too.
+    if (const int busy = LockOpenDevice(static_cast<int>(line.port.handle())); busy != 0) {
+        line.port.close();
+        record(port, DiagnoseOpenErrno(path, busy));
+        return false;
+    }
+    // Bytes the device held before the open would never have reached a closed
+    // port on a real line; drop them so they are not taken for a reply.
+    line.port.clear(QSerialPort::Input);
+    return true;
+}
+
 int QtSerialBackend::Reopen(int port)
 {
     Line* line = find(port);
@@ -288,17 +295,8 @@ int QtSerialBackend::Reopen(int port)
         return SIO_OPENFAIL;
     // The closed port kept its rate, data bits, parity, stop bits and flow control:
     // open applies them, on the device the path leads to now (a link may point elsewhere).
-    line->port.setPortName(DeviceToOpen(path));
-    if (!line->port.open(QIODevice::ReadWrite)) {
-        record(port, DiagnoseOpenFailure(path, line->port.error(), line->port.errorString()));
+    if (!OpenDevice(port, *line, path))
         return SIO_OPENFAIL;
-    }
-    if (const int busy = LockOpenDevice(static_cast<int>(line->port.handle())); busy != 0) {
-        line->port.close();
-        record(port, DiagnoseOpenErrno(path, busy));
-        return SIO_OPENFAIL;
-    }
-    line->port.clear(QSerialPort::Input);
     line->hungUp = false;
     recordSuccess(port);
     return SIO_OK;

@@ -48,6 +48,9 @@ private:
     // it, and the line is kept, with its settings, for Reopen.
     static bool DeviceHungUp(const QSerialPort& port);
     void HangUp(int port, Line& line);
+    // Opens the device the path leads to now, takes its advisory locks and drops what
+    // it held before; records why when it fails.
+    bool OpenDevice(int port, Line& line, const QString& path);
 
     bool mapReady = false;
     QMap<int, QString> map;
