@@ -285,10 +285,10 @@ const CommandEntry& ProvisionEntry()
                        "--tolerance D] [--batch NAME] [--records URL | --no-records]"),
         QStringLiteral("give modules at the factory settings stations N, N+1 ... one after another, with the file's "
                        "set-up; it writes at station 0, so each module must be alone on the line"),
-        WithRecordOptions({QStringList{QStringLiteral("--from-station"), QStringLiteral("--file"),
-                                       QStringLiteral("--count")} +
-                               CheckValueOptions(),
-                           {QStringLiteral("--check")}}),
+        WithRecordOptions(
+            {QStringList{QStringLiteral("--from-station"), QStringLiteral("--file"), QStringLiteral("--count")} +
+                 CheckValueOptions(),
+             {QStringLiteral("--check")}}),
         RunProvision,
         true};
     return e;

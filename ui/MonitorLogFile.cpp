@@ -16,9 +16,11 @@ QString SaveMonitorLog(const QString& path, const QString& text)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QCoreApplication::translate("MonitorLogFile", "监视记录未保存到 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return QCoreApplication::translate("MonitorLogFile", "监视记录未保存到 %1：%2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return QCoreApplication::translate("MonitorLogFile", "监视记录未保存到 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return QCoreApplication::translate("MonitorLogFile", "监视记录未保存到 %1：%2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
     return {};
 }
