@@ -1,6 +1,6 @@
 // Writes pictures of the tool windows against the virtual module, drawn off
 // screen: the live trend after some minutes of reads (both channels, in 0.01
-// degree) and a finished calibration of CH1.
+// degree), the same after a pause and a restart, and a finished calibration of CH1.
 //   zrv7716-tool-screenshots OUTDIR [TREND_SECONDS]     default 180 s
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
@@ -10,6 +10,8 @@
 #include "RecordingPrompt.h"
 #include "TrendWindow.h"
 #include "frmMain.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -91,6 +93,11 @@ int main(int argc, char* argv[])
     RunFor(trendSeconds * 1000);
     trend.pauseButton->click();
     ok = Save(&trend, QDir(outDir).filePath(QStringLiteral("trend.png"))) && ok;
+    // A pause and a restart: the paused time is a gap in the lines, not a straight stroke.
+    RunFor(std::max(10, trendSeconds / 6) * 1000);
+    trend.startButton->click();
+    RunFor(std::max(10, trendSeconds / 6) * 1000);
+    ok = Save(&trend, QDir(outDir).filePath(QStringLiteral("trend-pause.png"))) && ok;
     trend.stopButton->click();
     RunFor(1500); // the last read's reply
 
