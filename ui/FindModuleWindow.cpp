@@ -174,8 +174,10 @@ QString FindModuleWindow::OpenFailureText(const ScanTarget& target, const Serial
     case SerialErrorKind::Absent: return tr("%1: 设备不存在").arg(port);
     case SerialErrorKind::LineVanished: return tr("%1: 查找中设备已断开").arg(port);
     case SerialErrorKind::PermissionDenied:
-        return tr("%1: 没有权限打开 (请把用户加入 %2 组)")
-            .arg(port, error.group.isEmpty() ? QStringLiteral("dialout") : error.group);
+        // A group is named only when joining it grants read and write (not root's own).
+        if (!error.group.isEmpty() && error.group != QLatin1String("root"))
+            return tr("%1: 没有权限打开 (请把用户加入 %2 组)").arg(port, error.group);
+        return tr("%1: 没有权限打开 (请让管理员开放读写权限)").arg(port);
     case SerialErrorKind::Busy:
         return error.holder.isEmpty() ? tr("%1: 已被其他程序占用").arg(port)
                                       : tr("%1: 已被 %2 占用").arg(port, error.holder);

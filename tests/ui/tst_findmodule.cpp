@@ -49,6 +49,27 @@ class tst_findmodule : public QObject
 {
     Q_OBJECT
 private slots:
+    // A port that would not open: a group is named only when joining it grants
+    // access; otherwise an administrator must open the device up.
+    void permissionAdviceNamesOnlyAGroupThatGrantsAccess_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a group that grants read and write") << "dialout"
+                                                            << "COM4 (/dev/a): 没有权限打开 (请把用户加入 dialout 组)";
+        QTest::newRow("no group grants it") << ""
+                                            << "COM4 (/dev/a): 没有权限打开 (请让管理员开放读写权限)";
+        QTest::newRow("root's own group") << "root"
+                                          << "COM4 (/dev/a): 没有权限打开 (请让管理员开放读写权限)";
+    }
+    void permissionAdviceNamesOnlyAGroupThatGrantsAccess()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, expected);
+        const SerialError error = SerialError::PermissionDenied("/dev/a", "Permission denied", group);
+        QCOMPARE(FindModuleWindow::OpenFailureText({4, "/dev/a"}, error), expected);
+    }
+
     void progressShowsAttemptsAndTheCurrentTry()
     {
         Rig rig;

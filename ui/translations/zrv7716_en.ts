@@ -450,6 +450,10 @@
         <source>应答用时 %1 ms</source>
         <translation>Answered in %1 ms</translation>
     </message>
+    <message>
+        <source>%1: 没有权限打开 (请让管理员开放读写权限)</source>
+        <translation>%1: no permission to open it (ask an administrator to grant read and write access)</translation>
+    </message>
 </context>
 <context>
     <name>HelpTexts</name>
