@@ -7,6 +7,7 @@
 // - for comparison, one reading of the system's port list, which a poll every
 //   second would pay each second.
 #include "BenchMode.h"
+#include "DeviceLock.h"
 #include "PortListWatcher.h"
 #include "PortSurvey.h"
 #include "Prompt.h"
@@ -105,10 +106,12 @@ int main(int argc, char** argv)
         std::printf("| port list, one reading of the system's ports (a 1 s poll pays it every second) | %.0f µs |\n",
                     meanMicros(50, [] { (void)QSerialPortInfo::availablePorts(); }));
         {
-            // Another holder of the device: Qt Serial Port's lock file and exclusive mode.
+            // Another holder of the device, as this program's other front holds it: Qt
+            // Serial Port's lock file under the device's name, exclusive mode and flock
+            // (which hold off root too, where exclusive mode alone does not).
             QSerialPort holder;
-            holder.setPortName(link);
-            if (holder.open(QIODevice::ReadWrite)) {
+            holder.setPortName(DeviceToOpen(link));
+            if (holder.open(QIODevice::ReadWrite) && LockOpenDevice(static_cast<int>(holder.handle())) == 0) {
                 const double tryMicros = meanMicros(50, [] {
                     if (sio_open(3) == PComm::SIO_OK)
                         std::abort(); // the holder must keep it
