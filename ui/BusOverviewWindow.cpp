@@ -134,12 +134,12 @@ BusOverviewWindow::~BusOverviewWindow() = default;
 void BusOverviewWindow::StartSweep()
 {
     if (!BusSweep::ValidRange(firstBox->value(), lastBox->value())) {
-        SetStatus([=, this] { return tr("范围无效: 起始站地址不能大于结束站地址 (1~247)"); });
+        SetStatus([] { return tr("范围无效: 起始站地址不能大于结束站地址 (1~247)"); });
         return;
     }
     lastEnd.reset();
     ShowLine();
-    SetStatus([=, this] { return tr("正在扫描…"); });
+    SetStatus([] { return tr("正在扫描…"); });
     sweep->Start(firstBox->value(), lastBox->value());
 }
 
@@ -163,10 +163,10 @@ void BusOverviewWindow::OnEnded(BusSweep::End end)
         });
         ApplyRefresh();
         break;
-    case BusSweep::End::Cancelled: SetStatus([=, this] { return tr("已取消"); }); break;
-    case BusSweep::End::PortClosed: SetStatus([=, this] { return tr("串口未打开: 请先在主窗口打开串口"); }); break;
-    case BusSweep::End::DeviceGone: SetStatus([=, this] { return tr("串口设备已断开: 请检查连接"); }); break;
-    case BusSweep::End::SearchRunning: SetStatus([=, this] { return tr("自动查找进行中，请稍后再试"); }); break;
+    case BusSweep::End::Cancelled: SetStatus([] { return tr("已取消"); }); break;
+    case BusSweep::End::PortClosed: SetStatus([] { return tr("串口未打开: 请先在主窗口打开串口"); }); break;
+    case BusSweep::End::DeviceGone: SetStatus([] { return tr("串口设备已断开: 请检查连接"); }); break;
+    case BusSweep::End::SearchRunning: SetStatus([] { return tr("自动查找进行中，请稍后再试"); }); break;
     }
 }
 
@@ -255,7 +255,7 @@ void BusOverviewWindow::OnCellClicked(int row)
         return;
     const QString station = QString::number(item->data(Qt::UserRole).toInt());
     setStation(station);
-    SetStatus([=, this] { return tr("站地址 %1 已填入“地址”: 主窗口的按钮现在访问这个模块。").arg(station); });
+    SetStatus([station] { return tr("站地址 %1 已填入“地址”: 主窗口的按钮现在访问这个模块。").arg(station); });
 }
 
 void BusOverviewWindow::showEvent(QShowEvent* event)
