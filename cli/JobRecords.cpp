@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "Output.h"
+#include "RecordsSettings.h"
 #include "RegisterMap.h"
 #include "SettingsStore.h"
 
@@ -22,9 +23,8 @@ CommandOptionSpec RecordReadOptions(CommandOptionSpec options)
 
 std::optional<RecordsTarget> RecordsTargetOf(const CommandLine& c, QString& error)
 {
-    QString url;
     if (c.values.contains(QStringLiteral("--records"))) {
-        url = c.values.value(QStringLiteral("--records"));
+        const QString url = c.values.value(QStringLiteral("--records"));
         std::optional<RecordsTarget> target = ParseRecordsUrl(url, error);
         if (target && target->HasPassword()) {
             error = QStringLiteral("--records: a password on the command line is visible to every user of this "
@@ -35,11 +35,7 @@ std::optional<RecordsTarget> RecordsTargetOf(const CommandLine& c, QString& erro
             error = QStringLiteral("--records: ") + error;
         return target;
     }
-    url = OpenSettingsStore(QStringLiteral("zrv7716"))->value(QStringLiteral("Records/url")).toString();
-    std::optional<RecordsTarget> target = ParseRecordsUrl(url, error);
-    if (!target)
-        error = QStringLiteral("The [Records] url of the settings: ") + error;
-    return target;
+    return RecordsTargetOfSettings(*OpenSettingsStore(QStringLiteral("zrv7716")), error);
 }
 
 std::optional<JobRecords> OpenJobRecords(const CommandLine& c, QString& error)
