@@ -5,6 +5,7 @@
 #include "LanguageChangeHook.h"
 #include "LineMonitorWindow.h"
 #include "MainMenuBar.h"
+#include "RecordsWindow.h"
 #include "TrendWindow.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@ ToolWindows::~ToolWindows()
     delete calibration;
     delete lineMonitor;
     delete busOverview;
+    delete recordsWindow;
 }
 
 void ToolWindows::AddLineWindows(MainMenuBar& bar, LineSources given)
@@ -54,6 +56,24 @@ void ToolWindows::AddLineWindows(MainMenuBar& bar, LineSources given)
         monitorAction->setText(tr("线路监视…"));
         overviewAction->setText(tr("模块总览…"));
     });
+}
+
+void ToolWindows::AddRecordsWindow(MainMenuBar& bar)
+{
+    auto* action = new QAction(&bar);
+    action->setObjectName(QStringLiteral("recordsAction"));
+    connect(action, &QAction::triggered, this, &ToolWindows::ShowRecords);
+    bar.AddToFile(action);
+    OnLanguageChange(&bar, [action] { action->setText(tr("记录…")); });
+}
+
+void ToolWindows::ShowRecords()
+{
+    if (!recordsWindow) {
+        recordsWindow = new RecordsWindow(sources, records, owner);
+        recordsWindow->Refresh();
+    }
+    Bring(recordsWindow);
 }
 
 void ToolWindows::ShowTrend()
@@ -93,3 +113,5 @@ CalibrationWindow* ToolWindows::Calibration() const { return calibration; }
 LineMonitorWindow* ToolWindows::LineMonitor() const { return lineMonitor; }
 
 BusOverviewWindow* ToolWindows::BusOverview() const { return busOverview; }
+
+RecordsWindow* ToolWindows::RecordsShown() const { return recordsWindow; }

@@ -8,6 +8,7 @@
 #include "CycleRequestLine.h"
 #include "LineTiming.h"
 #include "ToolSources.h"
+#include "WindowRecords.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +17,7 @@ class BusOverviewWindow;
 class CalibrationWindow;
 class LineMonitorWindow;
 class MainMenuBar;
+class RecordsWindow;
 class RequestCycle;
 class TrendWindow;
 class QWidget;
@@ -36,16 +38,22 @@ public:
     };
     // Puts "线路监视" and "模块总览" into the "串口" menu.
     void AddLineWindows(MainMenuBar& bar, LineSources lineSources);
+    // Puts "记录…" into the "文件" menu.
+    void AddRecordsWindow(MainMenuBar& bar);
+    // Where the window's tools keep their records (made on first use).
+    WindowRecords& Records() { return records; }
 
     void ShowTrend();
     void ShowCalibration();
     void ShowLineMonitor();
     void ShowBusOverview();
+    void ShowRecords();
     // Null until first shown.
     TrendWindow* Trend() const;
     CalibrationWindow* Calibration() const;
     LineMonitorWindow* LineMonitor() const;
     BusOverviewWindow* BusOverview() const;
+    RecordsWindow* RecordsShown() const;
 
 private:
     RequestCycle& cycle;
@@ -57,4 +65,6 @@ private:
     LineSources lineSources;
     QPointer<LineMonitorWindow> lineMonitor;
     QPointer<BusOverviewWindow> busOverview;
+    WindowRecords records;
+    QPointer<RecordsWindow> recordsWindow;
 };

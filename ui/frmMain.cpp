@@ -142,6 +142,7 @@ frmMain::frmMain(Seams s, QWidget* parent)
     auto* parameterFiles = new ParameterFilesMenu(*this, s);
     diagnostics.MenuBar()->AddToFile(parameterFiles->saveAction);
     diagnostics.MenuBar()->AddToFile(parameterFiles->loadAction);
+    tools.AddRecordsWindow(*diagnostics.MenuBar());
     AddLanguageChoices(diagnostics.MenuBar()->Language(), ApplicationLanguage());
 
     // ...and their height once every menu is in the bar: the bar's height follows its titles, and
