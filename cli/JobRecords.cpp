@@ -62,24 +62,6 @@ ProductionRecord JobRecord(const QString& job, const CommandLine& c, const QStri
     return r;
 }
 
-QList<ValueChange> SetupValueChanges(const std::optional<ModuleSetup>& before, const std::optional<ModuleSetup>& after)
-{
-    // write's names and spellings, so that every record reads the same.
-    // clang-format off
-    static const QList<std::pair<const char*, uint16_t>> registers = {
-        {"station", Reg::Station}, {"baud", Reg::BaudCode}, {"stop", Reg::StopCode}, {"parity", Reg::ParityCode},
-        {"offset1", Reg::Offset1}, {"offset2", Reg::Offset2}, {"b1", Reg::BValue1}, {"b2", Reg::BValue2}};
-    // clang-format on
-    const auto text = [](const std::optional<ModuleSetup>& s, uint16_t address) {
-        const std::optional<uint16_t> bits = s ? SetupRegister(*s, address) : std::nullopt;
-        return bits ? UserValueText(address, *bits) : QString();
-    };
-    QList<ValueChange> changes;
-    for (const auto& [name, address] : registers)
-        changes << ValueChange{QString::fromLatin1(name), text(before, address), text(after, address)};
-    return changes;
-}
-
 void KeepRecord(JobRecords& records, const ProductionRecord& record)
 {
     if (!records.keeper)
