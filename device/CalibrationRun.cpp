@@ -25,8 +25,7 @@ ChannelButtons ButtonsOf(int channel)
 
 } // namespace
 
-CalibrationRun::CalibrationRun(RequestLine& line, const Seams& seams, Sources s)
-    : sources(std::move(s)), turn(line, seams)
+CalibrationRun::CalibrationRun(const ToolSources& s) : sources(s), turn(*s.line, s.seams)
 {
     connect(&turn, &RequestTurn::Finished, this, &CalibrationRun::OnFinished);
     connect(&turn, &RequestTurn::LineFree, this, &CalibrationRun::OnLineFree);

@@ -8,6 +8,7 @@
 
 #include "OffsetCalibration.h"
 #include "RequestTurn.h"
+#include "ToolSources.h"
 
 #include <QObject>
 #include <functional>
@@ -33,13 +34,8 @@ public:
         ReadBackMismatch // the module holds another offset than the one written
     };
 
-    struct Sources
-    {
-        std::function<QString()> stationText; // Slaveaddr
-        std::function<bool()> hundredths;     // temp_High
-    };
-
-    CalibrationRun(RequestLine& line, const Seams& seams, Sources sources);
+    // Takes the request line, the seams, the station text and the "0.01度" box.
+    explicit CalibrationRun(const ToolSources& sources);
     ~CalibrationRun() override;
 
     // channel 1 or 2. Does nothing while a run is under way.
@@ -66,7 +62,7 @@ private:
     std::optional<Reading> Read(const TurnResult& result, Field field) const;
     void Send(const RequestPlan& plan);
 
-    Sources sources;
+    ToolSources sources;
     RequestTurn turn;
     QByteArray sentRequest; // the request the reply under way answers, without its CRC
     Step step = Step::Idle;

@@ -1,9 +1,9 @@
 #include "SetupTransfer.h"
 
 #include "Module1.h"
-#include "RequestMessages.h"
 #include "RegisterMap.h"
 #include "RequestCycle.h"
+#include "RequestMessages.h"
 #include "RtuFrame.h"
 #include "ScaledText.h"
 #include "TranslatingPrompt.h"
@@ -96,8 +96,8 @@ TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
 
 QString StationAfterWrite(int value) { return QString::number(value >= 1 && value <= 255 ? value : 0); }
 
-SetupTransfer::SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent)
-    : QObject(parent), followLine(std::move(followLine)), requestLine(cycle), turn(requestLine, seams)
+SetupTransfer::SetupTransfer(const ToolSources& sources, QObject* parent)
+    : QObject(parent), followLine(sources.followLine), turn(*sources.line, sources.seams)
 {
     connect(&turn, &RequestTurn::Finished, this, &SetupTransfer::OnTurn);
     connect(&turn, &RequestTurn::LineFree, this, [this] {

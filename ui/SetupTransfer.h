@@ -6,11 +6,10 @@
 // in the parameter file's safe order (SetupWritePlan), following the module to
 // its new station and, through the window's port, to its new line settings.
 
-#include "CycleRequestLine.h"
 #include "ParameterFile.h"
 #include "RequestCatalogue.h"
 #include "RequestTurn.h"
-#include "Seams.h"
+#include "ToolSources.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,16 +17,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-
-class RequestCycle;
-
-// The line settings a write has moved the module to, as its list codes.
-struct LineCodes
-{
-    int baudCode = 5;
-    int stopCode = 0;
-    int parityCode = 0;
-};
 
 // One request of a transfer: the button whose request it is and the texts it reads.
 struct TransferStep
@@ -54,10 +43,10 @@ class SetupTransfer final : public QObject
 {
     Q_OBJECT
 public:
-    // Moves the window's port to the module's new line settings; false when it cannot.
-    using LineFollower = std::function<bool(const LineCodes&)>;
-
-    SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent = nullptr);
+    // Sends through the sources' request line, one request at a time and only while
+    // no other sender's reply is due, as the tool windows send theirs; follows the
+    // module's line settings through the sources' followLine.
+    explicit SetupTransfer(const ToolSources& sources, QObject* parent = nullptr);
     ~SetupTransfer() override;
 
     // The longest a request waits for its reply on the line (whose wait ends it) at the module's rates.
@@ -92,10 +81,7 @@ private:
     void Fail(const QString& reason);
     bool Take(const TransferStep& step, const QByteArray& reply);
 
-    LineFollower followLine;
-    // One request at a time, and only while no other sender's reply is due, as
-    // the tool windows send theirs.
-    CycleRequestLine requestLine;
+    std::function<bool(const LineCodes&)> followLine;
     RequestTurn turn;
     bool waitingForLine = false;
     int retries = 0;
