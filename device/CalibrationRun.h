@@ -1,10 +1,9 @@
 #pragma once
 // The one-point calibration of one channel through the main window's request
-// cycle, with the same requests as its buttons: read the channel's offset
-// (Command2 / Command14), read the channel a few times (Command8 / Command9),
-// work out the new offset, write it (Command3 / Command13), read the offset back
-// and the channel once more. Requests go one at a time and wait while another
-// request awaits its reply.
+// cycle, with the same requests as its buttons (ModuleRequest): read the
+// channel's offset, read the channel a few times, work out the new offset, write
+// it, read the offset back and the channel once more. Requests go one at a
+// time and wait while another request awaits its reply.
 
 #include "OffsetCalibration.h"
 #include "RequestTurn.h"

@@ -145,11 +145,11 @@ void TrendSchedule::BeginRound()
     NoteRoundStart(sample.atMs);
     sample.time = sources.wallClock();
     sample.hundredths = sources.hundredths();
-    steps = {RequestButton::Command12};
+    steps = {ModuleRequest::kReadBothChannels};
     if (moduleTemperature)
-        steps << RequestButton::Command25;
+        steps << ModuleRequest::kReadModuleTemperature;
     if (resistances)
-        steps << RequestButton::Command66;
+        steps << ModuleRequest::kReadBothResistances;
     NextStep();
 }
 

@@ -5,8 +5,8 @@
 // falls due while the line is busy starts as soon as it is free; a tick that
 // comes while a round still runs is folded into one late round, never queued.
 //
-// Each round reads CH1 and CH2 together (as Command12) and, when asked, the
-// module temperature (Command25) and both resistances (Command66), and reports
+// Each round reads both channels in one request and, when asked, the module
+// temperature and both resistances (ModuleRequest's reads), and reports
 // one sample. A problem ends the round at once, so the sample marks a gap; a
 // port closed at the start also stops the schedule, since no round could be read.
 //
