@@ -2,6 +2,7 @@
 
 #include "FileChoice.h"
 #include "Prompt.h"
+#include "SetupFailureText.h"
 #include "TranslatingPrompt.h"
 
 #include <QCheckBox>
@@ -351,14 +352,14 @@ void ParameterFilesWindow::OnWritten(const ModuleSetup& back, const QString& sta
         sources.seams.prompt->Show(statusLabel->text(), tr("载入参数"), PromptIcon::Warning);
 }
 
-void ParameterFilesWindow::OnFailed(const QString& reason)
+void ParameterFilesWindow::OnFailed(const SetupFailure& failure)
 {
     const bool wasWriting = stage == Stage::Writing;
     stage = Stage::Idle;
     if (wasWriting)
-        SetStatus([reason] { return tr("写入未完成：") + reason; });
+        SetStatus([failure] { return tr("写入未完成：") + SetupFailureText(failure); });
     else
-        SetStatus([reason] { return tr("读取未完成：") + reason; });
+        SetStatus([failure] { return tr("读取未完成：") + SetupFailureText(failure); });
     UpdateButtons();
     sources.seams.prompt->Show(statusLabel->text(), wasWriting ? tr("载入参数") : tr("参数文件"), PromptIcon::Warning);
 }

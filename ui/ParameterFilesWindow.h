@@ -66,7 +66,7 @@ private:
     void ShowTable();
     void OnSetupRead(const ModuleSetup& setup);
     void OnWritten(const ModuleSetup& readBack, const QString& station);
-    void OnFailed(const QString& reason);
+    void OnFailed(const SetupFailure& failure);
     void UpdateButtons();
     ModuleSetup Expected() const;
 

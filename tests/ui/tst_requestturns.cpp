@@ -13,6 +13,7 @@
 #include "ModbusSlave.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
+#include "SetupFailureText.h"
 #include "SetupTransfer.h"
 #include "TrendSchedule.h"
 #include "frmMain.h"
@@ -165,8 +166,8 @@ struct RunningTool
                 setup = s;
                 done = true;
             });
-            QObject::connect(transfer.get(), &SetupTransfer::Failed, [this](const QString& why) {
-                failure = why;
+            QObject::connect(transfer.get(), &SetupTransfer::Failed, [this](const SetupFailure& why) {
+                failure = SetupFailureText(why);
                 done = true;
             });
         }
