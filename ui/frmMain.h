@@ -55,7 +55,7 @@ public:
     cAutoComm* oAC() const { return search.oAC(); }
     // The menu bar above the client area and the status bar below it.
     WindowDiagnostics& Diagnostics() { return diagnostics; }
-    // The tool windows and the records they keep.
+    // The tool windows, what every tool takes from the window, and the records they keep.
     ToolWindows& Tools() { return tools; }
 
 private:
