@@ -124,6 +124,7 @@ frmMain::frmMain(Seams s, QWidget* parent)
     auto* parameterFiles = new ParameterFilesMenu(tools.Sources(), this);
     diagnostics.MenuBar()->AddToFile(parameterFiles->saveAction);
     diagnostics.MenuBar()->AddToFile(parameterFiles->loadAction);
+    parameterFiles->KeepRecordsIn(&tools.Records());
     tools.AddRecordsWindow(*diagnostics.MenuBar());
     AddLanguageChoices(diagnostics.MenuBar()->Language(), ApplicationLanguage());
 
