@@ -147,6 +147,7 @@ void RecordsWindow::Refresh()
         return;
     }
     model->SetRecords(*listed);
+    table->resizeColumnsToContents();
     const int n = int(listed->size());
     const bool all = !filter->moduleId;
     const qint64 id = filter->moduleId.value_or(0);

@@ -1,14 +1,21 @@
 // Writes pictures of the tool windows against the virtual module, drawn off
 // screen: the live trend after some minutes of reads (both channels, in 0.01
-// degree), the same after a pause and a restart, and a finished calibration of CH1.
+// degree), the same after a pause and a restart, a finished calibration of CH1, and
+// the records window over a small SQLite file made for it, after "读取当前模块", in
+// Chinese and in English.
 //   zrv7716-tool-screenshots OUTDIR [TREND_SECONDS]     default 180 s
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
 #include "CalibrationWindow.h"
+#include "LanguageSwitcher.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "RecordingPrompt.h"
+#include "RecordsSettings.h"
+#include "RecordsWindow.h"
+#include "SettingsStore.h"
 #include "TrendWindow.h"
+#include "WindowRecords.h"
 #include "frmMain.h"
 
 #include <algorithm>
@@ -38,6 +45,52 @@ bool Save(QWidget* window, const QString& path)
     const bool ok = window->grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
     return ok;
+}
+
+// A bench's day in the records file: the module on the line (ID 14975) set up,
+// restored from a file (once cut short) and calibrated, and two others, one of
+// which failed.
+void SeedRecords(const QString& file)
+{
+    std::unique_ptr<QSettings> settings = OpenSettingsStore();
+    settings->setValue(QLatin1String(kRecordsUrlKey), QStringLiteral("sqlite://") + file);
+    settings->sync();
+    WindowRecords records;
+    const QDateTime start(QDate(2026, 12, 30), QTime(8, 12, 5), Qt::UTC);
+    struct Job
+    {
+        int minutes;
+        qint64 id;
+        int station;
+        const char *tool, *job, *host, *values, *reason;
+    };
+    // clang-format off
+    const Job jobs[] = {
+        {0, 14975, 1, "zrv7716-cli 1.0", "provision", "bench-2", "station 0→1;offset1 0.00→0.00", ""},
+        {3, 14981, 2, "zrv7716-cli 1.0", "provision", "bench-2", "station 0→2", ""},
+        {6, 14990, 3, "zrv7716-cli 1.0", "provision", "bench-2", "station 0→", "no reply from station 3 after the station write"},
+        {47, 14975, 1, "zrv7716 1.0", "restore", "bench-1", "b1 3950→", "模块没有回答（传感器B值设置）。"},
+        {51, 14975, 1, "zrv7716 1.0", "restore", "bench-1", "b1 3950→3977;offset2 0.00→-0.35", ""},
+        {64, 14975, 1, "zrv7716 1.0", "calibrate", "bench-1", "offset1 0.00→0.42", ""},
+    };
+    // clang-format on
+    for (const Job& j : jobs) {
+        ProductionRecord r = NewRecord(QString::fromLatin1(j.job), QString::fromLatin1(j.tool));
+        r.timeUtc = start.addSecs(60 * j.minutes);
+        r.moduleId = j.id;
+        r.station = j.station;
+        r.line = QStringLiteral("9600 8N1");
+        r.host = QString::fromLatin1(j.host);
+        r.operatorName = QStringLiteral("lin");
+        for (const QString& change : QString::fromUtf8(j.values).split(u';')) {
+            const QString name = change.section(u' ', 0, 0);
+            const QString fromTo = change.section(u' ', 1);
+            r.values << ValueChange{name, fromTo.section(u'→', 0, 0), fromTo.section(u'→', 1)};
+        }
+        r.reason = QString::fromUtf8(j.reason);
+        r.passed = r.reason.isEmpty();
+        records.Keep(r);
+    }
 }
 
 void RunFor(int ms)
@@ -110,6 +163,20 @@ int main(int argc, char* argv[])
     while (!calibration.startButton->isEnabled() && waited.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     ok = Save(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
+
+    // "文件 → 记录…", then the module's own records by its ID, read from it.
+    SeedRecords(scratch.filePath(QStringLiteral("records.sqlite")));
+    window.findChild<QAction*>(QStringLiteral("recordsAction"))->trigger();
+    RecordsWindow& records = *window.findChild<RecordsWindow*>();
+    records.resize(1180, 300);
+    records.readIdButton->click();
+    waited.restart();
+    while (!records.readIdButton->isEnabled() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ok = Save(&records, QDir(outDir).filePath(QStringLiteral("records.png"))) && ok;
+    ApplicationLanguage().Switch(Language::English);
+    ok = Save(&records, QDir(outDir).filePath(QStringLiteral("records-en.png"))) && ok;
+    ApplicationLanguage().Switch(Language::Chinese);
 
     window.oComm()->CloseComm();
     sim.terminate();
