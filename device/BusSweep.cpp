@@ -1,7 +1,10 @@
 #include "BusSweep.h"
 
+#include "LowLatency.h"
 #include "Module1.h"
 #include "RegisterMap.h"
+
+#include <cmath>
 
 BusStep StepFor(int station, BusItem item)
 {
@@ -25,12 +28,20 @@ QList<BusStep> DetailSteps(int station)
             StepFor(station, BusItem::Parity)};
 }
 
+int ProbeSilentAfterMs(qsizetype requestBytes, const LineShape& line)
+{
+    const int64_t wireUs = CharactersUs(requestBytes, line) + FrameSilenceUs(line);
+    return static_cast<int>((wireUs + 999) / 1000) + BusSweep::kModuleAnswerMs + LowLatency::kWorstHandOverMs +
+           BusSweep::kSchedulingMarginMs;
+}
+
 BusSweep::BusSweep(RequestLine& l, const Seams& s, BusModules& m)
     : line(l), seams(s), modules(m), turn(l, s), refreshTimer(s.NewTimer())
 {
     refreshTimer->setInterval(kDefaultRefreshMs);
     connect(&turn, &RequestTurn::Finished, this, &BusSweep::OnFinished);
     connect(&turn, &RequestTurn::LineFree, this, &BusSweep::OnLineFree);
+    connect(&line, &RequestLine::BytesArrived, this, [this](const QByteArray&, uint32_t tick) { NoteBytes(tick); });
     connect(refreshTimer.get(), &ITimer::Timer, this, &BusSweep::OnRefreshTick);
 }
 
@@ -57,6 +68,7 @@ bool BusSweep::Start(int first, int last)
     total = last - first + 1;
     done = 0;
     damagedTries = 0;
+    wholeWait = false;
     SetState(State::Sweeping);
     emit Progress(done, total);
     Next();
@@ -122,7 +134,12 @@ void BusSweep::Next()
     firstByteTick.reset();
     sentTick = seams.GetTickCount();
     sentFrame = WithCRC(GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray()));
-    turn.Take(plan);
+    std::optional<EarlyEnd> early;
+    if (state == State::Sweeping && steps.first().item == BusItem::Id && !wholeWait) {
+        const int ms = ProbeSilentAfterMs(sentFrame.size(), lineShape ? lineShape() : LineShape{});
+        early = EarlyEnd{ms, ms};
+    }
+    turn.Take(plan, early);
 }
 
 void BusSweep::OnLineFree()
@@ -144,7 +161,11 @@ void BusSweep::OnFinished(const TurnResult& result)
     case TurnOutcome::SearchRunning: Finish(End::SearchRunning); return;
     case TurnOutcome::DeviceGone: Finish(End::DeviceGone); return;
     case TurnOutcome::Interrupted: again = true; break; // a button's request went out over ours
-    case TurnOutcome::NoReply: break;
+    case TurnOutcome::NoReply:
+        // A reply that came after the probe was given up was dropped: the station is asked again, waiting whole.
+        again = probe && result.late && !wholeWait;
+        wholeWait = again;
+        break;
     case TurnOutcome::Dropped:
         modules.TakeDamaged(step.station);
         again = ++damagedTries < kTriesOfDamaged;
@@ -164,6 +185,7 @@ void BusSweep::OnFinished(const TurnResult& result)
                 steps.removeFirst();
                 steps = DetailSteps(step.station) + steps;
                 damagedTries = 0;
+                wholeWait = false;
                 ++done;
                 emit Progress(done, total);
                 Next();
@@ -178,6 +200,7 @@ void BusSweep::OnFinished(const TurnResult& result)
     if (!again) {
         steps.removeFirst();
         damagedTries = 0;
+        wholeWait = false;
         if (probe) {
             ++done;
             emit Progress(done, total);

@@ -44,6 +44,7 @@ BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, RequestCycle& c
     setObjectName(QStringLiteral("BusOverviewWindow"));
     sweep = std::make_unique<BusSweep>(*sources.line, sources.seams, modules);
     sweep->SetLineShape(lineShape);
+    Q_UNUSED(cycle); // the sweep hears the line's bytes through its request line
 
     firstBox = new QSpinBox;
     firstBox->setObjectName(QStringLiteral("firstBox"));
@@ -123,8 +124,6 @@ BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, RequestCycle& c
     connect(sweep.get(), &BusSweep::ModulesChanged, this, &BusOverviewWindow::ShowModules);
     connect(sweep.get(), &BusSweep::Ended, this, &BusOverviewWindow::OnEnded);
     connect(sweep.get(), &BusSweep::StateChanged, this, &BusOverviewWindow::OnStateChanged);
-    connect(&cycle, &RequestCycle::BytesArrived, sweep.get(),
-            [s = sweep.get()](const QByteArray&, uint32_t tick) { s->NoteBytes(tick); });
 
     TranslateTexts();
 }
