@@ -15,6 +15,10 @@ BusStep StepFor(int station, BusItem item)
         first = Reg::TemperatureTenths1;
         count = 2;
         break;
+    case BusItem::FineTemperatures:
+        first = Reg::TemperatureHundredths1;
+        count = 2;
+        break;
     case BusItem::Baud: first = Reg::BaudCode; break;
     case BusItem::Stop: first = Reg::StopCode; break;
     case BusItem::Parity: first = Reg::ParityCode; break;
@@ -22,10 +26,12 @@ BusStep StepFor(int station, BusItem item)
     return {station, item, GetHEXString(ReadRequest(static_cast<uint8_t>(station), first, count))};
 }
 
-QList<BusStep> DetailSteps(int station)
+BusItem TemperatureItem(bool hundredths) { return hundredths ? BusItem::FineTemperatures : BusItem::Temperatures; }
+
+QList<BusStep> DetailSteps(int station, bool hundredths)
 {
-    return {StepFor(station, BusItem::Temperatures), StepFor(station, BusItem::Baud), StepFor(station, BusItem::Stop),
-            StepFor(station, BusItem::Parity)};
+    return {StepFor(station, TemperatureItem(hundredths)), StepFor(station, BusItem::Baud),
+            StepFor(station, BusItem::Stop), StepFor(station, BusItem::Parity)};
 }
 
 int ProbeSilentAfterMs(qsizetype requestBytes, const LineShape& line)
@@ -107,7 +113,7 @@ void BusSweep::OnRefreshTick()
     steps.clear();
     for (const BusModule& m : modules.Modules())
         if (m.cleanReplies > 0)
-            steps.append(StepFor(m.station, BusItem::Temperatures));
+            steps.append(StepFor(m.station, TemperatureItem(Hundredths())));
     if (steps.isEmpty())
         return;
     damagedTries = 0;
@@ -183,7 +189,7 @@ void BusSweep::OnFinished(const TurnResult& result)
         if (check.ok() || check.verdict == ReplyVerdict::Exception) {
             if (probe) {
                 steps.removeFirst();
-                steps = DetailSteps(step.station) + steps;
+                steps = DetailSteps(step.station, Hundredths()) + steps;
                 damagedTries = 0;
                 wholeWait = false;
                 ++done;

@@ -35,8 +35,10 @@ struct BusStep
 
 // The request of one item at a station.
 BusStep StepFor(int station, BusItem item);
-// The reads that follow a found module's ID.
-QList<BusStep> DetailSteps(int station);
+// The temperature read in 0.01 degree or in 0.1 degree.
+BusItem TemperatureItem(bool hundredths);
+// The reads that follow a found module's ID, the temperatures in 0.01 degree or 0.1 degree.
+QList<BusStep> DetailSteps(int station, bool hundredths = false);
 
 // From a probe of requestBytes going out until its reply must have begun, in ms:
 // the request on the wire, the module's 3.5-character wait and its own answer
@@ -75,6 +77,8 @@ public:
     void SetRefreshInterval(int ms);
     // The line's shape, to reckon when a request has left the line.
     void SetLineShape(std::function<LineShape()> shape) { lineShape = std::move(shape); }
+    // Whether temperatures are read in 0.01 degree (the main window's "0.01度" box), asked at each read.
+    void SetHundredths(std::function<bool()> ticked) { hundredths = std::move(ticked); }
     // Each piece of bytes the port object read, with its read tick: times the replies.
     void NoteBytes(uint32_t tick);
 
@@ -91,6 +95,7 @@ private:
     void OnRefreshTick();
     void Finish(End end);
     void SetState(State s);
+    bool Hundredths() const { return hundredths && hundredths(); }
 
     RequestLine& line;
     const Seams seams;
@@ -98,6 +103,7 @@ private:
     RequestTurn turn;
     std::unique_ptr<ITimer> refreshTimer;
     std::function<LineShape()> lineShape;
+    std::function<bool()> hundredths;
     State state = State::Idle;
     QList<BusStep> steps;
     int damagedTries = 0;
