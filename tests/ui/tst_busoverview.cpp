@@ -52,13 +52,16 @@ struct Fixture
         cycle->CreatePortObject();
         cycle->oComm()->OpenComm(1, 9600, 0, 0);
         line = std::make_unique<CycleRequestLine>(*cycle);
-        ToolSources sources{line.get(), seams, [] { return QStringLiteral("1"); }, [this] { return hundredths; }};
-        window = std::make_unique<BusOverviewWindow>(
-            sources, *cycle,
-            [] {
-                return LineShape{9600, false, LineCode::StopBits::One};
-            },
-            [this](const QString& s) { typedStation = s; });
+        ToolSources sources{.line = line.get(),
+                            .seams = seams,
+                            .stationText = [] { return QStringLiteral("1"); },
+                            .hundredths = [this] { return hundredths; },
+                            .lineShape =
+                                [] {
+                                    return LineShape{9600, false, LineCode::StopBits::One};
+                                },
+                            .setStation = [this](const QString& s) { typedStation = s; }};
+        window = std::make_unique<BusOverviewWindow>(sources, *cycle);
         window->show();
     }
     ~Fixture()
