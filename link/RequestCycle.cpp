@@ -82,9 +82,9 @@ bool RequestCycle::GiveUpToolReply(int ms)
 
 void RequestCycle::OnBytesRead()
 {
-    bytesSinceSend = true;
-    // A late reply keeps the line a full wait more, so that it is taken before anything else goes out.
-    if (giveUp == GiveUp::ListeningOut) {
+    // A late reply's first bytes hold the line a full wait more, so that it is
+    // taken before anything else goes out (once: endless bytes do not hold it for ever).
+    if (!std::exchange(bytesSinceSend, true) && giveUp == GiveUp::ListeningOut) {
         replyWait->setInterval(ReplyWaitMs(0));
         replyWait->start();
     }
