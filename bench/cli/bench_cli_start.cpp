@@ -54,8 +54,9 @@ void RunOnce(const QByteArray& program, const QList<QByteArray>& arguments, cons
     // exec (vfork), and the kernel counts that memory into the child's peak
     // resident figure, so every program would seem to peak at least at this
     // benchmark's own size (9 MB). After a fork only the pages this process has
-    // written to are the child's until the exec (well under 1 MB: see the floor
-    // row).
+    // written to are the child's until the exec: a C program that does nothing
+    // measures 1.1 MB this way. Between fork and exec the child calls only
+    // async-signal-safe functions (Qt may have started threads here).
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     QElapsedTimer wall;
     wall.start();
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
         RunOnce(ZRV_CLI_FLOOR, {link}, freshHome, floor);
     }
     sim.stop();
-    const char* aim = "aim CPU 5 ms, peak 8 MB";
+    const char* aim = "aim CPU 5 ms, peak 8 MB, wall no slower than before";
     Row("one read temps per process at 9600 bit/s, device path", path, runs, aim);
     Row("one read temps per process at 9600 bit/s, COM name from ZRV7716_PORTS", environment, runs, aim);
     Row("one read temps per process at 9600 bit/s, COM name from the settings file", settings, runs, aim);
