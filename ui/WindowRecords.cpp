@@ -16,10 +16,12 @@ WindowRecords::~WindowRecords() = default;
 
 RecordKeeper& WindowRecords::Keeper()
 {
-    if (keeper)
+    // A bad entry is read again on every use, so that mending it needs no restart.
+    if (keeper && !entryRefused)
         return *keeper;
     QString why;
     const std::optional<RecordsTarget> target = places.target(why);
+    entryRefused = !target;
     if (!target) {
         // The records wait in the queue until the entry is mended.
         keeper = std::make_unique<RecordKeeper>(std::make_unique<FailingRecordStore>(why), places.queueFile,

@@ -4,7 +4,8 @@
 // keeper is made on the first record or listing, not at the window's start, and
 // its SQL store is loaded then (records/SqlStoreLoader.h), so that a window
 // that keeps no record maps no Qt Sql. A bad entry or a store that cannot be
-// loaded leaves the records in the local queue, with why; the window goes on.
+// loaded leaves the records in the local queue, with why; the window goes on,
+// and a mended entry is taken on the next record.
 
 #include "RecordKeeper.h"
 
@@ -55,4 +56,5 @@ private:
 
     Places places;
     std::unique_ptr<RecordKeeper> keeper;
+    bool entryRefused = false; // the keeper queues only: the settings' entry was refused
 };

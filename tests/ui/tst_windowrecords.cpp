@@ -223,6 +223,26 @@ private slots:
         QVERIFY(!why.contains(u"hunter2"));
     }
 
+    // A bad entry mended while the window runs is taken on the next record, which
+    // sends the queued one first.
+    void mendedEntryIsTakenWithoutRestart()
+    {
+        QTemporaryDir dir;
+        const QString queueFile = dir.filePath(QStringLiteral("queue.jsonl"));
+        StoreRecordsUrl(QStringLiteral("mysql://db/records"));
+        WindowRecords records({[](QString& why) { return RecordsTargetOfSettings(*OpenSettingsStore(), why); },
+                               queueFile, LoadSqlRecordStore});
+        const ProductionRecord first = Sample(1);
+        QVERIFY(records.Keep(first).queued);
+        StoreRecordsUrl(QStringLiteral("sqlite://") + dir.filePath(QStringLiteral("r.sqlite")));
+        const KeepOutcome outcome = records.Keep(Sample(2));
+        QVERIFY2(outcome.stored, qPrintable(outcome.why));
+        QCOMPARE(outcome.sentFromQueue, 1);
+        QCOMPARE(records.Shown(), dir.filePath(QStringLiteral("r.sqlite")));
+        QString why;
+        QCOMPARE(records.List({}, why)->size(), 2);
+    }
+
     // The queue a down database left is sent with the next record once it is back.
     void queueSentWhenTheDatabaseIsBack()
     {
