@@ -94,7 +94,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     // Opened from the "串口" menu, as the operator does.
-    emit window.Diagnostics().MenuBar()->Port()->aboutToShow();
+    emit window.MenuBar()->Port()->aboutToShow();
     window.findChild<QAction*>(QStringLiteral("lineMonitorAction"))->trigger();
     window.findChild<QAction*>(QStringLiteral("busOverviewAction"))->trigger();
     LineMonitorWindow& monitor = *window.findChild<LineMonitorWindow*>();

@@ -117,7 +117,7 @@ int main(int argc, char* argv[])
     window.cmdOpenPort_Click();
     ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window-failed-open.png"))) && ok;
     const QString statusBarPicture = QDir(outDir).filePath(QStringLiteral("status-bar-failed-open.png"));
-    ok = Save(window.Diagnostics().StatusBar(), statusBarPicture) && ok;
+    ok = Save(window.StatusBar(), statusBarPicture) && ok;
     window.close();
 
     // The window as a start in English (--lang en) makes it: every menu in its bar.

@@ -66,7 +66,7 @@ private slots:
     void overviewFindsTheThreeAndMonitorTimesThem()
     {
         // The overview's entry follows the port as the "串口" menu opens.
-        emit w->Diagnostics().MenuBar()->Port()->aboutToShow();
+        emit w->MenuBar()->Port()->aboutToShow();
         QVERIFY(w->findChild<QAction*>(QStringLiteral("busOverviewAction"))->isEnabled());
         LineMonitorWindow& monitor = Open<LineMonitorWindow>("lineMonitorAction");
         BusOverviewWindow& overview = Open<BusOverviewWindow>("busOverviewAction");

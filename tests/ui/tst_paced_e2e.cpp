@@ -34,7 +34,7 @@ class tst_paced_e2e : public QObject
     std::unique_ptr<frmMain> w;
 
     int Logged(const QString& label) const { return w->MonitorText().count(label + QStringLiteral("\r\n")); }
-    LineCounts Counts() { return w->Diagnostics().Counters().Counts(); }
+    LineCounts Counts() { return w->Counters().Counts(); }
 
 private slots:
     void init()
@@ -47,7 +47,7 @@ private slots:
         w->Slaveaddr->setText(QStringLiteral("1"));
         w->Cycle().CreatePortObject();
         QCOMPARE(w->oComm()->OpenComm(kComPort, 9600, 0, 0), 0);
-        w->Diagnostics().Counters().Opened(9600);
+        w->Counters().Opened(9600);
         w->SetMonitorText(QStringLiteral(" "));
     }
     void cleanup()
