@@ -12,6 +12,7 @@
 #include "Module1.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
+#include "ScreenshotRun.h"
 #include "Startup.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -65,10 +66,7 @@ private:
 bool Save(QWidget* window, const QString& path)
 {
     window->show();
-    QApplication::processEvents();
-    const bool ok = window->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-    return ok;
+    return SavePicture(window, path);
 }
 
 } // namespace
