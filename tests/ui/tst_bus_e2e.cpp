@@ -29,8 +29,7 @@ class tst_bus_e2e : public QObject
     template <typename Window>
     Window& Open(const char* action)
     {
-        w->findChild<QAction*>(QString::fromLatin1(action))->trigger();
-        return *w->findChild<Window*>();
+        return on.Open<Window>(action);
     }
 
 private slots:
