@@ -39,6 +39,19 @@ inline constexpr RequestButton kReadChannel1Offset  = RequestButton::Command2;
 inline constexpr RequestButton kReadChannel2Offset  = RequestButton::Command14;
 inline constexpr RequestButton kWriteChannel1Offset = RequestButton::Command3;  // the offset text of channel 1
 inline constexpr RequestButton kWriteChannel2Offset = RequestButton::Command13; // the offset text of channel 2
+inline constexpr RequestButton kReadStation         = RequestButton::Command20; // the station register
+inline constexpr RequestButton kReadBaudCode        = RequestButton::Command7;
+inline constexpr RequestButton kReadStopCode        = RequestButton::Command65;
+inline constexpr RequestButton kReadParityCode      = RequestButton::Command57;
+inline constexpr RequestButton kReadId              = RequestButton::Command58;
+inline constexpr RequestButton kReadBothOffsets     = RequestButton::Command22;
+inline constexpr RequestButton kReadBothBValues     = RequestButton::Command54;
+inline constexpr RequestButton kWriteStation        = RequestButton::Command21; // from the station setting text
+inline constexpr RequestButton kWriteBaudCode       = RequestButton::Command6;
+inline constexpr RequestButton kWriteStopCode       = RequestButton::Command64;
+inline constexpr RequestButton kWriteParityCode     = RequestButton::Command60;
+inline constexpr RequestButton kWriteChannel1BValue = RequestButton::Command26;
+inline constexpr RequestButton kWriteChannel2BValue = RequestButton::Command41;
 } // namespace ModuleRequest
 // clang-format on
 

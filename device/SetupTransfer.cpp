@@ -19,52 +19,52 @@ TransferStep Read(RequestButton button, const QString& station, uint16_t address
 QList<TransferStep> SetupReadSteps(const QString& station)
 {
     return {
-        Read(RequestButton::Command20, station, Reg::Station, 1),
-        Read(RequestButton::Command7, station, Reg::BaudCode, 1),
-        Read(RequestButton::Command65, station, Reg::StopCode, 1),
-        Read(RequestButton::Command57, station, Reg::ParityCode, 1),
-        Read(RequestButton::Command58, station, Reg::HardwareId, 1),
-        Read(RequestButton::Command22, station, Reg::Offset1, 2),
-        Read(RequestButton::Command54, station, Reg::BValue1, 2),
+        Read(ModuleRequest::kReadStation, station, Reg::Station, 1),
+        Read(ModuleRequest::kReadBaudCode, station, Reg::BaudCode, 1),
+        Read(ModuleRequest::kReadStopCode, station, Reg::StopCode, 1),
+        Read(ModuleRequest::kReadParityCode, station, Reg::ParityCode, 1),
+        Read(ModuleRequest::kReadId, station, Reg::HardwareId, 1),
+        Read(ModuleRequest::kReadBothOffsets, station, Reg::Offset1, 2),
+        Read(ModuleRequest::kReadBothBValues, station, Reg::BValue1, 2),
     };
 }
 
 TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
 {
-    TransferStep step{RequestButton::Command21, {}, write.address, 0, write.key, write.value};
+    TransferStep step{ModuleRequest::kWriteStation, {}, write.address, 0, write.key, write.value};
     FieldTexts& t = step.texts;
     t.Slaveaddr = station;
     switch (write.address) {
     case Reg::Offset1:
-        step.button = RequestButton::Command3;
+        step.button = ModuleRequest::kWriteChannel1Offset;
         t.just1 = ScaledText(write.value, 100);
         break;
     case Reg::Offset2:
-        step.button = RequestButton::Command13;
+        step.button = ModuleRequest::kWriteChannel2Offset;
         t.just2 = ScaledText(write.value, 100);
         break;
     case Reg::BValue1:
-        step.button = RequestButton::Command26;
+        step.button = ModuleRequest::kWriteChannel1BValue;
         t.Array_type_CH1 = QString::number(write.value);
         break;
     case Reg::BValue2:
-        step.button = RequestButton::Command41;
+        step.button = ModuleRequest::kWriteChannel2BValue;
         t.Array_type_CH2 = QString::number(write.value);
         break;
     case Reg::StopCode:
-        step.button = RequestButton::Command64;
+        step.button = ModuleRequest::kWriteStopCode;
         t.usart_stop = write.value;
         break;
     case Reg::ParityCode:
-        step.button = RequestButton::Command60;
+        step.button = ModuleRequest::kWriteParityCode;
         t.usart_PS = write.value;
         break;
     case Reg::BaudCode:
-        step.button = RequestButton::Command6;
+        step.button = ModuleRequest::kWriteBaudCode;
         t.bt = write.value;
         break;
     default:
-        step.button = RequestButton::Command21;
+        step.button = ModuleRequest::kWriteStation;
         t.fhGPRSaddr = QString::number(write.value);
         break;
     }

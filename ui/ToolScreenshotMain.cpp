@@ -13,6 +13,7 @@
 #include "RecordingPrompt.h"
 #include "RecordsSettings.h"
 #include "RecordsWindow.h"
+#include "ScreenshotRun.h"
 #include "SettingsStore.h"
 #include "TrendWindow.h"
 #include "WindowRecords.h"
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -38,14 +38,6 @@
 namespace {
 
 constexpr int kComPort = 3;
-
-bool Save(QWidget* window, const QString& path)
-{
-    QApplication::processEvents();
-    const bool ok = window->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-    return ok;
-}
 
 // A bench's day in the records file: the module on the line (ID 14975) set up,
 // restored from a file (once cut short) and calibrated, and two others, one of
@@ -93,14 +85,6 @@ void SeedRecords(const QString& file)
     }
 }
 
-void RunFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -113,16 +97,10 @@ int main(int argc, char* argv[])
     if (!QDir().mkpath(outDir))
         return 1;
 
-    QString simPath = qEnvironmentVariable("ZRV7716_SIM");
-    if (simPath.isEmpty())
-        simPath = QCoreApplication::applicationDirPath() + QStringLiteral("/zrv7716-sim");
     QProcess sim;
-    sim.start(simPath, {QStringLiteral("--link"), scratch.filePath(QStringLiteral("ttyVIRT"))});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "the virtual module %s did not start\n", qPrintable(simPath));
+    const QString link = StartVirtualModule(sim, scratch.filePath(QStringLiteral("ttyVIRT")));
+    if (link.isEmpty())
         return 1;
-    }
-    const QString link = QString::fromLocal8Bit(sim.readLine()).trimmed();
     PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, link}}));
 
     RecordingPrompt prompt;
@@ -145,12 +123,12 @@ int main(int argc, char* argv[])
     trend.startButton->click();
     RunFor(trendSeconds * 1000);
     trend.pauseButton->click();
-    ok = Save(&trend, QDir(outDir).filePath(QStringLiteral("trend.png"))) && ok;
+    ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend.png"))) && ok;
     // A pause and a restart: the paused time is a gap in the lines, not a straight stroke.
     RunFor(std::max(10, trendSeconds / 6) * 1000);
     trend.startButton->click();
     RunFor(std::max(10, trendSeconds / 6) * 1000);
-    ok = Save(&trend, QDir(outDir).filePath(QStringLiteral("trend-pause.png"))) && ok;
+    ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend-pause.png"))) && ok;
     trend.stopButton->click();
     RunFor(1500); // the last read's reply
 
@@ -158,11 +136,8 @@ int main(int argc, char* argv[])
     CalibrationWindow& calibration = *window.findChild<CalibrationWindow*>();
     calibration.referenceEdit->setText(QStringLiteral("25.00"));
     calibration.startButton->click();
-    QElapsedTimer waited;
-    waited.start();
-    while (!calibration.startButton->isEnabled() && waited.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    ok = Save(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
+    RunUntil([&] { return calibration.startButton->isEnabled(); }, 30000);
+    ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
 
     // "文件 → 记录…", then the module's own records by its ID, read from it.
     SeedRecords(scratch.filePath(QStringLiteral("records.sqlite")));
@@ -170,12 +145,10 @@ int main(int argc, char* argv[])
     RecordsWindow& records = *window.findChild<RecordsWindow*>();
     records.resize(1180, 300);
     records.readIdButton->click();
-    waited.restart();
-    while (!records.readIdButton->isEnabled() && waited.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    ok = Save(&records, QDir(outDir).filePath(QStringLiteral("records.png"))) && ok;
+    RunUntil([&] { return records.readIdButton->isEnabled(); }, 10000);
+    ok = SavePicture(&records, QDir(outDir).filePath(QStringLiteral("records.png"))) && ok;
     ApplicationLanguage().Switch(Language::English);
-    ok = Save(&records, QDir(outDir).filePath(QStringLiteral("records-en.png"))) && ok;
+    ok = SavePicture(&records, QDir(outDir).filePath(QStringLiteral("records-en.png"))) && ok;
     ApplicationLanguage().Switch(Language::Chinese);
 
     window.oComm()->CloseComm();

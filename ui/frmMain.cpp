@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "FindModuleWindow.h"
+#include "HelpBoxes.h"
 #include "LanguageChangeHook.h"
 #include "LanguageMenu.h"
 #include "LanguageSwitcher.h"
@@ -38,10 +39,11 @@ void Bind(W*& member, const QHash<QString, QWidget*>& controls, const char* name
 frmMain::frmMain(Seams s, QWidget* parent)
     : QWidget(parent), cycle(s), client(new QWidget(this)), txtMonitor(new MonitorLog(client)),
       frames(cycle, s.prompt, client), panel(cycle, s.prompt, client), search(cycle, s.DoEvents, client),
-      diagnostics(s, cycle, panel, search, txtMonitor, this), tools(*this, s), Slaveaddr(frames.Slaveaddr),
-      CH1(frames.CH1), CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1), NtcTemp(frames.NtcTemp),
-      random_ID(frames.random_ID), fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1), just2(frames.just2),
-      Array_type_CH1(frames.Array_type_CH1), Array_type_CH2(frames.Array_type_CH2), bt(frames.bt),
+      menuBar(new MainMenuBar(this)), statusBar(new MainStatusBar(this)), counters(s, cycle, panel, *statusBar),
+      ports(s, cycle, panel, search, *statusBar, this), logSaving(txtMonitor, *statusBar, this), tools(*this, s),
+      Slaveaddr(frames.Slaveaddr), CH1(frames.CH1), CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1),
+      NtcTemp(frames.NtcTemp), random_ID(frames.random_ID), fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1),
+      just2(frames.just2), Array_type_CH1(frames.Array_type_CH1), Array_type_CH2(frames.Array_type_CH2), bt(frames.bt),
       usart_stop(frames.usart_stop), usart_PS(frames.usart_PS), temp_High(frames.temp_High), Command8(frames.Command8),
       Command9(frames.Command9), Command12(frames.Command12), Command70(frames.Command70), Command69(frames.Command69),
       Command66(frames.Command66), Command25(frames.Command25), Command58(frames.Command58),
@@ -61,8 +63,17 @@ frmMain::frmMain(Seams s, QWidget* parent)
     client->setObjectName(QStringLiteral("clientArea"));
     // The menu bar gets its width before menus are added, so that it never lays them
     // out in a narrower bar (which leaves them in its hidden "»" menu)...
-    diagnostics.MenuBar()->resize(TwipsToPixels(kMainClientWidth), diagnostics.MenuBar()->height());
-    QMenu* toolsMenu = diagnostics.MenuBar()->Tools();
+    menuBar->resize(TwipsToPixels(kMainClientWidth), menuBar->height());
+    // The bars' own entries, each to the part that does it.
+    connect(menuBar->saveLogAction, &QAction::triggered, &logSaving, &MonitorLogSaving::SaveAs);
+    connect(menuBar->quitAction, &QAction::triggered, this, &QWidget::close);
+    connect(menuBar->refreshPortsAction, &QAction::triggered, &ports, &PortWatch::RefreshPortList);
+    connect(menuBar->portDetailsAction, &QAction::triggered, &ports, &PortWatch::ShowPortDetails);
+    connect(menuBar->guideAction, &QAction::triggered, this, [this] { ShowGuide(this); });
+    connect(menuBar->aboutAction, &QAction::triggered, this, [this] { ShowAbout(this); });
+    // A request without a reply may mean that the open port's device has gone.
+    connect(&counters.Counters(), &LineCounters::NoReply, &ports, &PortWatch::CheckOpenLine);
+    QMenu* toolsMenu = menuBar->Tools();
     QAction* trendAction = toolsMenu->addAction(QString(), &tools, &ToolWindows::ShowTrend);
     trendAction->setObjectName(QStringLiteral("trendAction"));
     QAction* calibrationAction = toolsMenu->addAction(QString(), &tools, &ToolWindows::ShowCalibration);
@@ -115,18 +126,18 @@ frmMain::frmMain(Seams s, QWidget* parent)
     });
     connect(&panel, &ConnectionPanel::PortStateShown, findModule,
             [findModule](bool open) { findModule->setEnabled(!open); });
-    diagnostics.MenuBar()->AddToPort(findModule);
+    menuBar->AddToPort(findModule);
 
     // The line's windows: what went over the line, and the modules on it.
-    tools.AddLineWindows(*diagnostics.MenuBar());
+    tools.AddLineWindows(*menuBar);
 
     // The parameter files and the two languages, in the menu bar around the client area.
     auto* parameterFiles = new ParameterFilesMenu(tools.Sources(), this);
-    diagnostics.MenuBar()->AddToFile(parameterFiles->saveAction);
-    diagnostics.MenuBar()->AddToFile(parameterFiles->loadAction);
+    menuBar->AddToFile(parameterFiles->saveAction);
+    menuBar->AddToFile(parameterFiles->loadAction);
     parameterFiles->KeepRecordsIn(&tools.Records());
-    tools.AddRecordsWindow(*diagnostics.MenuBar());
-    AddLanguageChoices(diagnostics.MenuBar()->Language(), ApplicationLanguage());
+    tools.AddRecordsWindow(*menuBar);
+    AddLanguageChoices(menuBar->Language(), ApplicationLanguage());
 
     // ...and their height once every menu is in the bar: the bar's height follows its titles, and
     // "语言 / Language" is as tall as a Chinese title whatever the language. Measured
@@ -142,22 +153,22 @@ void frmMain::Form_Load()
     search.CreateAutoDetect();
     cycle.CreatePortObject(); // hands timerPCComm to oComm as its poll timer
     panel.Load();
-    diagnostics.Loaded();
+    ports.Loaded();
 }
 
 void frmMain::PlaceAroundClientArea()
 {
     // The bars take the desktop's usual font, not the client area's Song face.
-    QWidget* bars[] = {diagnostics.MenuBar(), diagnostics.StatusBar()};
+    QWidget* bars[] = {menuBar, statusBar};
     for (QWidget* bar : bars)
         bar->setFont(QApplication::font(bar));
     const int width = TwipsToPixels(kMainClientWidth);
     const int height = TwipsToPixels(kMainClientHeight);
-    const int menuHeight = diagnostics.MenuBar()->sizeHint().height();
-    const int statusHeight = diagnostics.StatusBar()->sizeHint().height();
-    diagnostics.MenuBar()->setGeometry(0, 0, width, menuHeight);
+    const int menuHeight = menuBar->sizeHint().height();
+    const int statusHeight = statusBar->sizeHint().height();
+    menuBar->setGeometry(0, 0, width, menuHeight);
     client->setGeometry(0, menuHeight, width, height);
-    diagnostics.StatusBar()->setGeometry(0, menuHeight + height, width, statusHeight);
+    statusBar->setGeometry(0, menuHeight + height, width, statusHeight);
     setFixedSize(width, menuHeight + height + statusHeight);
 }
 
@@ -187,7 +198,7 @@ void frmMain::TranslateTexts()
     cycle.SetMonitorLabels(QCoreApplication::translate("Monitor", "发送: "),
                            QCoreApplication::translate("Monitor", "接收: "));
     // The bars keep the desktop's usual font, not the client area's face.
-    for (QWidget* bar : {static_cast<QWidget*>(diagnostics.MenuBar()), static_cast<QWidget*>(diagnostics.StatusBar())})
+    for (QWidget* bar : {static_cast<QWidget*>(menuBar), static_cast<QWidget*>(statusBar)})
         bar->setFont(QApplication::font(bar));
     setWindowTitle(tr("ZRV7716 热敏电阻变送器 调试软件 ") + kMakerWebAddress.toUpper());
     // The log is a record: once anything has been logged, it stays as it was written.

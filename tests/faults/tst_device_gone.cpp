@@ -39,8 +39,8 @@ struct Fixture
         window.cmdOpenPort_Click();
     }
     ~Fixture() { PComm::UseBackend(nullptr); }
-    QString Problem() { return window.Diagnostics().StatusBar()->PortProblem(); }
-    QString Notice() { return window.Diagnostics().StatusBar()->Notice(); }
+    QString Problem() { return window.StatusBar()->PortProblem(); }
+    QString Notice() { return window.StatusBar()->Notice(); }
 
     std::shared_ptr<MemorySerialBackend> serial = std::make_shared<MemorySerialBackend>();
     MemorySerialBackend::Port& port = serial->AddPort(1);
@@ -142,7 +142,7 @@ private slots:
         held.opens = true; // the other program quits
         clock.Advance(PortListWatcher::RecheckMs);
         QVERIFY(window.ComboPort->findText(QStringLiteral("COM2")) >= 0);
-        const QString notice = window.Diagnostics().StatusBar()->Notice();
+        const QString notice = window.StatusBar()->Notice();
         QVERIFY2(notice.contains(QStringLiteral("COM2")) && notice.contains(QStringLiteral("可以打开")),
                  qPrintable(notice));
         // Nothing is left to try again.

@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(f.overlaps, QList<int>{});
         QCOMPARE(f.dropped.count(), 0);
         QCOMPARE(f.accepted.count(), f.frames.size());
-        const LineCounts counts = f.window.Diagnostics().Counters().Counts();
+        const LineCounts counts = f.window.Counters().Counts();
         QCOMPARE(counts.sent, f.frames.size());
         QCOMPARE(counts.accepted, f.frames.size());
         QCOMPARE(counts.noReply, 0);
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(running.done);
         QCOMPARE(running.samples[0].problem, TrendProblem::NoReply);
         f.Run(wait);
-        QCOMPARE(f.window.Diagnostics().Counters().Counts().noReply, 2);
+        QCOMPARE(f.window.Counters().Counts().noReply, 2);
     }
 
     void toolsTakeTheLineAfterASearchHasEnded()

@@ -456,6 +456,17 @@
     </message>
 </context>
 <context>
+    <name>HelpBoxes</name>
+    <message>
+        <source>使用说明</source>
+        <translation>User guide</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
     <name>HelpTexts</name>
     <message>
         <source>&lt;h3&gt;ZRV7716 热敏电阻变送器 调试软件&lt;/h3&gt;&lt;p&gt;版本 %1&lt;/p&gt;&lt;p&gt;本软件是自由软件：您可以按照自由软件基金会发布的 GNU 通用公共许可证（第 3 版或您选择的任何更高版本，GPL-3.0-or-later）重新发布和修改它。本软件不提供任何担保。&lt;/p&gt;&lt;p&gt;制造商网址：&lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
@@ -882,6 +893,25 @@
     </message>
 </context>
 <context>
+    <name>MonitorLogSaving</name>
+    <message>
+        <source>监视记录已保存到 %1</source>
+        <translation>Monitor log saved to %1</translation>
+    </message>
+    <message>
+        <source>监视记录-%1.txt</source>
+        <translation>monitor-log-%1.txt</translation>
+    </message>
+    <message>
+        <source>保存监视记录</source>
+        <translation>Save monitor log</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt);;所有文件 (*)</source>
+        <translation>Text files (*.txt);;All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>ParameterFilesMenu</name>
     <message>
         <source>把模块的全部设置保存为参数文件（与 zrv7716-cli backup 相同）</source>
@@ -1195,6 +1225,20 @@
     <message>
         <source>原因</source>
         <translation>Reason</translation>
+    </message>
+</context>
+<context>
+    <name>PortWatch</name>
+    <message numerus="yes">
+        <source>%1 现在可以打开了：占用它的程序已经退出，已列入串口列表。</source>
+        <translation>
+            <numerusform>%1 opens now: the program holding it has quit; it is in the port list.</numerusform>
+            <numerusform>%1 open now: the programs holding them have quit; they are in the port list.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 的设备已回来：串口已按原来的设置重新打开。</source>
+        <translation>The device of %1 is back: the port was opened again with its settings.</translation>
     </message>
 </context>
 <context>
@@ -1665,44 +1709,6 @@
     <message>
         <source>设备已断开，等它回来后继续读取（曲线在此中断）</source>
         <translation>The device is gone; reading goes on once it is back (the line breaks here)</translation>
-    </message>
-</context>
-<context>
-    <name>WindowDiagnostics</name>
-    <message>
-        <source>监视记录已保存到 %1</source>
-        <translation>Monitor log saved to %1</translation>
-    </message>
-    <message>
-        <source>监视记录-%1.txt</source>
-        <translation>monitor-log-%1.txt</translation>
-    </message>
-    <message>
-        <source>保存监视记录</source>
-        <translation>Save monitor log</translation>
-    </message>
-    <message>
-        <source>文本文件 (*.txt);;所有文件 (*)</source>
-        <translation>Text files (*.txt);;All files (*)</translation>
-    </message>
-    <message>
-        <source>使用说明</source>
-        <translation>User guide</translation>
-    </message>
-    <message>
-        <source>关于</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>%1 的设备已回来：串口已按原来的设置重新打开。</source>
-        <translation>The device of %1 is back: the port was opened again with its settings.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 现在可以打开了：占用它的程序已经退出，已列入串口列表。</source>
-        <translation>
-            <numerusform>%1 opens now: the program holding it has quit; it is in the port list.</numerusform>
-            <numerusform>%1 open now: the programs holding them have quit; they are in the port list.</numerusform>
-        </translation>
     </message>
 </context>
 <context>
