@@ -51,9 +51,9 @@ void CalibrationRun::Start(int ch, const QString& ref, int count)
         Fail(Failure::Calculation, r);
         return;
     }
-    step = Step::ReadOffset;
+    step = readsIdFirst ? Step::ReadId : Step::ReadOffset;
     emit StepStarted(step);
-    Issue(ButtonsOf(channel).readOffset);
+    Issue(readsIdFirst ? RequestButton::Command58 : ButtonsOf(channel).readOffset);
 }
 
 void CalibrationRun::Cancel()
@@ -125,6 +125,18 @@ void CalibrationRun::OnFinished(const TurnResult& result)
     const ChannelButtons b = ButtonsOf(channel);
 
     switch (step) {
+    case Step::ReadId: {
+        const std::optional<Reading> id = Read(result, Field::random_ID);
+        if (!id) {
+            Fail(Failure::BadReply);
+            return;
+        }
+        emit IdRead(id->raw);
+        step = Step::ReadOffset;
+        emit StepStarted(step);
+        Issue(b.readOffset);
+        return;
+    }
     case Step::ReadOffset: {
         const std::optional<Reading> offset = Read(result, b.offsetField);
         if (!offset || offset->sensorFault) {

@@ -4,7 +4,8 @@
 // (Command2 / Command14), read the channel a few times (Command8 / Command9),
 // work out the new offset, write it (Command3 / Command13), read the offset back
 // and the channel once more. Requests go one at a time and wait while another
-// request awaits its reply.
+// request awaits its reply. Asked to, it reads the module's ID (Command58) first,
+// for the record of the calibration.
 
 #include "OffsetCalibration.h"
 #include "RequestTurn.h"
@@ -19,7 +20,7 @@ class CalibrationRun : public QObject
 public:
     static constexpr int kDefaultReadings = 5;
 
-    enum class Step { Idle, ReadOffset, ReadChannel, WriteOffset, ReadBack, ReadAfter };
+    enum class Step { Idle, ReadId, ReadOffset, ReadChannel, WriteOffset, ReadBack, ReadAfter };
     enum class Failure {
         None,
         BadStation,  // the station address does not encode; nothing was sent
@@ -46,9 +47,12 @@ public:
     void Start(int channel, const QString& reference, int readings = kDefaultReadings);
     void Cancel();
     bool Running() const { return step != Step::Idle; }
+    // Whether a run starts by reading the module's ID (off unless asked).
+    void SetReadsIdFirst(bool on) { readsIdFirst = on; }
 
 signals:
     void StepStarted(CalibrationRun::Step step);
+    void IdRead(int id);
     // The current offset as the offset box shows it ("-1.25").
     void OffsetRead(const QString& text);
     // One more reading of the channel, as read (a failed sensor ends the run).
@@ -71,6 +75,7 @@ private:
     QByteArray sentRequest; // the request the reply under way answers, without its CRC
     Step step = Step::Idle;
     int channel = 1;
+    bool readsIdFirst = false;
     QString reference;
     int wanted = kDefaultReadings;
     int currentOffset = 0;
