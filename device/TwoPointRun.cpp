@@ -36,10 +36,14 @@ TwoPointRun::TwoPointRun(RequestLine& line, const Seams& seams, CalibrationRun::
         first.reset(); // used: a next calibration starts in the first bath again
         emit Done(outcome.result.bRegister, offset, after);
     });
-    connect(offsetRun.get(), &CalibrationRun::Failed, this, [this](CalibrationRun::Failure, const CalibrationResult&) {
-        if (step == Step::Offset)
-            Fail(Failure::Offset);
-    });
+    connect(offsetRun.get(), &CalibrationRun::Failed, this,
+            [this](CalibrationRun::Failure failure, const CalibrationResult& result) {
+                if (step != Step::Offset)
+                    return;
+                outcome.offsetFailure = failure;
+                outcome.offsetResult = result;
+                Fail(Failure::Offset);
+            });
 }
 
 TwoPointRun::~TwoPointRun() = default;

@@ -48,6 +48,9 @@ public:
         TwoPointResult result;
         std::optional<int> bBefore; // as read before the write
         std::optional<int> bAfter;  // as read back; none when not confirmed
+        // How the one-point stage failed (Failure::Offset).
+        CalibrationRun::Failure offsetFailure = CalibrationRun::Failure::None;
+        CalibrationResult offsetResult;
     };
 
     TwoPointRun(RequestLine& line, const Seams& seams, CalibrationRun::Sources sources);
@@ -57,6 +60,8 @@ public:
     void TakeFirstPoint(int channel, const QString& celsius, int readings = CalibrationRun::kDefaultReadings);
     void TakeSecondPoint(const QString& celsius, int readings = CalibrationRun::kDefaultReadings);
     void Cancel();
+    // The first bath is forgotten (the operator chose another channel or mode).
+    void ForgetFirstPoint() { first.reset(); }
     bool Running() const { return step != Step::Idle || offsetRun->Running(); }
     const std::optional<FirstPoint>& First() const { return first; }
     const Outcome& LastOutcome() const { return outcome; }

@@ -164,6 +164,7 @@ private slots:
         QTest::newRow("no reply")               << "0" << ice << "60" << QStringList{"0103023A7F", "silent"} << F::Line << E::None << 2 << 0;
         QTest::newRow("a button in between")    << "0" << ice << "60" << QStringList{"0103023A7F", "button"} << F::Line << E::None << 2 << 0;
         QTest::newRow("exception to the B read") << "0" << ice << "60" << QStringList{"0103023A7F", "01030209B6", "018302"} << F::Line << E::None << 3 << 0;
+        QTest::newRow("offset stage silent: B stays written") << "0" << ice << "60" << QStringList{"0103023A7F", "01030209B6", "0103020ED8", "010602580F6E", "0103020F6E", "silent"} << F::Offset << E::None << 6 << 1;
         QTest::newRow("module keeps another B") << "0" << ice << "60" << QStringList{"0103023A7F", "01030209B6", "0103020ED8", "010602580F6E", "0103020ED8"} << F::ReadBackMismatch << E::None << 5 << 1;
         // clang-format on
     }
