@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-ModuleCheckRun::ModuleCheckRun(RequestLine& line, const Seams& seams, std::function<QString()> stationText,
-                               std::function<bool()> hundredths)
-    : requests(line, seams, std::move(stationText), std::move(hundredths))
+ModuleCheckRun::ModuleCheckRun(const ToolSources& sources) : requests(sources)
 {
     connect(&requests, &ToolRequests::Answered, this, &ModuleCheckRun::OnAnswered);
     connect(&requests, &ToolRequests::Failed, this, &ModuleCheckRun::OnProblem);
@@ -33,7 +31,10 @@ void ModuleCheckRun::Cancel()
     running = false;
 }
 
-void ModuleCheckRun::Next() { requests.Issue(readingResistance ? RequestButton::Command66 : RequestButton::Command12); }
+void ModuleCheckRun::Next()
+{
+    requests.Issue(readingResistance ? ModuleRequest::kReadBothResistances : ModuleRequest::kReadBothChannels);
+}
 
 void ModuleCheckRun::OnProblem(ToolRequests::Problem problem)
 {
@@ -49,7 +50,7 @@ void ModuleCheckRun::OnAnswered(int32_t code, const QByteArray& reply)
         return;
     const auto read = [&](Field field) { return requests.Read(code, reply, field); };
     if (!readingResistance) {
-        const std::optional<Reading> t1 = read(Field::CH1), t2 = read(Field::CH2);
+        const std::optional<Reading> t1 = read(ShownField::kChannel1Reading), t2 = read(ShownField::kChannel2Reading);
         if (!t1 || !t2) {
             OnProblem(ToolRequests::Problem::BadReply);
             return;
@@ -63,7 +64,7 @@ void ModuleCheckRun::OnAnswered(int32_t code, const QByteArray& reply)
         channel1.temperatures << hundredths(*t1);
         channel2.temperatures << hundredths(*t2);
     } else {
-        const std::optional<Reading> r1 = read(Field::RES0), r2 = read(Field::RES1);
+        const std::optional<Reading> r1 = read(ShownField::kResistance1), r2 = read(ShownField::kResistance2);
         if (!r1 || !r2) {
             OnProblem(ToolRequests::Problem::BadReply);
             return;

@@ -1,6 +1,6 @@
 #pragma once
 // The fit-to-ship check of both channels through the main window's request
-// cycle: both temperatures (Command12) and both resistances (Command66) a few
+// cycle: both temperatures and both resistances (ModuleRequest) a few
 // times, then each channel by CheckChannel against one reference and tolerance
 // (a bath both sensors are in). It writes nothing.
 
@@ -13,8 +13,8 @@ class ModuleCheckRun : public QObject
 {
     Q_OBJECT
 public:
-    ModuleCheckRun(RequestLine& line, const Seams& seams, std::function<QString()> stationText,
-                   std::function<bool()> hundredths);
+    // Takes the request line, the seams, the station text and the "0.01度" box.
+    explicit ModuleCheckRun(const ToolSources& sources);
     ~ModuleCheckRun() override;
 
     // reference and tolerance in 0.01 degree. Does nothing while a check is under way.

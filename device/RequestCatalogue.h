@@ -26,6 +26,27 @@ enum class RequestButton {
     Command2, Command14, Command22, Command3, Command13, Command19, Command24,  // 偏移值设置
     Command27, Command40, Command54, Command26, Command41, Command55, Command56, // 传感器B值设置
 };
+
+// The requests the tools make, named for what they read or write; each is the
+// request of the main window's button it equals.
+namespace ModuleRequest {
+inline constexpr RequestButton kReadChannel1        = RequestButton::Command8;
+inline constexpr RequestButton kReadChannel2        = RequestButton::Command9;
+inline constexpr RequestButton kReadBothChannels    = RequestButton::Command12;
+inline constexpr RequestButton kReadBothResistances = RequestButton::Command66;
+inline constexpr RequestButton kReadModuleTemperature = RequestButton::Command25;
+inline constexpr RequestButton kReadChannel1Offset  = RequestButton::Command2;
+inline constexpr RequestButton kReadChannel2Offset  = RequestButton::Command14;
+inline constexpr RequestButton kWriteChannel1Offset = RequestButton::Command3;  // the offset text of channel 1
+inline constexpr RequestButton kWriteChannel2Offset = RequestButton::Command13; // the offset text of channel 2
+inline constexpr RequestButton kReadModuleId        = RequestButton::Command58;
+inline constexpr RequestButton kReadResistance1     = RequestButton::Command70;
+inline constexpr RequestButton kReadResistance2     = RequestButton::Command69;
+inline constexpr RequestButton kReadBValue1         = RequestButton::Command27;
+inline constexpr RequestButton kReadBValue2         = RequestButton::Command40;
+inline constexpr RequestButton kWriteBValue1        = RequestButton::Command26; // the B value text of channel 1
+inline constexpr RequestButton kWriteBValue2        = RequestButton::Command41; // the B value text of channel 2
+} // namespace ModuleRequest
 // clang-format on
 
 // What the buttons read from the window at the moment of the click.

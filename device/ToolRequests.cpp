@@ -5,9 +5,7 @@
 #include "ReplyDecoder.h"
 #include "RtuFrame.h"
 
-ToolRequests::ToolRequests(RequestLine& line, const Seams& seams, std::function<QString()> station,
-                           std::function<bool()> mode)
-    : stationText(std::move(station)), hundredths(std::move(mode)), turn(line, seams)
+ToolRequests::ToolRequests(const ToolSources& s) : sources(s), turn(*s.line, s.seams)
 {
     connect(&turn, &RequestTurn::Finished, this, &ToolRequests::OnFinished);
     connect(&turn, &RequestTurn::LineFree, this, &ToolRequests::OnLineFree);
@@ -17,8 +15,8 @@ ToolRequests::~ToolRequests() = default;
 
 void ToolRequests::Issue(RequestButton button, FieldTexts texts)
 {
-    texts.Slaveaddr = stationText();
-    texts.temp_High = hundredths();
+    texts.Slaveaddr = sources.stationText();
+    texts.temp_High = sources.hundredths();
     const RequestPlan plan = PlanRequest(button, texts);
     if (plan.message || plan.request.isEmpty()) {
         emit Failed(plan.message && plan.message->field == Field::Slaveaddr ? Problem::BadStation : Problem::BadValue);
@@ -56,7 +54,7 @@ void ToolRequests::OnLineFree()
 
 std::optional<Reading> ToolRequests::Read(int32_t code, const QByteArray& reply, Field field) const
 {
-    for (const FieldUpdate& u : DecodeReplyFields(code, reply, hundredths()))
+    for (const FieldUpdate& u : DecodeReplyFields(code, reply, sources.hundredths()))
         if (u.field == field && std::holds_alternative<Reading>(u.value))
             return std::get<Reading>(u.value);
     return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "FieldUpdate.h"
 #include "RequestTurn.h"
+#include "ToolSources.h"
 
 #include <QObject>
 #include <functional>
@@ -28,8 +29,8 @@ public:
         Interrupted // another sender took the line while our reply was awaited
     };
 
-    ToolRequests(RequestLine& line, const Seams& seams, std::function<QString()> stationText,
-                 std::function<bool()> hundredths);
+    // Takes the request line, the seams, the station text and the "0.01度" box.
+    explicit ToolRequests(const ToolSources& sources);
     ~ToolRequests() override;
 
     // Plans the button's request (values to write in texts) and sends it, at
@@ -37,7 +38,7 @@ public:
     void Issue(RequestButton button, FieldTexts texts = {});
     // Stops: no answer to what is under way is reported, nothing waiting is sent.
     void Abandon();
-    bool Hundredths() const { return hundredths(); }
+    bool Hundredths() const { return sources.hundredths(); }
 
     // A field's reading in a reply handed on by Answered.
     std::optional<Reading> Read(int32_t code, const QByteArray& reply, Field field) const;
@@ -51,8 +52,7 @@ private:
     void OnLineFree();
     void Send(const RequestPlan& plan);
 
-    std::function<QString()> stationText;
-    std::function<bool()> hundredths;
+    ToolSources sources;
     RequestTurn turn;
     bool underWay = false;
     QByteArray sentRequest; // without its CRC

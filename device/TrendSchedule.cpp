@@ -35,8 +35,8 @@ std::optional<Reading>* ValueFor(TrendSample& sample, Field field)
 
 } // namespace
 
-TrendSchedule::TrendSchedule(RequestLine& line, const Seams& s, Sources src)
-    : seams(s), sources(std::move(src)), turn(line, s), ticker(s.NewTimer())
+TrendSchedule::TrendSchedule(const ToolSources& src)
+    : seams(src.seams), sources(src), turn(*src.line, src.seams), ticker(src.seams.NewTimer())
 {
     ticker->setInterval(kDefaultIntervalMs);
     connect(ticker.get(), &ITimer::Timer, this, &TrendSchedule::OnTick);
@@ -145,11 +145,11 @@ void TrendSchedule::BeginRound()
     NoteRoundStart(sample.atMs);
     sample.time = sources.wallClock();
     sample.hundredths = sources.hundredths();
-    steps = {RequestButton::Command12};
+    steps = {ModuleRequest::kReadBothChannels};
     if (moduleTemperature)
-        steps << RequestButton::Command25;
+        steps << ModuleRequest::kReadModuleTemperature;
     if (resistances)
-        steps << RequestButton::Command66;
+        steps << ModuleRequest::kReadBothResistances;
     NextStep();
 }
 

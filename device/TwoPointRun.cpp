@@ -14,18 +14,17 @@ struct ChannelRequests
 
 ChannelRequests RequestsOf(int channel)
 {
+    using namespace ModuleRequest;
+    using namespace ShownField;
     if (channel == 2)
-        return {RequestButton::Command69, RequestButton::Command40, RequestButton::Command41, Field::RES1,
-                Field::Array_type_CH2};
-    return {RequestButton::Command70, RequestButton::Command27, RequestButton::Command26, Field::RES0,
-            Field::Array_type_CH1};
+        return {kReadResistance2, kReadBValue2, kWriteBValue2, kResistance2, kBValue2};
+    return {kReadResistance1, kReadBValue1, kWriteBValue1, kResistance1, kBValue1};
 }
 
 } // namespace
 
-TwoPointRun::TwoPointRun(RequestLine& line, const Seams& seams, CalibrationRun::Sources s)
-    : sources(s), requests(line, seams, s.stationText, s.hundredths),
-      offsetRun(std::make_unique<CalibrationRun>(line, seams, s))
+TwoPointRun::TwoPointRun(const ToolSources& sources)
+    : requests(sources), offsetRun(std::make_unique<CalibrationRun>(sources))
 {
     connect(&requests, &ToolRequests::Answered, this, &TwoPointRun::OnAnswered);
     connect(&requests, &ToolRequests::Failed, this, &TwoPointRun::OnProblem);
@@ -92,7 +91,7 @@ void TwoPointRun::Begin(Bath b, const QString& celsius, int readings)
         return;
     }
     Enter(Step::ReadId);
-    requests.Issue(RequestButton::Command58);
+    requests.Issue(ModuleRequest::kReadModuleId);
 }
 
 void TwoPointRun::Cancel()
@@ -124,7 +123,7 @@ void TwoPointRun::OnAnswered(int32_t code, const QByteArray& reply)
     const auto read = [&](Field field) { return requests.Read(code, reply, field); };
     switch (step) {
     case Step::ReadId: {
-        const std::optional<Reading> id = read(Field::random_ID);
+        const std::optional<Reading> id = read(ShownField::kModuleId);
         if (!id) {
             OnProblem(ToolRequests::Problem::BadReply);
             return;

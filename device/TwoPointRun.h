@@ -1,11 +1,11 @@
 #pragma once
 // The two-point calibration of one channel through the main window's request
-// cycle. In the first bath (its temperature typed): the module's ID
-// (Command58), then the channel's resistance a few times (Command70 / Command69).
-// In the second bath: the ID again (it must be the same module), the resistance
-// again; B = ln(R1/R2) / (1/T1 - 1/T2) (TwoPointCalibration), refused unless it
-// fits the B register; the B value before (Command27 / Command40), the new one
-// written (Command26 / Command41) and read back; then the offset by the
+// cycle, with the requests of the window's buttons (ModuleRequest). In the
+// first bath (its temperature typed): the module's ID, then the channel's
+// resistance a few times. In the second bath: the ID again (it must be the same
+// module), the resistance again; B = ln(R1/R2) / (1/T1 - 1/T2)
+// (TwoPointCalibration), refused unless it fits the B register; the B value
+// before, the new one written and read back; then the offset by the
 // one-point method at the second bath (CalibrationRun). Nothing is written
 // when anything before the B write fails.
 
@@ -53,7 +53,8 @@ public:
         CalibrationResult offsetResult;
     };
 
-    TwoPointRun(RequestLine& line, const Seams& seams, CalibrationRun::Sources sources);
+    // Takes the request line, the seams, the station text and the "0.01度" box.
+    explicit TwoPointRun(const ToolSources& sources);
     ~TwoPointRun() override;
 
     // Each does nothing while a run is under way. TakeFirstPoint forgets an earlier first point.
@@ -92,7 +93,6 @@ private:
     void ReadResistance();
     void Fail(Failure failure);
 
-    CalibrationRun::Sources sources;
     ToolRequests requests;
     std::unique_ptr<CalibrationRun> offsetRun;
     Step step = Step::Idle;

@@ -37,9 +37,8 @@ QString Or(const std::optional<uint16_t>& v) { return v ? QString::number(*v) : 
 
 } // namespace
 
-BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, RequestCycle& cycle, std::function<LineShape()> shape,
-                                     std::function<void(const QString&)> station, QWidget* parent)
-    : QWidget(parent, Qt::Window), lineShape(std::move(shape)), setStation(std::move(station))
+BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, RequestCycle& cycle, QWidget* parent)
+    : QWidget(parent, Qt::Window), lineShape(sources.lineShape), setStation(sources.setStation)
 {
     setObjectName(QStringLiteral("BusOverviewWindow"));
     sweep = std::make_unique<BusSweep>(*sources.line, sources.seams, modules);

@@ -68,6 +68,15 @@ bool NothingSent(CalibrationRun::Failure f)
     return f != F::NoReply && f != F::BadReply && f != F::Interrupted && f != F::ReadBackMismatch;
 }
 
+// "9600 8N1"; with a parity bit whose kind the shape does not say, "9600 8?1".
+QString LineShapeText(const LineShape& line)
+{
+    const QString stop = line.stopBits == LineCode::StopBits::Two          ? QStringLiteral("2")
+                         : line.stopBits == LineCode::StopBits::OneAndHalf ? QStringLiteral("1.5")
+                                                                           : QStringLiteral("1");
+    return QStringLiteral("%1 8%2%3").arg(line.baud).arg(line.parityBit ? u'?' : u'N').arg(stop);
+}
+
 // A record of a calibration starting now, at the station and line of the moment.
 CalibrationFacts NewFacts(const QString& station, const QString& line, int channel, bool twoPoint)
 {
@@ -87,10 +96,12 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
 {
     setObjectName(QStringLiteral("CalibrationWindow"));
     setWindowTitle(tr("校准"));
-    const CalibrationRun::Sources runSources{sources.stationText, sources.hundredths};
-    run = std::make_unique<CalibrationRun>(*sources.line, sources.seams, runSources);
-    twoPoint = std::make_unique<TwoPointRun>(*sources.line, sources.seams, runSources);
-    check = std::make_unique<ModuleCheckRun>(*sources.line, sources.seams, sources.stationText, sources.hundredths);
+    run = std::make_unique<CalibrationRun>(sources);
+    twoPoint = std::make_unique<TwoPointRun>(sources);
+    check = std::make_unique<ModuleCheckRun>(sources);
+    // The record's line settings, until the main window gives its own words for them.
+    if (sources.lineShape)
+        lineText = [shape = sources.lineShape] { return LineShapeText(shape()); };
 
     modeBox = new QComboBox;
     modeBox->setObjectName(QStringLiteral("modeBox"));

@@ -31,9 +31,8 @@ QString Ms(std::optional<int> v) { return v ? QString::number(*v) : QStringLiter
 
 } // namespace
 
-LineMonitorWindow::LineMonitorWindow(RequestCycle& cycle, const Seams& s, std::function<LineShape()> shape,
-                                     QWidget* parent)
-    : QWidget(parent, Qt::Window), seams(s), lineShape(std::move(shape)), monitor(kReadEveryMs, kHoldMs)
+LineMonitorWindow::LineMonitorWindow(const ToolSources& sources, RequestCycle& cycle, QWidget* parent)
+    : QWidget(parent, Qt::Window), seams(sources.seams), lineShape(sources.lineShape), monitor(kReadEveryMs, kHoldMs)
 {
     setObjectName(QStringLiteral("LineMonitorWindow"));
     originTick = seams.GetTickCount();

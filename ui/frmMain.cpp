@@ -9,7 +9,6 @@
 #include "MainStatusBar.h"
 #include "MainWindowLayout.h"
 #include "MakerAddress.h"
-#include "PComm.h"
 #include "ParameterFilesMenu.h"
 #include "SongFont.h"
 #include "Twips.h"
@@ -34,31 +33,15 @@ void Bind(W*& member, const QHash<QString, QWidget*>& controls, const char* name
     Q_ASSERT_X(member, name, "the layout holds this control with this kind");
 }
 
-// The line as the open port runs it (its rate) and as the connection panel
-// sets it (parity and stop bits); the panel's rate while no port is open.
-LineShape PortLineShape(const ConnectionPanel& panel, const cComm* port)
-{
-    LineShape line;
-    line.baud = panel.Combt->currentText().toInt();
-    if (port && port->PortOpen())
-        if (const long rate = sio_getbaud(port->PortNo()); rate > 0)
-            line.baud = static_cast<int>(rate);
-    line.parityBit = panel.Parity->currentIndex() > 0;
-    line.stopBits = panel.StopBit->currentIndex() == 1 ? LineCode::StopBits::Two : LineCode::StopBits::One;
-    return line;
-}
-
 } // namespace
 
 frmMain::frmMain(Seams s, QWidget* parent)
     : QWidget(parent), cycle(s), client(new QWidget(this)), txtMonitor(new MonitorLog(client)),
       frames(cycle, s.prompt, client), panel(cycle, s.prompt, client), search(cycle, s.DoEvents, client),
-      diagnostics(s, cycle, panel, search, txtMonitor, this),
-      tools(
-          cycle, s, [this] { return Slaveaddr->text(); }, [this] { return temp_High->isChecked(); }, this),
-      Slaveaddr(frames.Slaveaddr), CH1(frames.CH1), CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1),
-      NtcTemp(frames.NtcTemp), random_ID(frames.random_ID), fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1),
-      just2(frames.just2), Array_type_CH1(frames.Array_type_CH1), Array_type_CH2(frames.Array_type_CH2), bt(frames.bt),
+      diagnostics(s, cycle, panel, search, txtMonitor, this), tools(*this, s), Slaveaddr(frames.Slaveaddr),
+      CH1(frames.CH1), CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1), NtcTemp(frames.NtcTemp),
+      random_ID(frames.random_ID), fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1), just2(frames.just2),
+      Array_type_CH1(frames.Array_type_CH1), Array_type_CH2(frames.Array_type_CH2), bt(frames.bt),
       usart_stop(frames.usart_stop), usart_PS(frames.usart_PS), temp_High(frames.temp_High), Command8(frames.Command8),
       Command9(frames.Command9), Command12(frames.Command12), Command70(frames.Command70), Command69(frames.Command69),
       Command66(frames.Command66), Command25(frames.Command25), Command58(frames.Command58),
@@ -135,11 +118,10 @@ frmMain::frmMain(Seams s, QWidget* parent)
     diagnostics.MenuBar()->AddToPort(findModule);
 
     // The line's windows: what went over the line, and the modules on it.
-    tools.AddLineWindows(*diagnostics.MenuBar(), {[this] { return PortLineShape(panel, cycle.oComm()); },
-                                                  [this](const QString& station) { Slaveaddr->setText(station); }});
+    tools.AddLineWindows(*diagnostics.MenuBar());
 
     // The parameter files and the two languages, in the menu bar around the client area.
-    auto* parameterFiles = new ParameterFilesMenu(*this, s);
+    auto* parameterFiles = new ParameterFilesMenu(tools.Sources(), this);
     diagnostics.MenuBar()->AddToFile(parameterFiles->saveAction);
     diagnostics.MenuBar()->AddToFile(parameterFiles->loadAction);
     AddLanguageChoices(diagnostics.MenuBar()->Language(), ApplicationLanguage());

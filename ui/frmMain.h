@@ -55,6 +55,8 @@ public:
     cAutoComm* oAC() const { return search.oAC(); }
     // The menu bar above the client area and the status bar below it.
     WindowDiagnostics& Diagnostics() { return diagnostics; }
+    // The tool windows, and what every tool takes from the window.
+    ToolWindows& Tools() { return tools; }
 
 private:
     // Declared first: the parts below refer to it, and it outlives them.

@@ -47,8 +47,8 @@ struct Bench
     RecordingPrompt prompt;
     FakeRequestLine line{clock.NewTimer()};
     bool hundredths = false;
-    TwoPointRun run{line, clock.MakeSeams(&prompt),
-                    CalibrationRun::Sources{[] { return QStringLiteral("1"); }, [this] { return hundredths; }}};
+    TwoPointRun run{
+        {&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [this] { return hundredths; }}};
 };
 
 } // namespace
@@ -283,7 +283,7 @@ private slots:
         RecordingPrompt prompt;
         FakeRequestLine line{clock.NewTimer()};
         ModuleCheckRun check(
-            line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [hundredths] { return hundredths; });
+            {&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [hundredths] { return hundredths; }});
         QList<ChannelCheck> checks;
         connect(&check, &ModuleCheckRun::Done,
                 [&](const ChannelCheck& c1, const ChannelCheck& c2) { checks << c1 << c2; });
@@ -307,7 +307,7 @@ private slots:
         RecordingPrompt prompt;
         FakeRequestLine line{clock.NewTimer()};
         ModuleCheckRun check(
-            line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [] { return false; });
+            {&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [] { return false; }});
         QList<ToolRequests::Problem> problems;
         connect(&check, &ModuleCheckRun::Failed, [&](ToolRequests::Problem p) { problems << p; });
         check.Start(2500, 10, 1);

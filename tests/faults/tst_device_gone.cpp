@@ -91,8 +91,10 @@ private slots:
 
         // A tool says so too, and sends nothing.
         CycleRequestLine line(f.window.Cycle());
-        TrendSchedule trend(line, f.clock.MakeSeams(&f.prompt),
-                            {[&f] { return f.window.Slaveaddr->text(); }, [] { return false; }});
+        TrendSchedule trend({.line = &line,
+                             .seams = f.clock.MakeSeams(&f.prompt),
+                             .stationText = [&f] { return f.window.Slaveaddr->text(); },
+                             .hundredths = [] { return false; }});
         QList<TrendSample> samples;
         QObject::connect(&trend, &TrendSchedule::SampleTaken, [&](const TrendSample& s) { samples << s; });
         trend.Start();

@@ -50,13 +50,16 @@ struct Fixture
         cycle->CreatePortObject();
         cycle->oComm()->OpenComm(1, 9600, 0, 0);
         line = std::make_unique<CycleRequestLine>(*cycle);
-        ToolSources sources{line.get(), seams, [] { return QStringLiteral("1"); }, [] { return false; }};
-        window = std::make_unique<BusOverviewWindow>(
-            sources, *cycle,
-            [] {
-                return LineShape{9600, false, LineCode::StopBits::One};
-            },
-            [this](const QString& s) { typedStation = s; });
+        ToolSources sources{.line = line.get(),
+                            .seams = seams,
+                            .stationText = [] { return QStringLiteral("1"); },
+                            .hundredths = [] { return false; },
+                            .lineShape =
+                                [] {
+                                    return LineShape{9600, false, LineCode::StopBits::One};
+                                },
+                            .setStation = [this](const QString& s) { typedStation = s; }};
+        window = std::make_unique<BusOverviewWindow>(sources, *cycle);
         window->show();
     }
     ~Fixture()

@@ -414,7 +414,7 @@
     </message>
     <message>
         <source>正在读取模块ID…</source>
-        <translation>Reading the module's ID…</translation>
+        <translation>Reading the module&apos;s ID…</translation>
     </message>
     <message>
         <source>正在读取电阻…</source>

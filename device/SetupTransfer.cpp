@@ -1,14 +1,9 @@
 #include "SetupTransfer.h"
 
 #include "Module1.h"
-#include "RequestMessages.h"
 #include "RegisterMap.h"
-#include "RequestCycle.h"
 #include "RtuFrame.h"
 #include "ScaledText.h"
-#include "TranslatingPrompt.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -17,24 +12,6 @@ TransferStep Read(RequestButton button, const QString& station, uint16_t address
     TransferStep step{button, {}, address, registers, {}, 0};
     step.texts.Slaveaddr = station;
     return step;
-}
-
-// What a step reads or writes, named as the main window's frame that shows it.
-QString StepName(uint16_t address)
-{
-    const char* caption = "ID";
-    switch (address) {
-    case Reg::Station: caption = QT_TRANSLATE_NOOP("Layout", "站地址设置"); break;
-    case Reg::BaudCode: caption = QT_TRANSLATE_NOOP("Layout", "波特率"); break;
-    case Reg::StopCode: caption = QT_TRANSLATE_NOOP("Layout", "停止位"); break;
-    case Reg::ParityCode: caption = QT_TRANSLATE_NOOP("Layout", "校验"); break;
-    case Reg::Offset1:
-    case Reg::Offset2: caption = QT_TRANSLATE_NOOP("Layout", "偏移值设置"); break;
-    case Reg::BValue1:
-    case Reg::BValue2: caption = QT_TRANSLATE_NOOP("Layout", "传感器B值设置"); break;
-    default: break;
-    }
-    return QCoreApplication::translate("Layout", caption);
 }
 
 } // namespace
@@ -96,8 +73,8 @@ TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
 
 QString StationAfterWrite(int value) { return QString::number(value >= 1 && value <= 255 ? value : 0); }
 
-SetupTransfer::SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent)
-    : QObject(parent), followLine(std::move(followLine)), requestLine(cycle), turn(requestLine, seams)
+SetupTransfer::SetupTransfer(const ToolSources& sources, QObject* parent)
+    : QObject(parent), followLine(sources.followLine), turn(*sources.line, sources.seams)
 {
     connect(&turn, &RequestTurn::Finished, this, &SetupTransfer::OnTurn);
     connect(&turn, &RequestTurn::LineFree, this, [this] {
@@ -130,7 +107,7 @@ void SetupTransfer::Cancel()
 {
     if (running) {
         turn.Abandon();
-        Fail(tr("已取消。"));
+        Fail(SetupFailure::Kind::Cancelled);
     }
 }
 
@@ -174,7 +151,10 @@ void SetupTransfer::SendNext()
     current = reading ? steps[next] : SetupWriteStep(plan[next], station);
     const RequestPlan request = PlanRequest(current.button, current.texts);
     if (request.message || !request.pendingCmd || request.request.isEmpty()) {
-        Fail(request.message ? TranslatedMessage(RefusalText(*request.message)) : tr("无法生成请求。"));
+        if (request.message)
+            Fail(SetupFailure{SetupFailure::Kind::Refused, current.address, 0, request.message});
+        else
+            Fail(SetupFailure::Kind::NoRequest, current.address);
         return;
     }
     emit Progress((reading ? int(plan.size()) : 0) + int(next), Total());
@@ -188,15 +168,15 @@ void SetupTransfer::OnTurn(const TurnResult& result)
     if (!running)
         return;
     switch (result.outcome) {
-    case TurnOutcome::PortClosed: Fail(TranslatedMessage(RequestCycle::PortClosedMessage)); return;
-    case TurnOutcome::DeviceGone: Fail(tr("设备已断开：请等它回来后再试。")); return;
-    case TurnOutcome::SearchRunning: Fail(tr("自动查找进行中，请稍后再试")); return;
-    case TurnOutcome::NoReply: Fail(tr("模块没有回答（%1）。").arg(StepName(current.address))); return;
+    case TurnOutcome::PortClosed: Fail(SetupFailure::Kind::PortClosed, current.address); return;
+    case TurnOutcome::DeviceGone: Fail(SetupFailure::Kind::DeviceGone, current.address); return;
+    case TurnOutcome::SearchRunning: Fail(SetupFailure::Kind::SearchRunning, current.address); return;
+    case TurnOutcome::NoReply: Fail(SetupFailure::Kind::NoReply, current.address); return;
     case TurnOutcome::Interrupted:
     case TurnOutcome::Dropped:
         // Another sender's request came between, or the reply was spoilt: this step goes out again.
         if (++retries > kRetries) {
-            Fail(tr("被主窗口的请求打断，请重试"));
+            Fail(SetupFailure::Kind::Interrupted, current.address);
             return;
         }
         SendNext();
@@ -205,16 +185,16 @@ void SetupTransfer::OnTurn(const TurnResult& result)
     }
     const QByteArray& reply = result.reply;
     if (result.code != expectedCode) {
-        Fail(tr("模块的回答不符合请求（%1）。").arg(StepName(current.address)));
+        Fail(SetupFailure::Kind::WrongReply, current.address);
         return;
     }
     const ReplyCheck check = CheckReply(sentRequest, reply);
     if (check.verdict == ReplyVerdict::Exception) {
-        Fail(tr("模块拒绝了请求（%1），异常码 %2。").arg(StepName(current.address)).arg(check.exceptionCode));
+        Fail(SetupFailure{SetupFailure::Kind::Exception, current.address, check.exceptionCode, std::nullopt});
         return;
     }
     if (!check.ok() || !Take(current, reply)) {
-        Fail(tr("模块的回答不符合请求（%1）。").arg(StepName(current.address)));
+        Fail(SetupFailure::Kind::WrongReply, current.address);
         return;
     }
     if (!reading) {
@@ -229,7 +209,7 @@ void SetupTransfer::OnTurn(const TurnResult& result)
             else
                 line.parityCode = done.value;
             if (!followLine || !followLine(line)) {
-                Fail(tr("模块已改用新的通讯设置，本机串口无法跟随（%1）。").arg(StepName(done.address)));
+                Fail(SetupFailure::Kind::LineNotFollowed, done.address);
                 return;
             }
         }
@@ -262,9 +242,14 @@ void SetupTransfer::Finish()
         emit SetupRead(gathered);
 }
 
-void SetupTransfer::Fail(const QString& reason)
+void SetupTransfer::Fail(SetupFailure::Kind kind, uint16_t address)
+{
+    Fail(SetupFailure{kind, address, 0, std::nullopt});
+}
+
+void SetupTransfer::Fail(SetupFailure failure)
 {
     running = false;
     waitingForLine = false;
-    emit Failed(reason);
+    emit Failed(failure);
 }
