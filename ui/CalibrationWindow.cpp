@@ -161,11 +161,12 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
     inputForm->addRow(tr("第一参考温度(℃)"), firstEdit);
     inputForm->addRow(tr("第二参考温度(℃)"), secondEdit);
     inputForm->addRow(tr("读取次数"), readingsBox);
+    auto* toleranceLabel = new QLabel(tr("容差(℃)"));
     auto* tolerance = new QHBoxLayout;
-    tolerance->addWidget(checkAfterBox);
+    tolerance->addWidget(toleranceLabel);
     tolerance->addWidget(toleranceBox);
     tolerance->addStretch();
-    inputForm->addRow(tr("容差(℃)"), tolerance);
+    inputForm->addRow(checkAfterBox, tolerance);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(startButton);
     buttons->addWidget(firstPointButton);
@@ -189,7 +190,7 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
     resultForm->addRow(tr("检查结果"), checkLabel);
 
     // The fixed texts, again in the new language on every language change.
-    OnLanguageChange(this, [this, input, result, tolerance] {
+    OnLanguageChange(this, [this, input, result, toleranceLabel] {
         setWindowTitle(tr("校准"));
         modeBox->setItemText(0, tr("一点校准（偏移值）"));
         modeBox->setItemText(1, tr("两点校准（B值和偏移值）"));
@@ -214,8 +215,7 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
         rowLabel(inputForm, firstEdit, tr("第一参考温度(℃)"));
         rowLabel(inputForm, secondEdit, tr("第二参考温度(℃)"));
         rowLabel(inputForm, readingsBox, tr("读取次数"));
-        if (auto* label = qobject_cast<QLabel*>(inputForm->labelForField(tolerance)))
-            label->setText(tr("容差(℃)"));
+        toleranceLabel->setText(tr("容差(℃)"));
         rowLabel(resultForm, ohms1Label, tr("第一点电阻(Ω)"));
         rowLabel(resultForm, ohms2Label, tr("第二点电阻(Ω)"));
         rowLabel(resultForm, bBeforeLabel, tr("原B值"));
