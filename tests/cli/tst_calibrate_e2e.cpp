@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -166,6 +167,27 @@ private slots:
         QVERIFY2(values.startsWith("offset1 -0.90->") && values.contains("b1 3950->3800") &&
                      values.contains("point1 0.00, ohms1 32108.0, point2 60.00, ohms2 "),
                  qPrintable(values));
+    }
+
+    // A store that cannot take the record changes nothing of the calibration's
+    // result: it is said, and the record waits in the queue (emptied here, so
+    // that no later run sends it into another test's store).
+    void aRecordNotStoredLeavesTheResult()
+    {
+        const QString queue = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                              QStringLiteral("/zrv7716/records-queue.jsonl");
+        QFile::remove(queue);
+        // A folder the store cannot make: a file stands in its place.
+        QFile plain(dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const Run r = RunCli(At({"--json", "calibrate", "--channel", "1", "--at", "0", "--records",
+                                 "sqlite://" + dir.filePath("plain/records.sqlite")}),
+                             dir.path());
+        QFile::remove(queue);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(Json(r).value("offset").toDouble(), -0.9);
+        QVERIFY2(r.err.contains("record NOT stored") && r.err.contains("records-queue.jsonl"), qPrintable(r.err));
     }
 
     void bothPointsInOneRun()
