@@ -43,6 +43,8 @@ BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, RequestCycle& c
     setObjectName(QStringLiteral("BusOverviewWindow"));
     sweep = std::make_unique<BusSweep>(*sources.line, sources.seams, modules);
     sweep->SetLineShape(lineShape);
+    sweep->SetHundredths(sources.hundredths);
+    Q_UNUSED(cycle); // the sweep hears the line's bytes through its request line
 
     firstBox = new QSpinBox;
     firstBox->setObjectName(QStringLiteral("firstBox"));
@@ -122,8 +124,6 @@ BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, RequestCycle& c
     connect(sweep.get(), &BusSweep::ModulesChanged, this, &BusOverviewWindow::ShowModules);
     connect(sweep.get(), &BusSweep::Ended, this, &BusOverviewWindow::OnEnded);
     connect(sweep.get(), &BusSweep::StateChanged, this, &BusOverviewWindow::OnStateChanged);
-    connect(&cycle, &RequestCycle::BytesArrived, sweep.get(),
-            [s = sweep.get()](const QByteArray&, uint32_t tick) { s->NoteBytes(tick); });
 
     TranslateTexts();
 }
@@ -175,10 +175,10 @@ void BusOverviewWindow::ShowModules()
 {
     const QList<BusModule>& list = modules.Modules();
     moduleTable->setRowCount(static_cast<int>(list.size()));
-    const auto temperature = [](const std::optional<int16_t>& t) {
+    const auto temperature = [](const std::optional<int16_t>& t, int divisor) {
         if (!t)
             return QString();
-        return ShownText(*t == kTemperatureErrorValue ? Reading::SensorFault() : Reading::Number(*t, 10));
+        return ShownText(*t == kTemperatureErrorValue ? Reading::SensorFault() : Reading::Number(*t, divisor));
     };
     for (int row = 0; row < list.size(); ++row) {
         const BusModule& m = list[row];
@@ -205,8 +205,8 @@ void BusOverviewWindow::ShowModules()
             note = tr("拒绝请求");
         const QStringList cells{QString::number(m.station),
                                 Or(m.id),
-                                temperature(m.ch1Tenths),
-                                temperature(m.ch2Tenths),
+                                temperature(m.ch1, m.temperatureDivisor),
+                                temperature(m.ch2, m.temperatureDivisor),
                                 baud,
                                 stop,
                                 parity,

@@ -943,6 +943,10 @@
         <source>时间  方向  字节(|n ms| 为字节间的静默)  应答时间  判定</source>
         <translation>Time  direction  bytes (|n ms| marks a silence between bytes)  reply time  verdict</translation>
     </message>
+    <message>
+        <source>回波或应答(无法区分)</source>
+        <translation>echo or reply (cannot tell)</translation>
+    </message>
 </context>
 <context>
     <name>MainMenuBar</name>
