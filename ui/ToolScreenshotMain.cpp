@@ -1,8 +1,10 @@
 // Writes pictures of the tool windows against the virtual module, drawn off
 // screen: the live trend after some minutes of reads (both channels, in 0.01
-// degree), the same after a pause and a restart, a finished calibration of CH1, and
-// the records window over a small SQLite file made for it, after "读取当前模块", in
-// Chinese and in English.
+// degree), the same after a pause and a restart, a finished calibration of CH1,
+// and a two-point calibration of CH1 (ice bath, then 60 degrees, with the check
+// after it) in Chinese and in English. CH1's sensor has a B of 3800 while its
+// register holds 3950, as a sensor whose B is off. Then the records window over
+// a small SQLite file made for it, after "读取当前模块", in both languages.
 //   zrv7716-tool-screenshots OUTDIR [TREND_SECONDS]     default 180 s
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
@@ -11,10 +13,8 @@
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "RecordingPrompt.h"
-#include "RecordsSettings.h"
 #include "RecordsWindow.h"
 #include "ScreenshotRun.h"
-#include "SettingsStore.h"
 #include "TrendWindow.h"
 #include "WindowRecords.h"
 #include "frmMain.h"
@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -42,11 +43,9 @@ constexpr int kComPort = 3;
 // A bench's day in the records file: the module on the line (ID 14975) set up,
 // restored from a file (once cut short) and calibrated, and two others, one of
 // which failed.
-void SeedRecords(const QString& file)
+// They go where the window's own go: the SQLite file in the (scratch) data folder.
+void SeedRecords()
 {
-    std::unique_ptr<QSettings> settings = OpenSettingsStore();
-    settings->setValue(QLatin1String(kRecordsUrlKey), QStringLiteral("sqlite://") + file);
-    settings->sync();
     WindowRecords records;
     const QDateTime start(QDate(2026, 12, 30), QTime(8, 12, 5), Qt::UTC);
     struct Job
@@ -85,12 +84,26 @@ void SeedRecords(const QString& file)
     }
 }
 
+bool SetBath(const QString& path, const char* celsius)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(celsius) > 0;
+}
+
+// Lets the calibration window work until it takes buttons again.
+void WaitForCalibration(const CalibrationWindow& calibration)
+{
+    RunUntil([&] { return !calibration.cancelButton->isEnabled(); }, 30000);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QTemporaryDir scratch;
     qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
+    // The records (the calibrations leave theirs) go to the scratch folder, never the user's.
+    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toLocal8Bit());
     QApplication app(argc, argv);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     const int trendSeconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 180;
@@ -98,7 +111,12 @@ int main(int argc, char* argv[])
         return 1;
 
     QProcess sim;
-    const QString link = StartVirtualModule(sim, scratch.filePath(QStringLiteral("ttyVIRT")));
+    // The bath file is written only for the two-point calibration: until then
+    // the module reads as it always does.
+    const QString bath = scratch.filePath(QStringLiteral("bath"));
+    const QString link = StartVirtualModule(sim, scratch.filePath(QStringLiteral("ttyVIRT")),
+                                            {QStringLiteral("--bath-file"), bath, QStringLiteral("--sensor-b"),
+                                             QStringLiteral("1=3800")});
     if (link.isEmpty())
         return 1;
     PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, link}}));
@@ -139,8 +157,26 @@ int main(int argc, char* argv[])
     RunUntil([&] { return calibration.startButton->isEnabled(); }, 30000);
     ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
 
+    // Two points: the ice bath, then the warm one, and the check after it.
+    calibration.modeBox->setCurrentIndex(1);
+    calibration.firstEdit->setText(QStringLiteral("0.00"));
+    calibration.secondEdit->setText(QStringLiteral("60.00"));
+    calibration.checkAfterBox->setChecked(true);
+    ok = SetBath(bath, "0\n") && ok;
+    RunFor(500);
+    calibration.firstPointButton->click();
+    WaitForCalibration(calibration);
+    ok = SetBath(bath, "60\n") && ok;
+    RunFor(500);
+    calibration.secondPointButton->click();
+    WaitForCalibration(calibration);
+    ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration-two-point.png"))) && ok;
+    ok = ApplicationLanguage().Switch(Language::English) && ok;
+    ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration-two-point-en.png"))) && ok;
+    ApplicationLanguage().Switch(Language::Chinese);
+
     // "文件 → 记录…", then the module's own records by its ID, read from it.
-    SeedRecords(scratch.filePath(QStringLiteral("records.sqlite")));
+    SeedRecords();
     window.findChild<QAction*>(QStringLiteral("recordsAction"))->trigger();
     RecordsWindow& records = *window.findChild<RecordsWindow*>();
     records.resize(1180, 300);
