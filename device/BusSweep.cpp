@@ -2,9 +2,10 @@
 
 #include "LowLatency.h"
 #include "Module1.h"
-#include "RequestEcho.h"
 #include "RegisterMap.h"
+#include "RequestEcho.h"
 
+#include <algorithm>
 #include <cmath>
 
 BusStep StepFor(int station, BusItem item)
@@ -48,7 +49,8 @@ BusSweep::BusSweep(RequestLine& l, const Seams& s, BusModules& m)
     refreshTimer->setInterval(kDefaultRefreshMs);
     connect(&turn, &RequestTurn::Finished, this, &BusSweep::OnFinished);
     connect(&turn, &RequestTurn::LineFree, this, &BusSweep::OnLineFree);
-    connect(&line, &RequestLine::BytesArrived, this, [this](const QByteArray& bytes, uint32_t tick) { NoteBytes(bytes, tick); });
+    connect(&line, &RequestLine::BytesArrived, this,
+            [this](const QByteArray& bytes, uint32_t tick) { NoteBytes(bytes, tick); });
     connect(refreshTimer.get(), &ITimer::Timer, this, &BusSweep::OnRefreshTick);
 }
 
@@ -111,8 +113,8 @@ void BusSweep::NoteBytes(const QByteArray& bytes, uint32_t tick)
     if (!ours || firstByteTick)
         return;
     // An echo of the request comes back as it goes out: the reply begins after it.
-    received += bytes.left(sentFrame.size() + 1 - received.size());
-    if (BytesBeyondEcho(sentFrame, received) > 0)
+    received += bytes.left(std::max<qsizetype>(0, sentFrame.size() + 1 - received.size()));
+    if (ReplyBegun(sentFrame, received))
         firstByteTick = tick;
 }
 

@@ -4,6 +4,7 @@
 #include "RequestEcho.h"
 #include "RtuFrame.h"
 
+#include <algorithm>
 #include <utility>
 
 RequestTurn::RequestTurn(RequestLine& l, const Seams& seams)
@@ -57,9 +58,9 @@ void RequestTurn::OnBytes(const QByteArray& bytes)
 {
     if (awaited != Awaited::Ours || givenUp)
         return;
-    received += bytes.left(ourFrame.size() + 1 - received.size());
+    received += bytes.left(std::max<qsizetype>(0, ourFrame.size() + 1 - received.size()));
     // A reply's byte in time (beyond an echo): the reply is awaited whole, as without an early end.
-    if (BytesBeyondEcho(ourFrame, received) > 0)
+    if (ReplyBegun(ourFrame, received))
         silence->stop();
 }
 

@@ -49,9 +49,6 @@ struct EarlyEnd
 {
     int silentAfterMs = 0;
     int listenOutMs = 0;
-    int32_t ourCode = 0;
-    QByteArray ourFrame; // our request as it went out, CRC included
-    QByteArray received; // bytes read since, as far as they tell an echo from a reply
 };
 
 struct TurnResult
@@ -104,8 +101,8 @@ private:
     std::unique_ptr<ITimer> silence; // the early end's wait for a first byte
     int listenOutMs = 0;
     int32_t ourCode = 0;
-    QByteArray ourFrame; // our request as it went out, CRC included
-    QByteArray received; // bytes read since, as far as they tell an echo from a reply
+    QByteArray ourFrame;                // our request as it went out, CRC included
+    QByteArray received;                // bytes read since, as far as they tell an echo from a reply
     bool givenUp = false;               // our reply was given up (the line decides at its next poll)
     std::optional<TurnResult> finished; // waiting for the hand-over
     bool lineFreed = false;             // likewise

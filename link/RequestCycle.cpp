@@ -87,8 +87,7 @@ void RequestCycle::OnBytesRead(const QByteArray& bytes)
 {
     // Kept as far as they tell an echo of the request from a reply's first byte.
     const bool begun = ReplyBegun();
-    if (!begun)
-        readSinceSend += bytes.left(sentFrame.size() + 1 - readSinceSend.size());
+    readSinceSend += bytes.left(std::max<qsizetype>(0, sentFrame.size() + 1 - readSinceSend.size()));
     // A late reply's first bytes hold the line a full wait more, so that it is
     // taken before anything else goes out (once: endless bytes do not hold it for ever).
     if (!begun && ReplyBegun() && giveUp == GiveUp::ListeningOut) {

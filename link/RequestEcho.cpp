@@ -2,13 +2,16 @@
 
 #include "RtuFrame.h"
 
-qsizetype EchoBytes(const QByteArray& request, const QByteArray& received)
+qsizetype BytesBeyondEcho(const QByteArray& request, const QByteArray& received)
 {
-    if (request.isEmpty())
-        return 0;
-    if (received.size() < request.size())
-        return request.startsWith(received) ? received.size() : 0;
-    return received.startsWith(request) ? request.size() : 0;
+    if (!request.isEmpty() && received.startsWith(request))
+        return received.size() - request.size();
+    return received.size();
+}
+
+bool MayBeEcho(const QByteArray& request, const QByteArray& received)
+{
+    return !received.isEmpty() && received.size() < request.size() && request.startsWith(received);
 }
 
 EchoedFrame SplitEcho(const QByteArray& request, const QByteArray& frame, std::optional<bool> lineEchoes)

@@ -12,14 +12,16 @@
 #include <QByteArray>
 #include <optional>
 
-// How many of the first bytes received (since the request went out) are its
-// echo: the whole request when received begins with it, all of received while
-// it is still a start of the request, else none.
-qsizetype EchoBytes(const QByteArray& request, const QByteArray& received);
-// The bytes received beyond an echo of the request: those of a reply.
-inline qsizetype BytesBeyondEcho(const QByteArray& request, const QByteArray& received)
+// The bytes received (since the request went out) beyond an echo of it: all
+// of them unless they begin with the whole request. An echo comes back as the
+// request goes out, whole by the time a reply could begin.
+qsizetype BytesBeyondEcho(const QByteArray& request, const QByteArray& received);
+// The bytes received so far are a start of the request: its echo may be coming.
+bool MayBeEcho(const QByteArray& request, const QByteArray& received);
+// A reply has begun: bytes beyond the echo, and not an echo still coming.
+inline bool ReplyBegun(const QByteArray& request, const QByteArray& received)
 {
-    return received.size() - EchoBytes(request, received);
+    return BytesBeyondEcho(request, received) > 0 && !MayBeEcho(request, received);
 }
 
 struct EchoedFrame
