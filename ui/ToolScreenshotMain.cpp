@@ -1,10 +1,14 @@
 // Writes pictures of the tool windows against the virtual module, drawn off
 // screen: the live trend after some minutes of reads (both channels, in 0.01
-// degree), the same after a pause and a restart, and a finished calibration of CH1.
+// degree), the same after a pause and a restart, a finished calibration of CH1,
+// and a two-point calibration of CH1 (ice bath, then 60 degrees, with the check
+// after it) in Chinese and in English. CH1's sensor has a B of 3800 while its
+// register holds 3950, as a sensor whose B is off.
 //   zrv7716-tool-screenshots OUTDIR [TREND_SECONDS]     default 180 s
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
 #include "CalibrationWindow.h"
+#include "LanguageSwitcher.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "RecordingPrompt.h"
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -31,6 +36,18 @@
 namespace {
 
 constexpr int kComPort = 3;
+
+bool SetBath(const QString& path, const char* celsius)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(celsius) > 0;
+}
+
+// Lets the calibration window work until it takes buttons again.
+void WaitForCalibration(const CalibrationWindow& calibration)
+{
+    RunUntil([&] { return !calibration.cancelButton->isEnabled(); }, 30000);
+}
 
 } // namespace
 
@@ -45,7 +62,12 @@ int main(int argc, char* argv[])
         return 1;
 
     QProcess sim;
-    const QString link = StartVirtualModule(sim, scratch.filePath(QStringLiteral("ttyVIRT")));
+    // The bath file is written only for the two-point calibration: until then
+    // the module reads as it always does.
+    const QString bath = scratch.filePath(QStringLiteral("bath"));
+    const QString link = StartVirtualModule(sim, scratch.filePath(QStringLiteral("ttyVIRT")),
+                                            {QStringLiteral("--bath-file"), bath, QStringLiteral("--sensor-b"),
+                                             QStringLiteral("1=3800")});
     if (link.isEmpty())
         return 1;
     PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, link}}));
@@ -85,6 +107,24 @@ int main(int argc, char* argv[])
     calibration.startButton->click();
     RunUntil([&] { return calibration.startButton->isEnabled(); }, 30000);
     ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
+
+    // Two points: the ice bath, then the warm one, and the check after it.
+    calibration.modeBox->setCurrentIndex(1);
+    calibration.firstEdit->setText(QStringLiteral("0.00"));
+    calibration.secondEdit->setText(QStringLiteral("60.00"));
+    calibration.checkAfterBox->setChecked(true);
+    ok = SetBath(bath, "0\n") && ok;
+    RunFor(500);
+    calibration.firstPointButton->click();
+    WaitForCalibration(calibration);
+    ok = SetBath(bath, "60\n") && ok;
+    RunFor(500);
+    calibration.secondPointButton->click();
+    WaitForCalibration(calibration);
+    ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration-two-point.png"))) && ok;
+    ok = ApplicationLanguage().Switch(Language::English) && ok;
+    ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration-two-point-en.png"))) && ok;
+    ApplicationLanguage().Switch(Language::Chinese);
 
     window.oComm()->CloseComm();
     sim.terminate();
