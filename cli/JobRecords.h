@@ -8,6 +8,7 @@
 #include "ModuleSetup.h"
 #include "ProductionRecord.h"
 #include "RecordKeeper.h"
+#include "SetupValueChanges.h" // SetupValueChanges: the set-up before and after
 
 #include <memory>
 
@@ -33,10 +34,6 @@ QString ToolName();
 
 // A record of the job at the line settings the command line gives.
 ProductionRecord JobRecord(const QString& job, const CommandLine& c, const QString& batch);
-
-// Every value of the set-up before and after, in the command line's spellings;
-// a side that could not be read is empty.
-QList<ValueChange> SetupValueChanges(const std::optional<ModuleSetup>& before, const std::optional<ModuleSetup>& after);
 
 // Stores the record (or queues it) and says on stderr what became of it.
 void KeepRecord(JobRecords& records, const ProductionRecord& record);

@@ -7,6 +7,7 @@
 #include "LineMonitorWindow.h"
 #include "MainMenuBar.h"
 #include "PComm.h"
+#include "RecordsWindow.h"
 #include "TrendWindow.h"
 #include "frmMain.h"
 
@@ -60,6 +61,7 @@ ToolWindows::~ToolWindows()
     delete calibration;
     delete lineMonitor;
     delete busOverview;
+    delete recordsWindow;
 }
 
 void ToolWindows::AddLineWindows(MainMenuBar& bar)
@@ -80,6 +82,24 @@ void ToolWindows::AddLineWindows(MainMenuBar& bar)
         monitorAction->setText(tr("线路监视…"));
         overviewAction->setText(tr("模块总览…"));
     });
+}
+
+void ToolWindows::AddRecordsWindow(MainMenuBar& bar)
+{
+    auto* action = new QAction(&bar);
+    action->setObjectName(QStringLiteral("recordsAction"));
+    connect(action, &QAction::triggered, this, &ToolWindows::ShowRecords);
+    bar.AddToFile(action);
+    OnLanguageChange(&bar, [action] { action->setText(tr("记录…")); });
+}
+
+void ToolWindows::ShowRecords()
+{
+    if (!recordsWindow) {
+        recordsWindow = new RecordsWindow(sources, records, owner);
+        recordsWindow->Refresh();
+    }
+    Bring(recordsWindow);
 }
 
 void ToolWindows::ShowTrend()
@@ -119,3 +139,5 @@ CalibrationWindow* ToolWindows::Calibration() const { return calibration; }
 LineMonitorWindow* ToolWindows::LineMonitor() const { return lineMonitor; }
 
 BusOverviewWindow* ToolWindows::BusOverview() const { return busOverview; }
+
+RecordsWindow* ToolWindows::RecordsShown() const { return recordsWindow; }

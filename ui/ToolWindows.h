@@ -8,6 +8,7 @@
 
 #include "CycleRequestLine.h"
 #include "ToolSources.h"
+#include "WindowRecords.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +17,7 @@ class BusOverviewWindow;
 class CalibrationWindow;
 class LineMonitorWindow;
 class MainMenuBar;
+class RecordsWindow;
 class RequestCycle;
 class TrendWindow;
 class frmMain;
@@ -36,16 +38,22 @@ public:
 
     // Puts "线路监视" and "模块总览" into the "串口" menu.
     void AddLineWindows(MainMenuBar& bar);
+    // Puts "记录…" into the "文件" menu.
+    void AddRecordsWindow(MainMenuBar& bar);
+    // Where the window's tools keep their records (made on first use).
+    WindowRecords& Records() { return records; }
 
     void ShowTrend();
     void ShowCalibration();
     void ShowLineMonitor();
     void ShowBusOverview();
+    void ShowRecords();
     // Null until first shown.
     TrendWindow* Trend() const;
     CalibrationWindow* Calibration() const;
     LineMonitorWindow* LineMonitor() const;
     BusOverviewWindow* BusOverview() const;
+    RecordsWindow* RecordsShown() const;
 
 private:
     RequestCycle& cycle;
@@ -56,4 +64,6 @@ private:
     QPointer<CalibrationWindow> calibration;
     QPointer<LineMonitorWindow> lineMonitor;
     QPointer<BusOverviewWindow> busOverview;
+    WindowRecords records;
+    QPointer<RecordsWindow> recordsWindow;
 };
