@@ -1,11 +1,10 @@
 // Writes pictures of the tool windows against the virtual module, drawn off
 // screen: the live trend after some minutes of reads (both channels, in 0.01
 // degree), the same after a pause and a restart, a finished calibration of CH1,
-// a two-point calibration of CH1 (ice bath, then 60 degrees, with the check
-// after it) in Chinese and in English, and the records window over a small
-// SQLite file made for it, after "读取当前模块", in Chinese and in English.
-// CH1's sensor has a B of 3800 while its register holds 3950, as a sensor
-// whose B is off.
+// and a two-point calibration of CH1 (ice bath, then 60 degrees, with the check
+// after it) in Chinese and in English. CH1's sensor has a B of 3800 while its
+// register holds 3950, as a sensor whose B is off. Then the records window over
+// a small SQLite file made for it, after "读取当前模块", in both languages.
 //   zrv7716-tool-screenshots OUTDIR [TREND_SECONDS]     default 180 s
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
@@ -14,10 +13,8 @@
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "RecordingPrompt.h"
-#include "RecordsSettings.h"
 #include "RecordsWindow.h"
 #include "ScreenshotRun.h"
-#include "SettingsStore.h"
 #include "TrendWindow.h"
 #include "WindowRecords.h"
 #include "frmMain.h"
@@ -43,26 +40,12 @@ namespace {
 
 constexpr int kComPort = 3;
 
-bool SetBath(const QString& path, const char* celsius)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(celsius) > 0;
-}
-
-// Lets the calibration window work until it takes buttons again.
-void WaitForCalibration(const CalibrationWindow& calibration)
-{
-    RunUntil([&] { return !calibration.cancelButton->isEnabled(); }, 30000);
-}
-
 // A bench's day in the records file: the module on the line (ID 14975) set up,
 // restored from a file (once cut short) and calibrated, and two others, one of
 // which failed.
-void SeedRecords(const QString& file)
+// They go where the window's own go: the SQLite file in the (scratch) data folder.
+void SeedRecords()
 {
-    std::unique_ptr<QSettings> settings = OpenSettingsStore();
-    settings->setValue(QLatin1String(kRecordsUrlKey), QStringLiteral("sqlite://") + file);
-    settings->sync();
     WindowRecords records;
     const QDateTime start(QDate(2026, 12, 30), QTime(8, 12, 5), Qt::UTC);
     struct Job
@@ -101,12 +84,26 @@ void SeedRecords(const QString& file)
     }
 }
 
+bool SetBath(const QString& path, const char* celsius)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(celsius) > 0;
+}
+
+// Lets the calibration window work until it takes buttons again.
+void WaitForCalibration(const CalibrationWindow& calibration)
+{
+    RunUntil([&] { return !calibration.cancelButton->isEnabled(); }, 30000);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QTemporaryDir scratch;
     qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
+    // The records (the calibrations leave theirs) go to the scratch folder, never the user's.
+    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toLocal8Bit());
     QApplication app(argc, argv);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     const int trendSeconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 180;
@@ -179,7 +176,7 @@ int main(int argc, char* argv[])
     ApplicationLanguage().Switch(Language::Chinese);
 
     // "文件 → 记录…", then the module's own records by its ID, read from it.
-    SeedRecords(scratch.filePath(QStringLiteral("records.sqlite")));
+    SeedRecords();
     window.findChild<QAction*>(QStringLiteral("recordsAction"))->trigger();
     RecordsWindow& records = *window.findChild<RecordsWindow*>();
     records.resize(1180, 300);

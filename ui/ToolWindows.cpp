@@ -52,6 +52,14 @@ ToolWindows::ToolWindows(frmMain& window, const Seams& seams)
     sources.lineShape = [&window] { return PortLineShape(window.Connection(), window.oComm()); };
     sources.setStation = [&window](const QString& station) { window.Slaveaddr->setText(station); };
     sources.followLine = [&window](const LineCodes& codes) { return FollowLine(window.Connection(), codes); };
+    // "9600 8E1": the rate as the open port runs it, parity and stop bits as the panel sets them.
+    lineText = [&window] {
+        const LineShape shape = PortLineShape(window.Connection(), window.oComm());
+        const QString parities = QStringLiteral("NOE");
+        const int p = window.Connection().Parity->currentIndex();
+        const QChar parity = p >= 0 && p < parities.size() ? parities[p] : u'?';
+        return QString::number(shape.baud) + QStringLiteral(" 8") + parity + window.Connection().StopBit->currentText();
+    };
 }
 
 ToolWindows::~ToolWindows()
@@ -111,8 +119,16 @@ void ToolWindows::ShowTrend()
 
 void ToolWindows::ShowCalibration()
 {
-    if (!calibration)
+    if (!calibration) {
         calibration = new CalibrationWindow(sources, owner);
+        // Its records go where the window's others go; they name the window's
+        // tool and version as the parameter files' do.
+        calibration->SetRecordSink([this](ProductionRecord record) {
+            record.tool = WindowRecords::ToolName();
+            return records.Keep(record);
+        });
+        calibration->SetLineText(lineText);
+    }
     Bring(calibration);
 }
 

@@ -66,4 +66,5 @@ private:
     QPointer<BusOverviewWindow> busOverview;
     WindowRecords records;
     QPointer<RecordsWindow> recordsWindow;
+    std::function<QString()> lineText; // the line as records name it
 };
