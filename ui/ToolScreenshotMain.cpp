@@ -127,6 +127,9 @@ int main(int argc, char* argv[])
     window.Cycle().SetAllowMonitor(true);
     window.Slaveaddr->setText(QStringLiteral("1"));
     window.temp_High->setChecked(true);
+    // The panel shows the line the port is opened at below (its records name it).
+    window.StopBit->setCurrentIndex(0);
+    window.Parity->setCurrentIndex(0);
     window.Cycle().CreatePortObject();
     if (window.oComm()->OpenComm(kComPort, 9600, 0, 0) != 0) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(link));
@@ -179,7 +182,7 @@ int main(int argc, char* argv[])
     SeedRecords();
     window.findChild<QAction*>(QStringLiteral("recordsAction"))->trigger();
     RecordsWindow& records = *window.findChild<RecordsWindow*>();
-    records.resize(1180, 300);
+    records.resize(1180, 340);
     records.readIdButton->click();
     RunUntil([&] { return records.readIdButton->isEnabled(); }, 10000);
     ok = SavePicture(&records, QDir(outDir).filePath(QStringLiteral("records.png"))) && ok;
