@@ -1,5 +1,6 @@
 #include "JobRecords.h"
 
+#include "FailingRecordStore.h"
 #include "Messages.h"
 #include "Output.h"
 #include "RecordsSettings.h"
@@ -47,8 +48,17 @@ std::optional<JobRecords> OpenJobRecords(const CommandLine& c, QString& error)
     const std::optional<RecordsTarget> target = RecordsTargetOf(c, error);
     if (!target)
         return std::nullopt;
-    records.keeper = std::make_unique<RecordKeeper>(*target, DefaultQueueFile());
+    records.keeper = OpenKeeper(*target, DefaultQueueFile());
     return records;
+}
+
+std::unique_ptr<RecordKeeper> OpenKeeper(const RecordsTarget& target, const QString& queuePath, const StoreMaker& maker)
+{
+    QString why;
+    std::unique_ptr<RecordStore> store = maker(target, why);
+    if (!store)
+        store = std::make_unique<FailingRecordStore>(why);
+    return std::make_unique<RecordKeeper>(std::move(store), queuePath, target.Shown());
 }
 
 QString ToolName() { return QStringLiteral("zrv7716-cli %1").arg(QCoreApplication::applicationVersion()); }
