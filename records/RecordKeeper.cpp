@@ -28,6 +28,34 @@ KeepOutcome RecordKeeper::Keep(const ProductionRecord& record)
     return outcome;
 }
 
+KeepOutcome RecordKeeper::KeepQueuedFirst(const ProductionRecord& record, const std::function<bool()>& mayTry)
+{
+    QString queueError;
+    if (!queue.Append(record, queueError))
+        return Keep(record);
+    KeepOutcome outcome;
+    bool mine = false;
+    QString why;
+    const int sent = queue.Drain(
+        [&](const ProductionRecord& r, QString& error) {
+            if (mayTry && !mayTry()) {
+                error = QStringLiteral("the tool was closing and tried the database no more");
+                return false;
+            }
+            if (!store->Append(r, error))
+                return false;
+            mine = mine || r.uuid == record.uuid;
+            return true;
+        },
+        why);
+    outcome.stored = mine;
+    outcome.queued = !mine;
+    outcome.sentFromQueue = sent - (mine ? 1 : 0);
+    if (!mine)
+        outcome.why = why;
+    return outcome;
+}
+
 QString KeepSentence(const KeepOutcome& outcome, const RecordKeeper& keeper)
 {
     QString sent;

@@ -27,6 +27,12 @@ public:
     ~RecordKeeper();
 
     KeepOutcome Keep(const ProductionRecord& record);
+    // The same for a caller that may be stopped while the database is slow: the
+    // record is written to the queue first, then the queue is sent in order
+    // while mayTry() allows (null: always), so that a record handed over is in
+    // the queue file before any database is tried, and records keep their
+    // order. A queue that cannot be written falls back to Keep().
+    KeepOutcome KeepQueuedFirst(const ProductionRecord& record, const std::function<bool()>& mayTry = {});
     // Sends what waits in the queue; how many were sent.
     int SendQueued(QString& error);
     RecordStore& Store() { return *store; }

@@ -386,6 +386,16 @@ CalibrationWindow::~CalibrationWindow() = default;
 
 void CalibrationWindow::SetRecordSink(RecordSink s)
 {
+    if (!s) {
+        SetRecordSink(LaterRecordSink());
+        return;
+    }
+    SetRecordSink([s = std::move(s)](const ProductionRecord& record,
+                                     const std::function<void(const KeepOutcome&)>& done) { done(s(record)); });
+}
+
+void CalibrationWindow::SetRecordSink(LaterRecordSink s)
+{
     sink = std::move(s);
     // The record names the module: each run starts by reading its ID.
     run->SetReadsIdFirst(static_cast<bool>(sink));
@@ -530,9 +540,21 @@ void CalibrationWindow::KeepRecord()
 {
     if (!sink || !std::exchange(recordable, false))
         return;
-    const KeepOutcome kept = sink(CalibrationRecord(facts));
     const auto previous = statusText;
-    const bool problem = statusProblem || !kept.stored;
+    const bool previousProblem = statusProblem;
+    SetStatus([previous] { return previous ? previous() + u'\n' + tr("正在保存记录…") : tr("正在保存记录…"); },
+              previousProblem);
+    const int saving = statusSerial;
+    sink(CalibrationRecord(facts), [this, saving, previous, previousProblem](const KeepOutcome& kept) {
+        // A newer run's status stays; the record was kept all the same.
+        if (statusSerial == saving)
+            ShowKept(kept, previous, previousProblem);
+    });
+}
+
+void CalibrationWindow::ShowKept(const KeepOutcome& kept, std::function<QString()> previous, bool previousProblem)
+{
+    const bool problem = previousProblem || !kept.stored;
     std::function<QString()> said;
     if (kept.stored)
         said = [] { return tr("记录已保存"); };
@@ -709,6 +731,7 @@ void CalibrationWindow::SetStatus(std::function<QString()> text, bool problem)
 {
     statusText = std::move(text);
     statusProblem = problem;
+    ++statusSerial;
     statusLabel->setText(statusText());
     statusLabel->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QString());
 }

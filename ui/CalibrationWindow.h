@@ -39,6 +39,10 @@ class CalibrationWindow : public QWidget
 public:
     // Where a calibration's record goes; what became of it comes back.
     using RecordSink = std::function<KeepOutcome(const ProductionRecord&)>;
+    // The same for a sink that takes its time (a database on the network): it
+    // returns at once and calls done later, on the window's thread; until then
+    // the window says the record is being saved, and it never waits.
+    using LaterRecordSink = std::function<void(const ProductionRecord&, std::function<void(const KeepOutcome&)> done)>;
 
     explicit CalibrationWindow(const ToolSources& sources, QWidget* parent = nullptr);
     ~CalibrationWindow() override;
@@ -50,6 +54,7 @@ public:
     // two) then leaves a record through the sink; empty: none. With a sink each
     // run reads the module's ID first, for the record.
     void SetRecordSink(RecordSink sink);
+    void SetRecordSink(LaterRecordSink sink);
     // The line settings the record names ("9600 8N1").
     void SetLineText(std::function<QString()> lineText);
 
@@ -110,6 +115,7 @@ private:
     void CalibrationEnded(bool passed, const QString& reason, int64_t bathHundredths);
     void CheckEnded(bool passed, const QString& reason);
     void KeepRecord();
+    void ShowKept(const KeepOutcome& kept, std::function<QString()> previous, bool previousProblem);
 
     std::unique_ptr<CalibrationRun> run;
     std::unique_ptr<TwoPointRun> twoPoint;
@@ -119,7 +125,8 @@ private:
     bool statusProblem = false;
     std::function<QString()> stationText;
     std::function<QString()> lineText;
-    RecordSink sink;
+    LaterRecordSink sink;
+    int statusSerial = 0; // counts the statuses shown, so that a late outcome never hides a newer one
     QFormLayout* inputForm = nullptr;
     QFormLayout* resultForm = nullptr;
 

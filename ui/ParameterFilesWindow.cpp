@@ -1,8 +1,8 @@
 #include "ParameterFilesWindow.h"
 
 #include "FileChoice.h"
-#include "Prompt.h"
 #include "ParameterFileRecord.h"
+#include "Prompt.h"
 #include "SetupFailureText.h"
 #include "TranslatingPrompt.h"
 #include "WindowRecords.h"
@@ -307,6 +307,7 @@ void ParameterFilesWindow::WriteLoaded()
     stage = Stage::Writing;
     writeStation = sources.stationText();
     recordText = nullptr;
+    ++recordSerial; // an earlier record's outcome is not this write's
     SetStatus([] { return tr("正在写入模块…"); });
     const LineCodes line{moduleNow->baudCode, moduleNow->stopCode, moduleNow->parityCode};
     transfer.Write(*moduleNow, *fromFile, sources.stationText(), line, keepStation->isChecked());
@@ -380,13 +381,19 @@ void ParameterFilesWindow::KeepWriteRecord(const std::optional<ModuleSetup>& bac
     if (!records || !moduleNow)
         return;
     const ParameterWrite write{*moduleNow, Expected(), back, failure, writeStation};
-    const KeepOutcome outcome = records->Keep(ParameterWriteRecord(write, WindowRecords::NewWindowRecord({})));
-    const QString shown = records->Shown();
+    // Kept off the window's thread: the status says so until the outcome comes.
+    recordText = [] { return tr("正在保存记录…"); };
+    const int writing = ++recordSerial;
     const QString queue = records->QueueFile();
-    recordText = [outcome, shown, queue] { return WindowRecords::OutcomeText(outcome, shown, queue); };
+    records->KeepLater(ParameterWriteRecord(write, WindowRecords::NewWindowRecord({})), this,
+                       [this, writing, queue](const WindowRecords::Kept& kept) {
+                           // A newer write's record is said by that write.
+                           if (writing != recordSerial)
+                               return;
+                           recordText = [kept, queue] { return WindowRecords::OutcomeText(kept, queue); };
+                           if (status)
+                               statusLabel->setText(status());
+                       });
 }
 
-QString ParameterFilesWindow::RecordText() const
-{
-    return recordText ? QLatin1Char('\n') + recordText() : QString();
-}
+QString ParameterFilesWindow::RecordText() const { return recordText ? QLatin1Char('\n') + recordText() : QString(); }

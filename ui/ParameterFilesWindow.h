@@ -86,6 +86,7 @@ private:
     std::optional<ModuleSetup> readBack;
     std::function<QString()> status;
     WindowRecords* records = nullptr;
-    QString writeStation;                 // the address box's text when the write began
+    int recordSerial = 0;                // counts the records handed over: the latest one's outcome is said
+    QString writeStation;                // the address box's text when the write began
     std::function<QString()> recordText; // what became of the last write's record
 };

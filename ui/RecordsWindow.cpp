@@ -138,19 +138,29 @@ void RecordsWindow::Refresh()
         SetStatus([error] { return error; }, true);
         return;
     }
-    QString why;
-    const std::optional<QList<ProductionRecord>> listed = records.List(*filter, why);
-    const QString where = records.Shown();
-    if (!listed) {
+    // Listed off the window's thread; a slow database holds only this status.
+    SetStatus([] { return tr("正在读取记录…"); }, false);
+    const int asked = ++listingSerial;
+    records.ListLater(*filter, this, [this, asked, filter = *filter](const WindowRecords::Listed& listed) {
+        // Only the latest listing asked for is shown.
+        if (asked == listingSerial)
+            ShowListed(filter, listed);
+    });
+}
+
+void RecordsWindow::ShowListed(const RecordFilter& filter, const WindowRecords::Listed& listed)
+{
+    const QString where = listed.shown;
+    if (!listed.records) {
         model->SetRecords({});
-        SetStatus([where, why] { return tr("无法打开记录数据库 %1：%2").arg(where, why); }, true);
+        SetStatus([where, why = listed.why] { return tr("无法打开记录数据库 %1：%2").arg(where, why); }, true);
         return;
     }
-    model->SetRecords(*listed);
+    model->SetRecords(*listed.records);
     table->resizeColumnsToContents();
-    const int n = int(listed->size());
-    const bool all = !filter->moduleId;
-    const qint64 id = filter->moduleId.value_or(0);
+    const int n = int(listed.records->size());
+    const bool all = !filter.moduleId;
+    const qint64 id = filter.moduleId.value_or(0);
     SetStatus(
         [where, n, all, id] {
             const QString whose = all ? tr("所有模块") : tr("模块 %1").arg(id);

@@ -8,6 +8,7 @@
 #include "RecordsTable.h"
 #include "RequestTurn.h"
 #include "ToolSources.h"
+#include "WindowRecords.h"
 
 #include <QWidget>
 #include <functional>
@@ -19,7 +20,6 @@ class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
-class WindowRecords;
 
 class RecordsWindow final : public QWidget
 {
@@ -28,7 +28,8 @@ public:
     RecordsWindow(const ToolSources& sources, WindowRecords& records, QWidget* parent = nullptr);
     ~RecordsWindow() override;
 
-    // Lists the records the fields let through.
+    // Lists the records the fields let through; the listing is read off the
+    // window's thread and shown when it comes.
     void Refresh();
     // Reads the module's ID at the main window's station, then lists its records.
     void ReadModuleId();
@@ -51,6 +52,7 @@ private:
     void TranslateTexts();
     void SetStatus(std::function<QString()> text, bool problem);
     void OnIdRead(const TurnResult& result);
+    void ShowListed(const RecordFilter& filter, const WindowRecords::Listed& listed);
 
     const ToolSources sources;
     WindowRecords& records;
@@ -59,4 +61,5 @@ private:
     RecordsTableModel* model = nullptr;
     QSortFilterProxyModel* sorted = nullptr;
     std::function<QString()> status;
+    int listingSerial = 0; // counts the listings asked for: the latest is shown
 };

@@ -123,10 +123,14 @@ void ToolWindows::ShowCalibration()
         calibration = new CalibrationWindow(sources, owner);
         // Its records go where the window's others go; they name the window's
         // tool and version as the parameter files' do.
-        calibration->SetRecordSink([this](ProductionRecord record) {
-            record.tool = WindowRecords::ToolName();
-            return records.Keep(record);
-        });
+        // They are kept off the window's thread; the outcome comes back to the
+        // calibration window while it is open, and the record is kept either way.
+        calibration->SetRecordSink(CalibrationWindow::LaterRecordSink(
+            [this, window = calibration](ProductionRecord record, std::function<void(const KeepOutcome&)> done) {
+                record.tool = WindowRecords::ToolName();
+                records.KeepLater(record, window,
+                                  [done = std::move(done)](const WindowRecords::Kept& kept) { done(kept.outcome); });
+            }));
         calibration->SetLineText(lineText);
     }
     Bring(calibration);

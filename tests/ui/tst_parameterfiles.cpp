@@ -499,6 +499,7 @@ void ParameterFilesTest::writeLeavesARecord()
     f.answers = moduleAnswers;
     f.tool->WriteLoaded();
     QVERIFY(f.Settle(SetupTransfer::kReplyTimeoutMs * (SetupTransfer::kRetries + 2)));
+    records.Settle(); // the record is kept off the window's thread
     QVERIFY2(f.tool->statusLabel->text().contains(says), qPrintable(f.tool->statusLabel->text()));
     QVERIFY(!f.tool->statusLabel->text().contains(u"hunter2"));
 

@@ -65,6 +65,12 @@ struct Fixture
             for (const ProductionRecord& r : Seeded())
                 records.Keep(r);
     }
+    // Lists, and lets the listing (read off the window's thread) come back.
+    void Refresh()
+    {
+        window.Refresh();
+        records.Settle();
+    }
     // The module IDs of the table's rows as shown, top to bottom.
     QList<qint64> ShownIds() const
     {
@@ -143,6 +149,7 @@ private slots:
         f.window.resultBox->setCurrentIndex(result);
         f.window.textEdit->setText(text);
         f.window.refreshButton->click();
+        f.records.Settle();
         QCOMPARE(f.ShownMinutes(), minutes);
         QVERIFY(f.window.statusLabel->text().contains(QString::number(minutes.size())));
         QVERIFY(f.window.statusLabel->text().contains(f.dir.filePath(QStringLiteral("r.sqlite"))));
@@ -151,7 +158,7 @@ private slots:
     void sortsByEachColumnsValue()
     {
         Fixture f;
-        f.window.Refresh();
+        f.Refresh();
         f.window.table->sortByColumn(RecordsTableModel::ModuleId, Qt::AscendingOrder);
         QCOMPARE(f.ShownIds(), (QList<qint64>{14975, 14975, 14976, 14976}));
         f.window.table->sortByColumn(RecordsTableModel::Time, Qt::AscendingOrder);
@@ -176,10 +183,11 @@ private slots:
     {
         QFETCH(QString, id);
         Fixture f;
-        f.window.Refresh();
+        f.Refresh();
         QCOMPARE(f.window.Model()->rowCount(), 4);
         f.window.idEdit->setText(id);
         f.window.refreshButton->click();
+        f.records.Settle();
         QVERIFY2(f.window.statusLabel->text().contains(u"模块 ID 须是整数"), qPrintable(f.window.statusLabel->text()));
         QCOMPARE(f.window.Model()->rowCount(), 4); // what was listed stays
         QVERIFY(f.prompt.messages.isEmpty());
@@ -201,7 +209,7 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, shown);
         Fixture f(url);
-        f.window.Refresh();
+        f.Refresh();
         const QString text = f.window.statusLabel->text();
         QVERIFY2(text.contains(u"无法打开记录数据库"), qPrintable(text));
         QVERIFY2(text.contains(shown), qPrintable(text));
@@ -221,6 +229,7 @@ private slots:
         f.line.Reply("0303023A7F"); // 14975
         QVERIFY(f.clock.AdvanceUntil([&] { return f.window.readIdButton->isEnabled(); }, 100));
         QCOMPARE(f.window.idEdit->text(), QStringLiteral("14975"));
+        f.records.Settle();
         QCOMPARE(f.ShownMinutes(), (QList<int>{2, 0}));
     }
 
@@ -265,7 +274,7 @@ private slots:
     void followsTheLanguage()
     {
         Fixture f;
-        f.window.Refresh();
+        f.Refresh();
         QVERIFY(ApplicationLanguage().Switch(Language::English));
         QCoreApplication::processEvents();
         QCOMPARE(f.window.windowTitle(), QStringLiteral("Records"));

@@ -74,7 +74,9 @@ private slots:
         QCOMPARE(Logged(RequestCycle::SentLabel) - sentBefore, 8);
         QVERIFY(w->MonitorText().contains(QStringLiteral("01 06 01 F4 00 28")));
         QVERIFY(prompt.messages.isEmpty());
-        // Its record went where the window's records go (the data folder's SQLite file here).
+        // Its record went where the window's records go (the data folder's SQLite file here),
+        // kept off the window's thread: the outcome is shown when it comes.
+        w->Tools().Records().Settle();
         QVERIFY2(c.statusLabel->text().contains(u"记录已保存"), qPrintable(c.statusLabel->text()));
         QString why;
         RecordFilter calibrations;
