@@ -2,6 +2,7 @@
 // command line would use (a bad one a clear sentence, never its password); the
 // keeper and its SQL module are made on the first record, not before; a
 // database that cannot be opened leaves the record in the queue, with why.
+#include "HeldRecordStore.h"
 #include "RecordsSettings.h"
 #include "SettingsStore.h"
 #include "SqlStoreLoader.h"
@@ -11,6 +12,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <thread>
 
 namespace {
 
@@ -259,6 +263,137 @@ private slots:
         QCOMPARE(outcome.sentFromQueue, 1);
         QVERIFY(RecordQueue(queueFile).Waiting().isEmpty());
         QVERIFY(records.OutcomeText(outcome).contains(u"1"));
+    }
+    // A database that does not answer holds the worker, never the window's
+    // thread: its events run and its timers fire while the record is being
+    // stored, the record is in the queue file before the database is tried, and
+    // the outcome comes back to the window's thread when the database answers.
+    void windowGoesOnWhileARecordIsStored()
+    {
+        QTemporaryDir dir;
+        const QString queueFile = dir.filePath(QStringLiteral("queue.jsonl"));
+        auto gate = std::make_shared<RecordGate>();
+        QThread* storeThread = nullptr;
+        WindowRecords::Places places = HeldPlaces(gate, queueFile);
+        places.store = [gate, &storeThread](const RecordsTarget&, QString&) {
+            storeThread = QThread::currentThread();
+            return std::make_unique<HeldRecordStore>(gate);
+        };
+        WindowRecords records(places);
+        QObject window;
+        QList<WindowRecords::Kept> outcomes;
+        QList<QThread*> outcomeThreads;
+        const ProductionRecord record = Sample(14975);
+        records.KeepLater(record, &window, [&](const WindowRecords::Kept& kept) {
+            outcomes << kept;
+            outcomeThreads << QThread::currentThread();
+        });
+        gate->entered.acquire(); // the worker is in the database's call
+
+        QCOMPARE(RecordQueue(queueFile).Waiting(), QList<ProductionRecord>{record});
+        bool timerFired = false;
+        QTimer::singleShot(0, &window, [&] { timerFired = true; });
+        bool eventRan = false;
+        QMetaObject::invokeMethod(
+            &window, [&] { eventRan = true; }, Qt::QueuedConnection);
+        QVERIFY(QTest::qWaitFor([&] { return timerFired && eventRan; }));
+        QVERIFY(outcomes.isEmpty());
+
+        gate->answer.release();
+        records.Settle();
+        QCOMPARE(outcomes.size(), 1);
+        QVERIFY2(outcomes[0].outcome.stored, qPrintable(outcomes[0].outcome.why));
+        QCOMPARE(outcomeThreads, QList<QThread*>{QThread::currentThread()});
+        QVERIFY(storeThread && storeThread != QThread::currentThread());
+        QCOMPARE(gate->Stored(), QList<ProductionRecord>{record});
+        QVERIFY(RecordQueue(queueFile).Waiting().isEmpty());
+        QVERIFY(WindowRecords::OutcomeText(outcomes[0], queueFile).contains(u"记录已存入"));
+    }
+
+    // Records and listings are done in the order they were given: a listing
+    // asked for between two records sees the first and not the second.
+    void jobsKeepTheirOrder()
+    {
+        QTemporaryDir dir;
+        auto gate = std::make_shared<RecordGate>();
+        WindowRecords records(HeldPlaces(gate, dir.filePath(QStringLiteral("queue.jsonl"))));
+        QObject window;
+        QStringList done;
+        const QList<ProductionRecord> given{Sample(1), Sample(2), Sample(3)};
+        QList<int> listedBetween;
+        for (int i = 0; i < given.size(); ++i) {
+            records.KeepLater(given[i], &window, [&done, i](const WindowRecords::Kept& kept) {
+                done << QStringLiteral("kept %1 %2").arg(i + 1).arg(kept.outcome.stored);
+            });
+            if (i == 1)
+                records.ListLater({}, &window, [&](const WindowRecords::Listed& listed) {
+                    done << QStringLiteral("listed");
+                    for (const ProductionRecord& r : listed.records.value())
+                        listedBetween << int(r.moduleId.value_or(0));
+                });
+        }
+        gate->answer.release(3);
+        records.Settle();
+        QCOMPARE(done, (QStringList{"kept 1 1", "kept 2 1", "listed", "kept 3 1"}));
+        QCOMPARE(listedBetween, (QList<int>{1, 2}));
+        QCOMPARE(gate->Stored(), given);
+    }
+
+    // A window closed with a record in flight keeps it: the database answering
+    // during the end's wait stores it and the one handed over behind it; a
+    // database that does not answer within the wait leaves the record in the
+    // queue file, and the one behind it goes there too, never to the database
+    // once the end has given up on it, so each is kept once.
+    void closeWithARecordInFlightKeepsIt_data()
+    {
+        QTest::addColumn<int>("exitWaitMs");
+        QTest::addColumn<bool>("answersDuringTheEnd");
+        QTest::addColumn<QList<int>>("stored"); // module IDs
+        QTest::addColumn<QList<int>>("queued");
+        QTest::newRow("answers within the wait") << 10000 << true << QList<int>{1, 2} << QList<int>{};
+        QTest::newRow("does not answer") << 0 << false << QList<int>{1} << QList<int>{2};
+    }
+    void closeWithARecordInFlightKeepsIt()
+    {
+        QFETCH(int, exitWaitMs);
+        QFETCH(bool, answersDuringTheEnd);
+        QFETCH(QList<int>, stored);
+        QFETCH(QList<int>, queued);
+        QTemporaryDir dir;
+        const QString queueFile = dir.filePath(QStringLiteral("queue.jsonl"));
+        auto gate = std::make_shared<RecordGate>();
+        {
+            auto records = std::make_unique<WindowRecords>(HeldPlaces(gate, queueFile));
+            records->SetExitWaitMs(exitWaitMs);
+            auto window = std::make_unique<QObject>();
+            int outcomes = 0;
+            records->KeepLater(Sample(1), window.get(), [&](const WindowRecords::Kept&) { ++outcomes; });
+            gate->entered.acquire();
+            records->KeepLater(Sample(2), window.get(), [&](const WindowRecords::Kept&) { ++outcomes; });
+            window.reset(); // the window goes first, then the records' end
+            std::thread answering;
+            if (answersDuringTheEnd)
+                answering = std::thread([gate] { gate->answer.release(2); });
+            records.reset();
+            if (answering.joinable())
+                answering.join();
+            QCoreApplication::processEvents();
+            QCOMPARE(outcomes, 0); // no outcome reaches a window that is gone
+            if (!answersDuringTheEnd) {
+                // At the end's return the record in flight is in the queue file.
+                QCOMPARE(RecordQueue(queueFile).Waiting().size(), 1);
+                QCOMPARE(RecordQueue(queueFile).Waiting().first().moduleId, std::optional<qint64>(1));
+                gate->answer.release(2);
+            }
+        }
+        QVERIFY(WindowRecords::JoinLeftWorkers(30000));
+        QList<int> storedIds, queuedIds;
+        for (const ProductionRecord& r : gate->Stored())
+            storedIds << int(r.moduleId.value_or(0));
+        for (const ProductionRecord& r : RecordQueue(queueFile).Waiting())
+            queuedIds << int(r.moduleId.value_or(0));
+        QCOMPARE(storedIds, stored);
+        QCOMPARE(queuedIds, queued);
     }
 };
 
