@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+Q_DECLARE_METATYPE(KeepOutcome)
+
 namespace {
 
 // Plays replies (without CRC); "silent" lets the line's wait pass.
@@ -293,6 +295,47 @@ private slots:
         if (!stored)
             QVERIFY(b.w.statusLabel->text().contains(QStringLiteral("database is locked")));
         QVERIFY(b.w.startButton->isEnabled());
+    }
+
+    // A record that takes its time holds nothing: the window says it is being
+    // saved and is ready for the next calibration at once; the outcome shows
+    // when it comes, unless a newer run's status has taken its place.
+    void recordThatTakesItsTimeHoldsNothing_data()
+    {
+        QTest::addColumn<bool>("startsAnother");
+        QTest::addColumn<KeepOutcome>("outcome");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("stored") << false << KeepOutcome{true, false, {}, 0} << "记录已保存";
+        QTest::newRow("queued") << false << KeepOutcome{false, true, QStringLiteral("no route to host"), 0}
+                                << "no route to host";
+        QTest::newRow("newer run shown") << true << KeepOutcome{true, false, {}, 0} << "正在读取";
+    }
+    void recordThatTakesItsTimeHoldsNothing()
+    {
+        QFETCH(bool, startsAnother);
+        QFETCH(KeepOutcome, outcome);
+        QFETCH(QString, said);
+        Bench b;
+        std::function<void(const KeepOutcome&)> pending;
+        b.w.SetRecordSink(CalibrationWindow::LaterRecordSink(
+            [&](const ProductionRecord& r, std::function<void(const KeepOutcome&)> done) {
+                b.records << r;
+                pending = std::move(done);
+            }));
+        b.w.SetLineText([] { return QStringLiteral("9600 8N1"); });
+        b.w.referenceEdit->setText(QStringLiteral("25"));
+        b.w.readingsBox->setValue(1);
+        b.w.startButton->click();
+        Play(b.line, b.clock, {"0103023A7F", "0103020000", "01030200FD", "010601F4FFE2", "010302FFE2", "01030200FA"});
+        QCOMPARE(b.records.size(), 1);
+        QVERIFY(pending);
+        QVERIFY2(b.w.statusLabel->text().contains(u"正在保存记录"), qPrintable(b.w.statusLabel->text()));
+        QVERIFY(b.w.startButton->isEnabled());
+        if (startsAnother)
+            b.w.startButton->click();
+        pending(outcome);
+        QVERIFY2(b.w.statusLabel->text().contains(said), qPrintable(b.w.statusLabel->text()));
+        QVERIFY(!b.w.statusLabel->text().contains(u"正在保存记录"));
     }
 
     void checkAfterCalibration_data()

@@ -7,6 +7,7 @@
 
 #include "FileChoice.h"
 #include "Global.h"
+#include "HeldRecordStore.h"
 #include "LanguageSwitcher.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
@@ -139,6 +140,7 @@ private slots:
     void badFileIsSaidInTheWindowsLanguage();
     void writeLeavesARecord_data();
     void writeLeavesARecord();
+    void writeDoesNotWaitForItsRecord();
 };
 
 void ParameterFilesTest::saveWritesWhatTheModuleHolds()
@@ -525,4 +527,33 @@ void ParameterFilesTest::writeLeavesARecord()
     QCOMPARE(r.line, line);
     QCOMPARE(r.values.value(4), (ValueChange{"offset1", "0.00", offset1After}));
     QCOMPARE(r.values.value(0).before, QStringLiteral("1"));
+}
+
+// A database that does not answer holds the write's record, not the window: the
+// write ends, the status says the record is being saved, and what became of it
+// when the database answers.
+void ParameterFilesTest::writeDoesNotWaitForItsRecord()
+{
+    Fixture f;
+    auto gate = std::make_shared<RecordGate>();
+    WindowRecords records(HeldPlaces(gate, f.File("queue.jsonl")));
+    f.tool->KeepRecordsIn(&records);
+    f.WriteFile("wanted.json", FileText("\"station\": 2, \"baud-code\": 6, \"stop-code\": 0, \"parity-code\": 1, "
+                                        "\"offset1\": 0.25, \"offset2\": 0, \"b1\": 3950, \"b2\": 3900"));
+    f.files->answers = {f.File("wanted.json")};
+    f.tool->StartLoad();
+    QVERIFY(f.Settle());
+    f.tool->WriteLoaded();
+    QVERIFY(f.Settle());
+    gate->entered.acquire(); // the record is being stored
+    QVERIFY2(f.tool->statusLabel->text().contains(u"写入完成"), qPrintable(f.tool->statusLabel->text()));
+    QVERIFY2(f.tool->statusLabel->text().contains(u"正在保存记录"), qPrintable(f.tool->statusLabel->text()));
+    QVERIFY(f.tool->loadButton->isEnabled());
+    QCOMPARE(RecordQueue(f.File("queue.jsonl")).Waiting().size(), 1); // kept already, before the database
+    gate->answer.release();
+    records.Settle();
+    QVERIFY2(f.tool->statusLabel->text().contains(u"记录已存入"), qPrintable(f.tool->statusLabel->text()));
+    QVERIFY(!f.tool->statusLabel->text().contains(u"正在保存记录"));
+    QCOMPARE(gate->Stored().size(), 1);
+    QCOMPARE(gate->Stored().first().job, QStringLiteral("restore"));
 }

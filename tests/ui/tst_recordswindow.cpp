@@ -4,6 +4,7 @@
 // said in the window (never a password) and nothing else happens; the module's
 // ID is read through the line, and a line that cannot send says why.
 #include "FakeRequestLine.h"
+#include "HeldRecordStore.h"
 #include "LanguageSwitcher.h"
 #include "ManualClock.h"
 #include "RecordingPrompt.h"
@@ -56,6 +57,11 @@ WindowRecords::Places At(const QString& url, const QString& queue)
 
 struct Fixture
 {
+    // Over the given places (a database the test holds).
+    explicit Fixture(const WindowRecords::Places& places)
+        : records(places),
+          window({&line, clock.MakeSeams(&prompt), [this] { return station; }, [] { return false; }}, records)
+    {}
     explicit Fixture(const QString& url = {})
         : records(At(url.isEmpty() ? QStringLiteral("sqlite://") + dir.filePath(QStringLiteral("r.sqlite")) : url,
                      dir.filePath(QStringLiteral("queue.jsonl")))),
@@ -269,6 +275,35 @@ private slots:
         QVERIFY2(f.window.statusLabel->text().contains(says), qPrintable(f.window.statusLabel->text()));
         QCOMPARE(f.window.idEdit->text(), QStringLiteral("14976")); // the typed ID stays
         QVERIFY(f.prompt.messages.isEmpty());
+    }
+
+    // A database that does not answer holds only the listing: the window says
+    // it is reading, reads the module's ID through the line meanwhile, and shows
+    // the listing (with the record kept before it) when the database answers;
+    // of two listings asked for, the latest is shown.
+    void slowDatabaseHoldsOnlyTheListing()
+    {
+        auto gate = std::make_shared<RecordGate>();
+        QTemporaryDir queueDir;
+        Fixture f(HeldPlaces(gate, queueDir.filePath(QStringLiteral("queue.jsonl"))));
+        ProductionRecord kept = Made(3, 14975, "zrv7716 1.0", "calibrate", true);
+        f.records.KeepLater(kept, &f.window, nullptr);
+        gate->entered.acquire(); // the record is being stored
+        f.window.Refresh();
+        QVERIFY2(f.window.statusLabel->text().contains(u"正在读取记录"), qPrintable(f.window.statusLabel->text()));
+
+        f.station = QStringLiteral("3");
+        f.window.readIdButton->click();
+        QCOMPARE(f.line.sent.size(), 1);
+        f.line.Reply("0303023A7F"); // 14975
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.window.readIdButton->isEnabled(); }, 100));
+        QCOMPARE(f.window.idEdit->text(), QStringLiteral("14975"));
+        QCOMPARE(f.window.Model()->rowCount(), 0);
+
+        gate->answer.release();
+        f.records.Settle();
+        QCOMPARE(f.ShownMinutes(), (QList<int>{3}));
+        QVERIFY2(f.window.statusLabel->text().contains(u"1 条记录"), qPrintable(f.window.statusLabel->text()));
     }
 
     void followsTheLanguage()
