@@ -516,6 +516,10 @@
         <source>；</source>
         <translation>; </translation>
     </message>
+    <message>
+        <source>正在保存记录…</source>
+        <translation>Saving the record…</translation>
+    </message>
 </context>
 <context>
     <name>FindModuleWindow</name>
@@ -1316,6 +1320,10 @@
         <source>不超过 200 个字符的文本</source>
         <translation>a text of at most 200 characters</translation>
     </message>
+    <message>
+        <source>正在保存记录…</source>
+        <translation>Saving the record…</translation>
+    </message>
 </context>
 <context>
     <name>PortDetailsWindow</name>
@@ -1608,6 +1616,10 @@
     <message>
         <source>模块的回答不是一个 ID，请再读一次。</source>
         <translation>The module&apos;s reply was not an ID; read again.</translation>
+    </message>
+    <message>
+        <source>正在读取记录…</source>
+        <translation>Reading the records…</translation>
     </message>
 </context>
 <context>
@@ -1935,6 +1947,10 @@
     <message>
         <source>记录未存入 %1，也未能排队：%2。</source>
         <translation>Record NOT stored in %1, nor queued: %2.</translation>
+    </message>
+    <message>
+        <source>窗口正在关闭</source>
+        <translation>the window is closing</translation>
     </message>
 </context>
 <context>
