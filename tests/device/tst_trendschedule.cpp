@@ -90,6 +90,65 @@ struct ScheduleFixture
     }
 };
 
+
+// Modules on the played line: each answers a read 40 ms after it went out with its
+// own values (CH1 250 + station, CH2 240 + station, in 0.1 or 0.01 degree); a
+// silent one never answers. Counts a request sent while another awaited its reply.
+struct ModulesOnTheLine
+{
+    ScheduleFixture& f;
+    QList<int> silent;
+    std::unique_ptr<ITimer> reply = f.clock.NewTimer();
+    QByteArray frame;
+    bool outstanding = false;
+    int overlaps = 0;
+
+    explicit ModulesOnTheLine(ScheduleFixture& fixture, QList<int> silentOnes = {})
+        : f(fixture), silent(std::move(silentOnes))
+    {
+        reply->setInterval(40);
+        QObject::connect(&f.line, &RequestLine::FrameSent, [this](const QByteArray& sent) {
+            if (outstanding)
+                ++overlaps;
+            outstanding = true;
+            frame = sent;
+            reply->start();
+        });
+        const auto ended = [this] { outstanding = false; };
+        QObject::connect(&f.line, &RequestLine::ReplyAccepted, ended);
+        QObject::connect(&f.line, &RequestLine::ReplyOverdue, ended);
+        QObject::connect(&f.line, &RequestLine::FrameDropped, ended);
+        QObject::connect(reply.get(), &ITimer::Timer, [this] {
+            reply->stop();
+            const int station = static_cast<uint8_t>(frame[0]);
+            if (silent.contains(station))
+                return;
+            const int count = static_cast<uint8_t>(frame[5]);
+            const bool hundredths = static_cast<uint8_t>(frame[3]) == 0x3c;
+            QByteArray body;
+            body += char(station);
+            body += '\x03';
+            body += char(2 * count);
+            for (int i = 0; i < count; ++i) {
+                const int v = (i == 0 ? 250 : 240) * (hundredths ? 10 : 1) + station;
+                body += char(v >> 8);
+                body += char(v & 0xFF);
+            }
+            f.line.ReplyBody(body);
+        });
+    }
+};
+
+// The stations of the samples taken, in order ("7!" for a sample with a problem).
+QStringList StationsOf(const QList<TrendSample>& samples)
+{
+    QStringList out;
+    for (const TrendSample& s : samples)
+        out << (s.station ? QString::number(*s.station) : QStringLiteral("地址")) +
+                   (s.problem == TrendProblem::None ? QString() : QStringLiteral("!"));
+    return out;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TrendSchedule::State)
@@ -450,6 +509,164 @@ private slots:
         s.ch2 = ReadingOf(ch2);
         s.problem = problem;
         QCOMPARE(TemperatureRowText(TemperatureRowOf(s), {}), row);
+    }
+
+    void followsSeveralModulesOneAfterAnother()
+    {
+        ScheduleFixture f;
+        ModulesOnTheLine bus(f, {7});
+        QVERIFY(f.schedule.SetStations({3, 7, 12}));
+        f.schedule.Start();
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 6; }, 10000));
+        QCOMPARE(StationsOf(f.samples), (QStringList{"3", "7!", "12", "3", "7!", "12"}));
+        QCOMPARE(f.Requests().mid(0, 6),
+                 (QStringList{"03 03 00 28 00 02", "07 03 00 28 00 02", "0C 03 00 28 00 02", "03 03 00 28 00 02",
+                              "07 03 00 28 00 02", "0C 03 00 28 00 02"}));
+        QCOMPARE(bus.overlaps, 0);
+        // Each module its own values; the silent one a gap of its own, not a stop.
+        QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("25.3"));
+        QCOMPARE(Digits(f.samples[2].ch2), QStringLiteral("25.2"));
+        QCOMPARE(f.samples[1].problem, TrendProblem::NoReply);
+        QVERIFY(!f.samples[1].ch1);
+        QCOMPARE(f.schedule.CurrentState(), TrendSchedule::State::Running);
+        // The list's code stays out of the main window's fields.
+        for (const auto& sent : f.line.sent)
+            QCOMPARE(sent.code, TrendSchedule::kListCode);
+        // Each sample at its own moment: the second module after the first one's reply.
+        QCOMPARE(f.samples[0].atMs, 0);
+        QCOMPARE(f.samples[1].atMs, 41);
+        QCOMPARE(f.samples[1].time, kStart.addMSecs(41));
+    }
+
+    void aListReadsTheExtrasAndTheModeOfEachModule()
+    {
+        ScheduleFixture f;
+        ModulesOnTheLine bus(f);
+        f.hundredths = true;
+        f.schedule.SetExtras(true, false);
+        QVERIFY(f.schedule.SetStations({5, 2}));
+        f.schedule.Start();
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 2; }, 10000));
+        QCOMPARE(f.Requests(), (QStringList{"05 03 00 3c 00 02", "05 03 00 20 00 01", "02 03 00 3c 00 02",
+                                            "02 03 00 20 00 01"}));
+        QCOMPARE(StationsOf(f.samples), (QStringList{"5", "2"}));
+        QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("25.05"));
+        QCOMPARE(Digits(f.samples[1].ch2), QStringLiteral("24.02"));
+        QVERIFY(f.samples[1].moduleTemperature);
+        QCOMPARE(bus.overlaps, 0);
+    }
+
+    void aLineWideProblemIsAGapOfEveryModuleLeft_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<TrendProblem>("problem");
+        QTest::newRow("port closed") << "closed" << TrendProblem::PortClosed;
+        QTest::newRow("auto-search") << "search" << TrendProblem::SearchRunning;
+    }
+    void aLineWideProblemIsAGapOfEveryModuleLeft()
+    {
+        QFETCH(QString, what);
+        QFETCH(TrendProblem, problem);
+        ScheduleFixture f;
+        ModulesOnTheLine bus(f);
+        QVERIFY(f.schedule.SetStations({3, 7, 12}));
+        f.schedule.Start();
+        // After the first module of the second round, the line is lost.
+        QObject::connect(&f.schedule, &TrendSchedule::SampleTaken, [&] {
+            if (f.samples.size() == 4)
+                (what == u"closed" ? f.line.open : f.line.searching) = what != u"closed";
+        });
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 6; }, 10000));
+        QCOMPARE(StationsOf(f.samples), (QStringList{"3", "7", "12", "3", "7!", "12!"}));
+        QCOMPARE(f.samples[4].problem, problem);
+        QCOMPARE(f.samples[5].problem, problem);
+        QCOMPARE(f.line.sent.size(), 4); // nothing went out for 7 and 12
+        QCOMPARE(f.schedule.CurrentState(), TrendSchedule::State::Running);
+        // The line back: the next round reads all three again.
+        (what == u"closed" ? f.line.open : f.line.searching) = what == u"closed";
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 9; }, 10000));
+        QCOMPARE(StationsOf(f.samples.mid(6)), (QStringList{"3", "7", "12"}));
+        QCOMPARE(bus.overlaps, 0);
+    }
+
+    void aListStartedOnAClosedPortStops()
+    {
+        ScheduleFixture f;
+        f.line.open = false;
+        QVERIFY(f.schedule.SetStations({3, 7}));
+        f.schedule.Start();
+        f.At(3000);
+        QCOMPARE(StationsOf(f.samples), QStringList{"3!"});
+        QCOMPARE(f.schedule.CurrentState(), TrendSchedule::State::Stopped);
+        QVERIFY(f.line.sent.isEmpty());
+    }
+
+    void aListIsCheckedBeforeItIsTaken_data()
+    {
+        QTest::addColumn<QList<int>>("stations");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("none: the address box") << QList<int>{} << true;
+        QTest::newRow("one") << QList<int>{247} << true;
+        QTest::newRow("eight") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << true;
+        QTest::newRow("nine") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9} << false;
+        QTest::newRow("broadcast") << QList<int>{3, 0} << false;
+        QTest::newRow("reserved") << QList<int>{248} << false;
+        QTest::newRow("twice") << QList<int>{3, 7, 3} << false;
+    }
+    void aListIsCheckedBeforeItIsTaken()
+    {
+        QFETCH(QList<int>, stations);
+        QFETCH(bool, taken);
+        ScheduleFixture f;
+        QVERIFY(f.schedule.SetStations({9}));
+        QCOMPARE(f.schedule.SetStations(stations), taken);
+        QCOMPARE(f.schedule.Stations(), taken ? stations : QList<int>{9});
+    }
+
+    void aNewListTakesEffectAtTheNextRound()
+    {
+        ScheduleFixture f;
+        ModulesOnTheLine bus(f);
+        f.station = QStringLiteral("4");
+        QVERIFY(f.schedule.SetStations({3, 7}));
+        f.schedule.Start();
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 1; }, 10000));
+        QVERIFY(f.schedule.SetStations({})); // back to the address box, in the middle of a round
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 3; }, 10000));
+        QCOMPARE(StationsOf(f.samples), (QStringList{"3", "7", "地址"}));
+        QCOMPARE(f.line.sent.last().request, QStringLiteral("04 03 00 28 00 02"));
+        QCOMPARE(f.line.sent.last().code, 6); // the code of Command12 again
+        QCOMPARE(Digits(f.samples[2].ch1), QStringLiteral("25.4"));
+    }
+
+    void stopInsideAListRoundEndsIt()
+    {
+        ScheduleFixture f;
+        ModulesOnTheLine bus(f);
+        QVERIFY(f.schedule.SetStations({3, 7, 12}));
+        f.schedule.Start();
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 1; }, 10000));
+        f.schedule.Stop();
+        f.clock.Advance(5000);
+        QCOMPARE(f.samples.size(), 1);
+        QCOMPARE(f.line.sent.size(), 2); // 7's request was out; its reply is not taken
+        f.schedule.Start();
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 4; }, 10000));
+        QCOMPARE(StationsOf(f.samples.mid(1)), (QStringList{"3", "7", "12"}));
+    }
+
+    void recordRowsOfAListSayTheStation()
+    {
+        TrendSample s;
+        s.time = kStart;
+        s.station = 12;
+        s.problem = TrendProblem::NoReply;
+        const TemperatureColumns list{false, false, true};
+        QCOMPARE(TemperatureRowText(TemperatureRowOf(s), list), QStringLiteral("2026-12-31T10:00:00.000Z,12,,,no reply\n"));
+        s.problem = TrendProblem::None;
+        s.ch1 = ReadingOf(QStringLiteral("25.3"));
+        s.ch2 = ReadingOf(QStringLiteral("24.8"));
+        QCOMPARE(TemperatureRowText(TemperatureRowOf(s), list), QStringLiteral("2026-12-31T10:00:00.000Z,12,25.3,24.8,\n"));
     }
 
     void historyKeepsTheSpanAndItsSummary()
