@@ -105,8 +105,8 @@ private:
     QList<int> stations; // empty: the station in "地址"
 
     bool roundActive = false;
-    bool due = false;           // a tick came while the line or the previous round was busy
-    bool stepWaiting = false;   // the round's next read waits for another sender's reply
+    bool due = false;                  // a tick came while the line or the previous round was busy
+    bool stepWaiting = false;          // the round's next read waits for another sender's reply
     QList<std::optional<int>> modules; // the modules still to read in this round; none: "地址"
     QList<RequestButton> steps;        // what is still to read of the module in hand
     int32_t stepCode = 0;              // the code the step's reply decodes under

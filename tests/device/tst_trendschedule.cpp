@@ -2,6 +2,7 @@
 // the interval, a button press between reads, missed replies as gaps, pause and
 // resume, and the chart history that keeps memory level.
 
+#include "FakeLineModules.h"
 #include "FakeRequestLine.h"
 #include "ManualClock.h"
 #include "Prompt.h"
@@ -87,55 +88,6 @@ struct ScheduleFixture
         for (const auto& s : line.sent)
             r << s.request;
         return r;
-    }
-};
-
-
-// Modules on the played line: each answers a read 40 ms after it went out with its
-// own values (CH1 250 + station, CH2 240 + station, in 0.1 or 0.01 degree); a
-// silent one never answers. Counts a request sent while another awaited its reply.
-struct ModulesOnTheLine
-{
-    ScheduleFixture& f;
-    QList<int> silent;
-    std::unique_ptr<ITimer> reply = f.clock.NewTimer();
-    QByteArray frame;
-    bool outstanding = false;
-    int overlaps = 0;
-
-    explicit ModulesOnTheLine(ScheduleFixture& fixture, QList<int> silentOnes = {})
-        : f(fixture), silent(std::move(silentOnes))
-    {
-        reply->setInterval(40);
-        QObject::connect(&f.line, &RequestLine::FrameSent, [this](const QByteArray& sent) {
-            if (outstanding)
-                ++overlaps;
-            outstanding = true;
-            frame = sent;
-            reply->start();
-        });
-        const auto ended = [this] { outstanding = false; };
-        QObject::connect(&f.line, &RequestLine::ReplyAccepted, ended);
-        QObject::connect(&f.line, &RequestLine::ReplyOverdue, ended);
-        QObject::connect(&f.line, &RequestLine::FrameDropped, ended);
-        QObject::connect(reply.get(), &ITimer::Timer, [this] {
-            reply->stop();
-            const int station = static_cast<uint8_t>(frame[0]);
-            if (silent.contains(station))
-                return;
-            const int count = static_cast<uint8_t>(frame[5]);
-            const bool hundredths = static_cast<uint8_t>(frame[3]) == 0x3c;
-            QByteArray body;
-            body += char(station);
-            body += '\x03';
-            body += char(2 * count);
-            for (int i = 0; i < count; ++i) {
-                const int v = (i == 0 ? 250 : 240) * (hundredths ? 10 : 1) + station;
-                body += char(v >> 8);
-                body += char(v & 0xFF);
-            }
-            f.line.ReplyBody(body);
-        });
     }
 };
 
@@ -331,8 +283,10 @@ private slots:
         QTest::addColumn<int>("samples");
         QTest::addColumn<TrendSchedule::State>("state");
         // With the port closed at the start nothing can be read: it says so once and stops.
-        QTest::newRow("port closed") << false << false << TrendProblem::PortClosed << 1 << TrendSchedule::State::Stopped;
-        QTest::newRow("auto-search") << true << true << TrendProblem::SearchRunning << 4 << TrendSchedule::State::Running;
+        QTest::newRow("port closed") << false << false << TrendProblem::PortClosed << 1
+                                     << TrendSchedule::State::Stopped;
+        QTest::newRow("auto-search") << true << true << TrendProblem::SearchRunning << 4
+                                     << TrendSchedule::State::Running;
     }
     void closedPortAndSearchSendNothing()
     {
@@ -377,7 +331,8 @@ private slots:
         QTest::addColumn<int>("reachedMs");
         // Each read is answered replyAfterMs after it went out; a round of three reads takes three times that.
         QTest::newRow("one read a round keeps 0.5 s") << 500 << false << 450 << 500;
-        QTest::newRow("three reads a round at 0.5 s") << 500 << true << 450 << 3 * 451; // each reply heard 1 ms after it came
+        QTest::newRow("three reads a round at 0.5 s")
+            << 500 << true << 450 << 3 * 451; // each reply heard 1 ms after it came
         QTest::newRow("three reads a round keep 2 s") << 2000 << true << 450 << 2000;
     }
     void theIntervalReachedIsReported()
@@ -514,14 +469,13 @@ private slots:
     void followsSeveralModulesOneAfterAnother()
     {
         ScheduleFixture f;
-        ModulesOnTheLine bus(f, {7});
+        FakeLineModules bus(f.clock, f.line, {7});
         QVERIFY(f.schedule.SetStations({3, 7, 12}));
         f.schedule.Start();
         QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 6; }, 10000));
         QCOMPARE(StationsOf(f.samples), (QStringList{"3", "7!", "12", "3", "7!", "12"}));
-        QCOMPARE(f.Requests().mid(0, 6),
-                 (QStringList{"03 03 00 28 00 02", "07 03 00 28 00 02", "0C 03 00 28 00 02", "03 03 00 28 00 02",
-                              "07 03 00 28 00 02", "0C 03 00 28 00 02"}));
+        QCOMPARE(f.Requests().mid(0, 6), (QStringList{"03 03 00 28 00 02", "07 03 00 28 00 02", "0C 03 00 28 00 02",
+                                                      "03 03 00 28 00 02", "07 03 00 28 00 02", "0C 03 00 28 00 02"}));
         QCOMPARE(bus.overlaps, 0);
         // Each module its own values; the silent one a gap of its own, not a stop.
         QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("25.3"));
@@ -541,14 +495,14 @@ private slots:
     void aListReadsTheExtrasAndTheModeOfEachModule()
     {
         ScheduleFixture f;
-        ModulesOnTheLine bus(f);
+        FakeLineModules bus(f.clock, f.line);
         f.hundredths = true;
         f.schedule.SetExtras(true, false);
         QVERIFY(f.schedule.SetStations({5, 2}));
         f.schedule.Start();
         QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 2; }, 10000));
-        QCOMPARE(f.Requests(), (QStringList{"05 03 00 3c 00 02", "05 03 00 20 00 01", "02 03 00 3c 00 02",
-                                            "02 03 00 20 00 01"}));
+        QCOMPARE(f.Requests(),
+                 (QStringList{"05 03 00 3c 00 02", "05 03 00 20 00 01", "02 03 00 3c 00 02", "02 03 00 20 00 01"}));
         QCOMPARE(StationsOf(f.samples), (QStringList{"5", "2"}));
         QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("25.05"));
         QCOMPARE(Digits(f.samples[1].ch2), QStringLiteral("24.02"));
@@ -568,7 +522,7 @@ private slots:
         QFETCH(QString, what);
         QFETCH(TrendProblem, problem);
         ScheduleFixture f;
-        ModulesOnTheLine bus(f);
+        FakeLineModules bus(f.clock, f.line);
         QVERIFY(f.schedule.SetStations({3, 7, 12}));
         f.schedule.Start();
         // After the first module of the second round, the line is lost.
@@ -626,7 +580,7 @@ private slots:
     void aNewListTakesEffectAtTheNextRound()
     {
         ScheduleFixture f;
-        ModulesOnTheLine bus(f);
+        FakeLineModules bus(f.clock, f.line);
         f.station = QStringLiteral("4");
         QVERIFY(f.schedule.SetStations({3, 7}));
         f.schedule.Start();
@@ -642,7 +596,7 @@ private slots:
     void stopInsideAListRoundEndsIt()
     {
         ScheduleFixture f;
-        ModulesOnTheLine bus(f);
+        FakeLineModules bus(f.clock, f.line);
         QVERIFY(f.schedule.SetStations({3, 7, 12}));
         f.schedule.Start();
         QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 1; }, 10000));
@@ -662,11 +616,13 @@ private slots:
         s.station = 12;
         s.problem = TrendProblem::NoReply;
         const TemperatureColumns list{false, false, true};
-        QCOMPARE(TemperatureRowText(TemperatureRowOf(s), list), QStringLiteral("2026-12-31T10:00:00.000Z,12,,,no reply\n"));
+        QCOMPARE(TemperatureRowText(TemperatureRowOf(s), list),
+                 QStringLiteral("2026-12-31T10:00:00.000Z,12,,,no reply\n"));
         s.problem = TrendProblem::None;
         s.ch1 = ReadingOf(QStringLiteral("25.3"));
         s.ch2 = ReadingOf(QStringLiteral("24.8"));
-        QCOMPARE(TemperatureRowText(TemperatureRowOf(s), list), QStringLiteral("2026-12-31T10:00:00.000Z,12,25.3,24.8,\n"));
+        QCOMPARE(TemperatureRowText(TemperatureRowOf(s), list),
+                 QStringLiteral("2026-12-31T10:00:00.000Z,12,25.3,24.8,\n"));
     }
 
     void historyKeepsTheSpanAndItsSummary()
