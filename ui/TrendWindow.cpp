@@ -367,10 +367,8 @@ bool TrendWindow::Follow(const QList<int>& stations)
     if (stations.isEmpty() || !TrendSchedule::ValidStations(stations))
         return false;
     SetFollowed(stations);
-    if (schedule->CurrentState() == TrendSchedule::State::Stopped) {
-        SetStatus(QString());
+    if (schedule->CurrentState() == TrendSchedule::State::Stopped)
         schedule->Start();
-    }
     return true;
 }
 
