@@ -1,10 +1,13 @@
 // Writes pictures of the tool windows against the virtual module, drawn off
 // screen: the live trend after some minutes of reads (both channels, in 0.01
-// degree), the same after a pause and a restart, and a finished calibration of CH1.
+// degree), the same after a pause and a restart, a finished calibration of CH1,
+// and the trend following three modules of one line (stations 3, 7 and 12 of a
+// second virtual line), in Chinese and in English.
 //   zrv7716-tool-screenshots OUTDIR [TREND_SECONDS]     default 180 s
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
 #include "CalibrationWindow.h"
+#include "LanguageSwitcher.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "RecordingPrompt.h"
@@ -31,6 +34,16 @@
 namespace {
 
 constexpr int kComPort = 3;
+constexpr int kLinePort = 4; // three modules on one line
+
+// Starts a virtual module (or line of them) with its link in the folder; the link's path, empty if it did not start.
+QString StartSim(QProcess& sim, const QString& path, const QString& link, QStringList args)
+{
+    sim.start(path, args << QStringLiteral("--link") << link);
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000))
+        return QString();
+    return QString::fromLocal8Bit(sim.readLine()).trimmed();
+}
 
 bool Save(QWidget* window, const QString& path)
 {
@@ -63,14 +76,15 @@ int main(int argc, char* argv[])
     QString simPath = qEnvironmentVariable("ZRV7716_SIM");
     if (simPath.isEmpty())
         simPath = QCoreApplication::applicationDirPath() + QStringLiteral("/zrv7716-sim");
-    QProcess sim;
-    sim.start(simPath, {QStringLiteral("--link"), scratch.filePath(QStringLiteral("ttyVIRT"))});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+    QProcess sim, line;
+    const QString link = StartSim(sim, simPath, scratch.filePath(QStringLiteral("ttyVIRT")), {});
+    const QString lineLink = StartSim(line, simPath, scratch.filePath(QStringLiteral("ttyLINE")),
+                                      {QStringLiteral("--stations"), QStringLiteral("3,7,12")});
+    if (link.isEmpty() || lineLink.isEmpty()) {
         std::fprintf(stderr, "the virtual module %s did not start\n", qPrintable(simPath));
         return 1;
     }
-    const QString link = QString::fromLocal8Bit(sim.readLine()).trimmed();
-    PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, link}}));
+    PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, link}, {kLinePort, lineLink}}));
 
     RecordingPrompt prompt;
     const Seams seams = Seams::Real(&prompt);
@@ -111,8 +125,31 @@ int main(int argc, char* argv[])
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     ok = Save(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
 
+    calibration.close();
     window.oComm()->CloseComm();
-    sim.terminate();
-    sim.waitForFinished(3000);
+
+    // Three modules of one line, as "模块总览" hands them to the trend.
+    if (window.oComm()->OpenComm(kLinePort, 9600, 0, 0) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(lineLink));
+        return 1;
+    }
+    trend.resistanceBox->setChecked(false);
+    trend.clearButton->click();
+    trend.intervalBox->setValue(2.0);
+    trend.Follow({3, 7, 12});
+    RunFor(std::max(20, trendSeconds / 2) * 1000);
+    trend.pauseButton->click();
+    RunFor(1500); // the last round's replies
+    ok = Save(&trend, QDir(outDir).filePath(QStringLiteral("trend-stations.png"))) && ok;
+    ok = ApplicationLanguage().Switch(Language::English) && ok;
+    ok = Save(&trend, QDir(outDir).filePath(QStringLiteral("trend-stations-en.png"))) && ok;
+    ApplicationLanguage().Switch(Language::Chinese);
+    trend.stopButton->click();
+
+    window.oComm()->CloseComm();
+    for (QProcess* p : {&sim, &line}) {
+        p->terminate();
+        p->waitForFinished(3000);
+    }
     return ok ? 0 : 1;
 }

@@ -551,18 +551,31 @@ QLineSeries* TrendWindow::NewPiece(const Module& module, int index, int quantity
 
 void TrendWindow::Redraw()
 {
+    const qint64 spanMs = followed.front().histories[CH1].Span();
+    const qint64 stepMs = spanMs / (timeAxis->tickCount() - 1);
+    if (nowMs != 0 && chartEpochMs) {
+        // Moved a whole tick step at a time: its labels stay as they are in between.
+        const TimeRange range = SteppedTimeRange(nowMs, spanMs, timeAxis->tickCount(), *chartEpochMs);
+        if (range != shownRange) {
+            shownRange = range;
+            timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(range.minMs),
+                               QDateTime::fromMSecsSinceEpoch(range.maxMs));
+        }
+    }
     double low = 0, high = 0;
     bool any = false;
     for (int index = 0; index < static_cast<int>(followed.size()); ++index) {
         Module& m = followed[index];
         for (int q = 0; q <= ModuleTemperature; ++q) {
-            const QList<QList<QPointF>> pieces = m.histories[q].Runs();
+            // What the axis shows, a piece for each step: a reading changes the newest piece only.
+            const QList<QList<QPointF>> pieces =
+                chartEpochMs ? m.histories[q].Runs(shownRange.minMs, *chartEpochMs, stepMs) : m.histories[q].Runs();
             QList<QLineSeries*>& pool = m.runs[q];
             while (pool.size() < pieces.size())
                 pool.append(NewPiece(m, index, q, pool.isEmpty()));
-            // Only pieces whose points changed are handed to the chart (usually the newest,
-            // and the oldest while the span drops its points): each one handed over is laid
-            // out and drawn again.
+            // Only pieces whose points changed are handed to the chart (the newest, and all of
+            // them once a step when the axis moves on): each one handed over is laid out and
+            // drawn again, as far as it reaches.
             for (qsizetype i = 0; i < pool.size(); ++i) {
                 const QList<QPointF> points = i < pieces.size() ? pieces[i] : QList<QPointF>();
                 if (pool[i]->points() != points)
@@ -574,10 +587,6 @@ void TrendWindow::Redraw()
                 any = true;
             }
         }
-    }
-    if (nowMs != 0) {
-        const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs);
-        timeAxis->setRange(now.addMSecs(-followed.front().histories[CH1].Span()), now);
     }
     if (any) {
         // A little room above and below, and never less than 0.1 degree (0.5 in 0.1 mode) in view.

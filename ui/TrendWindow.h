@@ -9,6 +9,7 @@
 // its station in the legend and in the summary, and the CSV file has the
 // station column of `zrv7716-cli -a LIST watch --csv`.
 
+#include "ChartScale.h"
 #include "TemperatureRow.h"
 #include "ToolSources.h"
 #include "TrendHistory.h"
@@ -138,6 +139,7 @@ private:
     TrendSchedule::State shownState = TrendSchedule::State::Stopped;
     qint64 nowMs = 0;                   // the chart's latest time, in ms since 1970
     std::optional<qint64> chartEpochMs; // the chart's time at the schedule's elapsed 0
+    TimeRange shownRange;               // the time axis's, once a reading has set it
 
     QChart* chart = nullptr;
     QChartView* chartView = nullptr;

@@ -648,6 +648,43 @@ private slots:
         QVERIFY(!h.Summarise());
     }
 
+    void historyPiecesFromAMomentCutAtSteps_data()
+    {
+        QTest::addColumn<QString>("points"); // "atMs:value" or "atMs:-" for a gap
+        QTest::addColumn<qint64>("fromMs");
+        QTest::addColumn<QString>("pieces"); // the pieces' times, "|" between pieces
+        // Steps of 1000 ms from 0.
+        QTest::newRow("one step") << "100:1 400:2 900:3" << qint64(0) << "100 400 900";
+        QTest::newRow("cut at a step, joined") << "100:1 900:2 1100:3 1500:4" << qint64(0) << "100 900|900 1100 1500";
+        QTest::newRow("several steps") << "500:1 1500:2 2500:3" << qint64(0) << "500|500 1500|1500 2500";
+        QTest::newRow("a gap is no joint") << "500:1 900:- 1500:2 1700:3" << qint64(0) << "500|1500 1700";
+        QTest::newRow("from the last point before")
+            << "100:1 600:2 1100:3 1600:4" << qint64(1000) << "600|600 1100 1600";
+        QTest::newRow("all before: the last one") << "100:1 600:2" << qint64(5000) << "600";
+        QTest::newRow("before the origin") << "-1500:1 -200:2 300:3" << qint64(-5000) << "-1500|-1500 -200|-200 300";
+    }
+    void historyPiecesFromAMomentCutAtSteps()
+    {
+        QFETCH(QString, points);
+        QFETCH(qint64, fromMs);
+        QFETCH(QString, pieces);
+        TrendHistory h(100000);
+        for (const QString& p : points.split(u' ')) {
+            const QStringList parts = p.split(u':');
+            h.Add(parts[0].toLongLong(), parts[1] == u"-" ? std::nullopt : std::optional<double>(parts[1].toDouble()));
+        }
+        QStringList shown;
+        for (const QList<QPointF>& piece : h.Runs(fromMs, 0, 1000)) {
+            QStringList times;
+            for (const QPointF& p : piece)
+                times << QString::number(static_cast<qint64>(p.x()));
+            shown << times.join(u' ');
+        }
+        QCOMPARE(shown.join(u'|'), pieces);
+        // From before every point and in one step they are the runs of old.
+        QCOMPARE(h.Runs(-10'000'000, -10'000'000, 100'000'000), h.Runs());
+    }
+
     void historyIsBoundedHoweverLongItRuns()
     {
         TrendHistory h(3600 * 1000, 1000);

@@ -2,6 +2,7 @@
 // chart and the span summary show, gaps, and the CSV record, including a disk
 // that refuses a row in the middle of a recording.
 
+#include "ChartScale.h"
 #include "FakeLineModules.h"
 #include "FakeRequestLine.h"
 #include "LanguageSwitcher.h"
@@ -545,6 +546,59 @@ private slots:
         if (!goesOn)
             QVERIFY2(f.window.statusLabel->text().contains(QStringLiteral("记录已停止")),
                      qPrintable(f.window.statusLabel->text()));
+    }
+
+    void theTimeAxisMovesInWholeSteps_data()
+    {
+        QTest::addColumn<qint64>("nowMs");
+        QTest::addColumn<qint64>("minMs");
+        QTest::addColumn<qint64>("maxMs");
+        // A span of 300 s in 5 steps of 60 s, from an origin at 1000 s.
+        QTest::newRow("at the origin") << qint64(1000000) << qint64(700000) << qint64(1000000);
+        QTest::newRow("just after") << qint64(1000001) << qint64(760000) << qint64(1060000);
+        QTest::newRow("in the step") << qint64(1059000) << qint64(760000) << qint64(1060000);
+        QTest::newRow("at its end") << qint64(1060000) << qint64(760000) << qint64(1060000);
+        QTest::newRow("the next step") << qint64(1060500) << qint64(820000) << qint64(1120000);
+        QTest::newRow("before the origin") << qint64(950000) << qint64(700000) << qint64(1000000);
+        QTest::newRow("a step before") << qint64(940000) << qint64(640000) << qint64(940000);
+        QTest::newRow("far before") << qint64(879999) << qint64(580000) << qint64(880000);
+    }
+    void theTimeAxisMovesInWholeSteps()
+    {
+        QFETCH(qint64, nowMs);
+        QFETCH(qint64, minMs);
+        QFETCH(qint64, maxMs);
+        const TimeRange range = SteppedTimeRange(nowMs, 300000, 6, 1000000);
+        QCOMPARE(range.minMs, minMs);
+        QCOMPARE(range.maxMs, maxMs);
+        QVERIFY(range.minMs < nowMs && nowMs <= range.maxMs);
+    }
+
+    void aReadingInsideAStepLeavesTheTimeAxisAndTheOlderPieces()
+    {
+        // The axis is laid out again once a step, and only the newest piece of line is handed over.
+        TrendFixture f;
+        f.window.startButton->click();
+        for (int i = 0; i < 70; ++i)
+            f.Read(250 + i % 3, 250);
+        const QList<QLineSeries*> pieces = f.window.Pieces(TrendWindow::CH1);
+        QCOMPARE(pieces.size(), 2); // 0 to 59 s and 60 s on, joined
+        QCOMPARE(pieces[0]->at(pieces[0]->count() - 1), pieces[1]->at(0));
+        auto* timeAxis = f.Chart()->axes(Qt::Horizontal).value(0);
+        QSignalSpy axis(timeAxis, SIGNAL(rangeChanged(QDateTime, QDateTime)));
+        QSignalSpy older(pieces[0], &QXYSeries::pointsReplaced);
+        QSignalSpy newest(pieces[1], &QXYSeries::pointsReplaced);
+        for (int i = 0; i < 40; ++i)
+            f.Read(250 + i % 3, 250);
+        QCOMPARE(axis.count(), 0);
+        QCOMPARE(older.count(), 0);
+        QCOMPARE(newest.count(), 40);
+        // Into the next step: the axis moves on once.
+        for (int i = 0; i < 20; ++i)
+            f.Read(250, 250);
+        QCOMPARE(axis.count(), 1);
+        // Every point of the span is still there, in the history and its summary.
+        QCOMPARE(f.window.History(TrendWindow::CH1).Points().size(), 130u);
     }
 
     void closingStopsTheReads()
