@@ -5,6 +5,7 @@
 #include "LeanMemory.h"
 #include "ReadingText.h"
 #include "RequestMessages.h"
+#include "StatusLine.h"
 #include "TranslatingPrompt.h"
 
 #include <QChart>
@@ -221,9 +222,10 @@ void TrendWindow::BuildControls()
     summaryTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FitSummary();
 
-    statusLabel = new QLabel;
+    // Written at every reading: in a line of its own that does not lay the window out each time.
+    statusLine = new StatusLine;
+    statusLabel = statusLine->Label();
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    statusLabel->setWordWrap(true);
 
     followLabel = new QLabel;
     followLabel->setObjectName(QStringLiteral("followLabel"));
@@ -270,7 +272,7 @@ void TrendWindow::BuildControls()
     layout->addWidget(followRow);
     layout->addWidget(chartView, 1);
     layout->addWidget(summaryTable);
-    layout->addWidget(statusLabel);
+    layout->addWidget(statusLine);
 
     connect(startButton, &QPushButton::clicked, this, [this] {
         SetStatus(QString());
@@ -679,7 +681,7 @@ void TrendWindow::StopRecording(const QString& why)
 
 void TrendWindow::SetStatus(const QString& text, bool problem)
 {
-    statusLabel->setText(text);
+    statusLine->SetText(text);
     // A style sheet set again, even the same one, polishes the label anew.
     const QString style = problem ? QStringLiteral("color: #b00000;") : QString();
     if (statusLabel->styleSheet() != style)

@@ -34,6 +34,7 @@ class QLineSeries;
 class QPushButton;
 class QTableWidget;
 class QValueAxis;
+class StatusLine;
 
 class TrendWindow : public QWidget
 {
@@ -83,6 +84,7 @@ public:
     QLabel* followLabel = nullptr;
     QPushButton* addressButton = nullptr;
     QWidget* followRow = nullptr;
+    StatusLine* statusLine = nullptr; // holds statusLabel
 
 protected:
     void closeEvent(QCloseEvent* event) override;

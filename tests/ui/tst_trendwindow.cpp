@@ -601,6 +601,34 @@ private slots:
         QCOMPARE(f.window.History(TrendWindow::CH1).Points().size(), 130u);
     }
 
+    void aLongStatusWrapsAndIsShownWhole()
+    {
+        // The status line lays the window out again when a text needs more lines, and only then.
+        TrendFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.window.startButton->click();
+        f.Read(250, 250);
+        QCoreApplication::processEvents();
+        const int oneLine = f.window.statusLabel->height();
+        QVERIFY(oneLine > 0);
+        f.window.chooseCsvPath = [] {
+            return QStringLiteral("/nonexistent/") + QString(300, u'x') + QStringLiteral(".csv");
+        };
+        f.window.recordButton->click();
+        QCoreApplication::processEvents();
+        QLabel* status = f.window.statusLabel;
+        QVERIFY2(status->text().contains(QStringLiteral("nonexistent")), qPrintable(status->text()));
+        QVERIFY(status->height() > oneLine);
+        QVERIFY(status->height() >= status->heightForWidth(status->width()));
+        QVERIFY(status->geometry().bottom() < f.window.statusLabel->parentWidget()->height());
+        QVERIFY(f.window.statusLabel->parentWidget()->geometry().bottom() < f.window.height());
+        // Back to one line.
+        f.Read(250, 250);
+        QCoreApplication::processEvents();
+        QCOMPARE(status->height(), oneLine);
+    }
+
     void closingStopsTheReads()
     {
         TrendFixture f;
