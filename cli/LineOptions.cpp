@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -245,13 +246,45 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
     return {c, QString()};
 }
 
+namespace {
+
+// The two checks every read passes through are written out by hand rather than
+// as regular expressions: compiling a pattern brings in PCRE2 and its JIT (half
+// a megabyte of pages for a process that lives a few milliseconds). They accept
+// exactly what the patterns "^COM[1-9][0-9]*$" (any case) and
+// "^[+-]?[0-9]{1,10}$" did, one newline at the very end included (where "$"
+// also matches).
+QStringView WithoutFinalNewline(QStringView text) { return text.endsWith(u'\n') ? text.chopped(1) : text; }
+
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool AllAsciiDigits(QStringView text) { return std::all_of(text.begin(), text.end(), IsAsciiDigit); }
+
+bool IsPlainComName(QStringView text)
+{
+    text = WithoutFinalNewline(text);
+    const auto letter = [&text](qsizetype i, char16_t upper) {
+        return text.at(i) == upper || text.at(i) == char16_t(upper - u'A' + u'a');
+    };
+    return text.size() > 3 && letter(0, u'C') && letter(1, u'O') && letter(2, u'M') && text.at(3) != u'0' &&
+           AllAsciiDigits(text.sliced(3));
+}
+
+bool IsWholeNumberText(QStringView text)
+{
+    text = WithoutFinalNewline(text);
+    if (text.startsWith(u'+') || text.startsWith(u'-'))
+        text = text.sliced(1);
+    return !text.isEmpty() && text.size() <= 10 && AllAsciiDigits(text);
+}
+
+} // namespace
+
 // "COMn" written plainly (any case, no leading zero, no space), for every n the
 // port map can give (COM1000 too), read as the map reads it.
 std::optional<int> ComNumberOf(const QString& port)
 {
-    static const QRegularExpression comName(QStringLiteral("^COM[1-9][0-9]*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const int n = comName.match(port).hasMatch() ? PortMap::ComNumber(port) : 0;
+    const int n = IsPlainComName(port) ? PortMap::ComNumber(port) : 0;
     return n > 0 ? std::optional<int>(n) : std::nullopt;
 }
 
@@ -362,8 +395,7 @@ std::optional<QList<int>> StationListOf(const QString& text, QString& problem)
 
 std::optional<int> OptionInteger(const QString& text, int low, int high)
 {
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,10}$"));
-    if (!whole.match(text).hasMatch())
+    if (!IsWholeNumberText(text))
         return std::nullopt;
     const qlonglong v = text.toLongLong();
     if (v < low || v > high)

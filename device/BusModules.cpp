@@ -44,9 +44,10 @@ ReplyCheck BusModules::TakeReply(int station, BusItem item, const QByteArray& re
     switch (item) {
     case BusItem::Id: m.id = r[0]; break;
     case BusItem::Temperatures:
-        m.ch1Tenths = static_cast<int16_t>(r[0]);
-        if (r.size() > 1)
-            m.ch2Tenths = static_cast<int16_t>(r[1]);
+    case BusItem::FineTemperatures:
+        m.temperatureDivisor = item == BusItem::FineTemperatures ? 100 : 10;
+        m.ch1 = static_cast<int16_t>(r[0]);
+        m.ch2 = r.size() > 1 ? std::optional<int16_t>(static_cast<int16_t>(r[1])) : std::nullopt;
         break;
     case BusItem::Baud: m.baudCode = r[0]; break;
     case BusItem::Stop: m.stopCode = r[0]; break;

@@ -1,6 +1,6 @@
 #pragma once
 // The modules a sweep of the line has found, as their registers answered: the
-// station, hardware ID, CH1 and CH2 (0.1 degree), the module's own line codes
+// station, hardware ID, CH1 and CH2 (0.1 or 0.01 degree, as read), the module's own line codes
 // and how long it took to answer; and, per station, how many of its replies
 // came back damaged, which on a line whose other stations answer cleanly
 // suggests two modules sharing one address.
@@ -12,13 +12,15 @@
 #include <optional>
 
 // What one read of a sweep asks of a module.
-enum class BusItem { Id, Temperatures, Baud, Stop, Parity };
+// Temperatures reads CH1 and CH2 in 0.1 degree, FineTemperatures in 0.01 degree.
+enum class BusItem { Id, Temperatures, Baud, Stop, Parity, FineTemperatures };
 
 struct BusModule
 {
     int station = 0;
     std::optional<uint16_t> id;
-    std::optional<int16_t> ch1Tenths, ch2Tenths; // kTemperatureErrorValue for a failed sensor
+    std::optional<int16_t> ch1, ch2; // kTemperatureErrorValue for a failed sensor
+    int temperatureDivisor = 10;     // 10: ch1 and ch2 in 0.1 degree; 100: in 0.01 degree
     std::optional<uint16_t> baudCode, stopCode, parityCode;
     std::optional<int> replyMs; // the last clean reply: end of request to first byte read
     int cleanReplies = 0;

@@ -1,7 +1,10 @@
 #include "BusSweep.h"
 
+#include "LowLatency.h"
 #include "Module1.h"
 #include "RegisterMap.h"
+
+#include <cmath>
 
 BusStep StepFor(int station, BusItem item)
 {
@@ -12,6 +15,10 @@ BusStep StepFor(int station, BusItem item)
         first = Reg::TemperatureTenths1;
         count = 2;
         break;
+    case BusItem::FineTemperatures:
+        first = Reg::TemperatureHundredths1;
+        count = 2;
+        break;
     case BusItem::Baud: first = Reg::BaudCode; break;
     case BusItem::Stop: first = Reg::StopCode; break;
     case BusItem::Parity: first = Reg::ParityCode; break;
@@ -19,10 +26,19 @@ BusStep StepFor(int station, BusItem item)
     return {station, item, GetHEXString(ReadRequest(static_cast<uint8_t>(station), first, count))};
 }
 
-QList<BusStep> DetailSteps(int station)
+BusItem TemperatureItem(bool hundredths) { return hundredths ? BusItem::FineTemperatures : BusItem::Temperatures; }
+
+QList<BusStep> DetailSteps(int station, bool hundredths)
 {
-    return {StepFor(station, BusItem::Temperatures), StepFor(station, BusItem::Baud), StepFor(station, BusItem::Stop),
-            StepFor(station, BusItem::Parity)};
+    return {StepFor(station, TemperatureItem(hundredths)), StepFor(station, BusItem::Baud),
+            StepFor(station, BusItem::Stop), StepFor(station, BusItem::Parity)};
+}
+
+int ProbeSilentAfterMs(qsizetype requestBytes, const LineShape& line)
+{
+    const int64_t wireUs = CharactersUs(requestBytes, line) + FrameSilenceUs(line);
+    return static_cast<int>((wireUs + 999) / 1000) + BusSweep::kModuleAnswerMs + LowLatency::kWorstHandOverMs +
+           BusSweep::kSchedulingMarginMs;
 }
 
 BusSweep::BusSweep(RequestLine& l, const Seams& s, BusModules& m)
@@ -31,6 +47,7 @@ BusSweep::BusSweep(RequestLine& l, const Seams& s, BusModules& m)
     refreshTimer->setInterval(kDefaultRefreshMs);
     connect(&turn, &RequestTurn::Finished, this, &BusSweep::OnFinished);
     connect(&turn, &RequestTurn::LineFree, this, &BusSweep::OnLineFree);
+    connect(&line, &RequestLine::BytesArrived, this, [this](const QByteArray&, uint32_t tick) { NoteBytes(tick); });
     connect(refreshTimer.get(), &ITimer::Timer, this, &BusSweep::OnRefreshTick);
 }
 
@@ -57,6 +74,7 @@ bool BusSweep::Start(int first, int last)
     total = last - first + 1;
     done = 0;
     damagedTries = 0;
+    wholeWait = false;
     SetState(State::Sweeping);
     emit Progress(done, total);
     Next();
@@ -95,7 +113,7 @@ void BusSweep::OnRefreshTick()
     steps.clear();
     for (const BusModule& m : modules.Modules())
         if (m.cleanReplies > 0)
-            steps.append(StepFor(m.station, BusItem::Temperatures));
+            steps.append(StepFor(m.station, TemperatureItem(Hundredths())));
     if (steps.isEmpty())
         return;
     damagedTries = 0;
@@ -122,7 +140,12 @@ void BusSweep::Next()
     firstByteTick.reset();
     sentTick = seams.GetTickCount();
     sentFrame = WithCRC(GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray()));
-    turn.Take(plan);
+    std::optional<EarlyEnd> early;
+    if (state == State::Sweeping && steps.first().item == BusItem::Id && !wholeWait) {
+        const int ms = ProbeSilentAfterMs(sentFrame.size(), lineShape ? lineShape() : LineShape{});
+        early = EarlyEnd{ms, ms};
+    }
+    turn.Take(plan, early);
 }
 
 void BusSweep::OnLineFree()
@@ -144,7 +167,11 @@ void BusSweep::OnFinished(const TurnResult& result)
     case TurnOutcome::SearchRunning: Finish(End::SearchRunning); return;
     case TurnOutcome::DeviceGone: Finish(End::DeviceGone); return;
     case TurnOutcome::Interrupted: again = true; break; // a button's request went out over ours
-    case TurnOutcome::NoReply: break;
+    case TurnOutcome::NoReply:
+        // A reply that came after the probe was given up was dropped: the station is asked again, waiting whole.
+        again = probe && result.late && !wholeWait;
+        wholeWait = again;
+        break;
     case TurnOutcome::Dropped:
         modules.TakeDamaged(step.station);
         again = ++damagedTries < kTriesOfDamaged;
@@ -162,8 +189,9 @@ void BusSweep::OnFinished(const TurnResult& result)
         if (check.ok() || check.verdict == ReplyVerdict::Exception) {
             if (probe) {
                 steps.removeFirst();
-                steps = DetailSteps(step.station) + steps;
+                steps = DetailSteps(step.station, Hundredths()) + steps;
                 damagedTries = 0;
+                wholeWait = false;
                 ++done;
                 emit Progress(done, total);
                 Next();
@@ -178,6 +206,7 @@ void BusSweep::OnFinished(const TurnResult& result)
     if (!again) {
         steps.removeFirst();
         damagedTries = 0;
+        wholeWait = false;
         if (probe) {
             ++done;
             emit Progress(done, total);

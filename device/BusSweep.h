@@ -8,6 +8,12 @@
 // reply is asked again once (a second damaged one marks the station). While the
 // window is open after a sweep, the temperatures are read again every refresh
 // interval, one module after another.
+//
+// A probe of a station ends early when nothing at all has come back by the time
+// a reply would have begun (ProbeSilentAfterMs): the line listens out as long
+// again, so that a late reply is dropped rather than taken for the next
+// station's, and a station whose reply came late is asked once more with the
+// line's whole wait. Any byte in time means the whole reply is awaited.
 
 #include "BusModules.h"
 #include "LineTiming.h"
@@ -29,8 +35,15 @@ struct BusStep
 
 // The request of one item at a station.
 BusStep StepFor(int station, BusItem item);
-// The reads that follow a found module's ID.
-QList<BusStep> DetailSteps(int station);
+// The temperature read in 0.01 degree or in 0.1 degree.
+BusItem TemperatureItem(bool hundredths);
+// The reads that follow a found module's ID, the temperatures in 0.01 degree or 0.1 degree.
+QList<BusStep> DetailSteps(int station, bool hundredths = false);
+
+// From a probe of requestBytes going out until its reply must have begun, in ms:
+// the request on the wire, the module's 3.5-character wait and its own answer
+// time, the adapter's hand-over of received bytes and a margin for the event loop.
+int ProbeSilentAfterMs(qsizetype requestBytes, const LineShape& line);
 
 class BusSweep : public QObject
 {
@@ -42,6 +55,10 @@ public:
     static constexpr int32_t kCode = 9100;
     static constexpr int kTriesOfDamaged = 2;
     static constexpr int kDefaultRefreshMs = 5000;
+    // The module's own delay before its reply's first byte, as the fast scan allows it.
+    static constexpr int kModuleAnswerMs = 10;
+    // How late the event loop may take up bytes the adapter handed over.
+    static constexpr int kSchedulingMarginMs = 4;
 
     enum class State { Idle, Sweeping, Refreshing };
     enum class End { Done, Cancelled, PortClosed, DeviceGone, SearchRunning };
@@ -60,6 +77,8 @@ public:
     void SetRefreshInterval(int ms);
     // The line's shape, to reckon when a request has left the line.
     void SetLineShape(std::function<LineShape()> shape) { lineShape = std::move(shape); }
+    // Whether temperatures are read in 0.01 degree (the main window's "0.01度" box), asked at each read.
+    void SetHundredths(std::function<bool()> ticked) { hundredths = std::move(ticked); }
     // Each piece of bytes the port object read, with its read tick: times the replies.
     void NoteBytes(uint32_t tick);
 
@@ -76,6 +95,7 @@ private:
     void OnRefreshTick();
     void Finish(End end);
     void SetState(State s);
+    bool Hundredths() const { return hundredths && hundredths(); }
 
     RequestLine& line;
     const Seams seams;
@@ -83,12 +103,14 @@ private:
     RequestTurn turn;
     std::unique_ptr<ITimer> refreshTimer;
     std::function<LineShape()> lineShape;
+    std::function<bool()> hundredths;
     State state = State::Idle;
     QList<BusStep> steps;
     int damagedTries = 0;
-    bool waiting = false;  // the next step waits for another sender's reply
-    bool ours = false;     // our request awaits its reply
-    uint32_t sentTick = 0; // when our request was written
+    bool waiting = false;   // the next step waits for another sender's reply
+    bool ours = false;      // our request awaits its reply
+    bool wholeWait = false; // the probe's reply came late: it is asked again without an early end
+    uint32_t sentTick = 0;  // when our request was written
     std::optional<uint32_t> firstByteTick;
     QByteArray sentFrame;
     int total = 0, done = 0;

@@ -10,23 +10,25 @@
 
 namespace {
 
-struct ChannelButtons
+// A channel's requests and the fields their replies fill.
+struct ChannelRequests
 {
     RequestButton readOffset, readChannel, writeOffset;
     Field offsetField, channelField;
 };
 
-ChannelButtons ButtonsOf(int channel)
+ChannelRequests RequestsOf(int channel)
 {
+    using namespace ModuleRequest;
+    using namespace ShownField;
     if (channel == 2)
-        return {RequestButton::Command14, RequestButton::Command9, RequestButton::Command13, Field::just2, Field::CH2};
-    return {RequestButton::Command2, RequestButton::Command8, RequestButton::Command3, Field::just1, Field::CH1};
+        return {kReadChannel2Offset, kReadChannel2, kWriteChannel2Offset, kChannel2Offset, kChannel2Reading};
+    return {kReadChannel1Offset, kReadChannel1, kWriteChannel1Offset, kChannel1Offset, kChannel1Reading};
 }
 
 } // namespace
 
-CalibrationRun::CalibrationRun(RequestLine& line, const Seams& seams, Sources s)
-    : sources(std::move(s)), turn(line, seams)
+CalibrationRun::CalibrationRun(const ToolSources& s) : sources(s), turn(*s.line, s.seams)
 {
     connect(&turn, &RequestTurn::Finished, this, &CalibrationRun::OnFinished);
     connect(&turn, &RequestTurn::LineFree, this, &CalibrationRun::OnLineFree);
@@ -53,7 +55,7 @@ void CalibrationRun::Start(int ch, const QString& ref, int count)
     }
     step = Step::ReadOffset;
     emit StepStarted(step);
-    Issue(ButtonsOf(channel).readOffset);
+    Issue(RequestsOf(channel).readOffset);
 }
 
 void CalibrationRun::Cancel()
@@ -122,7 +124,7 @@ void CalibrationRun::OnFinished(const TurnResult& result)
         Fail(Failure::BadReply, calculated); // empty until the readings are taken
         return;
     }
-    const ChannelButtons b = ButtonsOf(channel);
+    const ChannelRequests b = RequestsOf(channel);
 
     switch (step) {
     case Step::ReadOffset: {

@@ -1,13 +1,13 @@
 #pragma once
 // The one-point calibration of one channel through the main window's request
-// cycle, with the same requests as its buttons: read the channel's offset
-// (Command2 / Command14), read the channel a few times (Command8 / Command9),
-// work out the new offset, write it (Command3 / Command13), read the offset back
-// and the channel once more. Requests go one at a time and wait while another
-// request awaits its reply.
+// cycle, with the same requests as its buttons (ModuleRequest): read the
+// channel's offset, read the channel a few times, work out the new offset, write
+// it, read the offset back and the channel once more. Requests go one at a
+// time and wait while another request awaits its reply.
 
 #include "OffsetCalibration.h"
 #include "RequestTurn.h"
+#include "ToolSources.h"
 
 #include <QObject>
 #include <functional>
@@ -33,13 +33,8 @@ public:
         ReadBackMismatch // the module holds another offset than the one written
     };
 
-    struct Sources
-    {
-        std::function<QString()> stationText; // Slaveaddr
-        std::function<bool()> hundredths;     // temp_High
-    };
-
-    CalibrationRun(RequestLine& line, const Seams& seams, Sources sources);
+    // Takes the request line, the seams, the station text and the "0.01度" box.
+    explicit CalibrationRun(const ToolSources& sources);
     ~CalibrationRun() override;
 
     // channel 1 or 2. Does nothing while a run is under way.
@@ -66,7 +61,7 @@ private:
     std::optional<Reading> Read(const TurnResult& result, Field field) const;
     void Send(const RequestPlan& plan);
 
-    Sources sources;
+    ToolSources sources;
     RequestTurn turn;
     QByteArray sentRequest; // the request the reply under way answers, without its CRC
     Step step = Step::Idle;

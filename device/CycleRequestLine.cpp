@@ -6,6 +6,8 @@ CycleRequestLine::CycleRequestLine(RequestCycle& c, QObject* parent) : RequestLi
     connect(&cycle, &RequestCycle::ReplyAccepted, this, &RequestLine::ReplyAccepted);
     connect(&cycle, &RequestCycle::FrameDropped, this, &RequestLine::FrameDropped);
     connect(&cycle, &RequestCycle::ReplyOverdue, this, &RequestLine::ReplyOverdue);
+    connect(&cycle, &RequestCycle::BytesArrived, this, &RequestLine::BytesArrived);
+    connect(&cycle, &RequestCycle::LateReplyDropped, this, &RequestLine::LateReplyDropped);
 }
 
 bool CycleRequestLine::PortOpen() const { return cycle.oComm() && cycle.oComm()->PortOpen(); }
@@ -18,3 +20,5 @@ bool CycleRequestLine::DeviceGone() const { return PortOpen() && cycle.oComm()->
 bool CycleRequestLine::ReplyAwaited() const { return cycle.ReplyAwaited(); }
 
 void CycleRequestLine::Send(int32_t code, const QString& request) { cycle.SendToolRequest(code, request); }
+
+bool CycleRequestLine::GiveUpReply(int listenOutMs) { return cycle.GiveUpToolReply(listenOutMs); }

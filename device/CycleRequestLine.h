@@ -14,6 +14,7 @@ public:
     bool ReplyAwaited() const override;
     bool DeviceGone() const override;
     void Send(int32_t code, const QString& request) override;
+    bool GiveUpReply(int listenOutMs) override;
 
 private:
     RequestCycle& cycle;

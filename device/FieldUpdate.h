@@ -13,6 +13,14 @@ enum class Field {
     just1, just2, Array_type_CH1, Array_type_CH2,
     bt, usart_stop, usart_PS,
 };
+
+// The fields the tools read and fill, named for what they hold.
+namespace ShownField {
+inline constexpr Field kChannel1Reading = Field::CH1;
+inline constexpr Field kChannel2Reading = Field::CH2;
+inline constexpr Field kChannel1Offset  = Field::just1;
+inline constexpr Field kChannel2Offset  = Field::just2;
+} // namespace ShownField
 // clang-format on
 
 // The text colour a field is given along with its text.

@@ -1,5 +1,6 @@
 #include "LineMonitor.h"
 
+#include "LowLatency.h"
 #include "Module1.h"
 
 #include <QStringList>
@@ -28,10 +29,44 @@ LineVerdict VerdictOf(ReplyVerdict v)
 bool Damaged(LineVerdict v)
 {
     return v != LineVerdict::Ok && v != LineVerdict::Exception && v != LineVerdict::Echo && v != LineVerdict::Request &&
-           v != LineVerdict::NoReply && v != LineVerdict::Unasked;
+           v != LineVerdict::NoReply && v != LineVerdict::Unasked && v != LineVerdict::EchoOrReply;
 }
 
+bool IsWrite(const QByteArray& request)
+{
+    return request.size() > 1 && static_cast<uint8_t>(request[1]) == ModbusFunction::WriteSingle;
+}
+
+// How late the program may take up bytes beyond its read interval.
+constexpr int kSchedulingMarginMs = 4;
+
 } // namespace
+
+CopyTime TimeOfCopy(uint32_t firstReadTick, uint32_t requestEndTick, const LineShape& line, int readEveryMs)
+{
+    const int afterEnd = static_cast<int>(firstReadTick - requestEndTick);
+    // The end is reckoned from the write, rounded up: the real end may lie up to a
+    // millisecond earlier, and the module is silent 3.5 characters after it.
+    if (afterEnd + 1 < static_cast<int>(FrameSilenceUs(line) / 1000))
+        return CopyTime::BeforeAnyReply;
+    // An echo comes back as the request goes out: it is read within the adapter's
+    // hand-over and one read interval of the request's end.
+    if (afterEnd > LowLatency::kWorstHandOverMs + readEveryMs + kSchedulingMarginMs)
+        return CopyTime::AfterAnyEcho;
+    return CopyTime::Either;
+}
+
+WriteCopy JudgeWriteCopy(CopyTime time, std::optional<bool> lineEchoes)
+{
+    switch (time) {
+    case CopyTime::BeforeAnyReply: return WriteCopy::Echo;
+    case CopyTime::AfterAnyEcho: return WriteCopy::Reply;
+    case CopyTime::Either: break;
+    }
+    if (!lineEchoes)
+        return WriteCopy::Unknown;
+    return *lineEchoes ? WriteCopy::Echo : WriteCopy::Reply;
+}
 
 LineMonitor::LineMonitor(int readEvery, int hold, qsizetype max) : readEveryMs(readEvery), holdMs(hold), maxEntries(max)
 {}
@@ -39,6 +74,7 @@ LineMonitor::LineMonitor(int readEvery, int hold, qsizetype max) : readEveryMs(r
 void LineMonitor::Clear()
 {
     awaiting.reset();
+    lineEchoes.reset();
     incoming.clear();
     pieces.clear();
     entries.clear();
@@ -106,8 +142,9 @@ void LineMonitor::ExpireRequest(uint32_t tick, bool force)
     const bool late = static_cast<int>(tick - awaiting->endTick) >= kReplyLimitMs;
     if (!force && !late)
         return;
-    // Station 0 is a broadcast: no module answers it.
-    if (!awaiting->answered && awaiting->station > 0) {
+    // Station 0 is a broadcast: no module answers it. A write whose one copy may
+    // have been its reply is not counted as unanswered.
+    if (!awaiting->answered && !awaiting->undecided && awaiting->station > 0) {
         ++stats[awaiting->station].noReply;
         LineEntry e;
         e.tick = force ? tick : awaiting->endTick + kReplyLimitMs;
@@ -124,10 +161,22 @@ void LineMonitor::CutFrames(bool silenceEnded)
     while (!incoming.isEmpty()) {
         if (awaiting && !awaiting->echoed) {
             const QByteArray& request = awaiting->request;
-            // A write's reply repeats its request: the first copy of one is its reply.
-            const bool replyLooksLikeRequest = request.size() > 1 &&
-                                               static_cast<uint8_t>(request[1]) == ModbusFunction::WriteSingle &&
-                                               !awaiting->answered;
+            // A write's reply repeats its request: its first copy is judged on its own.
+            const bool replyLooksLikeRequest = IsWrite(request) && !awaiting->answered;
+            if (replyLooksLikeRequest && incoming.size() >= request.size() && incoming.startsWith(request)) {
+                const CopyTime time = TimeOfCopy(pieces.first().second, awaiting->endTick, shape, readEveryMs);
+                const WriteCopy copy = JudgeWriteCopy(time, lineEchoes);
+                if (copy == WriteCopy::Echo) {
+                    lineEchoes = true;
+                    EmitFrame(request.size(), Cut::Echo);
+                    continue;
+                }
+                if (copy == WriteCopy::Unknown) {
+                    EmitFrame(request.size(), Cut::EchoOrReply);
+                    continue;
+                }
+                // The reply: cut and checked below.
+            }
             if (!replyLooksLikeRequest && incoming.size() >= request.size() && incoming.startsWith(request)) {
                 EmitFrame(request.size(), Cut::Echo);
                 continue;
@@ -188,15 +237,26 @@ void LineMonitor::EmitFrame(qsizetype length, Cut cut)
         return;
     }
     e.station = awaiting->station;
-    if (cut == Cut::Echo) {
-        e.verdict = LineVerdict::Echo;
+    if (cut == Cut::Echo || cut == Cut::EchoOrReply) {
+        e.verdict = cut == Cut::Echo ? LineVerdict::Echo : LineVerdict::EchoOrReply;
+        if (cut == Cut::Echo && !IsWrite(awaiting->request))
+            lineEchoes = true;
         awaiting->echoed = true;
+        awaiting->undecided = cut == Cut::EchoOrReply;
         Add(std::move(e));
         return;
     }
     const ReplyCheck check = CheckReply(awaiting->request, e.bytes);
     e.verdict = VerdictOf(check.verdict);
     e.exceptionCode = check.exceptionCode;
+    if (!awaiting->answered && (check.ok() || check.verdict == ReplyVerdict::Exception)) {
+        // A clean reply as the first frame back: the line did not echo. After a
+        // write's undecided copy, a second copy shows that the first was the echo.
+        if (awaiting->undecided)
+            lineEchoes = true;
+        else if (!awaiting->echoed)
+            lineEchoes = false;
+    }
     StationStats& s = stats[e.station];
     if (!awaiting->answered) {
         awaiting->answered = true;

@@ -17,6 +17,16 @@
 // A reply whose length is known and not yet reached is held together over
 // silences up to holdMs (the program's own frame cut), so a module that pauses
 // inside its reply shows one frame with its silence marked, as the program saw it.
+//
+// A write of one register (06) is answered, when all is well, with a copy of
+// itself, and an echoing adapter returns the request too: the first copy after
+// a write is the echo only if the line echoes. The monitor tells them apart by
+// time where it can (a copy read before the module could have begun its reply
+// is the echo; one read after any echo would have come is the reply), else by
+// what earlier requests showed (a read's echo differs from its reply, so the
+// line's echo is seen there), and where neither tells it says so
+// (EchoOrReply) and counts that request as neither answered nor unanswered; a
+// second copy then shows the first was the echo.
 
 #include "LineTiming.h"
 #include "RtuFrame.h"
@@ -42,10 +52,24 @@ enum class LineVerdict {
     WrongEcho,
     BadCrc,
     CutShort,
-    Echo,    // a copy of the request came back (a two-wire adapter without echo suppression)
-    Unasked, // bytes while no request awaited them
-    NoReply, // no entry bytes: the request got nothing back within the limit
+    Echo,        // a copy of the request came back (a two-wire adapter without echo suppression)
+    EchoOrReply, // a copy of a write that may be its echo or its reply: the monitor cannot tell
+    Unasked,     // bytes while no request awaited them
+    NoReply,     // no entry bytes: the request got nothing back within the limit
 };
+
+// When the first copy of a write's request was read, against the request's end.
+enum class CopyTime {
+    BeforeAnyReply, // before the module could have begun to answer: only an echo comes so early
+    AfterAnyEcho,   // after an echo would have been read, behind the slowest adapter assumed
+    Either,
+};
+CopyTime TimeOfCopy(uint32_t firstReadTick, uint32_t requestEndTick, const LineShape& line, int readEveryMs);
+
+enum class WriteCopy { Echo, Reply, Unknown };
+// What the first copy of a write's request is, from its time and whether the line
+// is known to echo (none: not known); the time decides where it can.
+WriteCopy JudgeWriteCopy(CopyTime time, std::optional<bool> lineEchoes);
 
 struct LineGap
 {
@@ -88,6 +112,8 @@ public:
     // Entries added since the last call, for a view that appends (counts the ones dropped at the front too).
     qsizetype TakeAdded() { return std::exchange(added, 0); }
     const QMap<int, StationStats>& Stats() const { return stats; }
+    // Whether the line returns what is sent, as far as the frames so far have shown; none: not known.
+    std::optional<bool> LineEchoes() const { return lineEchoes; }
 
 private:
     struct Awaiting
@@ -97,9 +123,10 @@ private:
         int station = 0;
         bool answered = false;
         bool echoed = false;
+        bool undecided = false; // a write's first copy may have been its echo or its reply
     };
 
-    enum class Cut { Checked, Echo, Unasked };
+    enum class Cut { Checked, Echo, EchoOrReply, Unasked };
     void CutFrames(bool silenceEnded);
     void EmitFrame(qsizetype length, Cut cut);
     void ExpireRequest(uint32_t tick, bool force);
@@ -112,6 +139,7 @@ private:
     const qsizetype maxEntries;
     LineShape shape;
     std::optional<Awaiting> awaiting;
+    std::optional<bool> lineEchoes;
     QByteArray incoming;
     // The pieces of incoming as read: the index of each one's first byte and its read tick.
     QList<std::pair<qsizetype, uint32_t>> pieces;

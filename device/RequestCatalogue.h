@@ -26,6 +26,33 @@ enum class RequestButton {
     Command2, Command14, Command22, Command3, Command13, Command19, Command24,  // 偏移值设置
     Command27, Command40, Command54, Command26, Command41, Command55, Command56, // 传感器B值设置
 };
+
+// The requests the tools make, named for what they read or write; each is the
+// request of the main window's button it equals.
+namespace ModuleRequest {
+inline constexpr RequestButton kReadChannel1        = RequestButton::Command8;
+inline constexpr RequestButton kReadChannel2        = RequestButton::Command9;
+inline constexpr RequestButton kReadBothChannels    = RequestButton::Command12;
+inline constexpr RequestButton kReadBothResistances = RequestButton::Command66;
+inline constexpr RequestButton kReadModuleTemperature = RequestButton::Command25;
+inline constexpr RequestButton kReadChannel1Offset  = RequestButton::Command2;
+inline constexpr RequestButton kReadChannel2Offset  = RequestButton::Command14;
+inline constexpr RequestButton kWriteChannel1Offset = RequestButton::Command3;  // the offset text of channel 1
+inline constexpr RequestButton kWriteChannel2Offset = RequestButton::Command13; // the offset text of channel 2
+inline constexpr RequestButton kReadStation         = RequestButton::Command20; // the station register
+inline constexpr RequestButton kReadBaudCode        = RequestButton::Command7;
+inline constexpr RequestButton kReadStopCode        = RequestButton::Command65;
+inline constexpr RequestButton kReadParityCode      = RequestButton::Command57;
+inline constexpr RequestButton kReadId              = RequestButton::Command58;
+inline constexpr RequestButton kReadBothOffsets     = RequestButton::Command22;
+inline constexpr RequestButton kReadBothBValues     = RequestButton::Command54;
+inline constexpr RequestButton kWriteStation        = RequestButton::Command21; // from the station setting text
+inline constexpr RequestButton kWriteBaudCode       = RequestButton::Command6;
+inline constexpr RequestButton kWriteStopCode       = RequestButton::Command64;
+inline constexpr RequestButton kWriteParityCode     = RequestButton::Command60;
+inline constexpr RequestButton kWriteChannel1BValue = RequestButton::Command26;
+inline constexpr RequestButton kWriteChannel2BValue = RequestButton::Command41;
+} // namespace ModuleRequest
 // clang-format on
 
 // What the buttons read from the window at the moment of the click.

@@ -26,6 +26,15 @@ public:
     // Leaves the code in PendingCmd and sends the request text (hex, no CRC) as a
     // tool's request: buttons pressed meanwhile wait for its reply.
     virtual void Send(int32_t code, const QString& request) = 0;
+    // Gives the reply of the tool's request up when no byte of it has come: the
+    // line stays held for listenOutMs more, a reply that comes meanwhile is dropped
+    // (LateReplyDropped), and else the line is free again with ReplyOverdue. False,
+    // and the wait goes on, where the line cannot give a reply up.
+    virtual bool GiveUpReply(int listenOutMs)
+    {
+        Q_UNUSED(listenOutMs);
+        return false;
+    }
 
 signals:
     void FrameSent(const QByteArray& frame);
@@ -33,4 +42,8 @@ signals:
     void FrameDropped(const QByteArray& bytes);
     // The awaited request got no reply within the line's wait.
     void ReplyOverdue();
+    // The reply of a request given up came late and was dropped; the line is free again.
+    void LateReplyDropped(const QByteArray& bytes);
+    // Each piece of bytes the port read, with its read tick.
+    void BytesArrived(const QByteArray& bytes, uint32_t tick);
 };

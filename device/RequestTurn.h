@@ -7,6 +7,12 @@
 // ends a turn as "no reply" exactly when the line is free for the next request;
 // a button pressed while our reply is awaited waits for it on the line's side.
 //
+// A turn may end early: when no byte has come back within the time a reply
+// needs to begin, the line gives the reply up and listens out a while longer
+// (nothing else is sent meanwhile); the turn ends as no reply, marked late
+// when a reply came in the listen-out (it is dropped). Any byte in time means the whole
+// reply is awaited as usual.
+//
 // Outcomes are reported from the event loop (a zero timer), never from inside
 // the cycle's own signal: the cycle logs a reply after announcing it, so a next
 // request sent at once would be logged before the reply it follows.
@@ -23,18 +29,27 @@
 enum class TurnOutcome {
     Accepted,      // a reply passed length and CRC
     Dropped,       // the bytes that came back failed the CRC
-    NoReply,       // nothing within the line's wait
+    NoReply,       // nothing within the line's wait, or (ending early) nothing in time
     Interrupted,   // another request was sent while ours awaited its reply (an auto-search took the line)
     PortClosed,    // nothing was sent
     DeviceGone,    // the port's device has gone away; nothing was sent
     SearchRunning, // the auto-search holds the line; nothing was sent
 };
 
+// When a turn may end early: no byte within silentAfterMs of sending, then the
+// line is held listenOutMs more for a late reply.
+struct EarlyEnd
+{
+    int silentAfterMs = 0;
+    int listenOutMs = 0;
+};
+
 struct TurnResult
 {
     TurnOutcome outcome = TurnOutcome::NoReply;
-    int32_t code = 0; // the code the reply was taken under
-    QByteArray reply;
+    int32_t code = 0;  // the code the reply was taken under
+    QByteArray reply;  // the accepted reply; with late, the late one that was dropped
+    bool late = false; // NoReply ending early: a reply came after it was given up
 };
 
 class RequestTurn : public QObject
@@ -48,7 +63,7 @@ public:
     bool Busy() const { return line.ReplyAwaited(); }
     // Sends the plan's request under its code. Call only while not Busy(); the
     // outcome comes by Finished, at once when nothing could be sent.
-    void Take(const RequestPlan& plan);
+    void Take(const RequestPlan& plan, std::optional<EarlyEnd> early = std::nullopt);
     // Stops waiting for our reply; a reply that still comes is not reported, but
     // the line stays busy until it has come (or the line's wait has passed).
     void Abandon();
@@ -64,13 +79,19 @@ private:
     void OnFrameSent();
     void OnReplyAccepted(int32_t code, const QByteArray& reply);
     void OnFrameDropped();
+    void OnLateReply(const QByteArray& bytes);
     void OnOverdue();
+    void OnBytes();
+    void OnSilent();
     void End(TurnResult result);
     void Report(TurnResult result);
     void OnHandOver();
 
     RequestLine& line;
     std::unique_ptr<ITimer> handOver;
+    std::unique_ptr<ITimer> silence; // the early end's wait for a first byte
+    int listenOutMs = 0;
+    bool givenUp = false;               // our reply was given up (the line decides at its next poll)
     std::optional<TurnResult> finished; // waiting for the hand-over
     bool lineFreed = false;             // likewise
     Awaited awaited = Awaited::Nothing;

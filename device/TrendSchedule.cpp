@@ -42,8 +42,8 @@ bool LineWide(TrendProblem problem)
 
 } // namespace
 
-TrendSchedule::TrendSchedule(RequestLine& line, const Seams& s, Sources src)
-    : seams(s), sources(std::move(src)), turn(line, s), ticker(s.NewTimer())
+TrendSchedule::TrendSchedule(const ToolSources& src)
+    : seams(src.seams), sources(src), turn(*src.line, src.seams), ticker(src.seams.NewTimer())
 {
     ticker->setInterval(kDefaultIntervalMs);
     connect(ticker.get(), &ITimer::Timer, this, &TrendSchedule::OnTick);
@@ -182,11 +182,11 @@ void TrendSchedule::BeginModule()
     sample.time = sources.wallClock();
     sample.hundredths = sources.hundredths();
     sample.station = modules.first();
-    steps = {RequestButton::Command12};
+    steps = {ModuleRequest::kReadBothChannels};
     if (moduleTemperature)
-        steps << RequestButton::Command25;
+        steps << ModuleRequest::kReadModuleTemperature;
     if (resistances)
-        steps << RequestButton::Command66;
+        steps << ModuleRequest::kReadBothResistances;
     NextStep();
 }
 

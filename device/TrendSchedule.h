@@ -5,8 +5,8 @@
 // falls due while the line is busy starts as soon as it is free; a tick that
 // comes while a round still runs is folded into one late round, never queued.
 //
-// Each round reads CH1 and CH2 together (as Command12) and, when asked, the
-// module temperature (Command25) and both resistances (Command66), and reports
+// Each round reads both channels in one request and, when asked, the module
+// temperature and both resistances (ModuleRequest's reads), and reports
 // one sample. A problem ends the round at once, so the sample marks a gap; a
 // port closed at the start also stops the schedule, since no round could be read.
 //
@@ -24,6 +24,7 @@
 
 #include "RequestCatalogue.h"
 #include "RequestTurn.h"
+#include "ToolSources.h"
 #include "TrendSample.h"
 
 #include <QDateTime>
@@ -45,15 +46,9 @@ public:
 
     enum class State { Stopped, Running, Paused };
 
-    // What the requests need from the main window at the moment they are planned.
-    struct Sources
-    {
-        std::function<QString()> stationText; // Slaveaddr
-        std::function<bool()> hundredths;     // temp_High
-        std::function<QDateTime()> wallClock = [] { return QDateTime::currentDateTime(); };
-    };
-
-    TrendSchedule(RequestLine& line, const Seams& seams, Sources sources);
+    // Takes the request line, the seams, the wall clock, and what the requests read
+    // at the moment they are planned: the station text and the "0.01度" box.
+    explicit TrendSchedule(const ToolSources& sources);
     ~TrendSchedule() override;
 
     // Clamped to kMinIntervalMs..kMaxIntervalMs; takes effect at once.
@@ -97,7 +92,7 @@ private:
     void SetState(State s);
 
     const Seams seams;
-    Sources sources;
+    ToolSources sources;
     RequestTurn turn;
     std::unique_ptr<ITimer> ticker;
     State state = State::Stopped;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FakeRequestLine line{clock.NewTimer()};
     bool hundredths = false;
     QString station = QStringLiteral("1");
-    TrendSchedule schedule(line, clock.MakeSeams(&prompt), {[&] { return station; }, [&] { return hundredths; }});
+    TrendSchedule schedule({&line, clock.MakeSeams(&prompt), [&] { return station; }, [&] { return hundredths; }});
 
     bool awaited = false; // a reply is awaited: from a frame until its reply, a drop or the line's wait
     qsizetype toolSends = 0;

@@ -60,3 +60,11 @@ constexpr std::optional<StopBits> StopBitsOfCode(int code)
 static_assert(BaudOfCode(kFactoryBaud) == 9600 && CodeOfBaud(115200) == kHighestBaud);
 
 } // namespace LineCode
+
+// A module's line settings as its list codes: rate, stop bits, parity.
+struct LineCodes
+{
+    int baudCode = LineCode::kFactoryBaud;
+    int stopCode = 0;
+    int parityCode = 0;
+};

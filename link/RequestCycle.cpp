@@ -26,7 +26,11 @@ void RequestCycle::CreatePortObject()
     port = std::make_unique<cComm>(seams.GetTickCount);
     port->InitObject(pollTimer.get());
     connect(port.get(), &cComm::OnComm, this, &RequestCycle::oComm_OnComm);
+    connect(port.get(), &cComm::BytesRead, this, &RequestCycle::OnBytesRead);
     connect(port.get(), &cComm::BytesRead, this, &RequestCycle::BytesArrived);
+    // Connected after the port object's own poll, so it runs once the poll has read.
+    disconnect(polled);
+    polled = connect(pollTimer.get(), &ITimer::Timer, this, &RequestCycle::OnPolled);
     connect(port.get(), &cComm::LineLost, this, &RequestCycle::LineLost);
 }
 
@@ -39,6 +43,7 @@ void RequestCycle::SetPendingCmd(int32_t code)
         heldCode.reset();
         heldText.reset();
         toolAwaiting = false;
+        giveUp = GiveUp::No;
         if (replyWait->isActive()) {
             replyWait->stop();
             emit ReplyOverdue();
@@ -66,6 +71,50 @@ void RequestCycle::SendToolRequest(int32_t code, const QString& text)
         toolAwaiting = true;
 }
 
+bool RequestCycle::GiveUpToolReply(int ms)
+{
+    if (!toolAwaiting || !replyWait->isActive() || bytesSinceSend || giveUp != GiveUp::No)
+        return false;
+    giveUp = GiveUp::AtNextPoll;
+    listenOutMs = ms;
+    return true;
+}
+
+void RequestCycle::OnBytesRead()
+{
+    // A late reply's first bytes hold the line a full wait more, so that it is
+    // taken before anything else goes out (once: endless bytes do not hold it for ever).
+    if (!std::exchange(bytesSinceSend, true) && giveUp == GiveUp::ListeningOut) {
+        replyWait->setInterval(ReplyWaitMs(0));
+        replyWait->start();
+    }
+}
+
+void RequestCycle::OnPolled()
+{
+    const uint32_t now = seams.GetTickCount();
+    switch (giveUp) {
+    case GiveUp::No: return;
+    case GiveUp::AtNextPoll:
+        if (bytesSinceSend) {
+            giveUp = GiveUp::No; // the reply has begun: it is awaited whole
+            return;
+        }
+        giveUp = GiveUp::ListeningOut;
+        listenOutFrom = now;
+        return;
+    case GiveUp::ListeningOut:
+        // A late reply that has begun keeps the line until it is taken (or the wait runs out).
+        if (bytesSinceSend || now - listenOutFrom < static_cast<uint32_t>(listenOutMs))
+            return;
+        giveUp = GiveUp::No;
+        replyWait->stop();
+        emit ReplyOverdue();
+        EndWait();
+        return;
+    }
+}
+
 int RequestCycle::ReplyWaitMs(qsizetype requestBytes) const
 {
     const bool open = port && port->PortOpen();
@@ -85,6 +134,8 @@ bool RequestCycle::Transmit(const QString& text)
         replyWait->setInterval(ReplyWaitMs(frame.size()));
         replyWait->start();
         toolAwaiting = false;
+        bytesSinceSend = false;
+        giveUp = GiveUp::No;
         emit FrameSent(frame);
         if (allowMonitor)
             emit MonitorLine(sentLabel + QStringLiteral("\r\n") + GetHEXString(frame));
@@ -98,6 +149,7 @@ bool RequestCycle::Transmit(const QString& text)
 void RequestCycle::OnReplyWaitOver()
 {
     replyWait->stop();
+    giveUp = GiveUp::No;
     emit ReplyOverdue();
     EndWait();
 }
@@ -138,6 +190,12 @@ void RequestCycle::ParseReply()
     if (pendingCmd == -1 || !port)
         return;
     replyBytes = port->GetData();
+    if (std::exchange(giveUp, GiveUp::No) == GiveUp::ListeningOut) {
+        // The reply of a request given up: not the answer to anything awaited now.
+        emit LateReplyDropped(replyBytes);
+        EndWait();
+        return;
+    }
     if (replyBytes.size() < 2 ||
         !CheckCRC(replyBytes, static_cast<int16_t>(std::min<qsizetype>(replyBytes.size(), INT16_MAX)))) {
         emit FrameDropped(replyBytes);

@@ -13,6 +13,13 @@
 // awaited, and a button pressed while a tool's request awaits its reply is held
 // (the newest press replaces an older held one) and goes out the moment that
 // reply is in or its wait is over.
+//
+// A tool that knows when a reply must have begun (a sweep of stations) may give
+// up early on a request of which no byte has come back. Bytes are seen only when
+// the port object polls, so the give-up and its end are decided at its polls: at
+// the first poll that reads nothing, the line is held for a listen-out (buttons
+// still wait), and a reply that comes in it is listened out to its end and
+// dropped, never decoded, so it cannot pass for the answer to the next request.
 
 #include "LentTimer.h"
 #include "Seams.h"
@@ -62,6 +69,15 @@ public:
     bool ReplyAwaited() const { return replyWait->isActive(); }
     // A tool's request awaits its reply: buttons are held until it is in.
     bool ToolReplyAwaited() const { return toolAwaiting; }
+    // Gives the reply of the tool's request up when no byte has come back since it
+    // went out, decided at the port object's next poll (bytes read then are the
+    // reply, awaited whole as usual). Given up, the line stays held (ReplyAwaited)
+    // until a poll at least listenOutMs later has read nothing (then ReplyOverdue),
+    // or until a reply that came meanwhile is taken: LateReplyDropped, not decoded.
+    // False, changing nothing, when no tool's reply is awaited or bytes have come.
+    bool GiveUpToolReply(int listenOutMs);
+    // The tool's reply has been given up: the line listens out.
+    bool ListeningOut() const { return giveUp == GiveUp::ListeningOut; }
     // A button's request waits for a tool's reply.
     bool ButtonHeld() const { return heldText.has_value(); }
     // An auto-search holds the line (its owner says so from its start to its end).
@@ -101,6 +117,8 @@ signals:
     void MonitorLine(const QString& text);
     // The awaited request got no reply within its wait; the line is free again.
     void ReplyOverdue();
+    // The reply to a request given up came in its listen-out and was dropped; the line is free again.
+    void LateReplyDropped(const QByteArray& bytes);
     // The open port's device has gone away (oComm's LineLost).
     void LineLost();
 
@@ -112,6 +130,9 @@ private:
     // The awaited reply is in or will not come: a held button's request goes out.
     void EndWait();
     void OnReplyWaitOver();
+    // After each poll of the port object: a give-up decided, a listen-out ended.
+    void OnPolled();
+    void OnBytesRead();
 
     const Seams seams;
     // Declared before the port object, which polls on timerPCComm until it is gone.
@@ -123,6 +144,12 @@ private:
     int32_t pendingCmd = 0;
     bool toolAwaiting = false;
     bool searchRunning = false;
+    enum class GiveUp { No, AtNextPoll, ListeningOut };
+    GiveUp giveUp = GiveUp::No;
+    int listenOutMs = 0;
+    uint32_t listenOutFrom = 0;
+    bool bytesSinceSend = false; // the port object read bytes since the last frame went out
+    QMetaObject::Connection polled;
     std::optional<int32_t> heldCode; // a button's code, pressed while a tool's reply was awaited
     std::optional<QString> heldText; // and its request
     QByteArray replyBytes;

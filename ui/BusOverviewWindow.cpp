@@ -41,13 +41,14 @@ constexpr int kMostFollowed = TrendSchedule::kMaxStations;
 
 } // namespace
 
-BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, RequestCycle& cycle, std::function<LineShape()> shape,
-                                     std::function<void(const QString&)> station, QWidget* parent)
-    : QWidget(parent, Qt::Window), lineShape(std::move(shape)), setStation(std::move(station))
+BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, RequestCycle& cycle, QWidget* parent)
+    : QWidget(parent, Qt::Window), lineShape(sources.lineShape), setStation(sources.setStation)
 {
     setObjectName(QStringLiteral("BusOverviewWindow"));
     sweep = std::make_unique<BusSweep>(*sources.line, sources.seams, modules);
     sweep->SetLineShape(lineShape);
+    sweep->SetHundredths(sources.hundredths);
+    Q_UNUSED(cycle); // the sweep hears the line's bytes through its request line
 
     firstBox = new QSpinBox;
     firstBox->setObjectName(QStringLiteral("firstBox"));
@@ -141,8 +142,6 @@ BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, RequestCycle& c
     connect(sweep.get(), &BusSweep::ModulesChanged, this, &BusOverviewWindow::ShowModules);
     connect(sweep.get(), &BusSweep::Ended, this, &BusOverviewWindow::OnEnded);
     connect(sweep.get(), &BusSweep::StateChanged, this, &BusOverviewWindow::OnStateChanged);
-    connect(&cycle, &RequestCycle::BytesArrived, sweep.get(),
-            [s = sweep.get()](const QByteArray&, uint32_t tick) { s->NoteBytes(tick); });
 
     TranslateTexts();
 }
@@ -194,10 +193,10 @@ void BusOverviewWindow::ShowModules()
 {
     const QList<BusModule>& list = modules.Modules();
     moduleTable->setRowCount(static_cast<int>(list.size()));
-    const auto temperature = [](const std::optional<int16_t>& t) {
+    const auto temperature = [](const std::optional<int16_t>& t, int divisor) {
         if (!t)
             return QString();
-        return ShownText(*t == kTemperatureErrorValue ? Reading::SensorFault() : Reading::Number(*t, 10));
+        return ShownText(*t == kTemperatureErrorValue ? Reading::SensorFault() : Reading::Number(*t, divisor));
     };
     for (int row = 0; row < list.size(); ++row) {
         const BusModule& m = list[row];
@@ -224,8 +223,8 @@ void BusOverviewWindow::ShowModules()
             note = tr("拒绝请求");
         const QStringList cells{QString::number(m.station),
                                 Or(m.id),
-                                temperature(m.ch1Tenths),
-                                temperature(m.ch2Tenths),
+                                temperature(m.ch1, m.temperatureDivisor),
+                                temperature(m.ch2, m.temperatureDivisor),
                                 baud,
                                 stop,
                                 parity,

@@ -27,8 +27,9 @@ class BusOverviewWindow : public QWidget
 {
     Q_OBJECT
 public:
-    BusOverviewWindow(const ToolSources& sources, RequestCycle& cycle, std::function<LineShape()> lineShape,
-                      std::function<void(const QString&)> setStation, QWidget* parent = nullptr);
+    // Reads the line's shape and types a chosen station through the sources; hears
+    // the line's bytes from the cycle.
+    BusOverviewWindow(const ToolSources& sources, RequestCycle& cycle, QWidget* parent = nullptr);
     ~BusOverviewWindow() override;
 
     BusSweep& Sweep() { return *sweep; }

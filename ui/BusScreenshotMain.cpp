@@ -11,6 +11,7 @@
 #include "MainMenuBar.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
+#include "ScreenshotRun.h"
 #include "QtSerialBackend.h"
 #include "frmMain.h"
 
@@ -31,31 +32,6 @@ namespace {
 
 constexpr int kComPort = 3;
 
-bool Save(QWidget* window, const QString& path)
-{
-    QApplication::processEvents();
-    const bool ok = window->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-    return ok;
-}
-
-void RunFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-bool RunUntil(const std::function<bool()>& done, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -70,19 +46,13 @@ int main(int argc, char* argv[])
     if (baud <= 0 || (!timing && !QDir().mkpath(outDir)))
         return 2;
 
-    QString simPath = qEnvironmentVariable("ZRV7716_SIM");
-    if (simPath.isEmpty())
-        simPath = QCoreApplication::applicationDirPath() + QStringLiteral("/zrv7716-sim");
     QProcess sim;
-    sim.start(simPath,
-              {QStringLiteral("--link"), scratch.filePath(QStringLiteral("ttyVIRT")), QStringLiteral("--stations"),
-               QStringLiteral("3,7,12"), QStringLiteral("--paced"), QStringLiteral("--usb-latency"),
-               QStringLiteral("16"), QStringLiteral("--baud"), QString::number(baud)});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "the virtual module %s did not start\n", qPrintable(simPath));
+    const QString link = StartVirtualModule(
+        sim, scratch.filePath(QStringLiteral("ttyVIRT")),
+        {QStringLiteral("--stations"), QStringLiteral("3,7,12"), QStringLiteral("--paced"),
+         QStringLiteral("--usb-latency"), QStringLiteral("16"), QStringLiteral("--baud"), QString::number(baud)});
+    if (link.isEmpty())
         return 1;
-    }
-    const QString link = QString::fromLocal8Bit(sim.readLine()).trimmed();
     PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, link}}));
 
     RecordingPrompt prompt;
@@ -94,7 +64,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     // Opened from the "串口" menu, as the operator does.
-    emit window.Diagnostics().MenuBar()->Port()->aboutToShow();
+    emit window.MenuBar()->Port()->aboutToShow();
     window.findChild<QAction*>(QStringLiteral("lineMonitorAction"))->trigger();
     window.findChild<QAction*>(QStringLiteral("busOverviewAction"))->trigger();
     LineMonitorWindow& monitor = *window.findChild<LineMonitorWindow*>();
@@ -121,12 +91,12 @@ int main(int argc, char* argv[])
     window.Command58->click(); // 读取 ID, now at station 7
     RunFor(5000);              // and a refresh round or two
     monitor.resize(900, 600);
-    ok = Save(&overview, QDir(outDir).filePath(QStringLiteral("bus-overview.png"))) && ok;
-    ok = Save(&monitor, QDir(outDir).filePath(QStringLiteral("line-monitor.png"))) && ok;
+    ok = SavePicture(&overview, QDir(outDir).filePath(QStringLiteral("bus-overview.png"))) && ok;
+    ok = SavePicture(&monitor, QDir(outDir).filePath(QStringLiteral("line-monitor.png"))) && ok;
     ok = ApplicationLanguage().Switch(Language::English) && ok;
     RunFor(300);
-    ok = Save(&overview, QDir(outDir).filePath(QStringLiteral("bus-overview-en.png"))) && ok;
-    ok = Save(&monitor, QDir(outDir).filePath(QStringLiteral("line-monitor-en.png"))) && ok;
+    ok = SavePicture(&overview, QDir(outDir).filePath(QStringLiteral("bus-overview-en.png"))) && ok;
+    ok = SavePicture(&monitor, QDir(outDir).filePath(QStringLiteral("line-monitor-en.png"))) && ok;
 
     window.oComm()->CloseComm();
     sim.terminate();

@@ -32,8 +32,7 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
 {
     setObjectName(QStringLiteral("CalibrationWindow"));
     setWindowTitle(tr("校准"));
-    run = std::make_unique<CalibrationRun>(*sources.line, sources.seams,
-                                           CalibrationRun::Sources{sources.stationText, sources.hundredths});
+    run = std::make_unique<CalibrationRun>(sources);
 
     channelBox = new QComboBox;
     channelBox->setObjectName(QStringLiteral("channelBox"));

@@ -2,7 +2,7 @@
 
 #include "ConnectionPanel.h"
 #include "ModuleLists.h"
-#include "SetupTransfer.h"
+#include "ModuleLineCodes.h"
 
 #include <QComboBox>
 #include <QPushButton>

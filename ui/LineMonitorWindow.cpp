@@ -31,9 +31,8 @@ QString Ms(std::optional<int> v) { return v ? QString::number(*v) : QStringLiter
 
 } // namespace
 
-LineMonitorWindow::LineMonitorWindow(RequestCycle& cycle, const Seams& s, std::function<LineShape()> shape,
-                                     QWidget* parent)
-    : QWidget(parent, Qt::Window), seams(s), lineShape(std::move(shape)), monitor(kReadEveryMs, kHoldMs)
+LineMonitorWindow::LineMonitorWindow(const ToolSources& sources, RequestCycle& cycle, QWidget* parent)
+    : QWidget(parent, Qt::Window), seams(sources.seams), lineShape(sources.lineShape), monitor(kReadEveryMs, kHoldMs)
 {
     setObjectName(QStringLiteral("LineMonitorWindow"));
     originTick = seams.GetTickCount();
@@ -199,6 +198,7 @@ QString LineMonitorWindow::VerdictWord(const LineEntry& e)
     case LineVerdict::BadCrc: return tr("CRC错误");
     case LineVerdict::CutShort: return tr("不完整");
     case LineVerdict::Echo: return tr("回波(请求的副本)");
+    case LineVerdict::EchoOrReply: return tr("回波或应答(无法区分)");
     case LineVerdict::Unasked: return tr("未请求的数据");
     case LineVerdict::NoReply: return tr("站 %1 无应答").arg(e.station);
     }

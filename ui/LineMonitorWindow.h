@@ -9,6 +9,7 @@
 #include "LineMonitor.h"
 #include "Seams.h"
 #include "TimeSeams.h"
+#include "ToolSources.h"
 
 #include <QWidget>
 #include <functional>
@@ -25,8 +26,8 @@ class LineMonitorWindow : public QWidget
 {
     Q_OBJECT
 public:
-    LineMonitorWindow(RequestCycle& cycle, const Seams& seams, std::function<LineShape()> lineShape,
-                      QWidget* parent = nullptr);
+    // Takes the seams and the line's shape from the sources; hears the cycle's traffic.
+    LineMonitorWindow(const ToolSources& sources, RequestCycle& cycle, QWidget* parent = nullptr);
     ~LineMonitorWindow() override;
 
     // Asks where to save; empty for nothing. A file dialog unless a test sets another.

@@ -3,17 +3,16 @@
 #include "DialogFileChoice.h"
 #include "LanguageChangeHook.h"
 #include "ParameterFilesWindow.h"
-#include "frmMain.h"
 
 #include <QAction>
 
-ParameterFilesMenu::ParameterFilesMenu(frmMain& w, Seams s, std::unique_ptr<FileChoice> f)
-    : QObject(&w), saveAction(new QAction(this)), loadAction(new QAction(this)), window(w), seams(std::move(s)),
+ParameterFilesMenu::ParameterFilesMenu(const ToolSources& s, QWidget* o, std::unique_ptr<FileChoice> f)
+    : QObject(o), saveAction(new QAction(this)), loadAction(new QAction(this)), sources(s), owner(o),
       files(std::move(f))
 {
     saveAction->setObjectName(QStringLiteral("saveParametersAction"));
     loadAction->setObjectName(QStringLiteral("loadParametersAction"));
-    OnLanguageChange(&window, [this] {
+    OnLanguageChange(owner, [this] {
         saveAction->setText(ParameterFilesWindow::tr("保存参数…"));
         saveAction->setStatusTip(tr("把模块的全部设置保存为参数文件（与 zrv7716-cli backup 相同）"));
         loadAction->setText(ParameterFilesWindow::tr("载入参数…"));
@@ -29,8 +28,8 @@ ParameterFilesWindow* ParameterFilesMenu::Window()
 {
     if (!shown) {
         if (!files)
-            files = std::make_unique<DialogFileChoice>(&window);
-        shown = ParameterFilesWindow::ForMainWindow(window, seams, files.get());
+            files = std::make_unique<DialogFileChoice>(owner);
+        shown = new ParameterFilesWindow(sources, files.get(), owner);
     }
     shown->show();
     shown->raise();

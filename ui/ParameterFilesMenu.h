@@ -3,21 +3,22 @@
 // window over the main window (made on first use) and starts its flow there.
 
 #include "FileChoice.h"
-#include "Seams.h"
+#include "ToolSources.h"
 
 #include <QObject>
 #include <memory>
 
 class ParameterFilesWindow;
 class QAction;
-class frmMain;
+class QWidget;
 
 class ParameterFilesMenu final : public QObject
 {
     Q_OBJECT
 public:
-    // files: null for the desktop's file dialogs.
-    ParameterFilesMenu(frmMain& window, Seams seams, std::unique_ptr<FileChoice> files = nullptr);
+    // owner: the main window, over which the window opens. files: null for the
+    // desktop's file dialogs.
+    ParameterFilesMenu(const ToolSources& sources, QWidget* owner, std::unique_ptr<FileChoice> files = nullptr);
     ~ParameterFilesMenu() override;
 
     QAction* const saveAction;
@@ -26,8 +27,8 @@ public:
     ParameterFilesWindow* Window();
 
 private:
-    frmMain& window;
-    const Seams seams;
+    const ToolSources sources;
+    QWidget* const owner;
     std::unique_ptr<FileChoice> files;
     ParameterFilesWindow* shown = nullptr;
 };

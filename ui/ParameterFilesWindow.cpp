@@ -1,11 +1,9 @@
 #include "ParameterFilesWindow.h"
 
 #include "FileChoice.h"
-#include "LineFollow.h"
 #include "Prompt.h"
-#include "RequestCycle.h"
+#include "SetupFailureText.h"
 #include "TranslatingPrompt.h"
-#include "frmMain.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -110,8 +107,8 @@ QString ParameterErrorText(const ParameterError& e)
     return lines.join(QLatin1Char('\n'));
 }
 
-ParameterFilesWindow::ParameterFilesWindow(Links l, QWidget* parent)
-    : QWidget(parent, Qt::Window), links(std::move(l)), transfer(links.cycle, links.seams, links.followLine)
+ParameterFilesWindow::ParameterFilesWindow(const ToolSources& s, FileChoice* f, QWidget* parent)
+    : QWidget(parent, Qt::Window), sources(s), files(f), transfer(sources)
 {
     setObjectName(QStringLiteral("ParameterFilesWindow"));
     saveButton = new QPushButton(this);
@@ -177,14 +174,6 @@ ParameterFilesWindow::ParameterFilesWindow(Links l, QWidget* parent)
     SetStatus([] { return tr("保存模块的设置到文件，或从文件载入设置。"); });
     TranslateTexts();
     UpdateButtons();
-}
-
-ParameterFilesWindow* ParameterFilesWindow::ForMainWindow(frmMain& window, Seams seams, FileChoice* files)
-{
-    Links links{window.Cycle(), [&window] { return window.Slaveaddr->text(); },
-                [&window](const LineCodes& line) { return FollowLine(window.Connection(), line); }, std::move(seams),
-                files};
-    return new ParameterFilesWindow(std::move(links), &window);
 }
 
 ParameterFilesWindow::~ParameterFilesWindow() = default;
@@ -266,7 +255,7 @@ void ParameterFilesWindow::StartSave()
     if (transfer.Running())
         return;
     const std::optional<QString> chosen =
-        links.files->FileToSave(tr("保存参数"), QStringLiteral("zrv7716-setup.json"), kFileFilter);
+        files->FileToSave(tr("保存参数"), QStringLiteral("zrv7716-setup.json"), kFileFilter);
     if (!chosen)
         return;
     path = *chosen;
@@ -276,7 +265,7 @@ void ParameterFilesWindow::StartSave()
     stage = Stage::Saving;
     SetStatus([] { return tr("正在读取模块的设置…"); });
     TranslateTexts();
-    transfer.Read(links.station());
+    transfer.Read(sources.stationText());
     UpdateButtons();
 }
 
@@ -284,7 +273,7 @@ void ParameterFilesWindow::StartLoad()
 {
     if (transfer.Running())
         return;
-    const std::optional<QString> chosen = links.files->FileToOpen(tr("载入参数"), kFileFilter);
+    const std::optional<QString> chosen = files->FileToOpen(tr("载入参数"), kFileFilter);
     if (!chosen)
         return;
     path = *chosen;
@@ -298,14 +287,14 @@ void ParameterFilesWindow::StartLoad()
         SetStatus([error] { return ParameterErrorText(error); });
         TranslateTexts();
         UpdateButtons();
-        links.seams.prompt->Show(statusLabel->text(), tr("载入参数"), PromptIcon::Warning);
+        sources.seams.prompt->Show(statusLabel->text(), tr("载入参数"), PromptIcon::Warning);
         return;
     }
     fromFile = std::get<ModuleSetup>(read);
     stage = Stage::Comparing;
     SetStatus([] { return tr("文件无误。正在读取模块现在的设置…"); });
     TranslateTexts();
-    transfer.Read(links.station());
+    transfer.Read(sources.stationText());
     UpdateButtons();
 }
 
@@ -316,7 +305,7 @@ void ParameterFilesWindow::WriteLoaded()
     stage = Stage::Writing;
     SetStatus([] { return tr("正在写入模块…"); });
     const LineCodes line{moduleNow->baudCode, moduleNow->stopCode, moduleNow->parityCode};
-    transfer.Write(*moduleNow, *fromFile, links.station(), line, keepStation->isChecked());
+    transfer.Write(*moduleNow, *fromFile, sources.stationText(), line, keepStation->isChecked());
     UpdateButtons();
 }
 
@@ -333,7 +322,7 @@ void ParameterFilesWindow::OnSetupRead(const ModuleSetup& setup)
             SetStatus([where] { return tr("已把模块的设置保存到 %1。").arg(where); });
         } else {
             SetStatus([error] { return tr("无法写入文件。") + QLatin1Char('\n') + error; });
-            links.seams.prompt->Show(statusLabel->text(), tr("保存参数"), PromptIcon::Warning);
+            sources.seams.prompt->Show(statusLabel->text(), tr("保存参数"), PromptIcon::Warning);
         }
     } else {
         stage = Stage::Compared;
@@ -360,17 +349,17 @@ void ParameterFilesWindow::OnWritten(const ModuleSetup& back, const QString& sta
     TranslateTexts();
     UpdateButtons();
     if (!same)
-        links.seams.prompt->Show(statusLabel->text(), tr("载入参数"), PromptIcon::Warning);
+        sources.seams.prompt->Show(statusLabel->text(), tr("载入参数"), PromptIcon::Warning);
 }
 
-void ParameterFilesWindow::OnFailed(const QString& reason)
+void ParameterFilesWindow::OnFailed(const SetupFailure& failure)
 {
     const bool wasWriting = stage == Stage::Writing;
     stage = Stage::Idle;
     if (wasWriting)
-        SetStatus([reason] { return tr("写入未完成：") + reason; });
+        SetStatus([failure] { return tr("写入未完成：") + SetupFailureText(failure); });
     else
-        SetStatus([reason] { return tr("读取未完成：") + reason; });
+        SetStatus([failure] { return tr("读取未完成：") + SetupFailureText(failure); });
     UpdateButtons();
-    links.seams.prompt->Show(statusLabel->text(), wasWriting ? tr("载入参数") : tr("参数文件"), PromptIcon::Warning);
+    sources.seams.prompt->Show(statusLabel->text(), wasWriting ? tr("载入参数") : tr("参数文件"), PromptIcon::Warning);
 }

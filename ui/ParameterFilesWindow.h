@@ -21,7 +21,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
-class frmMain;
 
 // A parameter file's problem as the operator reads it, all in the current
 // language: what is wrong and with which key, what the key accepts, the value
@@ -32,17 +31,9 @@ class ParameterFilesWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    struct Links
-    {
-        RequestCycle& cycle;
-        std::function<QString()> station;       // the main window's address box
-        SetupTransfer::LineFollower followLine; // moves the main window's port
-        Seams seams;
-        FileChoice* files = nullptr;
-    };
-    explicit ParameterFilesWindow(Links links, QWidget* parent = nullptr);
-    // Over the main window's cycle, address box and connection panel.
-    static ParameterFilesWindow* ForMainWindow(frmMain& window, Seams seams, FileChoice* files);
+    // Reads and writes at the station in the sources' station text, follows the
+    // module's line through their followLine; files asks for the file's path.
+    ParameterFilesWindow(const ToolSources& sources, FileChoice* files, QWidget* parent = nullptr);
     ~ParameterFilesWindow() override;
 
     // "保存参数…": asks for a file, reads the module, writes the file.
@@ -75,11 +66,12 @@ private:
     void ShowTable();
     void OnSetupRead(const ModuleSetup& setup);
     void OnWritten(const ModuleSetup& readBack, const QString& station);
-    void OnFailed(const QString& reason);
+    void OnFailed(const SetupFailure& failure);
     void UpdateButtons();
     ModuleSetup Expected() const;
 
-    Links links;
+    ToolSources sources;
+    FileChoice* files;
     SetupTransfer transfer;
     Stage stage = Stage::Idle;
     QString path;

@@ -12,6 +12,7 @@
 #include "Module1.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
+#include "ScreenshotRun.h"
 #include "Startup.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -65,10 +66,7 @@ private:
 bool Save(QWidget* window, const QString& path)
 {
     window->show();
-    QApplication::processEvents();
-    const bool ok = window->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-    return ok;
+    return SavePicture(window, path);
 }
 
 } // namespace
@@ -117,7 +115,7 @@ int main(int argc, char* argv[])
     window.cmdOpenPort_Click();
     ok = Save(&window, QDir(outDir).filePath(QStringLiteral("main-window-failed-open.png"))) && ok;
     const QString statusBarPicture = QDir(outDir).filePath(QStringLiteral("status-bar-failed-open.png"));
-    ok = Save(window.Diagnostics().StatusBar(), statusBarPicture) && ok;
+    ok = Save(window.StatusBar(), statusBarPicture) && ok;
     window.close();
 
     // The window as a start in English (--lang en) makes it: every menu in its bar.

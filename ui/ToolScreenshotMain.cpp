@@ -11,6 +11,7 @@
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "RecordingPrompt.h"
+#include "ScreenshotRun.h"
 #include "TrendWindow.h"
 #include "frmMain.h"
 
@@ -22,7 +23,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -36,31 +36,6 @@ namespace {
 constexpr int kComPort = 3;
 constexpr int kLinePort = 4; // three modules on one line
 
-// Starts a virtual module (or line of them) with its link in the folder; the link's path, empty if it did not start.
-QString StartSim(QProcess& sim, const QString& path, const QString& link, QStringList args)
-{
-    sim.start(path, args << QStringLiteral("--link") << link);
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000))
-        return QString();
-    return QString::fromLocal8Bit(sim.readLine()).trimmed();
-}
-
-bool Save(QWidget* window, const QString& path)
-{
-    QApplication::processEvents();
-    const bool ok = window->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-    return ok;
-}
-
-void RunFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -73,17 +48,12 @@ int main(int argc, char* argv[])
     if (!QDir().mkpath(outDir))
         return 1;
 
-    QString simPath = qEnvironmentVariable("ZRV7716_SIM");
-    if (simPath.isEmpty())
-        simPath = QCoreApplication::applicationDirPath() + QStringLiteral("/zrv7716-sim");
     QProcess sim, line;
-    const QString link = StartSim(sim, simPath, scratch.filePath(QStringLiteral("ttyVIRT")), {});
-    const QString lineLink = StartSim(line, simPath, scratch.filePath(QStringLiteral("ttyLINE")),
-                                      {QStringLiteral("--stations"), QStringLiteral("3,7,12")});
-    if (link.isEmpty() || lineLink.isEmpty()) {
-        std::fprintf(stderr, "the virtual module %s did not start\n", qPrintable(simPath));
+    const QString link = StartVirtualModule(sim, scratch.filePath(QStringLiteral("ttyVIRT")));
+    const QString lineLink = StartVirtualModule(line, scratch.filePath(QStringLiteral("ttyLINE")),
+                                                {QStringLiteral("--stations"), QStringLiteral("3,7,12")});
+    if (link.isEmpty() || lineLink.isEmpty())
         return 1;
-    }
     PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, link}, {kLinePort, lineLink}}));
 
     RecordingPrompt prompt;
@@ -106,12 +76,12 @@ int main(int argc, char* argv[])
     trend.startButton->click();
     RunFor(trendSeconds * 1000);
     trend.pauseButton->click();
-    ok = Save(&trend, QDir(outDir).filePath(QStringLiteral("trend.png"))) && ok;
+    ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend.png"))) && ok;
     // A pause and a restart: the paused time is a gap in the lines, not a straight stroke.
     RunFor(std::max(10, trendSeconds / 6) * 1000);
     trend.startButton->click();
     RunFor(std::max(10, trendSeconds / 6) * 1000);
-    ok = Save(&trend, QDir(outDir).filePath(QStringLiteral("trend-pause.png"))) && ok;
+    ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend-pause.png"))) && ok;
     trend.stopButton->click();
     RunFor(1500); // the last read's reply
 
@@ -119,11 +89,8 @@ int main(int argc, char* argv[])
     CalibrationWindow& calibration = *window.findChild<CalibrationWindow*>();
     calibration.referenceEdit->setText(QStringLiteral("25.00"));
     calibration.startButton->click();
-    QElapsedTimer waited;
-    waited.start();
-    while (!calibration.startButton->isEnabled() && waited.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    ok = Save(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
+    RunUntil([&] { return calibration.startButton->isEnabled(); }, 30000);
+    ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
 
     calibration.close();
     window.oComm()->CloseComm();
@@ -140,9 +107,9 @@ int main(int argc, char* argv[])
     RunFor(std::max(20, trendSeconds / 2) * 1000);
     trend.pauseButton->click();
     RunFor(1500); // the last round's replies
-    ok = Save(&trend, QDir(outDir).filePath(QStringLiteral("trend-stations.png"))) && ok;
+    ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend-stations.png"))) && ok;
     ok = ApplicationLanguage().Switch(Language::English) && ok;
-    ok = Save(&trend, QDir(outDir).filePath(QStringLiteral("trend-stations-en.png"))) && ok;
+    ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend-stations-en.png"))) && ok;
     ApplicationLanguage().Switch(Language::Chinese);
     trend.stopButton->click();
 

@@ -3,14 +3,34 @@
 #include "BusOverviewWindow.h"
 #include "CalibrationWindow.h"
 #include "LanguageChangeHook.h"
+#include "LineFollow.h"
 #include "LineMonitorWindow.h"
 #include "MainMenuBar.h"
+#include "PComm.h"
 #include "TrendWindow.h"
+#include "frmMain.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace {
+
+// The line as the open port runs it (its rate) and as the connection panel
+// sets it (parity and stop bits); the panel's rate while no port is open.
+LineShape PortLineShape(const ConnectionPanel& panel, const cComm* port)
+{
+    LineShape line;
+    line.baud = panel.Combt->currentText().toInt();
+    if (port && port->PortOpen())
+        if (const long rate = sio_getbaud(port->PortNo()); rate > 0)
+            line.baud = static_cast<int>(rate);
+    line.parityBit = panel.Parity->currentIndex() > 0;
+    line.stopBits = panel.StopBit->currentIndex() == 1 ? LineCode::StopBits::Two : LineCode::StopBits::One;
+    return line;
+}
 
 void Bring(QWidget* w)
 {
@@ -21,10 +41,17 @@ void Bring(QWidget* w)
 
 } // namespace
 
-ToolWindows::ToolWindows(RequestCycle& c, const Seams& seams, std::function<QString()> stationText,
-                         std::function<bool()> hundredths, QWidget* o)
-    : cycle(c), line(c), sources{&line, seams, std::move(stationText), std::move(hundredths)}, owner(o)
-{}
+ToolWindows::ToolWindows(frmMain& window, const Seams& seams)
+    : cycle(window.Cycle()), line(window.Cycle()), owner(&window)
+{
+    sources.line = &line;
+    sources.seams = seams;
+    sources.stationText = [&window] { return window.Slaveaddr->text(); };
+    sources.hundredths = [&window] { return window.temp_High->isChecked(); };
+    sources.lineShape = [&window] { return PortLineShape(window.Connection(), window.oComm()); };
+    sources.setStation = [&window](const QString& station) { window.Slaveaddr->setText(station); };
+    sources.followLine = [&window](const LineCodes& codes) { return FollowLine(window.Connection(), codes); };
+}
 
 ToolWindows::~ToolWindows()
 {
@@ -35,9 +62,8 @@ ToolWindows::~ToolWindows()
     delete busOverview;
 }
 
-void ToolWindows::AddLineWindows(MainMenuBar& bar, LineSources given)
+void ToolWindows::AddLineWindows(MainMenuBar& bar)
 {
-    lineSources = std::move(given);
     auto* monitorAction = new QAction(&bar);
     monitorAction->setObjectName(QStringLiteral("lineMonitorAction"));
     connect(monitorAction, &QAction::triggered, this, &ToolWindows::ShowLineMonitor);
@@ -73,7 +99,7 @@ void ToolWindows::ShowCalibration()
 void ToolWindows::ShowLineMonitor()
 {
     if (!lineMonitor)
-        lineMonitor = new LineMonitorWindow(cycle, sources.seams, lineSources.lineShape, owner);
+        lineMonitor = new LineMonitorWindow(sources, cycle, owner);
     Bring(lineMonitor);
 }
 
@@ -82,7 +108,7 @@ void ToolWindows::ShowBusOverview()
     if (!line.PortOpen())
         return;
     if (!busOverview) {
-        busOverview = new BusOverviewWindow(sources, cycle, lineSources.lineShape, lineSources.setStation, owner);
+        busOverview = new BusOverviewWindow(sources, cycle, owner);
         connect(busOverview, &BusOverviewWindow::FollowInTrend, this, &ToolWindows::FollowInTrend);
     }
     Bring(busOverview);

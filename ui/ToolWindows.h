@@ -3,10 +3,10 @@
 // trend and the calibration. Both go through the main window's request cycle
 // and read the station address and the "0.01度" box at the moment they send.
 // And the line's windows of the "串口" menu: the line monitor and the overview
-// of the line's modules.
+// of the line's modules. It fills, once, what every tool takes from the main
+// window (ToolSources); the parameter files take the same.
 
 #include "CycleRequestLine.h"
-#include "LineTiming.h"
 #include "ToolSources.h"
 
 #include <QObject>
@@ -18,24 +18,24 @@ class LineMonitorWindow;
 class MainMenuBar;
 class RequestCycle;
 class TrendWindow;
+class frmMain;
 class QWidget;
 
 class ToolWindows : public QObject
 {
     Q_OBJECT
 public:
-    ToolWindows(RequestCycle& cycle, const Seams& seams, std::function<QString()> stationText,
-                std::function<bool()> hundredths, QWidget* owner);
+    // Over the window's request cycle, Slaveaddr, temp_High and connection panel;
+    // the windows open over it. Keeps only references: the window may still be
+    // in the making.
+    ToolWindows(frmMain& window, const Seams& seams);
     ~ToolWindows() override;
 
-    // What the line's windows take from the main window beyond the tools' sources.
-    struct LineSources
-    {
-        std::function<LineShape()> lineShape;           // the panel's line settings
-        std::function<void(const QString&)> setStation; // types a station into Slaveaddr
-    };
+    // What every tool takes from the main window.
+    const ToolSources& Sources() const { return sources; }
+
     // Puts "线路监视" and "模块总览" into the "串口" menu.
-    void AddLineWindows(MainMenuBar& bar, LineSources lineSources);
+    void AddLineWindows(MainMenuBar& bar);
 
     void ShowTrend();
     void ShowCalibration();
@@ -56,7 +56,6 @@ private:
     QWidget* owner;
     QPointer<TrendWindow> trend;
     QPointer<CalibrationWindow> calibration;
-    LineSources lineSources;
     QPointer<LineMonitorWindow> lineMonitor;
     QPointer<BusOverviewWindow> busOverview;
 };

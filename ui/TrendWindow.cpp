@@ -56,8 +56,7 @@ TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent) : QWidget(parent
     followed.push_back(Module{std::nullopt, Histories(kSpanMinutes[kDefaultSpanIndex] * 60000LL), {}, {}, {}});
     setObjectName(QStringLiteral("TrendWindow"));
     setWindowTitle(tr("实时曲线"));
-    schedule = std::make_unique<TrendSchedule>(*sources.line, sources.seams,
-                                               TrendSchedule::Sources{sources.stationText, sources.hundredths});
+    schedule = std::make_unique<TrendSchedule>(sources);
     connect(schedule.get(), &TrendSchedule::SampleTaken, this, &TrendWindow::OnSample);
     connect(schedule.get(), &TrendSchedule::StateChanged, this, &TrendWindow::OnStateChanged);
     connect(schedule.get(), &TrendSchedule::Refused, this,

@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "FindModuleWindow.h"
+#include "HelpBoxes.h"
 #include "LanguageChangeHook.h"
 #include "LanguageMenu.h"
 #include "LanguageSwitcher.h"
@@ -9,7 +10,6 @@
 #include "MainStatusBar.h"
 #include "MainWindowLayout.h"
 #include "MakerAddress.h"
-#include "PComm.h"
 #include "ParameterFilesMenu.h"
 #include "SongFont.h"
 #include "Twips.h"
@@ -34,28 +34,13 @@ void Bind(W*& member, const QHash<QString, QWidget*>& controls, const char* name
     Q_ASSERT_X(member, name, "the layout holds this control with this kind");
 }
 
-// The line as the open port runs it (its rate) and as the connection panel
-// sets it (parity and stop bits); the panel's rate while no port is open.
-LineShape PortLineShape(const ConnectionPanel& panel, const cComm* port)
-{
-    LineShape line;
-    line.baud = panel.Combt->currentText().toInt();
-    if (port && port->PortOpen())
-        if (const long rate = sio_getbaud(port->PortNo()); rate > 0)
-            line.baud = static_cast<int>(rate);
-    line.parityBit = panel.Parity->currentIndex() > 0;
-    line.stopBits = panel.StopBit->currentIndex() == 1 ? LineCode::StopBits::Two : LineCode::StopBits::One;
-    return line;
-}
-
 } // namespace
 
 frmMain::frmMain(Seams s, QWidget* parent)
     : QWidget(parent), cycle(s), client(new QWidget(this)), txtMonitor(new MonitorLog(client)),
       frames(cycle, s.prompt, client), panel(cycle, s.prompt, client), search(cycle, s.DoEvents, client),
-      diagnostics(s, cycle, panel, search, txtMonitor, this),
-      tools(
-          cycle, s, [this] { return Slaveaddr->text(); }, [this] { return temp_High->isChecked(); }, this),
+      menuBar(new MainMenuBar(this)), statusBar(new MainStatusBar(this)), counters(s, cycle, panel, *statusBar),
+      ports(s, cycle, panel, search, *statusBar, this), logSaving(txtMonitor, *statusBar, this), tools(*this, s),
       Slaveaddr(frames.Slaveaddr), CH1(frames.CH1), CH2(frames.CH2), RES0(frames.RES0), RES1(frames.RES1),
       NtcTemp(frames.NtcTemp), random_ID(frames.random_ID), fhGPRSaddr(frames.fhGPRSaddr), just1(frames.just1),
       just2(frames.just2), Array_type_CH1(frames.Array_type_CH1), Array_type_CH2(frames.Array_type_CH2), bt(frames.bt),
@@ -78,8 +63,17 @@ frmMain::frmMain(Seams s, QWidget* parent)
     client->setObjectName(QStringLiteral("clientArea"));
     // The menu bar gets its width before menus are added, so that it never lays them
     // out in a narrower bar (which leaves them in its hidden "»" menu)...
-    diagnostics.MenuBar()->resize(TwipsToPixels(kMainClientWidth), diagnostics.MenuBar()->height());
-    QMenu* toolsMenu = diagnostics.MenuBar()->Tools();
+    menuBar->resize(TwipsToPixels(kMainClientWidth), menuBar->height());
+    // The bars' own entries, each to the part that does it.
+    connect(menuBar->saveLogAction, &QAction::triggered, &logSaving, &MonitorLogSaving::SaveAs);
+    connect(menuBar->quitAction, &QAction::triggered, this, &QWidget::close);
+    connect(menuBar->refreshPortsAction, &QAction::triggered, &ports, &PortWatch::RefreshPortList);
+    connect(menuBar->portDetailsAction, &QAction::triggered, &ports, &PortWatch::ShowPortDetails);
+    connect(menuBar->guideAction, &QAction::triggered, this, [this] { ShowGuide(this); });
+    connect(menuBar->aboutAction, &QAction::triggered, this, [this] { ShowAbout(this); });
+    // A request without a reply may mean that the open port's device has gone.
+    connect(&counters.Counters(), &LineCounters::NoReply, &ports, &PortWatch::CheckOpenLine);
+    QMenu* toolsMenu = menuBar->Tools();
     QAction* trendAction = toolsMenu->addAction(QString(), &tools, &ToolWindows::ShowTrend);
     trendAction->setObjectName(QStringLiteral("trendAction"));
     QAction* calibrationAction = toolsMenu->addAction(QString(), &tools, &ToolWindows::ShowCalibration);
@@ -132,17 +126,16 @@ frmMain::frmMain(Seams s, QWidget* parent)
     });
     connect(&panel, &ConnectionPanel::PortStateShown, findModule,
             [findModule](bool open) { findModule->setEnabled(!open); });
-    diagnostics.MenuBar()->AddToPort(findModule);
+    menuBar->AddToPort(findModule);
 
     // The line's windows: what went over the line, and the modules on it.
-    tools.AddLineWindows(*diagnostics.MenuBar(), {[this] { return PortLineShape(panel, cycle.oComm()); },
-                                                  [this](const QString& station) { Slaveaddr->setText(station); }});
+    tools.AddLineWindows(*menuBar);
 
     // The parameter files and the two languages, in the menu bar around the client area.
-    auto* parameterFiles = new ParameterFilesMenu(*this, s);
-    diagnostics.MenuBar()->AddToFile(parameterFiles->saveAction);
-    diagnostics.MenuBar()->AddToFile(parameterFiles->loadAction);
-    AddLanguageChoices(diagnostics.MenuBar()->Language(), ApplicationLanguage());
+    auto* parameterFiles = new ParameterFilesMenu(tools.Sources(), this);
+    menuBar->AddToFile(parameterFiles->saveAction);
+    menuBar->AddToFile(parameterFiles->loadAction);
+    AddLanguageChoices(menuBar->Language(), ApplicationLanguage());
 
     // ...and their height once every menu is in the bar: the bar's height follows its titles, and
     // "语言 / Language" is as tall as a Chinese title whatever the language. Measured
@@ -158,22 +151,22 @@ void frmMain::Form_Load()
     search.CreateAutoDetect();
     cycle.CreatePortObject(); // hands timerPCComm to oComm as its poll timer
     panel.Load();
-    diagnostics.Loaded();
+    ports.Loaded();
 }
 
 void frmMain::PlaceAroundClientArea()
 {
     // The bars take the desktop's usual font, not the client area's Song face.
-    QWidget* bars[] = {diagnostics.MenuBar(), diagnostics.StatusBar()};
+    QWidget* bars[] = {menuBar, statusBar};
     for (QWidget* bar : bars)
         bar->setFont(QApplication::font(bar));
     const int width = TwipsToPixels(kMainClientWidth);
     const int height = TwipsToPixels(kMainClientHeight);
-    const int menuHeight = diagnostics.MenuBar()->sizeHint().height();
-    const int statusHeight = diagnostics.StatusBar()->sizeHint().height();
-    diagnostics.MenuBar()->setGeometry(0, 0, width, menuHeight);
+    const int menuHeight = menuBar->sizeHint().height();
+    const int statusHeight = statusBar->sizeHint().height();
+    menuBar->setGeometry(0, 0, width, menuHeight);
     client->setGeometry(0, menuHeight, width, height);
-    diagnostics.StatusBar()->setGeometry(0, menuHeight + height, width, statusHeight);
+    statusBar->setGeometry(0, menuHeight + height, width, statusHeight);
     setFixedSize(width, menuHeight + height + statusHeight);
 }
 
@@ -203,7 +196,7 @@ void frmMain::TranslateTexts()
     cycle.SetMonitorLabels(QCoreApplication::translate("Monitor", "发送: "),
                            QCoreApplication::translate("Monitor", "接收: "));
     // The bars keep the desktop's usual font, not the client area's face.
-    for (QWidget* bar : {static_cast<QWidget*>(diagnostics.MenuBar()), static_cast<QWidget*>(diagnostics.StatusBar())})
+    for (QWidget* bar : {static_cast<QWidget*>(menuBar), static_cast<QWidget*>(statusBar)})
         bar->setFont(QApplication::font(bar));
     setWindowTitle(tr("ZRV7716 热敏电阻变送器 调试软件 ") + kMakerWebAddress.toUpper());
     // The log is a record: once anything has been logged, it stays as it was written.

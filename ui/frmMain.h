@@ -12,11 +12,13 @@
 #include "AutoSearch.h"
 #include "ConnectionPanel.h"
 #include "MonitorLog.h"
+#include "MonitorLogSaving.h"
 #include "ParameterFrames.h"
+#include "PortWatch.h"
 #include "RequestCycle.h"
 #include "Seams.h"
+#include "StatusBarCounters.h"
 #include "ToolWindows.h"
-#include "WindowDiagnostics.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -27,6 +29,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class MainMenuBar;
+class MainStatusBar;
 class QPushButton;
 
 class frmMain : public QWidget
@@ -53,8 +57,15 @@ public:
     bool AllowMonitor() const { return cycle.AllowMonitor(); }
     // The auto-detect engine; empty between searches once the window has loaded one.
     cAutoComm* oAC() const { return search.oAC(); }
-    // The menu bar above the client area and the status bar below it.
-    WindowDiagnostics& Diagnostics() { return diagnostics; }
+    // The menu bar above the client area and the status bar below it, and the
+    // parts that tell through them.
+    MainMenuBar* MenuBar() const { return menuBar; }
+    MainStatusBar* StatusBar() const { return statusBar; }
+    LineCounters& Counters() { return counters.Counters(); }
+    PortWatch& Ports() { return ports; }
+    MonitorLogSaving& LogSaving() { return logSaving; }
+    // The tool windows, and what every tool takes from the window.
+    ToolWindows& Tools() { return tools; }
 
 private:
     // Declared first: the parts below refer to it, and it outlives them.
@@ -68,7 +79,11 @@ private:
     ParameterFrames frames;
     ConnectionPanel panel;
     AutoSearch search;
-    WindowDiagnostics diagnostics;
+    MainMenuBar* const menuBar;
+    MainStatusBar* const statusBar;
+    StatusBarCounters counters; // the line's counters and the no-reply hint
+    PortWatch ports;            // why a port does not open, the port list and the open line
+    MonitorLogSaving logSaving;
     ToolWindows tools; // 工具: the live trend and the calibration
 
 public:

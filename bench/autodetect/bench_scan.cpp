@@ -86,6 +86,28 @@ bool CliFinds(const QString& output)
            output.contains(QStringLiteral("parity: odd"));
 }
 
+// `zrv7716-cli scan` of the ports as a process, runs times, each with a fresh
+// settings folder so that no remembered setting helps.
+Figures CliScans(int runs, const QStringList& portMap, const QStringList& comNames)
+{
+    Figures figures;
+    for (int i = 0; i < runs; ++i) {
+        QTemporaryDir config;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZRV7716_PORTS"), portMap.join(u','));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        p.setProcessEnvironment(env);
+        QElapsedTimer wall;
+        wall.start();
+        p.start(QStringLiteral(ZRV_CLI_PATH), {QStringLiteral("scan"), QStringLiteral("-p"), comNames.join(u',')});
+        p.waitForFinished(60000);
+        figures.ms.push_back(wall.elapsed());
+        figures.found += CliFinds(QString::fromUtf8(p.readAllStandardOutput())) && p.exitCode() == 0;
+    }
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,41 +136,16 @@ int main(int argc, char** argv)
         comNames << QStringLiteral("COM%1").arg(n);
     }
 
-    // Each run with a fresh settings folder, so no remembered setting helps.
-    Figures cli;
-    for (int i = 0; i < runs; ++i) {
-        QTemporaryDir config;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZRV7716_PORTS"), mapText.join(u','));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        p.setProcessEnvironment(env);
-        QElapsedTimer wall;
-        wall.start();
-        p.start(QStringLiteral(ZRV_CLI_PATH), {QStringLiteral("scan"), QStringLiteral("-p"), comNames.join(u',')});
-        p.waitForFinished(60000);
-        cli.ms.push_back(wall.elapsed());
-        cli.found += CliFinds(QString::fromUtf8(p.readAllStandardOutput())) && p.exitCode() == 0;
-    }
+    const Figures cli = CliScans(runs, mapText, comNames);
 
     Figures inProcess;
     for (int i = 0; i < runs; ++i) {
-        ScanEnvironment env = ScanEnvironment::Real(NewQtTimer, nullptr);
-        FastScan scan(env);
         ScanOptions options;
         for (auto it = map.begin(); it != map.end(); ++it)
             options.targets.append(ScanTarget{it.key(), it.value()});
-        bool found = false;
-        QObject::connect(&scan, &FastScan::ModuleFound, [&](const FoundModule& m) {
-            found = m.target.comPort == kPorts && m.setting == LineSetting{115200, ScanParity::Odd};
-        });
-        QElapsedTimer wall;
-        wall.start();
-        scan.Start(options);
-        while (scan.Running() && wall.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        inProcess.ms.push_back(wall.elapsed());
-        inProcess.found += found;
+        const InProcessRun run = ScanInProcess(options, sim.linkPath(), LineSetting{115200, ScanParity::Odd}, nullptr);
+        inProcess.ms.push_back(run.ms);
+        inProcess.found += run.found;
     }
 
     std::printf("| `zrv7716-cli scan` of 16 ports (process start to exit) | %s |\n", qPrintable(cli.Summary()));
@@ -164,21 +161,7 @@ int main(int argc, char** argv)
         }
         QStringList pacedMap = mapText;
         pacedMap.last() = QStringLiteral("COM%1=%2").arg(kPorts).arg(paced.linkPath());
-        Figures pacedCli;
-        for (int i = 0; i < runs; ++i) {
-            QTemporaryDir config;
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("ZRV7716_PORTS"), pacedMap.join(u','));
-            env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-            p.setProcessEnvironment(env);
-            QElapsedTimer wall;
-            wall.start();
-            p.start(QStringLiteral(ZRV_CLI_PATH), {QStringLiteral("scan"), QStringLiteral("-p"), comNames.join(u',')});
-            p.waitForFinished(60000);
-            pacedCli.ms.push_back(wall.elapsed());
-            pacedCli.found += CliFinds(QString::fromUtf8(p.readAllStandardOutput())) && p.exitCode() == 0;
-        }
+        const Figures pacedCli = CliScans(runs, pacedMap, comNames);
         std::printf("| behind a 16 ms USB hand-over: `zrv7716-cli scan` of 16 ports | %s |\n",
                     qPrintable(pacedCli.Summary()));
 

@@ -2,7 +2,9 @@
 // calls it: wall time, CPU time (user + system) and peak resident memory, as
 // the kernel counts them for the child (wait4), median of many runs, against
 // the virtual module at 9600 bit/s. Once with a device path, once with a COM
-// name mapped through ZRV7716_PORTS, once with a COM name from the settings file.
+// name mapped through ZRV7716_PORTS, once with a COM name from the settings file;
+// beside them the command line's start alone (--version) and the floor, the
+// same read by a program on Qt Core and Qt Serial Port alone (cli_read_floor).
 //   bench_cli_start [RUNS [PROGRAM]]     default 30 runs, the built zrv7716-cli
 #include "BenchMode.h"
 #include "ProcFigures.h"
@@ -16,9 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -48,16 +50,25 @@ void RunOnce(const QByteArray& program, const QList<QByteArray>& arguments, cons
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // fork, not posix_spawn: posix_spawn shares this process's memory until the
+    // exec (vfork), and the kernel counts that memory into the child's peak
+    // resident figure, so every program would seem to peak at least at this
+    // benchmark's own size (9 MB). After a fork only the pages this process has
+    // written to are the child's until the exec: a C program that does nothing
+    // measures 1.1 MB this way. Between fork and exec the child calls only
+    // async-signal-safe functions (Qt may have started threads here).
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     QElapsedTimer wall;
     wall.start();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execve(program.constData(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(devNull);
+    if (pid < 0) {
         ++figures.failed;
         return;
     }
@@ -73,12 +84,11 @@ void RunOnce(const QByteArray& program, const QList<QByteArray>& arguments, cons
     figures.peakMb << usage.ru_maxrss / 1024.0;
 }
 
-void Row(const char* how, const Figures& f, int runs)
+void Row(const char* how, const Figures& f, int runs, const char* aim)
 {
     using ProcFigures::Median;
-    std::printf("| command line, one read temps per process at 9600 bit/s, %s, median of %d (aim CPU 5 ms, peak 8 MB) "
-                "| wall %.1f ms, CPU %.1f ms, peak resident %.1f MB%s |\n",
-                how, runs, Median(f.wallMs), Median(f.cpuMs), Median(f.peakMb),
+    std::printf("| command line, %s, median of %d (%s) | wall %.1f ms, CPU %.1f ms, peak resident %.1f MB%s |\n", how,
+                runs, aim, Median(f.wallMs), Median(f.cpuMs), Median(f.peakMb),
                 f.failed ? qPrintable(QStringLiteral(", %1 failed").arg(f.failed)) : "");
 }
 
@@ -105,17 +115,23 @@ int main(int argc, char** argv)
     ini.close();
     const QList<QByteArray> freshHome = {"XDG_CONFIG_HOME=" + home.path().toLocal8Bit()};
 
-    Figures path, environment, settings;
+    Figures path, environment, settings, version, floor;
     for (int i = 0; i < runs; ++i) {
-        // Interleaved, so a change in the machine's load falls on all three alike.
+        // Interleaved, so a change in the machine's load falls on all alike.
         RunOnce(program, {"-p", link, "-b", "9600", "read", "temps"}, freshHome, path);
         RunOnce(program, {"-p", "COM5", "-b", "9600", "read", "temps"},
                 freshHome + QList<QByteArray>{"ZRV7716_PORTS=COM5=" + link}, environment);
         RunOnce(program, {"-p", "COM7", "-b", "9600", "read", "temps"}, freshHome, settings);
+        RunOnce(program, {"--version"}, freshHome, version);
+        RunOnce(ZRV_CLI_FLOOR, {link}, freshHome, floor);
     }
     sim.stop();
-    Row("device path", path, runs);
-    Row("COM name from ZRV7716_PORTS", environment, runs);
-    Row("COM name from the settings file", settings, runs);
-    return path.failed + environment.failed + settings.failed == 0 ? 0 : 1;
+    const char* aim = "aim CPU 5 ms, peak 8 MB, wall no slower than before";
+    Row("one read temps per process at 9600 bit/s, device path", path, runs, aim);
+    Row("one read temps per process at 9600 bit/s, COM name from ZRV7716_PORTS", environment, runs, aim);
+    Row("one read temps per process at 9600 bit/s, COM name from the settings file", settings, runs, aim);
+    Row("zrv7716-cli --version, start and exit only", version, runs, "beside the read: what start-up costs");
+    Row("floor, a program on Qt Core and Qt Serial Port alone doing the same read (cli_read_floor)", floor, runs,
+        "beside the read: what Qt and the loader cost");
+    return path.failed + environment.failed + settings.failed + version.failed + floor.failed == 0 ? 0 : 1;
 }

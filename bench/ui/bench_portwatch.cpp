@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         while (settle.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
-        PortListWatcher& watcher = window.Diagnostics().Watcher();
+        PortListWatcher& watcher = window.Ports().Watcher();
         const QStringList watched = watcher.Watched();
         const double watching = idleShare(seconds);
         watcher.Watch({});
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
         std::printf("| port list, one look after a folder changed (snapshot) | %.0f µs |\n",
                     meanMicros(50, [&] { (void)PortListWatcher::DeviceSnapshot(named); }));
         std::printf("| port list, one refresh (ports tried, list and survey) | %.0f µs |\n",
-                    meanMicros(10, [&] { window.Diagnostics().RefreshPortList(); }));
+                    meanMicros(10, [&] { window.Ports().RefreshPortList(); }));
         std::printf("| port list, one reading of the system's ports (a 1 s poll pays it every second) | %.0f µs |\n",
                     meanMicros(50, [] { (void)QSerialPortInfo::availablePorts(); }));
         {

@@ -208,6 +208,12 @@ private slots:
         QTest::newRow("ten digits")    << "0000000001"   << 0   << 1;
         QTest::newRow("letters")       << "12a"          << 0   << -1;
         QTest::newRow("above range")   << "100000"       << 0   << -1;
+        // One newline at the very end is let through (a "$"-anchored pattern did
+        // the same, and the numbers read through it); anything more is not.
+        QTest::newRow("final newline") << "COM3\n"       << 3   << -1;
+        QTest::newRow("number, newline") << "9600\n"     << 0   << 9600;
+        QTest::newRow("two newlines")  << "9600\n\n"     << 0   << -1;
+        QTest::newRow("newline first") << "\n9600"       << 0   << -1;
         // clang-format on
     }
     void comNamesAndWholeNumbers()

@@ -128,7 +128,7 @@ QString Summary(const BusModule& m)
     const auto o = [](auto v) { return v ? QString::number(*v) : QStringLiteral("-"); };
     return QStringLiteral("%1 id%2 %3/%4 b%5 s%6 p%7 %8ms c%9 d%10 r%11")
         .arg(m.station)
-        .arg(o(m.id), o(m.ch1Tenths), o(m.ch2Tenths), o(m.baudCode), o(m.stopCode), o(m.parityCode), o(m.replyMs))
+        .arg(o(m.id), o(m.ch1), o(m.ch2), o(m.baudCode), o(m.stopCode), o(m.parityCode), o(m.replyMs))
         .arg(m.cleanReplies)
         .arg(m.damagedReplies)
         .arg(m.refusals);
@@ -181,6 +181,7 @@ void TestBusSweep::steps_data()
     QTest::newRow("baud") << 12 << int(BusItem::Baud) << "0C 03 00 03 00 01";
     QTest::newRow("stop") << 12 << int(BusItem::Stop) << "0C 03 00 08 00 01";
     QTest::newRow("parity") << 1 << int(BusItem::Parity) << "01 03 00 09 00 01";
+    QTest::newRow("fine temperatures") << 7 << int(BusItem::FineTemperatures) << "07 03 00 3C 00 02";
 }
 
 void TestBusSweep::steps()
@@ -340,8 +341,8 @@ void TestBusSweep::refreshReadsOneModuleAfterAnother()
     const QStringList reads{f.line.sent.value(afterSweep).request, f.line.sent.value(afterSweep + 1).request};
     QCOMPARE(reads, (QStringList{"03 03 00 28 00 02", "07 03 00 28 00 02"}));
     QCOMPARE(f.line.sent.size(), afterSweep + 2);
-    QCOMPARE(f.modules.At(3)->ch1Tenths, std::optional<int16_t>(300));
-    QCOMPARE(f.modules.At(7)->ch2Tenths, std::optional<int16_t>(-50));
+    QCOMPARE(f.modules.At(3)->ch1, std::optional<int16_t>(300));
+    QCOMPARE(f.modules.At(7)->ch2, std::optional<int16_t>(-50));
     QCOMPARE(f.bus.maxAwaiting, 1);
     // A refresh round that ends as planned is no news.
     QCOMPARE(f.ends.size(), 1);

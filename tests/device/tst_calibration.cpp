@@ -122,8 +122,10 @@ private slots:
         ManualClock clock;
         RecordingPrompt prompt;
         FakeRequestLine line{clock.NewTimer()};
-        CalibrationRun run(line, clock.MakeSeams(&prompt),
-                           {[] { return QStringLiteral("1"); }, [hundredths] { return hundredths; }});
+        CalibrationRun run({.line = &line,
+                            .seams = clock.MakeSeams(&prompt),
+                            .stationText = [] { return QStringLiteral("1"); },
+                            .hundredths = [hundredths] { return hundredths; }});
         QStringList done;
         connect(&run, &CalibrationRun::Done, [&](const QString& o, const Reading& r) { done << o << ReadingDigits(r); });
         run.Start(channel, channel == 1 ? QStringLiteral("25.0") : QStringLiteral("25.01"), 3);
@@ -172,7 +174,7 @@ private slots:
         ManualClock clock;
         RecordingPrompt prompt;
         FakeRequestLine line{clock.NewTimer()};
-        CalibrationRun run(line, clock.MakeSeams(&prompt), {[] { return QStringLiteral("1"); }, [] { return false; }});
+        CalibrationRun run({&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [] { return false; }});
         QList<CalibrationRun::Failure> failures;
         connect(&run, &CalibrationRun::Failed,
                 [&](CalibrationRun::Failure f, const CalibrationResult&) { failures << f; });
@@ -194,7 +196,7 @@ private slots:
         ManualClock clock;
         RecordingPrompt prompt;
         FakeRequestLine line{clock.NewTimer()};
-        CalibrationRun run(line, clock.MakeSeams(&prompt), {[] { return QStringLiteral("1"); }, [] { return false; }});
+        CalibrationRun run({&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [] { return false; }});
         line.PressButton(2, QStringLiteral("01 03 00 28 00 01"));
         run.Start(1, QStringLiteral("25"), 1);
         QVERIFY(line.sent.isEmpty());

@@ -55,6 +55,7 @@ QString VerdictName(LineVerdict v)
     case LineVerdict::BadCrc: return "badcrc";
     case LineVerdict::CutShort: return "cutshort";
     case LineVerdict::Echo: return "echo";
+    case LineVerdict::EchoOrReply: return "echoorreply";
     case LineVerdict::Unasked: return "unasked";
     case LineVerdict::NoReply: return "noreply";
     }
@@ -104,6 +105,10 @@ private slots:
     void frames_data();
     void frames();
     void keepsAtMostItsBound();
+    void writeCopies_data();
+    void writeCopies();
+    void learnsWhetherTheLineEchoes_data();
+    void learnsWhetherTheLineEchoes();
     void clearForgetsEverything();
     void lineText_data();
     void lineText();
@@ -167,6 +172,49 @@ void TestLineMonitor::frames_data()
     QTest::newRow("a write's reply repeats its request: not an echo")
         << 0 << 9600 << QStringList{"out 100 01 06 00 01 00 05", "in 150 01 06 00 01 00 05 ~"}
         << QStringList{"out 100 request st1 len8", "in 150 ok +41 st1 len8"} << "1: 1/1/0/0/0 41/41/41";
+    // A write's reply is a copy of it. Reads every 50 ms: a copy read 20 ms after the
+    // request's end may be an echo or a reply by its time alone.
+    const QString write1 = "out 100 01 06 00 01 00 05";
+    const QString copy = "01 06 00 01 00 05 ~";
+    QTest::newRow("a write's copy before the module could answer is its echo")
+        << 0 << 9600 << QStringList{write1, "in 110 " + copy, "in 150 " + copy}
+        << QStringList{"out 100 request st1 len8", "in 110 echo st1 len8", "in 150 ok +41 st1 len8"}
+        << "1: 1/1/0/0/0 41/41/41";
+    QTest::newRow("a write on a line whose reads were echoed")
+        << 50 << 9600 << QStringList{read1,
+                                     "in 150 01 03 00 21 00 01 ~",
+                                     "in 200 01 03 02 12 34 ~",
+                                     "out 300 01 06 00 01 00 05",
+                                     "in 330 " + copy,
+                                     "in 380 " + copy}
+        << QStringList{"out 100 request st1 len8", "in 150 echo st1 len8", "in 200 ok +91 st1 len7",
+                       "out 300 request st1 len8", "in 330 echo st1 len8", "in 380 ok +71 st1 len8"}
+        << "1: 2/2/0/0/0 71/81/91";
+    QTest::newRow("a write on an echoing line that does not answer")
+        << 50 << 9600 << QStringList{read1,
+                                     "in 150 01 03 00 21 00 01 ~",
+                                     "in 200 01 03 02 12 34 ~",
+                                     "out 300 01 06 00 01 00 05",
+                                     "in 330 " + copy,
+                                     "idle 2000"}
+        << QStringList{"out 100 request st1 len8", "in 150 echo st1 len8", "in 200 ok +91 st1 len7",
+                       "out 300 request st1 len8", "in 330 echo st1 len8", "none 1809 noreply st1 len0"}
+        << "1: 2/1/1/0/0 91/91/91";
+    QTest::newRow("a write on a line whose reads came back without echo")
+        << 50 << 9600 << QStringList{read1, "in 150 01 03 02 12 34 ~", "out 300 01 06 00 01 00 05", "in 330 " + copy}
+        << QStringList{"out 100 request st1 len8", "in 150 ok +41 st1 len7", "out 300 request st1 len8",
+                       "in 330 ok +21 st1 len8"}
+        << "1: 2/2/0/0/0 21/31/41";
+    QTest::newRow("a write, nothing known: said so, and a second copy shows the first was the echo")
+        << 50 << 9600 << QStringList{write1, "in 130 " + copy, "in 180 " + copy}
+        << QStringList{"out 100 request st1 len8", "in 130 echoorreply st1 len8", "in 180 ok +71 st1 len8"}
+        << "1: 1/1/0/0/0 71/71/71";
+    QTest::newRow("a write, nothing known, one copy: neither answered nor unanswered")
+        << 50 << 9600 << QStringList{write1, "in 130 " + copy, "idle 2000"}
+        << QStringList{"out 100 request st1 len8", "in 130 echoorreply st1 len8"} << "1: 1/0/0/0/0 -/-/-";
+    QTest::newRow("a write's refusal is no copy: the reply")
+        << 50 << 9600 << QStringList{write1, "in 130 01 86 02 ~"}
+        << QStringList{"out 100 request st1 len8", "in 130 exception code2 +21 st1 len5"} << "1: 1/1/0/0/1 21/21/21";
     QTest::newRow("no reply within the limit")
         << 0 << 9600 << QStringList{read1, "idle 1000", "idle 1700"}
         << QStringList{"out 100 request st1 len8", "none 1609 noreply st1 len0"} << "1: 1/0/1/0/0 -/-/-";
@@ -214,6 +262,68 @@ void TestLineMonitor::frames()
     QCOMPARE(StatsText(m.Stats()), stats);
     QCOMPARE(m.TakeAdded(), qsizetype(entries.size()));
     QCOMPARE(m.TakeAdded(), qsizetype(0));
+}
+
+void TestLineMonitor::writeCopies_data()
+{
+    QTest::addColumn<int>("afterEndMs"); // the copy's first read, after the request's reckoned end
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("readEveryMs");
+    QTest::addColumn<int>("lineEchoes"); // -1 not known, 0 no, 1 yes
+    QTest::addColumn<int>("copy");       // WriteCopy
+    const int echo = int(WriteCopy::Echo), reply = int(WriteCopy::Reply), unknown = int(WriteCopy::Unknown);
+    // 9600: 3.5 characters are 3.6 ms; an echo is read within 16 ms hand-over + the read interval + 4 ms.
+    QTest::newRow("at once: echo, whatever is known") << 0 << 9600 << 50 << 0 << echo;
+    QTest::newRow("within the module's silence") << 1 << 9600 << 50 << -1 << echo;
+    QTest::newRow("when the module may begin") << 2 << 9600 << 50 << -1 << unknown;
+    QTest::newRow("in between, line echoes") << 30 << 9600 << 50 << 1 << echo;
+    QTest::newRow("in between, line does not echo") << 30 << 9600 << 50 << 0 << reply;
+    QTest::newRow("in between, not known") << 30 << 9600 << 50 << -1 << unknown;
+    QTest::newRow("the last moment an echo is read") << 70 << 9600 << 50 << -1 << unknown;
+    QTest::newRow("after any echo: reply, whatever is known") << 71 << 9600 << 50 << 1 << reply;
+    QTest::newRow("reads at once: after any echo sooner") << 21 << 9600 << 0 << -1 << reply;
+    QTest::newRow("1200 bit/s: 29 ms of silence") << 27 << 1200 << 50 << -1 << echo;
+}
+
+void TestLineMonitor::writeCopies()
+{
+    QFETCH(int, afterEndMs);
+    QFETCH(int, baud);
+    QFETCH(int, readEveryMs);
+    QFETCH(int, lineEchoes);
+    QFETCH(int, copy);
+    const LineShape line{baud, false, LineCode::StopBits::One};
+    const CopyTime time = TimeOfCopy(1000 + static_cast<uint32_t>(afterEndMs), 1000, line, readEveryMs);
+    const std::optional<bool> known = lineEchoes < 0 ? std::nullopt : std::optional<bool>(lineEchoes == 1);
+    QCOMPARE(int(JudgeWriteCopy(time, known)), copy);
+}
+
+void TestLineMonitor::learnsWhetherTheLineEchoes_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("lineEchoes"); // -1 not known, 0 no, 1 yes
+    const QString read1 = "out 100 01 03 00 21 00 01";
+    QTest::newRow("nothing yet") << QStringList{read1} << -1;
+    QTest::newRow("a read's echo") << QStringList{read1, "in 130 01 03 00 21 00 01 ~"} << 1;
+    QTest::newRow("a read's clean reply first") << QStringList{read1, "in 150 01 03 02 12 34 ~"} << 0;
+    QTest::newRow("a damaged reply tells nothing") << QStringList{read1, "in 150 01 03 02 12 34 00 00"} << -1;
+    QTest::newRow("no reply tells nothing") << QStringList{read1, "idle 3000"} << -1;
+    QTest::newRow("the latest request decides")
+        << QStringList{read1, "in 130 01 03 00 21 00 01 ~", "in 180 01 03 02 12 34 ~", "out 300 01 03 00 21 00 01",
+                       "in 350 01 03 02 12 34 ~"}
+        << 0;
+}
+
+void TestLineMonitor::learnsWhetherTheLineEchoes()
+{
+    QFETCH(QStringList, script);
+    QFETCH(int, lineEchoes);
+    LineMonitor m(50, 150);
+    m.SetLine(LineShape{9600, false, LineCode::StopBits::One});
+    Play(m, script);
+    QCOMPARE(m.LineEchoes(), lineEchoes < 0 ? std::nullopt : std::optional<bool>(lineEchoes == 1));
+    m.Clear();
+    QCOMPARE(m.LineEchoes(), std::nullopt);
 }
 
 void TestLineMonitor::keepsAtMostItsBound()

@@ -52,10 +52,11 @@ struct ScheduleFixture
     FakeRequestLine line{clock.NewTimer()};
     QString station = QStringLiteral("1");
     bool hundredths = false;
-    TrendSchedule schedule{line,
-                           clock.MakeSeams(&prompt),
-                           {[this] { return station; }, [this] { return hundredths; },
-                            [this] { return kStart.addMSecs(clock.Now() - 1000); }}};
+    TrendSchedule schedule{{.line = &line,
+                            .seams = clock.MakeSeams(&prompt),
+                            .stationText = [this] { return station; },
+                            .hundredths = [this] { return hundredths; },
+                            .wallClock = [this] { return kStart.addMSecs(clock.Now() - 1000); }}};
     QList<TrendSample> samples;
     QList<OperatorMessage> refusals;
 

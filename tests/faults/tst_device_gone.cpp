@@ -39,8 +39,8 @@ struct Fixture
         window.cmdOpenPort_Click();
     }
     ~Fixture() { PComm::UseBackend(nullptr); }
-    QString Problem() { return window.Diagnostics().StatusBar()->PortProblem(); }
-    QString Notice() { return window.Diagnostics().StatusBar()->Notice(); }
+    QString Problem() { return window.StatusBar()->PortProblem(); }
+    QString Notice() { return window.StatusBar()->Notice(); }
 
     std::shared_ptr<MemorySerialBackend> serial = std::make_shared<MemorySerialBackend>();
     MemorySerialBackend::Port& port = serial->AddPort(1);
@@ -91,8 +91,10 @@ private slots:
 
         // A tool says so too, and sends nothing.
         CycleRequestLine line(f.window.Cycle());
-        TrendSchedule trend(line, f.clock.MakeSeams(&f.prompt),
-                            {[&f] { return f.window.Slaveaddr->text(); }, [] { return false; }});
+        TrendSchedule trend({.line = &line,
+                             .seams = f.clock.MakeSeams(&f.prompt),
+                             .stationText = [&f] { return f.window.Slaveaddr->text(); },
+                             .hundredths = [] { return false; }});
         QList<TrendSample> samples;
         QObject::connect(&trend, &TrendSchedule::SampleTaken, [&](const TrendSample& s) { samples << s; });
         trend.Start();
@@ -140,7 +142,7 @@ private slots:
         held.opens = true; // the other program quits
         clock.Advance(PortListWatcher::RecheckMs);
         QVERIFY(window.ComboPort->findText(QStringLiteral("COM2")) >= 0);
-        const QString notice = window.Diagnostics().StatusBar()->Notice();
+        const QString notice = window.StatusBar()->Notice();
         QVERIFY2(notice.contains(QStringLiteral("COM2")) && notice.contains(QStringLiteral("可以打开")),
                  qPrintable(notice));
         // Nothing is left to try again.

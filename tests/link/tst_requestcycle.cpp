@@ -8,6 +8,7 @@
 #include "RecordingPrompt.h"
 #include "RequestCycle.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -192,7 +193,9 @@ private slots:
         f.Open();
         QList<std::pair<QByteArray, uint32_t>> pieces;
         QObject::connect(f.cycle.get(), &RequestCycle::BytesArrived, f.cycle.get(),
-                         [&](const QByteArray& bytes, uint32_t tick) { pieces.append({bytes, tick}); });
+                         [&](const QByteArray& bytes, uint32_t tick) {
+                             pieces.append({bytes, tick});
+                         });
         const uint32_t start = f.clock.Now();
         f.port.Feed(hex("010304"));
         f.clock.Advance(60); // the poll at +50 reads it
@@ -269,6 +272,70 @@ private slots:
         QCOMPARE(f.cycle->Timer1()->interval(), 10);
         f.clock.Advance(10);
         QCOMPARE(activeWhenHeard.size(), 2);
+    }
+
+    // Only a tool's request of which nothing has come back is given up; given up,
+    // the line stays held until a poll has read nothing for the listen-out.
+    void givingUpAReply_data()
+    {
+        QTest::addColumn<bool>("tools");
+        QTest::addColumn<QByteArray>("before"); // bytes that came before the give-up was asked
+        QTest::addColumn<QByteArray>("within"); // bytes that come after it, before the next poll
+        QTest::addColumn<bool>("givenUp");
+        QTest::addColumn<bool>("listensOut");
+        QTest::newRow("a tool's, silent") << true << QByteArray() << QByteArray() << true << true;
+        QTest::newRow("a button's") << false << QByteArray() << QByteArray() << false << false;
+        QTest::newRow("a tool's, a byte came") << true << hex("01") << QByteArray() << false << false;
+        QTest::newRow("a tool's, a byte by the next poll") << true << QByteArray() << hex("01") << true << false;
+    }
+    void givingUpAReply()
+    {
+        QFETCH(bool, tools);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, within);
+        QFETCH(bool, givenUp);
+        QFETCH(bool, listensOut);
+        CycleFixture f;
+        f.Open();
+        if (tools)
+            f.cycle->SendToolRequest(9100, QStringLiteral("01 03 00 28 00 01"));
+        else
+            f.cycle->SendCommand(QStringLiteral("01 03 00 28 00 01"));
+        if (!before.isEmpty())
+            f.port.Feed(before);
+        f.clock.Advance(51); // a poll has read what came
+        QCOMPARE(f.cycle->GiveUpToolReply(40), givenUp);
+        if (!within.isEmpty())
+            f.port.Feed(within);
+        f.clock.Advance(50);
+        QCOMPARE(f.cycle->ListeningOut(), listensOut);
+        QVERIFY(f.cycle->ReplyAwaited());
+        if (!listensOut)
+            return;
+        QSignalSpy overdue(f.cycle.get(), &RequestCycle::ReplyOverdue);
+        QVERIFY(f.clock.AdvanceUntil([&] { return !f.cycle->ReplyAwaited(); }, 1000));
+        QCOMPARE(overdue.size(), 1);
+        QVERIFY(f.seen->decoded.isEmpty());
+    }
+
+    // A reply that comes while the line listens out is taken to its end and
+    // dropped: neither decoded nor logged, nor counted as a damaged frame.
+    void aLateReplyIsDropped()
+    {
+        CycleFixture f;
+        f.Open();
+        QSignalSpy late(f.cycle.get(), &RequestCycle::LateReplyDropped);
+        f.cycle->SendToolRequest(9100, QStringLiteral("01 03 00 28 00 01"));
+        f.clock.Advance(51);
+        QVERIFY(f.cycle->GiveUpToolReply(40));
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.cycle->ListeningOut(); }, 100));
+        f.port.Feed(hex("01030200FD79C5"));
+        QVERIFY(f.clock.AdvanceUntil([&] { return !f.cycle->ReplyAwaited(); }, 2000));
+        QCOMPARE(late.size(), 1);
+        QCOMPARE(late[0][0].toByteArray(), hex("01030200FD79C5"));
+        QVERIFY(f.seen->decoded.isEmpty());
+        QVERIFY(f.seen->dropped.isEmpty());
+        QVERIFY(!f.seen->log.contains(QStringLiteral("接收")));
     }
 };
 

@@ -7,10 +7,7 @@
 #include "LineMonitorWindow.h"
 #include "MainMenuBar.h"
 #include "Prompt.h"
-#include "RecordingPrompt.h"
-#include "QtSerialBackend.h"
-#include "SimProcess.h"
-#include "frmMain.h"
+#include "WindowOnSim.h"
 
 #include <QAction>
 #include <QLabel>
@@ -22,51 +19,35 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
-
-constexpr int kComPort = 3;
-
-} // namespace
-
 class tst_bus_e2e : public QObject
 {
     Q_OBJECT
 
-    SimProcess sim;
-    RecordingPrompt prompt;
-    std::unique_ptr<frmMain> w;
+    WindowOnSim on;
+    frmMain* w = nullptr;
 
     template <typename Window>
     Window& Open(const char* action)
     {
-        w->findChild<QAction*>(QString::fromLatin1(action))->trigger();
-        return *w->findChild<Window*>();
+        return on.Open<Window>(action);
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(sim.start(SimProcess::usbAdapter(16) + QStringList{"--stations", "3,7,12"}),
-                 qPrintable(sim.errorString()));
-        PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, sim.linkPath()}}));
-        w = std::make_unique<frmMain>(Seams::Real(&prompt));
-        w->Cycle().SetAllowMonitor(true);
-        w->Cycle().CreatePortObject();
-        QCOMPARE(w->oComm()->OpenComm(kComPort, 9600, 0, 0), 0);
+        QVERIFY2(on.Start(SimProcess::usbAdapter(16) + QStringList{"--stations", "3,7,12"}), qPrintable(on.error));
+        w = on.window.get();
     }
     void cleanupTestCase()
     {
-        if (w && w->oComm())
-            w->oComm()->CloseComm();
-        w.reset();
-        PComm::UseBackend(nullptr);
-        sim.stop();
+        w = nullptr;
+        on.Stop();
     }
 
     void overviewFindsTheThreeAndMonitorTimesThem()
     {
         // The overview's entry follows the port as the "串口" menu opens.
-        emit w->Diagnostics().MenuBar()->Port()->aboutToShow();
+        emit w->MenuBar()->Port()->aboutToShow();
         QVERIFY(w->findChild<QAction*>(QStringLiteral("busOverviewAction"))->isEnabled());
         LineMonitorWindow& monitor = Open<LineMonitorWindow>("lineMonitorAction");
         BusOverviewWindow& overview = Open<BusOverviewWindow>("busOverviewAction");
@@ -110,7 +91,7 @@ private slots:
         }
         QCOMPARE(stats.value(1).noReply, 1);
         QVERIFY(monitor.view->toPlainText().contains(QStringLiteral("正常")));
-        QVERIFY(prompt.messages.isEmpty());
+        QVERIFY(on.prompt.messages.isEmpty());
     }
 };
 

@@ -26,7 +26,8 @@ struct Module
 {
     uint16_t id = 0;
     int16_t ch1 = 0, ch2 = 0;
-    bool garbled = false; // two modules on the address: every reply collides
+    bool garbled = false;         // two modules on the address: every reply collides
+    int16_t fine1 = 0, fine2 = 0; // CH1 and CH2 in 0.01 degree
 };
 
 struct Fixture
@@ -41,6 +42,7 @@ struct Fixture
     QMap<int, Module> modules;
     QString typedStation;
     int requests = 0;
+    bool hundredths = false; // the main window's "0.01度" box
 
     Fixture()
     {
@@ -51,13 +53,16 @@ struct Fixture
         cycle->CreatePortObject();
         cycle->oComm()->OpenComm(1, 9600, 0, 0);
         line = std::make_unique<CycleRequestLine>(*cycle);
-        ToolSources sources{line.get(), seams, [] { return QStringLiteral("1"); }, [] { return false; }};
-        window = std::make_unique<BusOverviewWindow>(
-            sources, *cycle,
-            [] {
-                return LineShape{9600, false, LineCode::StopBits::One};
-            },
-            [this](const QString& s) { typedStation = s; });
+        ToolSources sources{.line = line.get(),
+                            .seams = seams,
+                            .stationText = [] { return QStringLiteral("1"); },
+                            .hundredths = [this] { return hundredths; },
+                            .lineShape =
+                                [] {
+                                    return LineShape{9600, false, LineCode::StopBits::One};
+                                },
+                            .setStation = [this](const QString& s) { typedStation = s; }};
+        window = std::make_unique<BusOverviewWindow>(sources, *cycle);
         window->show();
     }
     ~Fixture()
@@ -83,11 +88,13 @@ struct Fixture
         body += char(2 * count);
         for (int i = 0; i < count; ++i) {
             const uint16_t a = first + i;
-            const uint16_t v = a == Reg::HardwareId           ? m.id
-                               : a == Reg::TemperatureTenths1 ? uint16_t(m.ch1)
-                               : a == Reg::TemperatureTenths2 ? uint16_t(m.ch2)
-                               : a == Reg::BaudCode           ? 5
-                                                              : 0;
+            const uint16_t v = a == Reg::HardwareId               ? m.id
+                               : a == Reg::TemperatureTenths1     ? uint16_t(m.ch1)
+                               : a == Reg::TemperatureTenths2     ? uint16_t(m.ch2)
+                               : a == Reg::TemperatureHundredths1 ? uint16_t(m.fine1)
+                               : a == Reg::TemperatureHundredths2 ? uint16_t(m.fine2)
+                               : a == Reg::BaudCode               ? 5
+                                                                  : 0;
             body += char(v >> 8);
             body += char(v & 0xFF);
         }
@@ -127,6 +134,8 @@ private slots:
     void aBackwardRangeSendsNothing();
     void modulesChosenAreFollowedInTheTrend();
     void atMostEightModulesCanBeFollowed();
+    void followsTheHundredthsBox_data();
+    void followsTheHundredthsBox();
 };
 
 void TestBusOverview::listsTheModulesAndTypesTheClickedStation()
@@ -247,6 +256,43 @@ void TestBusOverview::atMostEightModulesCanBeFollowed()
     QVERIFY(f.window->followButton->isEnabled());
     f.window->followButton->click();
     QCOMPARE(follow.first().first().value<QList<int>>(), (QList<int>{1, 2, 3, 4, 6, 7, 8, 9}));
+}
+
+void TestBusOverview::followsTheHundredthsBox_data()
+{
+    QTest::addColumn<bool>("atSweep");
+    QTest::addColumn<bool>("atRefresh");
+    QTest::addColumn<QStringList>("swept");     // CH1, CH2 after the sweep
+    QTest::addColumn<QStringList>("refreshed"); // and after a refresh
+    QTest::newRow("ticked") << true << true << QStringList{"21.53", "-4.83"} << QStringList{"21.53", "-4.83"};
+    QTest::newRow("not ticked") << false << false << QStringList{"21.5", "-4.8"} << QStringList{"21.5", "-4.8"};
+    QTest::newRow("ticked after the sweep")
+        << false << true << QStringList{"21.5", "-4.8"} << QStringList{"21.53", "-4.83"};
+    QTest::newRow("unticked after the sweep")
+        << true << false << QStringList{"21.53", "-4.83"} << QStringList{"21.5", "-4.8"};
+}
+
+void TestBusOverview::followsTheHundredthsBox()
+{
+    QFETCH(bool, atSweep);
+    QFETCH(bool, atRefresh);
+    QFETCH(QStringList, swept);
+    QFETCH(QStringList, refreshed);
+    Fixture f;
+    Module m{1003, 215, -48};
+    m.fine1 = 2153;
+    m.fine2 = -483;
+    f.modules = {{3, m}};
+    f.hundredths = atSweep;
+    f.window->firstBox->setValue(3);
+    f.window->lastBox->setValue(3);
+    f.window->refreshBox->setValue(2);
+    f.window->startButton->click();
+    QVERIFY(f.SweepDone());
+    QCOMPARE(f.Row(0).mid(2, 2), swept);
+    f.hundredths = atRefresh;
+    f.clock.Advance(2000 + 600);
+    QCOMPARE(f.Row(0).mid(2, 2), refreshed);
 }
 
 QTEST_MAIN(TestBusOverview)

@@ -1,11 +1,16 @@
 // What the window says about serial errors and the port survey, the help texts,
-// the menu bar's entries, and the monitor log's bound and save.
+// the menu bar's entries, the monitor log's bound and save, and why a parameter
+// file's transfer stopped.
 #include "HelpTexts.h"
+#include "LanguageSwitcher.h"
 #include "MainMenuBar.h"
 #include "MainStatusBar.h"
 #include "MonitorLogFile.h"
 #include "PortSurveyText.h"
+#include "RegisterMap.h"
 #include "SerialErrorText.h"
+#include "RequestMessages.h"
+#include "SetupFailureText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -314,6 +319,47 @@ private slots:
         const QString blocker = dir.filePath("file");
         QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
         QVERIFY(!SaveMonitorLog(blocker + "/log.txt", QStringLiteral("x")).isEmpty());
+    }
+
+    // The transfer reports values; the words name the step by its frame and come
+    // out in the current language, with the translations the texts already had.
+    void setupFailureText_data()
+    {
+        QTest::addColumn<SetupFailure>("failure");
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("text");
+        using K = SetupFailure::Kind;
+        const auto at = [](K kind, uint16_t address, int code = 0) {
+            return SetupFailure{kind, address, code, std::nullopt};
+        };
+        const OperatorMessage badStation{RefusalKind::BadField, PromptIcon::Warning, Field::Slaveaddr};
+        // clang-format off
+        QTest::newRow("cancelled")       << at(K::Cancelled, 0) << Language::Chinese << "已取消。";
+        QTest::newRow("no reply")        << at(K::NoReply, Reg::Station) << Language::Chinese << "模块没有回答（站地址设置）。";
+        QTest::newRow("no reply, en")    << at(K::NoReply, Reg::Station) << Language::English << "The module did not answer (Station address).";
+        QTest::newRow("wrong reply")     << at(K::WrongReply, Reg::Offset2) << Language::Chinese << "模块的回答不符合请求（偏移值设置）。";
+        QTest::newRow("exception")       << at(K::Exception, Reg::BValue1, 2) << Language::Chinese << "模块拒绝了请求（传感器B值设置），异常码 2。";
+        QTest::newRow("exception, en")   << at(K::Exception, Reg::BaudCode, 3) << Language::English << "The module refused the request (Baud rate), exception code 3.";
+        QTest::newRow("line not followed") << at(K::LineNotFollowed, Reg::ParityCode) << Language::Chinese << "模块已改用新的通讯设置，本机串口无法跟随（校验）。";
+        QTest::newRow("id step")         << at(K::NoReply, Reg::HardwareId) << Language::Chinese << "模块没有回答（ID）。";
+        QTest::newRow("interrupted")     << at(K::Interrupted, Reg::Station) << Language::Chinese << "被主窗口的请求打断，请重试";
+        QTest::newRow("search")          << at(K::SearchRunning, 0) << Language::English << "The auto search is running; try again later";
+        QTest::newRow("device gone")     << at(K::DeviceGone, 0) << Language::Chinese << "设备已断开：请等它回来后再试。";
+        QTest::newRow("port closed")     << at(K::PortClosed, 0) << Language::Chinese << "串口未打开!";
+        QTest::newRow("no request")      << at(K::NoRequest, 0) << Language::English << "The request cannot be made.";
+        QTest::newRow("refused")         << SetupFailure{K::Refused, Reg::Station, 0, badStation} << Language::Chinese
+                                         << RefusalText(badStation);
+        // clang-format on
+    }
+    void setupFailureText()
+    {
+        QFETCH(SetupFailure, failure);
+        QFETCH(Language, language);
+        QFETCH(QString, text);
+        QVERIFY(ApplicationLanguage().Switch(language));
+        const QString said = SetupFailureText(failure);
+        QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
+        QCOMPARE(said, text);
     }
 };
 

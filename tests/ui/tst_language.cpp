@@ -283,7 +283,7 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
     f.window.show();
     // The tool windows opened from the menus, beside it.
     f.window.findChild<ParameterFilesMenu*>()->Window();
-    f.window.Diagnostics().PortDetails()->show();
+    f.window.Ports().PortDetails()->show();
     FindModuleWindow::ShowFor(&f.window, f.window.ComboPort, f.window.Combt);
     f.window.findChild<QAction*>(QStringLiteral("trendAction"))->trigger();
     f.window.findChild<QAction*>(QStringLiteral("calibrationAction"))->trigger();

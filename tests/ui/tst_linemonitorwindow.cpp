@@ -35,9 +35,13 @@ struct Fixture
         cycle = std::make_unique<RequestCycle>(clock.MakeSeams(&prompt));
         cycle->CreatePortObject();
         cycle->oComm()->OpenComm(1, 9600, 0, 0);
-        window = std::make_unique<LineMonitorWindow>(*cycle, clock.MakeSeams(&prompt), [] {
-            return LineShape{9600, false, LineCode::StopBits::One};
-        });
+        window = std::make_unique<LineMonitorWindow>(
+            ToolSources{.seams = clock.MakeSeams(&prompt),
+                        .lineShape =
+                            [] {
+                                return LineShape{9600, false, LineCode::StopBits::One};
+                            }},
+            *cycle);
     }
     ~Fixture()
     {

@@ -54,7 +54,7 @@ private slots:
         window.Form_Load();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        MainStatusBar* bar = window.Diagnostics().StatusBar();
+        MainStatusBar* bar = window.StatusBar();
         auto* notice = bar->findChild<QLabel*>(QStringLiteral("statusNotice"));
         QVERIFY(notice);
         bar->SetPassing(text);

@@ -4,11 +4,8 @@
 // pressed among its reads: nothing is lost, the counters and the monitor log agree.
 
 #include "Prompt.h"
-#include "QtSerialBackend.h"
-#include "RecordingPrompt.h"
-#include "SimProcess.h"
 #include "TrendWindow.h"
-#include "frmMain.h"
+#include "WindowOnSim.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,44 +16,28 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-
-constexpr int kComPort = 3;
-
-} // namespace
-
 class tst_paced_e2e : public QObject
 {
     Q_OBJECT
 
-    SimProcess sim;
-    RecordingPrompt prompt;
-    std::unique_ptr<frmMain> w;
+    WindowOnSim on;
+    frmMain* w = nullptr;
 
     int Logged(const QString& label) const { return w->MonitorText().count(label + QStringLiteral("\r\n")); }
-    LineCounts Counts() { return w->Diagnostics().Counters().Counts(); }
+    LineCounts Counts() { return w->Counters().Counts(); }
 
 private slots:
     void init()
     {
-        QVERIFY2(sim.start(SimProcess::usbAdapter(16) + QStringList{"--fixed-temp", "25.3"}),
-                 qPrintable(sim.errorString()));
-        PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, sim.linkPath()}}));
-        w = std::make_unique<frmMain>(Seams::Real(&prompt));
-        w->Cycle().SetAllowMonitor(true);
-        w->Slaveaddr->setText(QStringLiteral("1"));
-        w->Cycle().CreatePortObject();
-        QCOMPARE(w->oComm()->OpenComm(kComPort, 9600, 0, 0), 0);
-        w->Diagnostics().Counters().Opened(9600);
+        QVERIFY2(on.Start(SimProcess::usbAdapter(16) + QStringList{"--fixed-temp", "25.3"}), qPrintable(on.error));
+        w = on.window.get();
+        w->Counters().Opened(9600);
         w->SetMonitorText(QStringLiteral(" "));
     }
     void cleanup()
     {
-        if (w && w->oComm())
-            w->oComm()->CloseComm();
-        w.reset();
-        PComm::UseBackend(nullptr);
-        sim.stop();
+        w = nullptr;
+        on.Stop();
     }
 
     void theRequestCycleOverARealLine()
@@ -71,7 +52,7 @@ private slots:
         QVERIFY(w->MonitorText().contains(QStringLiteral("接收: \r\n01 03 02 00 FD ")));
         QCOMPARE(w->PendingCmd(), 2);
         QCOMPARE(Counts(), (LineCounts{1, 1, 0, 0, 0}));
-        QVERIFY(prompt.messages.isEmpty());
+        QVERIFY(on.prompt.messages.isEmpty());
     }
 
     void trendAtHalfASecondAndTwentyPressesLoseNothing()
@@ -129,7 +110,7 @@ private slots:
         QCOMPARE(Logged(RequestCycle::ReceivedLabel), c.accepted);
         QCOMPARE(qsizetype(c.accepted), codes.size());
         QVERIFY(c.sent >= 20 + 3 * qsizetype(samples.size()));
-        QVERIFY(prompt.messages.isEmpty());
+        QVERIFY(on.prompt.messages.isEmpty());
         // The rounds of three reads could not keep 0.5 s, and the window says what they reached.
         QVERIFY(reachedMs > 1000);
         QVERIFY(!reachedShown.isEmpty());

@@ -58,7 +58,7 @@ struct Fixture
         window.Combt->setCurrentIndex(window.Combt->findText(QStringLiteral("9600")));
         window.cmdOpenPort_Click();
         files = new PreparedFileChoice;
-        tool.reset(ParameterFilesWindow::ForMainWindow(window, clock.MakeSeams(&prompt), files));
+        tool = std::make_unique<ParameterFilesWindow>(window.Tools().Sources(), files, &window);
     }
     ~Fixture()
     {

@@ -13,6 +13,7 @@
 #include "ModbusSlave.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
+#include "SetupFailureText.h"
 #include "SetupTransfer.h"
 #include "TrendSchedule.h"
 #include "frmMain.h"
@@ -133,17 +134,22 @@ struct RunningTool
     {
         const Seams seams = f.clock.MakeSeams(&f.prompt);
         if (kind == Tool::Trend) {
-            trend = std::make_unique<TrendSchedule>(
-                line, seams, TrendSchedule::Sources{[&f] { return f.window.Slaveaddr->text(); }, [] { return false; }});
+            trend =
+                std::make_unique<TrendSchedule>(ToolSources{.line = &line,
+                                                            .seams = seams,
+                                                            .stationText = [&f] { return f.window.Slaveaddr->text(); },
+                                                            .hundredths = [] { return false; }});
             trend->SetInterval(60000);
             QObject::connect(trend.get(), &TrendSchedule::SampleTaken, [this](const TrendSample& s) {
                 samples << s;
                 done = true;
             });
         } else if (kind == Tool::Calibration) {
-            calibration = std::make_unique<CalibrationRun>(
-                line, seams,
-                CalibrationRun::Sources{[&f] { return f.window.Slaveaddr->text(); }, [] { return false; }});
+            calibration =
+                std::make_unique<CalibrationRun>(ToolSources{.line = &line,
+                                                             .seams = seams,
+                                                             .stationText = [&f] { return f.window.Slaveaddr->text(); },
+                                                             .hundredths = [] { return false; }});
             QObject::connect(calibration.get(), &CalibrationRun::Done, [this](const QString& offset, const Reading&) {
                 calibrated = offset;
                 done = true;
@@ -154,13 +160,14 @@ struct RunningTool
                                  done = true;
                              });
         } else {
-            transfer = std::make_unique<SetupTransfer>(f.window.Cycle(), seams, [](const LineCodes&) { return true; });
+            transfer = std::make_unique<SetupTransfer>(
+                ToolSources{.line = &line, .seams = seams, .followLine = [](const LineCodes&) { return true; }});
             QObject::connect(transfer.get(), &SetupTransfer::SetupRead, [this](const ModuleSetup& s) {
                 setup = s;
                 done = true;
             });
-            QObject::connect(transfer.get(), &SetupTransfer::Failed, [this](const QString& why) {
-                failure = why;
+            QObject::connect(transfer.get(), &SetupTransfer::Failed, [this](const SetupFailure& why) {
+                failure = SetupFailureText(why);
                 done = true;
             });
         }
@@ -255,7 +262,7 @@ private slots:
         QCOMPARE(f.overlaps, QList<int>{});
         QCOMPARE(f.dropped.count(), 0);
         QCOMPARE(f.accepted.count(), f.frames.size());
-        const LineCounts counts = f.window.Diagnostics().Counters().Counts();
+        const LineCounts counts = f.window.Counters().Counts();
         QCOMPARE(counts.sent, f.frames.size());
         QCOMPARE(counts.accepted, f.frames.size());
         QCOMPARE(counts.noReply, 0);
@@ -313,7 +320,7 @@ private slots:
         QVERIFY(running.done);
         QCOMPARE(running.samples[0].problem, TrendProblem::NoReply);
         f.Run(wait);
-        QCOMPARE(f.window.Diagnostics().Counters().Counts().noReply, 2);
+        QCOMPARE(f.window.Counters().Counts().noReply, 2);
     }
 
     void toolsTakeTheLineAfterASearchHasEnded()

@@ -32,8 +32,7 @@ class tst_tools_e2e : public QObject
     template <typename Window>
     Window& Open(const char* action)
     {
-        w->findChild<QAction*>(QString::fromLatin1(action))->trigger();
-        return *w->findChild<Window*>();
+        return on.Open<Window>(action);
     }
 
 private slots:

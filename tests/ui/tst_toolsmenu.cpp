@@ -1,5 +1,6 @@
 // The "工具" menu of the main window opens the live trend and the calibration,
-// each once, on the main window's own request cycle.
+// each once, on the main window's own request cycle; what the tools take from
+// the window is read from it at the moment they ask.
 
 #include "CalibrationWindow.h"
 #include "ManualClock.h"
@@ -8,6 +9,10 @@
 #include "RecordingPrompt.h"
 #include "TrendWindow.h"
 #include "frmMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <QAction>
 #include <QPushButton>
@@ -42,6 +47,57 @@ private slots:
             w.findChild<TrendWindow*>()->startButton->click();
             clock.Advance(3000);
             QVERIFY(prompt.messages.isEmpty());
+        }
+        PComm::UseBackend(nullptr);
+    }
+
+    void sourcesReadTheWindowWhenAsked()
+    {
+        auto backend = std::make_shared<MemorySerialBackend>();
+        backend->AddPort(1);
+        PComm::UseBackend(backend);
+        ManualClock clock;
+        RecordingPrompt prompt;
+        {
+            frmMain w(clock.MakeSeams(&prompt));
+            w.Form_Load();
+            const ToolSources& sources = w.Tools().Sources();
+            QVERIFY(sources.line);
+
+            w.Slaveaddr->setText(QStringLiteral("7"));
+            QCOMPARE(sources.stationText(), QStringLiteral("7"));
+            sources.setStation(QStringLiteral("12"));
+            QCOMPARE(w.Slaveaddr->text(), QStringLiteral("12"));
+            QCOMPARE(sources.stationText(), QStringLiteral("12"));
+            QVERIFY(!sources.hundredths());
+            w.temp_High->setChecked(true);
+            QVERIFY(sources.hundredths());
+
+            // The panel's line while the port is closed.
+            w.Combt->setCurrentIndex(w.Combt->findText(QStringLiteral("19200")));
+            w.Parity->setCurrentIndex(2);
+            w.StopBit->setCurrentIndex(1);
+            LineShape shape = sources.lineShape();
+            QCOMPARE(shape.baud, 19200);
+            QVERIFY(shape.parityBit);
+            QCOMPARE(shape.stopBits, LineCode::StopBits::Two);
+
+            // Following a module's new line settings moves the open port.
+            w.Combt->setCurrentIndex(w.Combt->findText(QStringLiteral("9600")));
+            w.Parity->setCurrentIndex(0);
+            w.StopBit->setCurrentIndex(0);
+            w.cmdOpenPort_Click();
+            QVERIFY(w.oComm()->PortOpen());
+            QVERIFY(sources.followLine(LineCodes{LineCode::CodeOfBaud(38400), 0, 1}));
+            QVERIFY(w.oComm()->PortOpen());
+            QCOMPARE(w.Combt->currentText(), QStringLiteral("38400"));
+            shape = sources.lineShape();
+            QCOMPARE(shape.baud, 38400);
+            QVERIFY(shape.parityBit);
+            QCOMPARE(shape.stopBits, LineCode::StopBits::One);
+            // 1.5 stop bits the PC cannot run: the port is left closed.
+            QVERIFY(!sources.followLine(LineCodes{LineCode::CodeOfBaud(38400), 1, 1}));
+            QVERIFY(!w.oComm()->PortOpen());
         }
         PComm::UseBackend(nullptr);
     }

@@ -5,11 +5,8 @@
 
 #include "BusOverviewWindow.h"
 #include "MainMenuBar.h"
-#include "Prompt.h"
-#include "QtSerialBackend.h"
-#include "RecordingPrompt.h"
-#include "SimProcess.h"
 #include "TrendWindow.h"
+#include "WindowOnSim.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -23,8 +20,6 @@
 #include <QTest>
 
 namespace {
-
-constexpr int kComPort = 3;
 
 QList<QByteArray> Lines(const QString& path)
 {
@@ -49,35 +44,18 @@ class tst_trend_e2e : public QObject
 {
     Q_OBJECT
 
-    SimProcess sim;
-    RecordingPrompt prompt;
-    std::unique_ptr<frmMain> w;
+    WindowOnSim on;
     QTemporaryDir dir;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(sim.start({"--stations", "3,7,12", "--fixed-temp", "25.04"}), qPrintable(sim.errorString()));
-        PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, sim.linkPath()}}));
-        w = std::make_unique<frmMain>(Seams::Real(&prompt));
-        w->Cycle().CreatePortObject();
-        QCOMPARE(w->oComm()->OpenComm(kComPort, 9600, 0, 0), 0);
-    }
-    void cleanupTestCase()
-    {
-        if (w && w->oComm())
-            w->oComm()->CloseComm();
-        w.reset();
-        PComm::UseBackend(nullptr);
-        sim.stop();
-    }
+    void initTestCase() { QVERIFY2(on.Start({"--stations", "3,7,12", "--fixed-temp", "25.04"}), qPrintable(on.error)); }
+    void cleanupTestCase() { on.Stop(); }
 
     void aTrendOfSeveralModulesRecordsWhatTheCommandLineWrites()
     {
-        emit w->Diagnostics().MenuBar()->Port()->aboutToShow(); // the overview's entry follows the open port
-        w->findChild<QAction*>(QStringLiteral("busOverviewAction"))->trigger();
-        BusOverviewWindow* overview = w->findChild<BusOverviewWindow*>();
-        QVERIFY(overview);
+        frmMain* w = on.window.get();
+        emit w->MenuBar()->Port()->aboutToShow(); // the overview's entry follows the open port
+        BusOverviewWindow* overview = &on.Open<BusOverviewWindow>("busOverviewAction");
         overview->refreshBox->setValue(0);
         // The overview's choice, as its button sends it: the trend opens on the three.
         emit overview->FollowInTrend({3, 5, 12});
@@ -106,7 +84,7 @@ private slots:
         const QString cliCsv = dir.filePath(QStringLiteral("cli.csv"));
         QProcess cli;
         cli.start(QStringLiteral(ZRV_CLI),
-                  {"-p", sim.linkPath(), "-t", "300", "--retries", "0", "-a", "3,5,12", "watch", "--count", "2",
+                  {"-p", on.sim.linkPath(), "-t", "300", "--retries", "0", "-a", "3,5,12", "watch", "--count", "2",
                    "--interval", "500ms", "--max-missed", "2", "--csv", cliCsv});
         QVERIFY(cli.waitForFinished(20000));
         QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
@@ -120,7 +98,7 @@ private slots:
         for (int i = 1; i < fromCli.size(); ++i)
             QCOMPARE(WithoutTime(fromTrend[i]), WithoutTime(fromCli[i]));
         QCOMPARE(WithoutTime(fromCli[2]), QByteArray("5,,,no reply"));
-        QVERIFY(prompt.messages.isEmpty());
+        QVERIFY(on.prompt.messages.isEmpty());
     }
 };
 

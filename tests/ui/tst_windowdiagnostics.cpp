@@ -66,14 +66,14 @@ struct Window
         w->Slaveaddr->setText(QStringLiteral("1"));
         return *w;
     }
-    MainStatusBar& Bar() const { return *w->Diagnostics().StatusBar(); }
+    MainStatusBar& Bar() const { return *w->StatusBar(); }
     void Open(const QString& port, const QString& baud = QStringLiteral("9600"))
     {
         w->ComboPort->setCurrentIndex(w->ComboPort->findText(port));
         w->Combt->setCurrentIndex(w->Combt->findText(baud));
         QTest::mouseClick(w->cmdOpenPort, Qt::LeftButton);
     }
-    void DevicesChanged() { emit w->Diagnostics().Watcher().DevicesChanged(); }
+    void DevicesChanged() { emit w->Ports().Watcher().DevicesChanged(); }
     QStringList PortEntries() const
     {
         QStringList entries;
@@ -243,12 +243,12 @@ private slots:
                  qPrintable(f.Bar().Notice()));
 
         f.serial->AddPort(4).openError = Scripted(SerialErrorKind::Busy, "ModemManager (pid 611)");
-        w.Diagnostics().MenuBar()->refreshPortsAction->trigger();
+        w.MenuBar()->refreshPortsAction->trigger();
         QVERIFY2(f.Bar().Notice().startsWith("未列出 2 个打不开的串口"), qPrintable(f.Bar().Notice()));
 
         // The details list them all, and the copy button gives the same text.
-        w.Diagnostics().MenuBar()->portDetailsAction->trigger();
-        PortDetailsWindow* details = w.Diagnostics().PortDetails();
+        w.MenuBar()->portDetailsAction->trigger();
+        PortDetailsWindow* details = w.Ports().PortDetails();
         QVERIFY(details->isVisible());
         // The numbered ones first; this machine's own devices, which the ports in memory do not number, after them.
         QVERIFY(details->table->rowCount() >= 3);
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(details->table->item(2, 0)->text(), QStringLiteral("COM4"));
         QCOMPARE(details->table->item(2, 6)->text(), QStringLiteral("被占用"));
         QTest::mouseClick(details->copyButton, Qt::LeftButton);
-        QCOMPARE(QApplication::clipboard()->text(), PortDetailsText(w.Diagnostics().LastSurvey()));
+        QCOMPARE(QApplication::clipboard()->text(), PortDetailsText(w.Ports().LastSurvey()));
         QVERIFY(QApplication::clipboard()->text().contains("ModemManager (pid 611)"));
     }
 
@@ -297,7 +297,7 @@ private slots:
         QVERIFY(w.oComm()->PortOpen());
         f.serial->AddPort(5);
         f.DevicesChanged();
-        w.Diagnostics().RefreshPortList();
+        w.Ports().RefreshPortList();
         QCOMPARE(f.PortEntries(), (QStringList{"COM1", "COM3"}));
         QCOMPARE(f.serial->Find(5)->openCalls, 0); // nothing was tried under the open line
         w.cmdClosePort_Click();
@@ -337,7 +337,7 @@ private slots:
         w.Command8_Click();
         f.clock.Advance(1000);
         QVERIFY(!w.CH1->text().trimmed().isEmpty());
-        QCOMPARE(w.Diagnostics().Counters().Counts(), (LineCounts{1, 1, 0, 0, 0}));
+        QCOMPARE(w.Counters().Counts(), (LineCounts{1, 1, 0, 0, 0}));
         QCOMPARE(f.Bar().Notice(), QString());
 
         answers = false;
@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(f.Bar().Notice(), QString());
 
         QTest::mouseClick(w.findChild<QWidget*>("statusCounters"), Qt::LeftButton);
-        QCOMPARE(w.Diagnostics().Counters().Counts(), LineCounts{});
+        QCOMPARE(w.Counters().Counts(), LineCounts{});
         w.cmdClosePort_Click();
         QCOMPARE(f.Bar().Line(), QStringLiteral("串口已关闭"));
     }
@@ -366,14 +366,14 @@ private slots:
         w.AddMonitorLine(QStringLiteral("发送: \r\n01 03 00 00 00 01 84 0A"));
         QTemporaryDir dir;
         const QString path = dir.filePath("log.txt");
-        QVERIFY(w.Diagnostics().SaveMonitorLogTo(path));
+        QVERIFY(w.LogSaving().SaveTo(path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), w.MonitorText());
         QCOMPARE(f.Bar().Notice(), QStringLiteral("监视记录已保存到 %1").arg(path));
 
         const QString blocked = path + QStringLiteral("/inside.txt"); // a file is no folder, even for root
-        QVERIFY(!w.Diagnostics().SaveMonitorLogTo(blocked));
+        QVERIFY(!w.LogSaving().SaveTo(blocked));
         QVERIFY(f.Bar().Notice().startsWith(QStringLiteral("监视记录未保存到 %1：").arg(blocked)));
         QVERIFY(f.prompt.messages.isEmpty());
     }
@@ -383,8 +383,8 @@ private slots:
         Window f({3});
         frmMain& w = f.Start();
         w.show();
-        w.Diagnostics().MenuBar()->aboutAction->trigger();
-        w.Diagnostics().MenuBar()->guideAction->trigger();
+        w.MenuBar()->aboutAction->trigger();
+        w.MenuBar()->guideAction->trigger();
         QStringList texts;
         for (QMessageBox* box : w.findChildren<QMessageBox*>()) {
             QVERIFY(box->isVisible());
@@ -398,7 +398,7 @@ private slots:
         QVERIFY(all.contains(QStringLiteral("www.velquor.example")));
         QVERIFY(all.contains(QStringLiteral("串口详情")));
         QVERIFY(f.prompt.messages.isEmpty());
-        w.Diagnostics().MenuBar()->quitAction->trigger();
+        w.MenuBar()->quitAction->trigger();
         QVERIFY(!w.isVisible());
         QVERIFY(!w.oComm()); // closing unloads
     }

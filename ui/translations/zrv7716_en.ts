@@ -468,6 +468,17 @@
     </message>
 </context>
 <context>
+    <name>HelpBoxes</name>
+    <message>
+        <source>使用说明</source>
+        <translation>User guide</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
     <name>HelpTexts</name>
     <message>
         <source>&lt;h3&gt;ZRV7716 热敏电阻变送器 调试软件&lt;/h3&gt;&lt;p&gt;版本 %1&lt;/p&gt;&lt;p&gt;本软件是自由软件：您可以按照自由软件基金会发布的 GNU 通用公共许可证（第 3 版或您选择的任何更高版本，GPL-3.0-or-later）重新发布和修改它。本软件不提供任何担保。&lt;/p&gt;&lt;p&gt;制造商网址：&lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
@@ -755,6 +766,10 @@
         <source>时间  方向  字节(|n ms| 为字节间的静默)  应答时间  判定</source>
         <translation>Time  direction  bytes (|n ms| marks a silence between bytes)  reply time  verdict</translation>
     </message>
+    <message>
+        <source>回波或应答(无法区分)</source>
+        <translation>echo or reply (cannot tell)</translation>
+    </message>
 </context>
 <context>
     <name>MainMenuBar</name>
@@ -887,6 +902,25 @@
     <message>
         <source>监视记录未保存到 %1：%2</source>
         <translation>The monitor log was not saved to %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorLogSaving</name>
+    <message>
+        <source>监视记录已保存到 %1</source>
+        <translation>Monitor log saved to %1</translation>
+    </message>
+    <message>
+        <source>监视记录-%1.txt</source>
+        <translation>monitor-log-%1.txt</translation>
+    </message>
+    <message>
+        <source>保存监视记录</source>
+        <translation>Save monitor log</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt);;所有文件 (*)</source>
+        <translation>Text files (*.txt);;All files (*)</translation>
     </message>
 </context>
 <context>
@@ -1203,6 +1237,20 @@
     <message>
         <source>原因</source>
         <translation>Reason</translation>
+    </message>
+</context>
+<context>
+    <name>PortWatch</name>
+    <message numerus="yes">
+        <source>%1 现在可以打开了：占用它的程序已经退出，已列入串口列表。</source>
+        <translation>
+            <numerusform>%1 opens now: the program holding it has quit; it is in the port list.</numerusform>
+            <numerusform>%1 open now: the programs holding them have quit; they are in the port list.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 的设备已回来：串口已按原来的设置重新打开。</source>
+        <translation>The device of %1 is back: the port was opened again with its settings.</translation>
     </message>
 </context>
 <context>
@@ -1535,44 +1583,6 @@
     <message>
         <source>；</source>
         <translation>. </translation>
-    </message>
-</context>
-<context>
-    <name>WindowDiagnostics</name>
-    <message>
-        <source>监视记录已保存到 %1</source>
-        <translation>Monitor log saved to %1</translation>
-    </message>
-    <message>
-        <source>监视记录-%1.txt</source>
-        <translation>monitor-log-%1.txt</translation>
-    </message>
-    <message>
-        <source>保存监视记录</source>
-        <translation>Save monitor log</translation>
-    </message>
-    <message>
-        <source>文本文件 (*.txt);;所有文件 (*)</source>
-        <translation>Text files (*.txt);;All files (*)</translation>
-    </message>
-    <message>
-        <source>使用说明</source>
-        <translation>User guide</translation>
-    </message>
-    <message>
-        <source>关于</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>%1 的设备已回来：串口已按原来的设置重新打开。</source>
-        <translation>The device of %1 is back: the port was opened again with its settings.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 现在可以打开了：占用它的程序已经退出，已列入串口列表。</source>
-        <translation>
-            <numerusform>%1 opens now: the program holding it has quit; it is in the port list.</numerusform>
-            <numerusform>%1 open now: the programs holding them have quit; they are in the port list.</numerusform>
-        </translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "SimProcess.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QStringList>
 #include <memory>
@@ -43,6 +44,13 @@ public:
             return false;
         }
         return true;
+    }
+    // Opens a window from the menu entry named action, as the operator does.
+    template <typename Window>
+    Window& Open(const char* action)
+    {
+        window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        return *window->findChild<Window*>();
     }
     void Stop()
     {

@@ -1,16 +1,10 @@
-#include "WindowDiagnostics.h"
-
-#include "DialogFileChoice.h"
+#include "PortWatch.h"
 
 #include "AutoSearch.h"
 #include "ConnectionPanel.h"
 #include "Global.h"
-#include "HelpTexts.h"
 #include "LanguageChangeHook.h"
-#include "MainMenuBar.h"
 #include "MainStatusBar.h"
-#include "MonitorLog.h"
-#include "MonitorLogFile.h"
 #include "PComm.h"
 #include "PortDetailsWindow.h"
 #include "PortListWatcher.h"
@@ -18,13 +12,8 @@
 #include "RequestCycle.h"
 #include "SerialErrorText.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QStandardPaths>
 
 namespace {
 
@@ -43,47 +32,32 @@ QStringList namedDevices()
 
 } // namespace
 
-WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, ConnectionPanel& panel,
-                                     AutoSearch& search, MonitorLog* log, QWidget* window, QObject* parent)
-    : QObject(parent), cycle(cycle), panel(panel), search(search), log(log), window(window), counters(seams.NewTimer())
+PortWatch::PortWatch(const Seams& seams, RequestCycle& cycle, ConnectionPanel& panel, AutoSearch& search,
+                     MainStatusBar& statusBar, QWidget* window)
+    : cycle(cycle), panel(panel), search(search), statusBar(statusBar), window(window)
 {
-    menuBar = new MainMenuBar(window);
-    statusBar = new MainStatusBar(window);
     watcher = std::make_unique<PortListWatcher>(seams.NewTimer(),
                                                 [] { return PortListWatcher::DeviceSnapshot(namedDevices()); });
-    BoundMonitorLog(log);
 
     // The notices were written in the language of their moment; they are written again in the new one.
     OnLanguageChange(
         window,
         [this] {
-            if (problemText && !statusBar->PortProblem().isEmpty())
-                statusBar->SetPortProblem(problemText());
-            statusBar->SetSurvey(UnopenableSummary(survey));
+            if (problemText && !this->statusBar.PortProblem().isEmpty())
+                this->statusBar.SetPortProblem(problemText());
+            this->statusBar.SetSurvey(UnopenableSummary(survey));
         },
         false);
-    connect(&panel, &ConnectionPanel::OpenClicked, this, &WindowDiagnostics::AfterOpenClick);
-    connect(&panel, &ConnectionPanel::CloseClicked, this, &WindowDiagnostics::AfterCloseClick);
-    // Each request waits for its reply as long as the request cycle lets it.
-    counters.SetReplyWait([&cycle](qsizetype bytes) { return cycle.ReplyWaitMs(bytes); });
-    connect(&cycle, &RequestCycle::FrameSent, &counters, &LineCounters::FrameSent);
-    connect(&cycle, &RequestCycle::ReplyAccepted, &counters, &LineCounters::ReplyAccepted);
-    connect(&cycle, &RequestCycle::FrameDropped, &counters, &LineCounters::FrameDropped);
-    connect(&counters, &LineCounters::CountsChanged, statusBar, &MainStatusBar::SetCounts);
+    connect(&panel, &ConnectionPanel::OpenClicked, this, &PortWatch::AfterOpenClick);
+    connect(&panel, &ConnectionPanel::CloseClicked, this, &PortWatch::AfterCloseClick);
     reopenTimer = seams.NewTimer();
     reopenTimer->setInterval(1000);
-    connect(reopenTimer.get(), &ITimer::Timer, this, &WindowDiagnostics::TryReopen);
+    connect(reopenTimer.get(), &ITimer::Timer, this, &PortWatch::TryReopen);
     connect(&cycle, &RequestCycle::LineLost, this, [this] {
         CheckOpenLine();
         reopenTimer->start();
     });
-    connect(&counters, &LineCounters::NoReply, this, [this] {
-        statusBar->SetHint(MainStatusBar::NoReplyHint());
-        CheckOpenLine();
-    });
-    connect(&counters, &LineCounters::Answered, statusBar, [this] { statusBar->SetHint({}); });
-    connect(statusBar, &MainStatusBar::CountersClicked, &counters, &LineCounters::Reset);
-    connect(watcher.get(), &PortListWatcher::DevicesChanged, this, &WindowDiagnostics::DevicesChanged);
+    connect(watcher.get(), &PortListWatcher::DevicesChanged, this, &PortWatch::DevicesChanged);
     // Ports another program held: tried again while the port is closed, listed once they open.
     watcher->SetRecheck(seams.NewTimer(), [](const QList<int>& refused) {
         QList<int> still;
@@ -101,29 +75,26 @@ WindowDiagnostics::WindowDiagnostics(const Seams& seams, RequestCycle& cycle, Co
         QStringList names;
         for (int number : opened)
             names << kPortPrefix + QString::number(number);
-        statusBar->SetPassing(tr("%1 现在可以打开了：占用它的程序已经退出，已列入串口列表。", nullptr, int(names.size()))
-                                  .arg(names.join(QStringLiteral("、"))));
+        this->statusBar.SetPassing(
+            tr("%1 现在可以打开了：占用它的程序已经退出，已列入串口列表。", nullptr, int(names.size()))
+                .arg(names.join(QStringLiteral("、"))));
     });
     connect(&search, &AutoSearch::LockForSearch, this, [this](bool locked) {
         if (!locked && refreshWhenClosed)
             DevicesChanged();
     });
-
-    connect(menuBar->saveLogAction, &QAction::triggered, this, &WindowDiagnostics::SaveMonitorLogAs);
-    connect(menuBar->quitAction, &QAction::triggered, window, &QWidget::close);
-    connect(menuBar->refreshPortsAction, &QAction::triggered, this, &WindowDiagnostics::RefreshPortList);
-    connect(menuBar->portDetailsAction, &QAction::triggered, this, [this] {
-        Survey();
-        PortDetails()->show();
-        PortDetails()->raise();
-    });
-    connect(menuBar->guideAction, &QAction::triggered, this, &WindowDiagnostics::ShowGuide);
-    connect(menuBar->aboutAction, &QAction::triggered, this, &WindowDiagnostics::ShowAbout);
 }
 
-WindowDiagnostics::~WindowDiagnostics() { delete details; }
+PortWatch::~PortWatch() { delete details; }
 
-PortDetailsWindow* WindowDiagnostics::PortDetails()
+void PortWatch::ShowPortDetails()
+{
+    Survey();
+    PortDetails()->show();
+    PortDetails()->raise();
+}
+
+PortDetailsWindow* PortWatch::PortDetails()
 {
     if (!details) {
         details = new PortDetailsWindow(window);
@@ -138,30 +109,30 @@ PortDetailsWindow* WindowDiagnostics::PortDetails()
     return details;
 }
 
-bool WindowDiagnostics::PortIsOpen() const
+bool PortWatch::PortIsOpen() const
 {
     const cComm* port = cycle.oComm();
     return port && port->PortOpen();
 }
 
-void WindowDiagnostics::Loaded()
+void PortWatch::Loaded()
 {
     Survey();
     watcher->Watch(PortListWatcher::DeviceFolders(namedDevices()));
 }
 
-void WindowDiagnostics::Survey()
+void PortWatch::Survey()
 {
     if (search.SearchRunning())
         return; // the engine holds the ports
     survey = SurveyNow(PortIsOpen() ? cycle.oComm()->PortNo() : 0);
-    statusBar->SetSurvey(UnopenableSummary(survey));
+    statusBar.SetSurvey(UnopenableSummary(survey));
     RecheckRefused();
     if (details)
         details->ShowSurvey(survey);
 }
 
-void WindowDiagnostics::RefreshPortList()
+void PortWatch::RefreshPortList()
 {
     cComm* port = cycle.oComm();
     if (!port || search.SearchRunning() || port->PortOpen()) {
@@ -204,7 +175,7 @@ void WindowDiagnostics::RefreshPortList()
     Survey();
 }
 
-void WindowDiagnostics::DevicesChanged()
+void PortWatch::DevicesChanged()
 {
     if (PortIsOpen()) {
         refreshWhenClosed = true;
@@ -217,7 +188,7 @@ void WindowDiagnostics::DevicesChanged()
     RefreshPortList();
 }
 
-void WindowDiagnostics::CheckOpenLine()
+void PortWatch::CheckOpenLine()
 {
     if (!PortIsOpen())
         return;
@@ -237,10 +208,10 @@ void WindowDiagnostics::CheckOpenLine()
         why.device = device;
     const QString port = kPortPrefix + QString::number(number);
     problemText = [why, port] { return SerialErrorStatus(why, port, 0); };
-    statusBar->SetPortProblem(problemText());
+    statusBar.SetPortProblem(problemText());
 }
 
-void WindowDiagnostics::RecheckRefused()
+void PortWatch::RecheckRefused()
 {
     // While the port is closed, the ports another program holds are tried again now and then.
     QList<int> refused;
@@ -251,7 +222,7 @@ void WindowDiagnostics::RecheckRefused()
     watcher->Recheck(refused);
 }
 
-void WindowDiagnostics::TryReopen()
+void PortWatch::TryReopen()
 {
     cComm* port = cycle.oComm();
     if (!port || !port->PortOpen() || !port->LineGone()) {
@@ -263,12 +234,12 @@ void WindowDiagnostics::TryReopen()
     reopenTimer->stop();
     const QString name = kPortPrefix + QString::number(port->PortNo());
     problemText = {};
-    statusBar->SetPortProblem({});
-    statusBar->SetHint({});
-    statusBar->SetPassing(tr("%1 的设备已回来：串口已按原来的设置重新打开。").arg(name));
+    statusBar.SetPortProblem({});
+    statusBar.SetHint({});
+    statusBar.SetPassing(tr("%1 的设备已回来：串口已按原来的设置重新打开。").arg(name));
 }
 
-void WindowDiagnostics::RestoreEntryToolTip()
+void PortWatch::RestoreEntryToolTip()
 {
     QComboBox* list = panel.ComboPort;
     if (failedEntry >= 0 && failedEntry < list->count())
@@ -276,7 +247,7 @@ void WindowDiagnostics::RestoreEntryToolTip()
     failedEntry = -1;
 }
 
-void WindowDiagnostics::AfterOpenClick()
+void PortWatch::AfterOpenClick()
 {
     RestoreEntryToolTip();
     QComboBox* list = panel.ComboPort;
@@ -285,11 +256,10 @@ void WindowDiagnostics::AfterOpenClick()
     const int32_t baudrate = panel.Combt->currentText().toInt();
     const QString device = PComm::CurrentBackend().DeviceName(number);
     if (PortIsOpen()) {
-        statusBar->SetPortProblem({});
-        statusBar->SetHint({});
-        statusBar->SetLine(MainStatusBar::LineText(entry, device, baudrate, 8, panel.Parity->currentIndex(),
-                                                   panel.StopBit->currentIndex()));
-        counters.Opened(baudrate);
+        statusBar.SetPortProblem({});
+        statusBar.SetHint({});
+        statusBar.SetLine(MainStatusBar::LineText(entry, device, baudrate, 8, panel.Parity->currentIndex(),
+                                                  panel.StopBit->currentIndex()));
         watcher->StopRecheck();
         return;
     }
@@ -304,57 +274,20 @@ void WindowDiagnostics::AfterOpenClick()
     if (why.device.isEmpty())
         why.device = device;
     problemText = [why, entry, baudrate] { return SerialErrorStatus(why, entry, baudrate); };
-    statusBar->SetPortProblem(problemText());
+    statusBar.SetPortProblem(problemText());
     failedEntry = list->currentIndex();
     failedEntryToolTip = list->itemData(failedEntry, Qt::ToolTipRole).toString();
     list->setItemData(failedEntry, SerialErrorToolTip(why, entry, baudrate), Qt::ToolTipRole);
 }
 
-void WindowDiagnostics::AfterCloseClick()
+void PortWatch::AfterCloseClick()
 {
     reopenTimer->stop();
     RestoreEntryToolTip();
-    counters.Closed();
-    statusBar->SetPortProblem({});
-    statusBar->SetHint({});
-    statusBar->SetLine(MainStatusBar::ClosedText());
+    statusBar.SetPortProblem({});
+    statusBar.SetHint({});
+    statusBar.SetLine(MainStatusBar::ClosedText());
     if (refreshWhenClosed)
         RefreshPortList();
     RecheckRefused();
-}
-
-bool WindowDiagnostics::SaveMonitorLogTo(const QString& path)
-{
-    const QString why = SaveMonitorLog(path, log->MonitorText());
-    statusBar->SetPassing(why.isEmpty() ? tr("监视记录已保存到 %1").arg(QDir::toNativeSeparators(path)) : why);
-    return why.isEmpty();
-}
-
-void WindowDiagnostics::SaveMonitorLogAs()
-{
-    const QString name =
-        tr("监视记录-%1.txt").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    const std::optional<QString> path =
-        DialogFileChoice(window).FileToSave(tr("保存监视记录"), name, tr("文本文件 (*.txt);;所有文件 (*)"));
-    if (path)
-        SaveMonitorLogTo(*path);
-}
-
-void WindowDiagnostics::ShowGuide()
-{
-    auto* box = new QMessageBox(QMessageBox::NoIcon, tr("使用说明"), GuideText(), QMessageBox::Close, window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
-}
-
-void WindowDiagnostics::ShowAbout()
-{
-    auto* box = new QMessageBox(QMessageBox::NoIcon, tr("关于"), AboutText(QStringLiteral(ZRV7716_VERSION)),
-                                QMessageBox::Close, window);
-    box->setTextFormat(Qt::RichText);
-    box->setIconPixmap(window->windowIcon().pixmap(48, 48));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
 }

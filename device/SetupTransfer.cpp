@@ -1,14 +1,9 @@
 #include "SetupTransfer.h"
 
 #include "Module1.h"
-#include "RequestMessages.h"
 #include "RegisterMap.h"
-#include "RequestCycle.h"
 #include "RtuFrame.h"
 #include "ScaledText.h"
-#include "TranslatingPrompt.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -19,75 +14,57 @@ TransferStep Read(RequestButton button, const QString& station, uint16_t address
     return step;
 }
 
-// What a step reads or writes, named as the main window's frame that shows it.
-QString StepName(uint16_t address)
-{
-    const char* caption = "ID";
-    switch (address) {
-    case Reg::Station: caption = QT_TRANSLATE_NOOP("Layout", "站地址设置"); break;
-    case Reg::BaudCode: caption = QT_TRANSLATE_NOOP("Layout", "波特率"); break;
-    case Reg::StopCode: caption = QT_TRANSLATE_NOOP("Layout", "停止位"); break;
-    case Reg::ParityCode: caption = QT_TRANSLATE_NOOP("Layout", "校验"); break;
-    case Reg::Offset1:
-    case Reg::Offset2: caption = QT_TRANSLATE_NOOP("Layout", "偏移值设置"); break;
-    case Reg::BValue1:
-    case Reg::BValue2: caption = QT_TRANSLATE_NOOP("Layout", "传感器B值设置"); break;
-    default: break;
-    }
-    return QCoreApplication::translate("Layout", caption);
-}
-
 } // namespace
 
 QList<TransferStep> SetupReadSteps(const QString& station)
 {
     return {
-        Read(RequestButton::Command20, station, Reg::Station, 1),
-        Read(RequestButton::Command7, station, Reg::BaudCode, 1),
-        Read(RequestButton::Command65, station, Reg::StopCode, 1),
-        Read(RequestButton::Command57, station, Reg::ParityCode, 1),
-        Read(RequestButton::Command58, station, Reg::HardwareId, 1),
-        Read(RequestButton::Command22, station, Reg::Offset1, 2),
-        Read(RequestButton::Command54, station, Reg::BValue1, 2),
+        Read(ModuleRequest::kReadStation, station, Reg::Station, 1),
+        Read(ModuleRequest::kReadBaudCode, station, Reg::BaudCode, 1),
+        Read(ModuleRequest::kReadStopCode, station, Reg::StopCode, 1),
+        Read(ModuleRequest::kReadParityCode, station, Reg::ParityCode, 1),
+        Read(ModuleRequest::kReadId, station, Reg::HardwareId, 1),
+        Read(ModuleRequest::kReadBothOffsets, station, Reg::Offset1, 2),
+        Read(ModuleRequest::kReadBothBValues, station, Reg::BValue1, 2),
     };
 }
 
 TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
 {
-    TransferStep step{RequestButton::Command21, {}, write.address, 0, write.key, write.value};
+    TransferStep step{ModuleRequest::kWriteStation, {}, write.address, 0, write.key, write.value};
     FieldTexts& t = step.texts;
     t.Slaveaddr = station;
     switch (write.address) {
     case Reg::Offset1:
-        step.button = RequestButton::Command3;
+        step.button = ModuleRequest::kWriteChannel1Offset;
         t.just1 = ScaledText(write.value, 100);
         break;
     case Reg::Offset2:
-        step.button = RequestButton::Command13;
+        step.button = ModuleRequest::kWriteChannel2Offset;
         t.just2 = ScaledText(write.value, 100);
         break;
     case Reg::BValue1:
-        step.button = RequestButton::Command26;
+        step.button = ModuleRequest::kWriteChannel1BValue;
         t.Array_type_CH1 = QString::number(write.value);
         break;
     case Reg::BValue2:
-        step.button = RequestButton::Command41;
+        step.button = ModuleRequest::kWriteChannel2BValue;
         t.Array_type_CH2 = QString::number(write.value);
         break;
     case Reg::StopCode:
-        step.button = RequestButton::Command64;
+        step.button = ModuleRequest::kWriteStopCode;
         t.usart_stop = write.value;
         break;
     case Reg::ParityCode:
-        step.button = RequestButton::Command60;
+        step.button = ModuleRequest::kWriteParityCode;
         t.usart_PS = write.value;
         break;
     case Reg::BaudCode:
-        step.button = RequestButton::Command6;
+        step.button = ModuleRequest::kWriteBaudCode;
         t.bt = write.value;
         break;
     default:
-        step.button = RequestButton::Command21;
+        step.button = ModuleRequest::kWriteStation;
         t.fhGPRSaddr = QString::number(write.value);
         break;
     }
@@ -96,8 +73,8 @@ TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
 
 QString StationAfterWrite(int value) { return QString::number(value >= 1 && value <= 255 ? value : 0); }
 
-SetupTransfer::SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent)
-    : QObject(parent), followLine(std::move(followLine)), requestLine(cycle), turn(requestLine, seams)
+SetupTransfer::SetupTransfer(const ToolSources& sources, QObject* parent)
+    : QObject(parent), followLine(sources.followLine), turn(*sources.line, sources.seams)
 {
     connect(&turn, &RequestTurn::Finished, this, &SetupTransfer::OnTurn);
     connect(&turn, &RequestTurn::LineFree, this, [this] {
@@ -130,7 +107,7 @@ void SetupTransfer::Cancel()
 {
     if (running) {
         turn.Abandon();
-        Fail(tr("已取消。"));
+        Fail(SetupFailure::Kind::Cancelled);
     }
 }
 
@@ -174,7 +151,10 @@ void SetupTransfer::SendNext()
     current = reading ? steps[next] : SetupWriteStep(plan[next], station);
     const RequestPlan request = PlanRequest(current.button, current.texts);
     if (request.message || !request.pendingCmd || request.request.isEmpty()) {
-        Fail(request.message ? TranslatedMessage(RefusalText(*request.message)) : tr("无法生成请求。"));
+        if (request.message)
+            Fail(SetupFailure{SetupFailure::Kind::Refused, current.address, 0, request.message});
+        else
+            Fail(SetupFailure::Kind::NoRequest, current.address);
         return;
     }
     emit Progress((reading ? int(plan.size()) : 0) + int(next), Total());
@@ -188,15 +168,15 @@ void SetupTransfer::OnTurn(const TurnResult& result)
     if (!running)
         return;
     switch (result.outcome) {
-    case TurnOutcome::PortClosed: Fail(TranslatedMessage(RequestCycle::PortClosedMessage)); return;
-    case TurnOutcome::DeviceGone: Fail(tr("设备已断开：请等它回来后再试。")); return;
-    case TurnOutcome::SearchRunning: Fail(tr("自动查找进行中，请稍后再试")); return;
-    case TurnOutcome::NoReply: Fail(tr("模块没有回答（%1）。").arg(StepName(current.address))); return;
+    case TurnOutcome::PortClosed: Fail(SetupFailure::Kind::PortClosed, current.address); return;
+    case TurnOutcome::DeviceGone: Fail(SetupFailure::Kind::DeviceGone, current.address); return;
+    case TurnOutcome::SearchRunning: Fail(SetupFailure::Kind::SearchRunning, current.address); return;
+    case TurnOutcome::NoReply: Fail(SetupFailure::Kind::NoReply, current.address); return;
     case TurnOutcome::Interrupted:
     case TurnOutcome::Dropped:
         // Another sender's request came between, or the reply was spoilt: this step goes out again.
         if (++retries > kRetries) {
-            Fail(tr("被主窗口的请求打断，请重试"));
+            Fail(SetupFailure::Kind::Interrupted, current.address);
             return;
         }
         SendNext();
@@ -205,16 +185,16 @@ void SetupTransfer::OnTurn(const TurnResult& result)
     }
     const QByteArray& reply = result.reply;
     if (result.code != expectedCode) {
-        Fail(tr("模块的回答不符合请求（%1）。").arg(StepName(current.address)));
+        Fail(SetupFailure::Kind::WrongReply, current.address);
         return;
     }
     const ReplyCheck check = CheckReply(sentRequest, reply);
     if (check.verdict == ReplyVerdict::Exception) {
-        Fail(tr("模块拒绝了请求（%1），异常码 %2。").arg(StepName(current.address)).arg(check.exceptionCode));
+        Fail(SetupFailure{SetupFailure::Kind::Exception, current.address, check.exceptionCode, std::nullopt});
         return;
     }
     if (!check.ok() || !Take(current, reply)) {
-        Fail(tr("模块的回答不符合请求（%1）。").arg(StepName(current.address)));
+        Fail(SetupFailure::Kind::WrongReply, current.address);
         return;
     }
     if (!reading) {
@@ -229,7 +209,7 @@ void SetupTransfer::OnTurn(const TurnResult& result)
             else
                 line.parityCode = done.value;
             if (!followLine || !followLine(line)) {
-                Fail(tr("模块已改用新的通讯设置，本机串口无法跟随（%1）。").arg(StepName(done.address)));
+                Fail(SetupFailure::Kind::LineNotFollowed, done.address);
                 return;
             }
         }
@@ -262,9 +242,14 @@ void SetupTransfer::Finish()
         emit SetupRead(gathered);
 }
 
-void SetupTransfer::Fail(const QString& reason)
+void SetupTransfer::Fail(SetupFailure::Kind kind, uint16_t address)
+{
+    Fail(SetupFailure{kind, address, 0, std::nullopt});
+}
+
+void SetupTransfer::Fail(SetupFailure failure)
 {
     running = false;
     waitingForLine = false;
-    emit Failed(reason);
+    emit Failed(failure);
 }

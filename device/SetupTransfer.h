@@ -5,12 +5,13 @@
 // monitor log shows it and the parameter frames show each reply; the writes go
 // in the parameter file's safe order (SetupWritePlan), following the module to
 // its new station and, through the window's port, to its new line settings.
+// It speaks values: a failure says what happened and where (SetupFailure); the
+// window words it (SetupFailureText in ui/).
 
-#include "CycleRequestLine.h"
 #include "ParameterFile.h"
 #include "RequestCatalogue.h"
 #include "RequestTurn.h"
-#include "Seams.h"
+#include "ToolSources.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,16 +19,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
-
-class RequestCycle;
-
-// The line settings a write has moved the module to, as its list codes.
-struct LineCodes
-{
-    int baudCode = 5;
-    int stopCode = 0;
-    int parityCode = 0;
-};
+#include <optional>
 
 // One request of a transfer: the button whose request it is and the texts it reads.
 struct TransferStep
@@ -50,14 +42,37 @@ TransferStep SetupWriteStep(const SetupWrite& write, const QString& station);
 // new one while it fits the address byte, 0 (which it always answers) otherwise.
 QString StationAfterWrite(int value);
 
+// Why a transfer stopped, and at which step.
+struct SetupFailure
+{
+    enum class Kind {
+        Cancelled,
+        Refused,       // a step's request does not encode (refusal says why); it was not sent
+        NoRequest,     // a step gave no request to send
+        PortClosed,    // nothing more was sent
+        DeviceGone,    // the port's device went away; nothing more was sent
+        SearchRunning, // the auto-search holds the line
+        NoReply,
+        Interrupted,     // another sender's requests came between more than kRetries times
+        WrongReply,      // a reply that does not fit its request
+        Exception,       // the module refused the request with exceptionCode
+        LineNotFollowed, // the module moved to line settings the port cannot follow
+    };
+    Kind kind = Kind::Cancelled;
+    uint16_t address = 0; // the register the step reads or writes (NoReply, WrongReply, Exception, LineNotFollowed)
+    int exceptionCode = 0;
+    std::optional<OperatorMessage> refusal; // for Refused
+    bool operator==(const SetupFailure&) const = default;
+};
+
 class SetupTransfer final : public QObject
 {
     Q_OBJECT
 public:
-    // Moves the window's port to the module's new line settings; false when it cannot.
-    using LineFollower = std::function<bool(const LineCodes&)>;
-
-    SetupTransfer(RequestCycle& cycle, Seams seams, LineFollower followLine, QObject* parent = nullptr);
+    // Sends through the sources' request line, one request at a time and only while
+    // no other sender's reply is due, as the tool windows send theirs; follows the
+    // module's line settings through the sources' followLine.
+    explicit SetupTransfer(const ToolSources& sources, QObject* parent = nullptr);
     ~SetupTransfer() override;
 
     // The longest a request waits for its reply on the line (whose wait ends it) at the module's rates.
@@ -80,8 +95,8 @@ signals:
     void SetupRead(const ModuleSetup& setup);
     // After the writes: the set-up read back, and the station the module now answers at.
     void Written(const ModuleSetup& readBack, const QString& station);
-    // The transfer stopped; reason says why (in the current language).
-    void Failed(const QString& reason);
+    // The transfer stopped.
+    void Failed(const SetupFailure& failure);
 
 private:
     void Start();
@@ -89,13 +104,11 @@ private:
     void SendNext();
     void OnTurn(const TurnResult& result);
     void Finish();
-    void Fail(const QString& reason);
+    void Fail(SetupFailure failure);
+    void Fail(SetupFailure::Kind kind, uint16_t address = 0);
     bool Take(const TransferStep& step, const QByteArray& reply);
 
-    LineFollower followLine;
-    // One request at a time, and only while no other sender's reply is due, as
-    // the tool windows send theirs.
-    CycleRequestLine requestLine;
+    std::function<bool(const LineCodes&)> followLine;
     RequestTurn turn;
     bool waitingForLine = false;
     int retries = 0;
