@@ -47,6 +47,11 @@ std::array<TrendHistory, TrendWindow::QuantityCount> Histories(qint64 spanMs)
             TrendHistory(spanMs)};
 }
 
+// The pieces a curve is drawn in, for each tick step of the time axis: a reading
+// hands the chart the newest one only, which is laid out (its outline stroked)
+// and painted again as far as it reaches.
+constexpr int kPiecesPerStep = 4;
+
 qint64 SpanMsOf(const QComboBox* spans) { return spans->currentData().toInt() * 60000LL; }
 
 } // namespace
@@ -157,6 +162,21 @@ void TrendWindow::BuildChart()
     valueAxis->setTitleText(tr("温度(℃)"));
     chart->addAxis(timeAxis, Qt::AlignBottom);
     chart->addAxis(valueAxis, Qt::AlignLeft);
+    // The grid and the axes' lines in a hair-line pen (0 wide) instead of the
+    // theme's 1 pixel one: drawn the same, but the scene finds them without
+    // stroking their outlines each time a piece of the plot is painted again.
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(timeAxis), static_cast<QAbstractAxis*>(valueAxis)}) {
+        QPen grid = axis->gridLinePen();
+        if (grid.widthF() == 1.0) {
+            grid.setWidthF(0);
+            axis->setGridLinePen(grid);
+        }
+        QPen line = axis->linePen();
+        if (line.widthF() == 1.0) {
+            line.setWidthF(0);
+            axis->setLinePen(line);
+        }
+    }
     const QDateTime now = QDateTime::currentDateTime();
     timeAxis->setRange(now.addSecs(-60 * kSpanMinutes[kDefaultSpanIndex]), now);
     valueAxis->setRange(20, 30);
@@ -553,7 +573,7 @@ QLineSeries* TrendWindow::NewPiece(const Module& module, int index, int quantity
 void TrendWindow::Redraw()
 {
     const qint64 spanMs = followed.front().histories[CH1].Span();
-    const qint64 stepMs = spanMs / (timeAxis->tickCount() - 1);
+    const qint64 pieceMs = spanMs / (timeAxis->tickCount() - 1) / kPiecesPerStep;
     if (nowMs != 0 && chartEpochMs) {
         // Moved a whole tick step at a time: its labels stay as they are in between.
         const TimeRange range = SteppedTimeRange(nowMs, spanMs, timeAxis->tickCount(), *chartEpochMs);
@@ -568,9 +588,9 @@ void TrendWindow::Redraw()
     for (int index = 0; index < static_cast<int>(followed.size()); ++index) {
         Module& m = followed[index];
         for (int q = 0; q <= ModuleTemperature; ++q) {
-            // What the axis shows, a piece for each step: a reading changes the newest piece only.
+            // What the axis shows, in short pieces: a reading changes the newest piece only.
             const QList<QList<QPointF>> pieces =
-                chartEpochMs ? m.histories[q].Runs(shownRange.minMs, *chartEpochMs, stepMs) : m.histories[q].Runs();
+                chartEpochMs ? m.histories[q].Runs(shownRange.minMs, *chartEpochMs, pieceMs) : m.histories[q].Runs();
             QList<QLineSeries*>& pool = m.runs[q];
             while (pool.size() < pieces.size())
                 pool.append(NewPiece(m, index, q, pool.isEmpty()));

@@ -576,29 +576,31 @@ private slots:
 
     void aReadingInsideAStepLeavesTheTimeAxisAndTheOlderPieces()
     {
-        // The axis is laid out again once a step, and only the newest piece of line is handed over.
+        // The axis is laid out again once a step (60 s of the 5 minutes), and only the
+        // newest piece of line (a quarter step) is handed over.
         TrendFixture f;
         f.window.startButton->click();
         for (int i = 0; i < 70; ++i)
             f.Read(250 + i % 3, 250);
         const QList<QLineSeries*> pieces = f.window.Pieces(TrendWindow::CH1);
-        QCOMPARE(pieces.size(), 2); // 0 to 59 s and 60 s on, joined
-        QCOMPARE(pieces[0]->at(pieces[0]->count() - 1), pieces[1]->at(0));
+        QCOMPARE(pieces.size(), 5); // 0, 15, 30, 45 and 60 s on, each joined to the next
+        for (int i = 1; i < pieces.size(); ++i)
+            QCOMPARE(pieces[i - 1]->at(pieces[i - 1]->count() - 1), pieces[i]->at(0));
         auto* timeAxis = f.Chart()->axes(Qt::Horizontal).value(0);
         QSignalSpy axis(timeAxis, SIGNAL(rangeChanged(QDateTime, QDateTime)));
-        QSignalSpy older(pieces[0], &QXYSeries::pointsReplaced);
-        QSignalSpy newest(pieces[1], &QXYSeries::pointsReplaced);
-        for (int i = 0; i < 40; ++i)
+        QSignalSpy older(pieces[3], &QXYSeries::pointsReplaced);
+        QSignalSpy newest(pieces[4], &QXYSeries::pointsReplaced);
+        for (int i = 0; i < 4; ++i)
             f.Read(250 + i % 3, 250);
         QCOMPARE(axis.count(), 0);
         QCOMPARE(older.count(), 0);
-        QCOMPARE(newest.count(), 40);
+        QCOMPARE(newest.count(), 4);
         // Into the next step: the axis moves on once.
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 50; ++i)
             f.Read(250, 250);
         QCOMPARE(axis.count(), 1);
         // Every point of the span is still there, in the history and its summary.
-        QCOMPARE(f.window.History(TrendWindow::CH1).Points().size(), 130u);
+        QCOMPARE(f.window.History(TrendWindow::CH1).Points().size(), 124u);
     }
 
     void aLongStatusWrapsAndIsShownWhole()
