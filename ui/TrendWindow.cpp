@@ -145,6 +145,11 @@ void TrendWindow::changeEvent(QEvent* event)
         for (int i = 0; i < spanBox->count(); ++i)
             spanBox->setItemText(i, SpanText(spanBox->itemData(i).toInt()));
         NameCurves();
+        // The status of the last reading, in the new language (other messages stay as they were).
+        if (const std::optional<TrendSample> shown = statusSample) {
+            ShowSampleStatus(*shown);
+            statusSample = shown;
+        }
     }
     QWidget::changeEvent(event);
 }
@@ -493,6 +498,7 @@ void TrendWindow::OnSample(const TrendSample& sample)
     }
     module->problem = sample.problem;
     ShowSampleStatus(sample);
+    statusSample = sample;
 
     if (writer && !writer->Append(TemperatureRowOf(sample)))
         StopRecording(tr("写入CSV文件失败，记录已停止：%1").arg(writer->ErrorString()));
@@ -700,6 +706,7 @@ void TrendWindow::StopRecording(const QString& why)
 
 void TrendWindow::SetStatus(const QString& text, bool problem)
 {
+    statusSample.reset();
     statusLine->SetText(text);
     // A style sheet set again, even the same one, polishes the label anew.
     const QString style = problem ? QStringLiteral("color: #b00000;") : QString();

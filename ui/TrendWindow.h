@@ -139,9 +139,10 @@ private:
     TemperatureColumns recordColumns;
     bool hundredths = false;
     TrendSchedule::State shownState = TrendSchedule::State::Stopped;
-    qint64 nowMs = 0;                   // the chart's latest time, in ms since 1970
-    std::optional<qint64> chartEpochMs; // the chart's time at the schedule's elapsed 0
-    TimeRange shownRange;               // the time axis's, once a reading has set it
+    qint64 nowMs = 0;                        // the chart's latest time, in ms since 1970
+    std::optional<qint64> chartEpochMs;      // the chart's time at the schedule's elapsed 0
+    TimeRange shownRange;                    // the time axis's, once a reading has set it
+    std::optional<TrendSample> statusSample; // the reading the status line tells of, if it does
 
     QChart* chart = nullptr;
     QChartView* chartView = nullptr;

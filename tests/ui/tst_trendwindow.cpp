@@ -434,8 +434,14 @@ private slots:
         QVERIFY2(f.window.followLabel->text().contains(QStringLiteral("3")) &&
                      f.window.followLabel->text().contains(QStringLiteral("12")),
                  qPrintable(f.window.followLabel->text()));
+        // The status of the last reading follows a switch of language.
+        const QString status = f.window.statusLabel->text();
+        QVERIFY(ApplicationLanguage().Switch(language == Language::English ? Language::Chinese : Language::English));
+        QVERIFY2(f.window.statusLabel->text() != status, qPrintable(status));
         QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
         QCOMPARE(f.window.Pieces(TrendWindow::CH1, 0).first()->name(), QStringLiteral("站 3 CH1"));
+        QVERIFY2(f.window.statusLabel->text().contains(QStringLiteral("站 7：模块没有回复")),
+                 qPrintable(f.window.statusLabel->text()));
     }
 
     void goesBackToTheStationInTheAddressBox()
