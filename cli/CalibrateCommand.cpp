@@ -8,10 +8,16 @@
 //             B from both points, writes it, reads it back, then sets the offset
 //   calibrate --channel 1 --point1 0 --point2 60     both in one run: waits for
 //             Enter (a line on stdin) between the baths
+//
+// Each calibration that reaches a module leaves a record (see JobRecords.h):
+// the offset (and the B value) before and after, the baths and PASS or FAIL
+// with why. The first bath alone (--first-point) writes nothing and leaves none.
 #include "ApplyWrites.h"
+#include "CalibrationRecord.h"
 #include "ChannelMeasure.h"
 #include "ExitCode.h"
 #include "FirstPointFile.h"
+#include "JobRecords.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
 #include "OffsetCalibration.h"
@@ -160,26 +166,37 @@ QString OffsetRefusal(CalibrationError e)
     return {};
 }
 
+// Says why on stderr; the first reason is the record's.
+void Say(CalibrationFacts& facts, const QString& text)
+{
+    PrintError(text);
+    if (facts.reason.isEmpty())
+        facts.reason = text;
+}
+
 OutputField Field(const QString& name, const QString& text)
 {
     return OutputField{name, OutputValue::Number(text), false};
 }
 
 // The one-point method: the new offset from the mean of the readings, written and read back.
-int SetOffset(ModuleSession& session, const CalibratePlan& plan, bool hundredths, OutputRecord& record)
+int SetOffset(ModuleSession& session, const CalibratePlan& plan, bool hundredths, OutputRecord& record,
+              CalibrationFacts& facts)
 {
     const uint16_t offsetRegister = Reg::Offset1 + static_cast<uint16_t>(plan.channel - 1);
     RtuReply failure;
     const auto current = session.Read({offsetRegister}, failure);
     if (!current) {
-        PrintError(
+        Say(facts,
             QStringLiteral("Reading the offset at %1 failed: %2.").arg(session.Where(), ReplyFailureText(failure)));
         return kExitNoReply;
     }
+    facts.offsetBefore = static_cast<int16_t>(current->value(offsetRegister));
+    facts.offsetAfter = facts.offsetBefore; // until a write is confirmed otherwise
     QString error;
     const auto readings = MeasureChannel(session, plan.channel, plan.readings, hundredths, error);
     if (!readings) {
-        PrintError(error);
+        Say(facts, error);
         return kExitNoReply;
     }
     CalibrationInput input;
@@ -189,15 +206,18 @@ int SetOffset(ModuleSession& session, const CalibratePlan& plan, bool hundredths
     input.hundredths = hundredths;
     const CalibrationResult result = ComputeCalibration(input);
     if (result.error != CalibrationError::None) {
-        PrintError(
+        Say(facts,
             QStringLiteral("Channel %1: no offset written: %2.").arg(plan.channel).arg(OffsetRefusal(result.error)));
         return kExitRefused;
     }
     const QString name = QStringLiteral("offset%1").arg(plan.channel);
     const ApplyOutcome outcome =
         ApplyWrites(session, {ValueWrite{name, offsetRegister, static_cast<int>(result.newOffset), false}});
+    facts.offsetAfter = outcome.readBack.contains(offsetRegister)
+                            ? std::optional<int>(static_cast<int16_t>(outcome.readBack.value(offsetRegister)))
+                            : std::nullopt;
     if (!outcome.failure.isEmpty())
-        PrintError(outcome.failure);
+        Say(facts, outcome.failure);
     if (outcome.exitCode != kExitOk)
         return outcome.exitCode;
     record << Field(QStringLiteral("mean"), HundredthsText(result.mean))
@@ -205,7 +225,7 @@ int SetOffset(ModuleSession& session, const CalibratePlan& plan, bool hundredths
            << Field(QStringLiteral("offset"), OffsetText(result.newOffset));
     const auto after = MeasureChannel(session, plan.channel, 1, hundredths, error);
     if (!after) {
-        PrintError(error);
+        Say(facts, error);
         return kExitNoReply;
     }
     const std::optional<int64_t> afterMean = MeanHundredths(after->temperatures, hundredths);
@@ -214,12 +234,12 @@ int SetOffset(ModuleSession& session, const CalibratePlan& plan, bool hundredths
 }
 
 std::optional<FirstPoint> TakePoint(ModuleSession& session, const CalibratePlan& plan, int64_t celsius, bool hundredths,
-                                    uint16_t id)
+                                    uint16_t id, CalibrationFacts& facts)
 {
     QString error;
     const auto readings = MeasureChannel(session, plan.channel, plan.readings, hundredths, error);
     if (!readings) {
-        PrintError(error);
+        Say(facts, error);
         return std::nullopt;
     }
     FirstPoint p;
@@ -233,30 +253,39 @@ std::optional<FirstPoint> TakePoint(ModuleSession& session, const CalibratePlan&
 
 // The second bath: B from both points, written and read back, then the offset here.
 int FinishTwoPoint(ModuleSession& session, const CalibratePlan& plan, const FirstPoint& first, bool hundredths,
-                   OutputWriter& out)
+                   OutputWriter& out, CalibrationFacts& facts)
 {
-    const auto second = TakePoint(session, plan, plan.at, hundredths, first.id);
+    facts.reference1 = first.celsiusHundredths;
+    facts.ohms1 = MeanResistance(first.resistances);
+    const auto second = TakePoint(session, plan, plan.at, hundredths, first.id, facts);
     if (!second)
         return kExitNoReply;
-    const TwoPointResult b =
-        ComputeBValue({first.celsiusHundredths / 100.0, first.resistances, first.sensorFault},
-                      {second->celsiusHundredths / 100.0, second->resistances, second->sensorFault});
-    if (b.error != TwoPointError::None) {
-        PrintError(QStringLiteral("Channel %1: nothing written: %2.").arg(plan.channel).arg(TwoPointRefusal(b.error)));
-        return kExitRefused;
-    }
+    facts.ohms2 = MeanResistance(second->resistances);
+    // The B value before, so that the record holds it whether or not a new one is written.
     const uint16_t bRegister = Reg::BValue1 + static_cast<uint16_t>(plan.channel - 1);
     RtuReply failure;
     const auto before = session.Read({bRegister}, failure);
     if (!before) {
-        PrintError(
+        Say(facts,
             QStringLiteral("Reading the B value at %1 failed: %2.").arg(session.Where(), ReplyFailureText(failure)));
         return kExitNoReply;
     }
+    facts.bBefore = static_cast<int16_t>(before->value(bRegister));
+    facts.bAfter = facts.bBefore;
+    const TwoPointResult b =
+        ComputeBValue({first.celsiusHundredths / 100.0, first.resistances, first.sensorFault},
+                      {second->celsiusHundredths / 100.0, second->resistances, second->sensorFault});
+    if (b.error != TwoPointError::None) {
+        Say(facts, QStringLiteral("Channel %1: nothing written: %2.").arg(plan.channel).arg(TwoPointRefusal(b.error)));
+        return kExitRefused;
+    }
     const ApplyOutcome outcome =
         ApplyWrites(session, {ValueWrite{QStringLiteral("b%1").arg(plan.channel), bRegister, b.bRegister, false}});
+    facts.bAfter = outcome.readBack.contains(bRegister)
+                       ? std::optional<int>(static_cast<int16_t>(outcome.readBack.value(bRegister)))
+                       : std::nullopt;
     if (!outcome.failure.isEmpty())
-        PrintError(outcome.failure);
+        Say(facts, outcome.failure);
     if (outcome.exitCode != kExitOk)
         return outcome.exitCode;
     OutputRecord record{Field(QStringLiteral("channel"), QString::number(plan.channel)),
@@ -266,10 +295,77 @@ int FinishTwoPoint(ModuleSession& session, const CalibratePlan& plan, const Firs
                         Field(QStringLiteral("ohms2"), QString::number(b.meanOhms2, 'f', 1)),
                         Field(QStringLiteral("b-before"), UserValueText(bRegister, before->value(bRegister))),
                         Field(QStringLiteral("b"), QString::number(b.bRegister))};
-    const int code = SetOffset(session, plan, hundredths, record);
+    const int code = SetOffset(session, plan, hundredths, record, facts);
     if (code == kExitOk)
         out.Write(record);
     return code;
+}
+
+// The calibration on an open session; the facts gather what the record keeps.
+int Calibrate(ModuleSession& session, const CalibratePlan& plan, const std::optional<FirstPoint>& stored,
+              bool hundredths, OutputWriter& out, CalibrationFacts& facts)
+{
+    QString error;
+    const std::optional<uint16_t> id = ReadId(session, error);
+    if (!id) {
+        Say(facts, error);
+        return kExitNoReply;
+    }
+    facts.moduleId = *id;
+    if (plan.mode == Mode::OnePoint) {
+        OutputRecord record{Field(QStringLiteral("channel"), QString::number(plan.channel))};
+        const int code = SetOffset(session, plan, hundredths, record, facts);
+        if (code == kExitOk)
+            out.Write(record);
+        return code;
+    }
+    if (plan.mode == Mode::SecondPoint) {
+        if (stored->id != *id) {
+            facts.reference1 = stored->celsiusHundredths;
+            Say(facts, QStringLiteral("%1 holds the first point of module %2; the module here is %3. Nothing was "
+                                      "written.")
+                           .arg(plan.statePath)
+                           .arg(stored->id)
+                           .arg(*id));
+            return kExitRefused;
+        }
+        const int code = FinishTwoPoint(session, plan, *stored, hundredths, out, facts);
+        if (code == kExitOk)
+            QFile::remove(plan.statePath); // used: a later run must not reuse an old bath
+        return code;
+    }
+    const int64_t firstBath = plan.mode == Mode::BothPoints ? plan.first : plan.at;
+    facts.reference1 = firstBath;
+    const auto first = TakePoint(session, plan, firstBath, hundredths, *id, facts);
+    if (!first)
+        return kExitNoReply;
+    if (first->sensorFault || first->resistances.contains(kResistanceSaturated) || first->resistances.contains(0)) {
+        Say(facts,
+            QStringLiteral("Channel %1: the sensor failed in the first bath; nothing stored.").arg(plan.channel));
+        return kExitRefused;
+    }
+    if (plan.mode == Mode::FirstPoint) {
+        if (!WriteFirstPoint(plan.statePath, *first, error)) {
+            Say(facts, error);
+            return kExitNoReply;
+        }
+        out.Write({Field(QStringLiteral("channel"), QString::number(plan.channel)),
+                   Field(QStringLiteral("point1"), HundredthsText(first->celsiusHundredths)),
+                   Field(QStringLiteral("ohms1"), QString::number(MeanResistance(first->resistances), 'f', 1)),
+                   OutputField{QStringLiteral("state"), OutputValue::Text(plan.statePath), false}});
+        return kExitOk;
+    }
+    // Both points in one run: the operator moves the sensor and presses Enter.
+    PrintError(QStringLiteral("calibrate: first point taken; put channel %1's sensor in the bath at %2 degrees and "
+                              "press Enter.")
+                   .arg(plan.channel)
+                   .arg(HundredthsText(plan.at)));
+    char line[256];
+    if (!std::fgets(line, sizeof line, stdin)) {
+        Say(facts, QStringLiteral("calibrate: no Enter came (end of input); nothing was written."));
+        return kExitUsage;
+    }
+    return FinishTwoPoint(session, plan, *first, hundredths, out, facts);
 }
 
 int RunCalibrate(const CommandLine& c, OutputWriter& out)
@@ -292,67 +388,32 @@ int RunCalibrate(const CommandLine& c, OutputWriter& out)
             return kExitUsage;
         }
     }
+    std::optional<JobRecords> records = OpenJobRecords(c, error);
+    if (!records) {
+        PrintError(error);
+        return kExitUsage;
+    }
     ModuleSession session(c.line);
     if (!session.Open())
         return kExitNoReply;
-    const bool hundredths = c.line.hundredths;
-    if (plan->mode == Mode::OnePoint) {
-        OutputRecord record{Field(QStringLiteral("channel"), QString::number(plan->channel))};
-        const int code = SetOffset(session, *plan, hundredths, record);
-        if (code == kExitOk)
-            out.Write(record);
+    const ProductionRecord job = JobRecord(QStringLiteral("calibrate"), c, records->batch);
+    CalibrationFacts facts;
+    facts.tool = job.tool;
+    facts.station = job.station;
+    facts.line = job.line;
+    facts.batch = job.batch;
+    facts.channel = plan->channel;
+    facts.twoPoint = plan->mode != Mode::OnePoint;
+    facts.reference2 = plan->at;
+    const int code = Calibrate(session, *plan, stored, c.line.hundredths, out, facts);
+    // The first bath alone changes nothing on the module: no record.
+    if (plan->mode == Mode::FirstPoint)
         return code;
-    }
-    const std::optional<uint16_t> id = ReadId(session, error);
-    if (!id) {
-        PrintError(error);
-        return kExitNoReply;
-    }
-    if (plan->mode == Mode::SecondPoint) {
-        if (stored->id != *id) {
-            PrintError(QStringLiteral("%1 holds the first point of module %2; the module here is %3. Nothing was "
-                                      "written.")
-                           .arg(plan->statePath)
-                           .arg(stored->id)
-                           .arg(*id));
-            return kExitRefused;
-        }
-        const int code = FinishTwoPoint(session, *plan, *stored, hundredths, out);
-        if (code == kExitOk)
-            QFile::remove(plan->statePath); // used: a later run must not reuse an old bath
-        return code;
-    }
-    const auto first =
-        TakePoint(session, *plan, plan->mode == Mode::BothPoints ? plan->first : plan->at, hundredths, *id);
-    if (!first)
-        return kExitNoReply;
-    if (first->sensorFault || first->resistances.contains(kResistanceSaturated) || first->resistances.contains(0)) {
-        PrintError(
-            QStringLiteral("Channel %1: the sensor failed in the first bath; nothing stored.").arg(plan->channel));
-        return kExitRefused;
-    }
-    if (plan->mode == Mode::FirstPoint) {
-        if (!WriteFirstPoint(plan->statePath, *first, error)) {
-            PrintError(error);
-            return kExitNoReply;
-        }
-        out.Write({Field(QStringLiteral("channel"), QString::number(plan->channel)),
-                   Field(QStringLiteral("point1"), HundredthsText(first->celsiusHundredths)),
-                   Field(QStringLiteral("ohms1"), QString::number(MeanResistance(first->resistances), 'f', 1)),
-                   OutputField{QStringLiteral("state"), OutputValue::Text(plan->statePath), false}});
-        return kExitOk;
-    }
-    // Both points in one run: the operator moves the sensor and presses Enter.
-    PrintError(QStringLiteral("calibrate: first point taken; put channel %1's sensor in the bath at %2 degrees and "
-                              "press Enter.")
-                   .arg(plan->channel)
-                   .arg(HundredthsText(plan->at)));
-    char line[256];
-    if (!std::fgets(line, sizeof line, stdin)) {
-        PrintError(QStringLiteral("calibrate: no Enter came (end of input); nothing was written."));
-        return kExitUsage;
-    }
-    return FinishTwoPoint(session, *plan, *first, hundredths, out);
+    facts.passed = code == kExitOk;
+    if (!facts.passed && facts.reason.isEmpty())
+        facts.reason = QStringLiteral("exit code %1").arg(code);
+    KeepRecord(*records, CalibrationRecord(facts));
+    return code;
 }
 
 } // namespace
@@ -362,12 +423,12 @@ const CommandEntry& CalibrateEntry()
     static const CommandEntry e{
         QStringLiteral("calibrate"),
         QStringLiteral("calibrate --channel N (--at T [--first-point|--two-point] | --point1 T1 --point2 T2) "
-                       "[--readings K] [--state FILE]"),
+                       "[--readings K] [--state FILE] [--batch NAME] [--records URL | --no-records]"),
         QStringLiteral("one point: set the channel's offset so it reads T; two points: work out its B value from "
                        "two baths, write it, then set the offset at the second"),
-        {{QStringLiteral("--channel"), QStringLiteral("--at"), QStringLiteral("--point1"), QStringLiteral("--point2"),
-          QStringLiteral("--readings"), QStringLiteral("--state")},
-         {QStringLiteral("--first-point"), QStringLiteral("--two-point")}},
+        WithRecordOptions({{QStringLiteral("--channel"), QStringLiteral("--at"), QStringLiteral("--point1"),
+                            QStringLiteral("--point2"), QStringLiteral("--readings"), QStringLiteral("--state")},
+                           {QStringLiteral("--first-point"), QStringLiteral("--two-point")}}),
         RunCalibrate,
         true,
         true};

@@ -53,9 +53,9 @@ void CalibrationRun::Start(int ch, const QString& ref, int count)
         Fail(Failure::Calculation, r);
         return;
     }
-    step = Step::ReadOffset;
+    step = readsIdFirst ? Step::ReadId : Step::ReadOffset;
     emit StepStarted(step);
-    Issue(RequestsOf(channel).readOffset);
+    Issue(readsIdFirst ? ModuleRequest::kReadId : RequestsOf(channel).readOffset);
 }
 
 void CalibrationRun::Cancel()
@@ -127,6 +127,18 @@ void CalibrationRun::OnFinished(const TurnResult& result)
     const ChannelRequests b = RequestsOf(channel);
 
     switch (step) {
+    case Step::ReadId: {
+        const std::optional<Reading> id = Read(result, ShownField::kModuleId);
+        if (!id) {
+            Fail(Failure::BadReply);
+            return;
+        }
+        emit IdRead(id->raw);
+        step = Step::ReadOffset;
+        emit StepStarted(step);
+        Issue(b.readOffset);
+        return;
+    }
     case Step::ReadOffset: {
         const std::optional<Reading> offset = Read(result, b.offsetField);
         if (!offset || offset->sensorFault) {

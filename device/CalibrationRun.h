@@ -3,7 +3,8 @@
 // cycle, with the same requests as its buttons (ModuleRequest): read the
 // channel's offset, read the channel a few times, work out the new offset, write
 // it, read the offset back and the channel once more. Requests go one at a
-// time and wait while another request awaits its reply.
+// time and wait while another request awaits its reply. Asked to, it reads the
+// module's ID first, for the record of the calibration.
 
 #include "OffsetCalibration.h"
 #include "RequestTurn.h"
@@ -19,7 +20,7 @@ class CalibrationRun : public QObject
 public:
     static constexpr int kDefaultReadings = 5;
 
-    enum class Step { Idle, ReadOffset, ReadChannel, WriteOffset, ReadBack, ReadAfter };
+    enum class Step { Idle, ReadId, ReadOffset, ReadChannel, WriteOffset, ReadBack, ReadAfter };
     enum class Failure {
         None,
         BadStation,  // the station address does not encode; nothing was sent
@@ -41,9 +42,12 @@ public:
     void Start(int channel, const QString& reference, int readings = kDefaultReadings);
     void Cancel();
     bool Running() const { return step != Step::Idle; }
+    // Whether a run starts by reading the module's ID (off unless asked).
+    void SetReadsIdFirst(bool on) { readsIdFirst = on; }
 
 signals:
     void StepStarted(CalibrationRun::Step step);
+    void IdRead(int id);
     // The current offset as the offset box shows it ("-1.25").
     void OffsetRead(const QString& text);
     // One more reading of the channel, as read (a failed sensor ends the run).
@@ -66,6 +70,7 @@ private:
     QByteArray sentRequest; // the request the reply under way answers, without its CRC
     Step step = Step::Idle;
     int channel = 1;
+    bool readsIdFirst = false;
     QString reference;
     int wanted = kDefaultReadings;
     int currentOffset = 0;

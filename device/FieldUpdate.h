@@ -20,6 +20,11 @@ inline constexpr Field kChannel1Reading = Field::CH1;
 inline constexpr Field kChannel2Reading = Field::CH2;
 inline constexpr Field kChannel1Offset  = Field::just1;
 inline constexpr Field kChannel2Offset  = Field::just2;
+inline constexpr Field kModuleId        = Field::random_ID;
+inline constexpr Field kResistance1     = Field::RES0;
+inline constexpr Field kResistance2     = Field::RES1;
+inline constexpr Field kBValue1         = Field::Array_type_CH1;
+inline constexpr Field kBValue2         = Field::Array_type_CH2;
 } // namespace ShownField
 // clang-format on
 

@@ -46,12 +46,16 @@ inline constexpr RequestButton kReadParityCode      = RequestButton::Command57;
 inline constexpr RequestButton kReadId              = RequestButton::Command58;
 inline constexpr RequestButton kReadBothOffsets     = RequestButton::Command22;
 inline constexpr RequestButton kReadBothBValues     = RequestButton::Command54;
+inline constexpr RequestButton kReadChannel1BValue  = RequestButton::Command27;
+inline constexpr RequestButton kReadChannel2BValue  = RequestButton::Command40;
+inline constexpr RequestButton kReadResistance1     = RequestButton::Command70;
+inline constexpr RequestButton kReadResistance2     = RequestButton::Command69;
 inline constexpr RequestButton kWriteStation        = RequestButton::Command21; // from the station setting text
 inline constexpr RequestButton kWriteBaudCode       = RequestButton::Command6;
 inline constexpr RequestButton kWriteStopCode       = RequestButton::Command64;
 inline constexpr RequestButton kWriteParityCode     = RequestButton::Command60;
-inline constexpr RequestButton kWriteChannel1BValue = RequestButton::Command26;
-inline constexpr RequestButton kWriteChannel2BValue = RequestButton::Command41;
+inline constexpr RequestButton kWriteChannel1BValue = RequestButton::Command26; // the B value text of channel 1
+inline constexpr RequestButton kWriteChannel2BValue = RequestButton::Command41; // the B value text of channel 2
 } // namespace ModuleRequest
 // clang-format on
 

@@ -6,12 +6,29 @@ namespace {
 
 constexpr double kKelvinAt0C = 273.15;
 
-// A point's own faults, in the order an operator would mend them.
+bool Physical(double celsius) { return std::isfinite(celsius) && celsius + kKelvinAt0C > 0.0; }
+
+} // namespace
+
+TwoPointError ReferenceError(double firstCelsius, std::optional<double> secondCelsius)
+{
+    if (!Physical(firstCelsius) || (secondCelsius && !Physical(*secondCelsius)))
+        return TwoPointError::TemperatureNotPhysical;
+    if (!secondCelsius)
+        return TwoPointError::None;
+    const double separation = std::abs(firstCelsius - *secondCelsius);
+    if (separation == 0.0)
+        return TwoPointError::SameTemperature;
+    if (separation < kMinimumSeparationKelvin)
+        return TwoPointError::PointsTooClose;
+    return TwoPointError::None;
+}
+
 TwoPointError PointError(const CalibrationPoint& point)
 {
     if (point.resistanceReadings.isEmpty())
         return TwoPointError::NoReadings;
-    if (!std::isfinite(point.celsius) || point.celsius + kKelvinAt0C <= 0.0)
+    if (!Physical(point.celsius))
         return TwoPointError::TemperatureNotPhysical;
     if (point.sensorFault || point.resistanceReadings.contains(kResistanceSaturated))
         return TwoPointError::SensorFault;
@@ -23,8 +40,6 @@ TwoPointError PointError(const CalibrationPoint& point)
     }
     return TwoPointError::None;
 }
-
-} // namespace
 
 double MeanResistance(const QList<int>& readings)
 {
@@ -46,15 +61,9 @@ TwoPointResult ComputeBValue(const CalibrationPoint& first, const CalibrationPoi
     }
     r.meanOhms1 = MeanResistance(first.resistanceReadings);
     r.meanOhms2 = MeanResistance(second.resistanceReadings);
-    const double separation = std::abs(first.celsius - second.celsius);
-    if (separation == 0.0) {
-        r.error = TwoPointError::SameTemperature;
+    r.error = ReferenceError(first.celsius, second.celsius);
+    if (r.error != TwoPointError::None)
         return r;
-    }
-    if (separation < kMinimumSeparationKelvin) {
-        r.error = TwoPointError::PointsTooClose;
-        return r;
-    }
     if (r.meanOhms1 == r.meanOhms2) {
         r.error = TwoPointError::ResistanceUnchanged;
         return r;

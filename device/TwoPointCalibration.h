@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <cstdint>
+#include <optional>
 
 enum class TwoPointError {
     None,
@@ -51,3 +52,12 @@ struct TwoPointResult
 double MeanResistance(const QList<int>& readings);
 
 TwoPointResult ComputeBValue(const CalibrationPoint& first, const CalibrationPoint& second);
+
+// What can be refused before any reading is taken: a reference at or below
+// absolute zero (or not finite), then two references that are the same or too
+// close. The second is optional: the first bath is checked alone.
+TwoPointError ReferenceError(double firstCelsius, std::optional<double> secondCelsius = std::nullopt);
+
+// A point's own faults (no readings, a reference not physical, a failed, open or
+// shorted sensor), in the order an operator would mend them.
+TwoPointError PointError(const CalibrationPoint& point);

@@ -1,8 +1,11 @@
 // Writes pictures of the tool windows against the virtual module, drawn off
 // screen: the live trend after some minutes of reads (both channels, in 0.01
 // degree), the same after a pause and a restart, a finished calibration of CH1,
-// and the trend following three modules of one line (stations 3, 7 and 12 of a
-// second virtual line), in Chinese and in English.
+// a two-point calibration of CH1 (ice bath, then 60 degrees, with the check
+// after it) in Chinese and in English, and the trend following three modules of
+// one line (stations 3, 7 and 12 of a second virtual line), in both languages.
+// CH1's sensor has a B of 3800 while its register holds 3950, as a sensor whose
+// B is off.
 //   zrv7716-tool-screenshots OUTDIR [TREND_SECONDS]     default 180 s
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
@@ -23,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -35,6 +39,18 @@ namespace {
 
 constexpr int kComPort = 3;
 constexpr int kLinePort = 4; // three modules on one line
+
+bool SetBath(const QString& path, const char* celsius)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(celsius) > 0;
+}
+
+// Lets the calibration window work until it takes buttons again.
+void WaitForCalibration(const CalibrationWindow& calibration)
+{
+    RunUntil([&] { return !calibration.cancelButton->isEnabled(); }, 30000);
+}
 
 } // namespace
 
@@ -49,7 +65,12 @@ int main(int argc, char* argv[])
         return 1;
 
     QProcess sim, line;
-    const QString link = StartVirtualModule(sim, scratch.filePath(QStringLiteral("ttyVIRT")));
+    // The bath file is written only for the two-point calibration: until then
+    // the module reads as it always does.
+    const QString bath = scratch.filePath(QStringLiteral("bath"));
+    const QString link = StartVirtualModule(
+        sim, scratch.filePath(QStringLiteral("ttyVIRT")),
+        {QStringLiteral("--bath-file"), bath, QStringLiteral("--sensor-b"), QStringLiteral("1=3800")});
     const QString lineLink = StartVirtualModule(line, scratch.filePath(QStringLiteral("ttyLINE")),
                                                 {QStringLiteral("--stations"), QStringLiteral("3,7,12")});
     if (link.isEmpty() || lineLink.isEmpty())
@@ -91,6 +112,24 @@ int main(int argc, char* argv[])
     calibration.startButton->click();
     RunUntil([&] { return calibration.startButton->isEnabled(); }, 30000);
     ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
+
+    // Two points: the ice bath, then the warm one, and the check after it.
+    calibration.modeBox->setCurrentIndex(1);
+    calibration.firstEdit->setText(QStringLiteral("0.00"));
+    calibration.secondEdit->setText(QStringLiteral("60.00"));
+    calibration.checkAfterBox->setChecked(true);
+    ok = SetBath(bath, "0\n") && ok;
+    RunFor(500);
+    calibration.firstPointButton->click();
+    WaitForCalibration(calibration);
+    ok = SetBath(bath, "60\n") && ok;
+    RunFor(500);
+    calibration.secondPointButton->click();
+    WaitForCalibration(calibration);
+    ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration-two-point.png"))) && ok;
+    ok = ApplicationLanguage().Switch(Language::English) && ok;
+    ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration-two-point-en.png"))) && ok;
+    ApplicationLanguage().Switch(Language::Chinese);
 
     calibration.close();
     window.oComm()->CloseComm();

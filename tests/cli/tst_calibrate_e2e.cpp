@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,6 +124,70 @@ private slots:
             dir.path());
         QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
         QCOMPARE(Json(check).value("result").toString(), QStringLiteral("PASS"));
+    }
+
+    // Each calibration leaves a record that history shows; a refused one too,
+    // as FAIL with why and the offset unchanged. The first bath alone leaves none.
+    void calibrationsLeaveRecords()
+    {
+        const QString url = QStringLiteral("sqlite://") + dir.filePath(QStringLiteral("records.sqlite"));
+        QFile::remove(dir.filePath(QStringLiteral("records.sqlite")));
+        const QStringList records = {"--records", url, "--batch", "cal"};
+        // Ice bath, wrong B: channel 1 reads 0.87, so the offset goes to -0.90 (read in 0.1 degree).
+        Run r = RunCli(At(QStringList{"calibrate", "--channel", "1", "--at", "0"} + records), dir.path());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains("record stored in"), qPrintable(r.err));
+        // No module at station 3: a FAIL without an ID, and why.
+        r = RunCli(At(QStringList{"-a", "3", "-t", "100", "calibrate", "--channel", "2", "--at", "25"} + records),
+                   dir.path());
+        QVERIFY(r.exitCode != 0);
+        r = RunCli(At(QStringList{"calibrate", "--channel", "1", "--at", "0", "--first-point"} + records), dir.path());
+        QCOMPARE(r.exitCode, 0);
+        SetBath("60");
+        r = RunCli(At(QStringList{"calibrate", "--channel", "1", "--at", "60", "--two-point"} + records), dir.path());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+
+        const Run history = RunCli({"--json", "history", "--batch", "cal", "--records", url}, dir.path());
+        QCOMPARE(history.exitCode, 0);
+        const QStringList rows = history.out.trimmed().split(u'\n');
+        QCOMPARE(rows.size(), 3);
+        const auto row = [&](int i) { return QJsonDocument::fromJson(rows[i].toUtf8()).object(); };
+        QCOMPARE(row(0).value("job").toString(), QStringLiteral("calibrate"));
+        QCOMPARE(row(0).value("result").toString(), QStringLiteral("PASS"));
+        QCOMPARE(row(0).value("station").toInt(), 1);
+        QVERIFY(row(0).value("id").isDouble());
+        QCOMPARE(row(0).value("values").toString(), QStringLiteral("offset1 0.00->-0.90, at 0.00"));
+        QCOMPARE(row(1).value("result").toString(), QStringLiteral("FAIL"));
+        QVERIFY2(row(1).value("reason").toString().contains("Reading the ID"), qPrintable(rows[1]));
+        QVERIFY2(row(1).value("id").isNull(), qPrintable(rows[1]));
+        QCOMPARE(row(1).value("station").toInt(), 3);
+        QVERIFY2(row(1).value("values").toString().endsWith("at 25.00"), qPrintable(rows[1]));
+        QCOMPARE(row(2).value("result").toString(), QStringLiteral("PASS"));
+        const QString values = row(2).value("values").toString();
+        QVERIFY2(values.startsWith("offset1 -0.90->") && values.contains("b1 3950->3800") &&
+                     values.contains("point1 0.00, ohms1 32108.0, point2 60.00, ohms2 "),
+                 qPrintable(values));
+    }
+
+    // A store that cannot take the record changes nothing of the calibration's
+    // result: it is said, and the record waits in the queue (emptied here, so
+    // that no later run sends it into another test's store).
+    void aRecordNotStoredLeavesTheResult()
+    {
+        const QString queue = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                              QStringLiteral("/zrv7716/records-queue.jsonl");
+        QFile::remove(queue);
+        // A folder the store cannot make: a file stands in its place.
+        QFile plain(dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const Run r = RunCli(At({"--json", "calibrate", "--channel", "1", "--at", "0", "--records",
+                                 "sqlite://" + dir.filePath("plain/records.sqlite")}),
+                             dir.path());
+        QFile::remove(queue);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(Json(r).value("offset").toDouble(), -0.9);
+        QVERIFY2(r.err.contains("record NOT stored") && r.err.contains("records-queue.jsonl"), qPrintable(r.err));
     }
 
     void bothPointsInOneRun()

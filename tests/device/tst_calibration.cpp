@@ -127,7 +127,8 @@ private slots:
                             .stationText = [] { return QStringLiteral("1"); },
                             .hundredths = [hundredths] { return hundredths; }});
         QStringList done;
-        connect(&run, &CalibrationRun::Done, [&](const QString& o, const Reading& r) { done << o << ReadingDigits(r); });
+        connect(&run, &CalibrationRun::Done,
+                [&](const QString& o, const Reading& r) { done << o << ReadingDigits(r); });
         run.Start(channel, channel == 1 ? QStringLiteral("25.0") : QStringLiteral("25.01"), 3);
         for (qsizetype i = 0; i < replies.size(); ++i) {
             QCOMPARE(line.sent.size(), i + 1);
@@ -189,6 +190,43 @@ private slots:
         QCOMPARE(failures, QList<CalibrationRun::Failure>{failure});
         QCOMPARE(line.sent.size(), sent);
         QVERIFY(!run.Running());
+    }
+
+    // Asked to, the run reads the module's ID first (for the record), then goes on as ever.
+    void readsTheIdFirstWhenAsked()
+    {
+        ManualClock clock;
+        RecordingPrompt prompt;
+        FakeRequestLine line{clock.NewTimer()};
+        CalibrationRun run({&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [] { return false; }});
+        run.SetReadsIdFirst(true);
+        QList<int> ids;
+        QStringList done;
+        connect(&run, &CalibrationRun::IdRead, [&](int id) { ids << id; });
+        connect(&run, &CalibrationRun::Done, [&](const QString& o, const Reading&) { done << o; });
+        run.Start(1, QStringLiteral("25.0"), 1);
+        const QStringList requests = {"01 03 00 21 00 01", "01 03 01 F4 00 01", "01 03 00 28 00 01",
+                                      "01 06 01 F4 FF E2", "01 03 01 F4 00 01", "01 03 00 28 00 01"};
+        const QStringList replies = {"0103023A7F",   "0103020000", "01030200FD",
+                                     "010601F4FFE2", "010302FFE2", "01030200FA"};
+        for (qsizetype i = 0; i < replies.size(); ++i) {
+            QCOMPARE(line.sent.size(), i + 1);
+            QCOMPARE(line.sent[i].request, requests[i]);
+            line.Reply(replies[i].toLatin1().constData());
+            clock.Advance(1);
+        }
+        QCOMPARE(ids, QList<int>{14975});
+        QCOMPARE(done, QStringList{"-0.3"});
+
+        // A reply that is not an ID ends the run before anything is written.
+        QList<CalibrationRun::Failure> failures;
+        connect(&run, &CalibrationRun::Failed,
+                [&](CalibrationRun::Failure f, const CalibrationResult&) { failures << f; });
+        run.Start(1, QStringLiteral("25.0"), 1);
+        line.Reply("018302");
+        clock.Advance(1);
+        QCOMPARE(failures, QList<CalibrationRun::Failure>{CalibrationRun::Failure::BadReply});
+        QCOMPARE(line.sent.size(), 7);
     }
 
     void aButtonRequestUnderWayIsWaitedFor()

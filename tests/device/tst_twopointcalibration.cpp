@@ -70,6 +70,31 @@ private slots:
         }
     }
 
+    // The refusals a window or command line gives before it reads anything.
+    void referencesAloneRefuse_data()
+    {
+        QTest::addColumn<double>("first");
+        QTest::addColumn<bool>("hasSecond");
+        QTest::addColumn<double>("second");
+        QTest::addColumn<TwoPointError>("error");
+        using E = TwoPointError;
+        QTest::newRow("first bath alone") << 0.0 << false << 0.0 << E::None;
+        QTest::newRow("first below absolute zero") << -273.15 << false << 0.0 << E::TemperatureNotPhysical;
+        QTest::newRow("second below absolute zero") << 0.0 << true << -300.0 << E::TemperatureNotPhysical;
+        QTest::newRow("not a number") << qQNaN() << true << 60.0 << E::TemperatureNotPhysical;
+        QTest::newRow("same twice") << 25.0 << true << 25.0 << E::SameTemperature;
+        QTest::newRow("too close") << 20.0 << true << 24.99 << E::PointsTooClose;
+        QTest::newRow("just far enough") << 20.0 << true << 25.0 << E::None;
+        QTest::newRow("second colder") << 60.0 << true << 0.0 << E::None;
+    }
+    void referencesAloneRefuse()
+    {
+        QFETCH(double, first);
+        QFETCH(bool, hasSecond);
+        QFETCH(double, second);
+        QTEST(ReferenceError(first, hasSecond ? std::optional<double>(second) : std::nullopt), "error");
+    }
+
     void meanResistance()
     {
         QCOMPARE(MeanResistance({}), 0.0);

@@ -8,16 +8,84 @@
 #include "Prompt.h"
 #include "RecordingPrompt.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
+namespace {
+
+// Plays replies (without CRC); "silent" lets the line's wait pass.
+void Play(FakeRequestLine& line, ManualClock& clock, const QStringList& replies)
+{
+    for (const QString& reply : replies) {
+        if (reply == u"silent")
+            clock.Advance(FakeRequestLine::kReplyWaitMs);
+        else
+            line.Reply(reply.toLatin1().constData());
+        clock.Advance(1);
+    }
+}
+
+int Writes(const FakeRequestLine& line)
+{
+    int n = 0;
+    for (const FakeRequestLine::Sent& s : line.sent)
+        n += s.request.startsWith(QStringLiteral("01 06"));
+    return n;
+}
+
+// "offset1 0.00->-0.20" per value of a record.
+QStringList Values(const ProductionRecord& r)
+{
+    QStringList shown;
+    for (const ValueChange& v : r.values)
+        shown << QStringLiteral("%1 %2->%3").arg(v.name, v.before, v.after);
+    return shown;
+}
+
+// ID 14975, 33621 ohm in ice (two readings), then the warm bath: 2486 ohm, B 3800
+// before and 3950 after, then the offset at 60: 60.2 read, -0.20 written.
+const QStringList kIce = {"0103023A7F", "0103028355", "0103028355"};
+const QStringList kWarm = {"0103023A7F", "01030209B6", "01030209B6", "0103020ED8",   "010602580F6E", "0103020F6E",
+                           "0103020000", "010302025A", "010302025A", "010601F4FFEC", "010302FFEC",   "0103020258"};
+
+} // namespace
+
 class tst_calibrationwindow : public QObject
 {
     Q_OBJECT
+
+    struct Bench
+    {
+        ManualClock clock;
+        RecordingPrompt prompt;
+        FakeRequestLine line{clock.NewTimer()};
+        CalibrationWindow w{
+            {&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [] { return false; }}};
+        QList<ProductionRecord> records;
+        KeepOutcome keep{true, false, {}, 0};
+
+        void KeepRecords()
+        {
+            w.SetRecordSink([this](const ProductionRecord& r) {
+                records << r;
+                return keep;
+            });
+            w.SetLineText([] { return QStringLiteral("9600 8N1"); });
+        }
+        void TwoPoints(const QString& first, const QString& second)
+        {
+            w.modeBox->setCurrentIndex(1);
+            w.firstEdit->setText(first);
+            w.secondEdit->setText(second);
+            w.readingsBox->setValue(2);
+        }
+    };
 
 private slots:
     void showsTheWayToTheNewOffset()
@@ -47,6 +115,238 @@ private slots:
         QVERIFY(w.statusLabel->text().contains(QStringLiteral("-0.2")));
         QVERIFY(w.startButton->isEnabled());
         QCOMPARE(line.sent[3].request, QStringLiteral("01 06 01 F5 FF EC"));
+    }
+
+    void twoPointModeWritesBThenTheOffset()
+    {
+        Bench b;
+        b.TwoPoints(QStringLiteral("0"), QStringLiteral("60.00"));
+        // The one-point rows give way to the two baths.
+        QVERIFY(b.w.startButton->isHidden());
+        QVERIFY(!b.w.firstPointButton->isHidden());
+        QVERIFY(!b.w.secondPointButton->isEnabled()); // no first point yet
+        b.w.firstPointButton->click();
+        QVERIFY(!b.w.modeBox->isEnabled());
+        Play(b.line, b.clock, kIce);
+        QCOMPARE(b.w.ohms1Label->text(), QStringLiteral("33621.0"));
+        QVERIFY2(b.w.statusLabel->text().contains(QStringLiteral("第一点已取")), qPrintable(b.w.statusLabel->text()));
+        QCOMPARE(Writes(b.line), 0);
+        QVERIFY(b.w.secondPointButton->isEnabled());
+
+        b.w.secondPointButton->click();
+        Play(b.line, b.clock, kWarm);
+        QCOMPARE(b.w.ohms2Label->text(), QStringLiteral("2486.0"));
+        QCOMPARE(b.w.bBeforeLabel->text(), QStringLiteral("3800"));
+        QCOMPARE(b.w.newBLabel->text(), QStringLiteral("3950"));
+        QCOMPARE(b.w.offsetLabel->text(), QStringLiteral("0"));
+        QCOMPARE(b.w.newOffsetLabel->text(), QStringLiteral("-0.2"));
+        QCOMPARE(b.w.afterLabel->text(), QStringLiteral("60"));
+        QVERIFY2(b.w.statusLabel->text().contains(QStringLiteral("3950")), qPrintable(b.w.statusLabel->text()));
+        QCOMPARE(b.line.sent[7].request, QStringLiteral("01 06 02 58 0F 6E"));
+        QCOMPARE(Writes(b.line), 2);
+        QVERIFY(!b.w.secondPointButton->isEnabled()); // used: the next starts in the first bath
+        QVERIFY(b.w.modeBox->isEnabled());
+        QVERIFY(b.prompt.messages.isEmpty());
+    }
+
+    void twoPointRefusalsAreSaidAndNothingIsWritten_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("replies"); // of the second bath
+        QTest::addColumn<QString>("said");
+
+        struct Row
+        {
+            const char *name, *first, *second;
+            QStringList replies;
+            const char *saidZh, *saidEn;
+        };
+        // clang-format off
+        const Row rows[] = {
+            {"same temperature", "25", "25.00", {}, "两个参考温度相同", "Both references are the same"},
+            {"too close", "20", "23", {}, "相差不到 5", "less than 5"},
+            {"not a number", "0", "warm", {}, "参考温度格式错误", "Reference temperature format error"},
+            {"open sensor", "0", "60", {"0103023A7F", "010302FFFF"}, "传感器错误（开路", "Sensor error (open"},
+            {"resistance unchanged", "0", "60", {"0103023A7F", "0103028355", "0103028355"}, "两点的电阻相同", "same at both points"},
+            {"another module", "0", "60", {"0103020001"}, "不是取第一点的模块（ID 14975）", "not the one of the first point (ID 14975)"},
+            {"no reply", "0", "60", {"0103023A7F", "silent"}, "模块没有回复，未写入", "did not answer; nothing written"},
+        };
+        // clang-format on
+        for (const Row& r : rows) {
+            QTest::addRow("%s zh", r.name) << Language::Chinese << r.first << r.second << r.replies << r.saidZh;
+            QTest::addRow("%s en", r.name) << Language::English << r.first << r.second << r.replies << r.saidEn;
+        }
+    }
+    void twoPointRefusalsAreSaidAndNothingIsWritten()
+    {
+        QFETCH(Language, language);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QStringList, replies);
+        QFETCH(QString, said);
+
+        QVERIFY(ApplicationLanguage().Switch(language));
+        Bench b;
+        b.KeepRecords();
+        b.TwoPoints(first, second);
+        b.w.firstPointButton->click();
+        Play(b.line, b.clock, kIce);
+        b.w.secondPointButton->click();
+        Play(b.line, b.clock, replies);
+        QVERIFY2(b.w.statusLabel->text().contains(said), qPrintable(b.w.statusLabel->text()));
+        QCOMPARE(Writes(b.line), 0);
+        QVERIFY(b.w.firstPointButton->isEnabled());
+        QVERIFY(b.w.secondPointButton->isEnabled()); // the first point is kept: try the second bath again
+        QVERIFY(b.prompt.messages.isEmpty());
+        // What reached the module is on record as a FAIL; a refusal before any request is not.
+        QCOMPARE(b.records.size(), replies.isEmpty() ? 0 : 1);
+        if (!b.records.isEmpty()) {
+            QVERIFY(!b.records[0].passed);
+            QVERIFY(!b.records[0].reason.isEmpty());
+        }
+
+        const QString shown = b.w.statusLabel->text();
+        QVERIFY(ApplicationLanguage().Switch(language == Language::English ? Language::Chinese : Language::English));
+        QVERIFY2(b.w.statusLabel->text() != shown, qPrintable(shown));
+        QVERIFY(ApplicationLanguage().Switch(language));
+        QCOMPARE(b.w.statusLabel->text(), shown);
+    }
+
+    void anotherChannelForgetsTheFirstPoint()
+    {
+        Bench b;
+        b.TwoPoints(QStringLiteral("0"), QStringLiteral("60"));
+        b.w.firstPointButton->click();
+        Play(b.line, b.clock, kIce);
+        QVERIFY(b.w.secondPointButton->isEnabled());
+        b.w.channelBox->setCurrentIndex(1);
+        QVERIFY(!b.w.secondPointButton->isEnabled());
+        QVERIFY(b.w.ohms1Label->text().isEmpty());
+    }
+
+    // Each calibration that reached the module hands its record over, and the
+    // status says what became of it; the first bath alone hands none.
+    void recordsGoToTheSink_data()
+    {
+        QTest::addColumn<bool>("twoPoints");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("said");
+
+        // One point at 25 with the ID read first: 25.3 read, -0.30 written.
+        const QStringList one = {"0103023A7F", "0103020000", "01030200FD", "010601F4FFE2", "010302FFE2", "01030200FA"};
+        // clang-format off
+        QTest::newRow("one point, stored") << false << one << true << true << ""
+            << QStringList{"offset1 0.00->-0.30", "at 25.00->25.00"} << "记录已保存";
+        QTest::newRow("one point refused, queued") << false << QStringList{"0103023A7F", "0103020032", "010302F800"} << false << false
+            << "the channel shows a failed sensor" << QStringList{"offset1 0.50->0.50", "at 25.00->25.00"} << "已放入本地队列";
+        QTest::newRow("one point, write unanswered") << false << QStringList{"0103023A7F", "0103020000", "01030200FD", "silent"} << true << false
+            << "no reply" << QStringList{"offset1 0.00->", "at 25.00->25.00"} << "记录已保存";
+        QTest::newRow("two points, stored") << true << kWarm << true << true << ""
+            << QStringList{"offset1 0.00->-0.20", "b1 3800->3950", "point1 0.00->0.00", "ohms1 33621.0->33621.0",
+                           "point2 60.00->60.00", "ohms2 2486.0->2486.0"} << "记录已保存";
+        QTest::newRow("two points, B out of range") << true << QStringList{"0103023A7F", "0103028356", "0103028356"} << true << false
+            << "outside 1 to 32767" << QStringList{"offset1 ->", "b1 ->", "point1 0.00->0.00", "ohms1 33621.0->33621.0",
+                           "point2 60.00->60.00", "ohms2 33622.0->33622.0"} << "记录已保存";
+        // clang-format on
+    }
+    void recordsGoToTheSink()
+    {
+        QFETCH(bool, twoPoints);
+        QFETCH(QStringList, replies);
+        QFETCH(bool, stored);
+        QFETCH(QString, said);
+
+        Bench b;
+        b.KeepRecords();
+        if (!stored)
+            b.keep = {false, true, QStringLiteral("database is locked"), 0};
+        if (twoPoints) {
+            b.TwoPoints(QStringLiteral("0"), QStringLiteral("60"));
+            b.w.firstPointButton->click();
+            Play(b.line, b.clock, kIce);
+            QVERIFY(b.records.isEmpty());
+            b.w.secondPointButton->click();
+        } else {
+            b.w.referenceEdit->setText(QStringLiteral("25"));
+            b.w.readingsBox->setValue(1);
+            b.w.startButton->click();
+        }
+        Play(b.line, b.clock, replies);
+        QCOMPARE(b.records.size(), 1);
+        const ProductionRecord& r = b.records[0];
+        QTEST(r.passed, "passed");
+        QFETCH(QString, reason);
+        QVERIFY2(reason.isEmpty() ? r.reason.isEmpty() : r.reason.contains(reason), qPrintable(r.reason));
+        QTEST(Values(r), "values");
+        QCOMPARE(r.job, QStringLiteral("calibrate"));
+        QCOMPARE(r.moduleId, std::optional<qint64>(14975));
+        QCOMPARE(r.station, 1);
+        QCOMPARE(r.line, QStringLiteral("9600 8N1"));
+        QVERIFY(r.tool.startsWith(QStringLiteral("zrv7716 ")));
+        QVERIFY2(b.w.statusLabel->text().contains(said), qPrintable(b.w.statusLabel->text()));
+        if (!stored)
+            QVERIFY(b.w.statusLabel->text().contains(QStringLiteral("database is locked")));
+        QVERIFY(b.w.startButton->isEnabled());
+    }
+
+    void checkAfterCalibration_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QStringList>("checkReplies"); // both temperatures, then both resistances
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("reason");
+        // After the one point at 25: CH1 25.0, CH2 25.1 or 25.5 with a tolerance of 0.20.
+        // clang-format off
+        QTest::newRow("pass zh") << Language::Chinese << QStringList{"01030400FA00FB", "01030427102710"} << true
+                                 << "PASS：CH1 合格（25.00 ℃，偏差 +0.00）；CH2 合格（25.10 ℃，偏差 +0.10）" << "";
+        QTest::newRow("outside en") << Language::English << QStringList{"01030400FA00FF", "01030427102710"} << false
+                                    << "FAIL: CH1 passes (25.00 ℃, off by +0.00); CH2 outside the tolerance (25.50 ℃, off by +0.50)"
+                                    << "check: ch2: outside the tolerance (+0.50 from 25.00)";
+        QTest::newRow("open sensor zh") << Language::Chinese << QStringList{"010304F80000FA", "010304FFFF2710"} << false
+                                        << "CH1 传感器错误" << "check: ch1: sensor fault";
+        QTest::newRow("silent en") << Language::English << QStringList{"silent"} << false
+                                   << "Check not finished: The module did not answer" << "check: no reply";
+        // clang-format on
+    }
+    void checkAfterCalibration()
+    {
+        QFETCH(Language, language);
+        QFETCH(QStringList, checkReplies);
+        QFETCH(bool, passed);
+        QFETCH(QString, shown);
+        QFETCH(QString, reason);
+
+        QVERIFY(ApplicationLanguage().Switch(language));
+        Bench b;
+        b.KeepRecords();
+        b.w.checkAfterBox->setChecked(true);
+        b.w.toleranceBox->setValue(0.20);
+        b.w.referenceEdit->setText(QStringLiteral("25"));
+        b.w.readingsBox->setValue(1);
+        b.w.startButton->click();
+        Play(b.line, b.clock, {"0103023A7F", "0103020000", "01030200FA", "010601F40000", "0103020000", "01030200FA"});
+        QVERIFY(b.records.isEmpty()); // the record waits for the check
+        QVERIFY(!b.w.startButton->isEnabled());
+        QCOMPARE(b.line.sent.size(), 7);
+        QCOMPARE(b.line.sent[6].request, QStringLiteral("01 03 00 28 00 02"));
+        Play(b.line, b.clock, checkReplies);
+        QVERIFY2(b.w.checkLabel->text().contains(shown), qPrintable(b.w.checkLabel->text()));
+        QCOMPARE(b.records.size(), 1);
+        QCOMPARE(b.records[0].passed, passed);
+        QCOMPARE(b.records[0].reason, reason);
+        QCOMPARE(Writes(b.line), 1); // the check writes nothing
+        QVERIFY(b.w.startButton->isEnabled());
+        // The calibration's own words stay in the status.
+        QVERIFY2(b.w.statusLabel->text().contains(language == Language::Chinese ? QStringLiteral("校准完成")
+                                                                                : QStringLiteral("Calibrated")),
+                 qPrintable(b.w.statusLabel->text()));
     }
 
     void init() { QVERIFY(ApplicationLanguage().Switch(Language::Chinese)); }

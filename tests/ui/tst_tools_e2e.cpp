@@ -1,10 +1,12 @@
 // The tool windows, opened from the main window's "工具" menu and working on its
 // own request cycle, against the virtual module over a pseudo-terminal, in real
-// time: a calibration from reference to confirmed offset, and the trend reading
-// on while a button of the main window is pressed between two reads.
+// time: a calibration from reference to confirmed offset, the trend reading on
+// while a button of the main window is pressed between two reads, and a
+// two-point calibration of a sensor whose B is not its register's (3800 against
+// 3950: right at 25 degrees, where the other tests read, wrong elsewhere).
 
-#include "ReplyDecoder.h"
 #include "CalibrationWindow.h"
+#include "ReplyDecoder.h"
 #include "TrendWindow.h"
 #include "WindowOnSim.h"
 #include "frmMain.h"
@@ -14,10 +16,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 class tst_tools_e2e : public QObject
@@ -25,6 +29,13 @@ class tst_tools_e2e : public QObject
     Q_OBJECT
 
     WindowOnSim on;
+    QTemporaryDir scratch;
+    QString BathFile() const { return scratch.filePath(QStringLiteral("bath")); }
+    bool SetBath(const QByteArray& celsius) const
+    {
+        QFile f(BathFile());
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(celsius + '\n') > 0;
+    }
     RecordingPrompt& prompt = on.prompt;
     std::unique_ptr<frmMain>& w = on.window;
 
@@ -38,7 +49,9 @@ class tst_tools_e2e : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(on.Start({"--fixed-temp", "25"}), qPrintable(on.error));
+        QVERIFY(scratch.isValid());
+        QVERIFY2(on.Start({"--fixed-temp", "25", "--bath-file", BathFile(), "--sensor-b", "1=3800"}),
+                 qPrintable(on.error));
     }
     void cleanupTestCase() { on.Stop(); }
 
@@ -91,6 +104,37 @@ private slots:
         QVERIFY(labels.size() >= 10);
         for (qsizetype i = 0; i < labels.size(); ++i)
             QCOMPARE(labels[i], i % 2 == 0 ? RequestCycle::SentLabel : RequestCycle::ReceivedLabel);
+    }
+
+    // Last: it leaves CH1 with a B of 3800.
+    void twoPointCalibrationMakesBothBathsRight()
+    {
+        CalibrationWindow& c = Open<CalibrationWindow>("calibrationAction");
+        c.modeBox->setCurrentIndex(1);
+        c.channelBox->setCurrentIndex(0);
+        c.readingsBox->setValue(2);
+        c.firstEdit->setText(QStringLiteral("0"));
+        c.secondEdit->setText(QStringLiteral("60"));
+        c.checkAfterBox->setChecked(true);
+        c.toleranceBox->setValue(0.05);
+        const auto idle = [&] { return !c.cancelButton->isEnabled(); };
+
+        QVERIFY(SetBath("0"));
+        c.firstPointButton->click();
+        QVERIFY2(QTest::qWaitFor(idle, 15000), qPrintable(c.statusLabel->text()));
+        QCOMPARE(c.ohms1Label->text(), QStringLiteral("32108.0")); // B 3800 at 0 degrees
+        QVERIFY(!w->MonitorText().contains(QStringLiteral("01 06 02 58")));
+
+        QVERIFY(SetBath("60"));
+        c.secondPointButton->click();
+        QVERIFY2(QTest::qWaitFor(idle, 20000), qPrintable(c.statusLabel->text()));
+        QVERIFY(SetBath("25"));
+        QCOMPARE(c.bBeforeLabel->text(), QStringLiteral("3950"));
+        QVERIFY2(c.newBLabel->text() == u"3800", qPrintable(c.statusLabel->text()));
+        QVERIFY(w->MonitorText().contains(QStringLiteral("01 06 02 58 0E D8")));
+        QCOMPARE(c.afterLabel->text(), QStringLiteral("60"));
+        QVERIFY2(c.checkLabel->text().startsWith(QStringLiteral("PASS")), qPrintable(c.checkLabel->text()));
+        QVERIFY(prompt.messages.isEmpty());
     }
 };
 

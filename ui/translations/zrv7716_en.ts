@@ -328,6 +328,206 @@
         <source>设备已断开：请等它回来后再试</source>
         <translation>The device is gone: try again once it is back</translation>
     </message>
+    <message>
+        <source>一点校准（偏移值）</source>
+        <translation>One point (offset)</translation>
+    </message>
+    <message>
+        <source>两点校准（B值和偏移值）</source>
+        <translation>Two points (B value and offset)</translation>
+    </message>
+    <message>
+        <source>方式</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>第一参考温度(℃)</source>
+        <translation>First reference (℃)</translation>
+    </message>
+    <message>
+        <source>第二参考温度(℃)</source>
+        <translation>Second reference (℃)</translation>
+    </message>
+    <message>
+        <source>容差(℃)</source>
+        <translation>Tolerance (℃)</translation>
+    </message>
+    <message>
+        <source>第一点电阻(Ω)</source>
+        <translation>Resistance, 1st point (Ω)</translation>
+    </message>
+    <message>
+        <source>第二点电阻(Ω)</source>
+        <translation>Resistance, 2nd point (Ω)</translation>
+    </message>
+    <message>
+        <source>原B值</source>
+        <translation>B value before</translation>
+    </message>
+    <message>
+        <source>新B值</source>
+        <translation>New B value</translation>
+    </message>
+    <message>
+        <source>检查结果</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>例如 0.00（冰水浴）</source>
+        <translation>e.g. 0.00 (ice bath)</translation>
+    </message>
+    <message>
+        <source>例如 60.00（温水浴）</source>
+        <translation>e.g. 60.00 (warm bath)</translation>
+    </message>
+    <message>
+        <source>取第一点</source>
+        <translation>Take first point</translation>
+    </message>
+    <message>
+        <source>取第二点并写入</source>
+        <translation>Take second point and write</translation>
+    </message>
+    <message>
+        <source>校准后检查</source>
+        <translation>Check after calibrating</translation>
+    </message>
+    <message>
+        <source>校准完成后读取两个通道：传感器正常、电阻合理、温度在参考温度的容差以内</source>
+        <translation>After calibrating, reads both channels: sensors present, resistances plausible, temperatures within the tolerance of the reference</translation>
+    </message>
+    <message>
+        <source>第一点已取（%1 ℃）。请把传感器放入第二参考温度的浴槽，等温度稳定后输入温度并点击“取第二点并写入”</source>
+        <translation>First point taken (%1 ℃). Put the sensor in the second bath, let it settle, type its temperature and click “Take second point and write”</translation>
+    </message>
+    <message>
+        <source>两点校准完成：B值 %1、偏移值 %2 已写入并读回确认</source>
+        <translation>Calibrated: B value %1 and offset %2 are written and read back</translation>
+    </message>
+    <message>
+        <source>检查未完成：%1</source>
+        <translation>Check not finished: %1</translation>
+    </message>
+    <message>
+        <source>正在检查…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>记录已保存</source>
+        <translation>Record stored</translation>
+    </message>
+    <message>
+        <source>记录未保存（%1），已放入本地队列，下次保存记录时发送</source>
+        <translation>Record NOT stored (%1); it waits in the local queue and is sent with the next record</translation>
+    </message>
+    <message>
+        <source>记录未保存：%1</source>
+        <translation>Record NOT stored: %1</translation>
+    </message>
+    <message>
+        <source>正在读取模块ID…</source>
+        <translation>Reading the module&apos;s ID…</translation>
+    </message>
+    <message>
+        <source>正在读取电阻…</source>
+        <translation>Reading the resistance…</translation>
+    </message>
+    <message>
+        <source>正在读取B值…</source>
+        <translation>Reading the B value…</translation>
+    </message>
+    <message>
+        <source>正在写入新B值…</source>
+        <translation>Writing the new B value…</translation>
+    </message>
+    <message>
+        <source>正在读回B值…</source>
+        <translation>Reading the B value back…</translation>
+    </message>
+    <message>
+        <source>请先在第一参考温度取第一点</source>
+        <translation>Take the first point in the first bath first</translation>
+    </message>
+    <message>
+        <source>这台模块（ID %1）不是取第一点的模块（ID %2），未写入</source>
+        <translation>This module (ID %1) is not the one of the first point (ID %2); nothing written</translation>
+    </message>
+    <message>
+        <source>%1；新B值可能已写入，请读取B值确认</source>
+        <translation>%1; the new B value may have been written: read the B value to be sure</translation>
+    </message>
+    <message>
+        <source>%1，未写入</source>
+        <translation>%1; nothing written</translation>
+    </message>
+    <message>
+        <source>读回的B值 %1 与写入的 %2 不一致</source>
+        <translation>The B value read back, %1, is not the %2 written</translation>
+    </message>
+    <message>
+        <source>B值 %1 已写入并读回确认；偏移值未完成：%2</source>
+        <translation>B value %1 is written and read back; the offset is not done: %2</translation>
+    </message>
+    <message>
+        <source>参考温度不能低于绝对零度（-273.15 ℃），未写入</source>
+        <translation>A reference cannot be at or below absolute zero (-273.15 ℃); nothing written</translation>
+    </message>
+    <message>
+        <source>两个参考温度相同，未写入：两点校准需要相差至少 %1 ℃ 的两个浴槽</source>
+        <translation>Both references are the same; nothing written: two-point calibration needs two baths at least %1 ℃ apart</translation>
+    </message>
+    <message>
+        <source>两个参考温度相差不到 %1 ℃，算出的B值主要是读数噪声，未写入</source>
+        <translation>The references are less than %1 ℃ apart, so the B value would be mostly reading noise; nothing written</translation>
+    </message>
+    <message>
+        <source>传感器错误（开路或超过 65534 Ω），未写入</source>
+        <translation>Sensor error (open, or beyond 65534 Ω); nothing written</translation>
+    </message>
+    <message>
+        <source>传感器短路（0 Ω），未写入</source>
+        <translation>Sensor shorted (0 Ω); nothing written</translation>
+    </message>
+    <message>
+        <source>两点的电阻相同，未写入：传感器是否在浴槽中？</source>
+        <translation>The resistance is the same at both points; nothing written: is the sensor in the baths?</translation>
+    </message>
+    <message>
+        <source>B值 %1 超出范围 %2~%3，未写入</source>
+        <translation>B value %1 is outside %2 to %3; nothing written</translation>
+    </message>
+    <message>
+        <source>%1 合格（%2 ℃，偏差 %3）</source>
+        <translation>%1 passes (%2 ℃, off by %3)</translation>
+    </message>
+    <message>
+        <source>%1 没有读数</source>
+        <translation>%1 has no readings</translation>
+    </message>
+    <message>
+        <source>%1 传感器错误</source>
+        <translation>%1 sensor error</translation>
+    </message>
+    <message>
+        <source>%1 电阻不在 %2~%3 Ω 之间</source>
+        <translation>%1 resistance outside %2 to %3 Ω</translation>
+    </message>
+    <message>
+        <source>%1 超出容差（%2 ℃，偏差 %3）</source>
+        <translation>%1 outside the tolerance (%2 ℃, off by %3)</translation>
+    </message>
+    <message>
+        <source>PASS：</source>
+        <translation>PASS: </translation>
+    </message>
+    <message>
+        <source>FAIL：</source>
+        <translation>FAIL: </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
 </context>
 <context>
     <name>FindModuleWindow</name>
