@@ -158,6 +158,7 @@ void TrendWindow::BuildChart()
 {
     chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
+    oneModuleMarkers = chart->legend()->markerShape();
     chart->setMargins(QMargins(4, 4, 4, 4));
     timeAxis = new QDateTimeAxis;
     timeAxis->setFormat(QStringLiteral("HH:mm:ss"));
@@ -432,7 +433,7 @@ void TrendWindow::MakeModules(const QList<int>& stations)
     // A list's legend has a line for each curve: it stands beside the plot, in
     // the line's own dash.
     chart->legend()->setAlignment(stations.isEmpty() ? Qt::AlignBottom : Qt::AlignRight);
-    chart->legend()->setMarkerShape(stations.isEmpty() ? QLegend::MarkerShapeDefault : QLegend::MarkerShapeFromSeries);
+    chart->legend()->setMarkerShape(stations.isEmpty() ? oneModuleMarkers : QLegend::MarkerShapeFromSeries);
     summaryTable->setRowCount(static_cast<int>(followed.size()) * QuantityCount);
     for (int r = 0; r < summaryTable->rowCount(); ++r)
         for (int c = 0; c < 4; ++c)

@@ -15,6 +15,7 @@
 #include "TrendHistory.h"
 #include "TrendSchedule.h"
 
+#include <QLegend>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -145,6 +146,7 @@ private:
     std::optional<TrendSample> statusSample; // the reading the status line tells of, if it does
 
     QChart* chart = nullptr;
+    QLegend::MarkerShape oneModuleMarkers = QLegend::MarkerShapeRectangle; // the legend's as made, for one module
     QChartView* chartView = nullptr;
     QDateTimeAxis* timeAxis = nullptr;
     QValueAxis* valueAxis = nullptr;

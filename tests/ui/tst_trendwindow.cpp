@@ -449,6 +449,7 @@ private slots:
         TrendFixture f;
         FakeLineModules bus(f.clock, f.line);
         QVERIFY(!f.window.followRow->isVisibleTo(&f.window));
+        const QLegend::MarkerShape markers = f.Chart()->legend()->markerShape();
         QVERIFY(f.window.Follow({3, 7}));
         QVERIFY(f.RunUntil(1, 1));
         f.window.addressButton->click();
@@ -456,6 +457,7 @@ private slots:
         QVERIFY(!f.window.followRow->isVisibleTo(&f.window));
         QCOMPARE(f.window.summaryTable->rowCount(), static_cast<int>(TrendWindow::QuantityCount));
         QCOMPARE(f.Chart()->legend()->alignment(), Qt::AlignBottom);
+        QCOMPARE(f.Chart()->legend()->markerShape(), markers); // the legend as it was
         const qsizetype before = f.line.sent.size();
         QVERIFY(f.clock.AdvanceUntil([&] { return f.line.sent.size() > before + 1; }, 5000));
         QCOMPARE(f.line.sent.last().request, QStringLiteral("01 03 00 28 00 02"));
