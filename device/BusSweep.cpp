@@ -3,7 +3,9 @@
 #include "LowLatency.h"
 #include "Module1.h"
 #include "RegisterMap.h"
+#include "RequestEcho.h"
 
+#include <algorithm>
 #include <cmath>
 
 BusStep StepFor(int station, BusItem item)
@@ -47,7 +49,8 @@ BusSweep::BusSweep(RequestLine& l, const Seams& s, BusModules& m)
     refreshTimer->setInterval(kDefaultRefreshMs);
     connect(&turn, &RequestTurn::Finished, this, &BusSweep::OnFinished);
     connect(&turn, &RequestTurn::LineFree, this, &BusSweep::OnLineFree);
-    connect(&line, &RequestLine::BytesArrived, this, [this](const QByteArray&, uint32_t tick) { NoteBytes(tick); });
+    connect(&line, &RequestLine::BytesArrived, this,
+            [this](const QByteArray& bytes, uint32_t tick) { NoteBytes(bytes, tick); });
     connect(refreshTimer.get(), &ITimer::Timer, this, &BusSweep::OnRefreshTick);
 }
 
@@ -105,6 +108,16 @@ void BusSweep::NoteBytes(uint32_t tick)
         firstByteTick = tick;
 }
 
+void BusSweep::NoteBytes(const QByteArray& bytes, uint32_t tick)
+{
+    if (!ours || firstByteTick)
+        return;
+    // An echo of the request comes back as it goes out: the reply begins after it.
+    received += bytes.left(std::max<qsizetype>(0, sentFrame.size() + 1 - received.size()));
+    if (ReplyBegun(sentFrame, received))
+        firstByteTick = tick;
+}
+
 void BusSweep::OnRefreshTick()
 {
     // A refresh never overtakes a sweep or the previous round.
@@ -138,6 +151,7 @@ void BusSweep::Next()
     plan.request = steps.first().request;
     ours = true;
     firstByteTick.reset();
+    received.clear();
     sentTick = seams.GetTickCount();
     sentFrame = WithCRC(GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray()));
     std::optional<EarlyEnd> early;

@@ -13,7 +13,8 @@
 // a reply would have begun (ProbeSilentAfterMs): the line listens out as long
 // again, so that a late reply is dropped rather than taken for the next
 // station's, and a station whose reply came late is asked once more with the
-// line's whole wait. Any byte in time means the whole reply is awaited.
+// line's whole wait. Any byte in time means the whole reply is awaited; on a line
+// that echoes, only a byte beyond the request's echo counts.
 
 #include "BusModules.h"
 #include "LineTiming.h"
@@ -81,6 +82,8 @@ public:
     void SetHundredths(std::function<bool()> ticked) { hundredths = std::move(ticked); }
     // Each piece of bytes the port object read, with its read tick: times the replies.
     void NoteBytes(uint32_t tick);
+    // The same from the bytes themselves: those of an echo of the request are not the reply's.
+    void NoteBytes(const QByteArray& bytes, uint32_t tick);
 
 signals:
     void Progress(int done, int total);
@@ -113,5 +116,6 @@ private:
     uint32_t sentTick = 0;  // when our request was written
     std::optional<uint32_t> firstByteTick;
     QByteArray sentFrame;
+    QByteArray received; // read since our request went out, as far as they tell an echo from a reply
     int total = 0, done = 0;
 };

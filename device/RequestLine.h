@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class RequestLine : public QObject
 {
@@ -36,6 +37,11 @@ public:
         return false;
     }
 
+    // What the tools' replies have shown of the line: whether its adapter hands
+    // every request back before the reply (none: not known yet).
+    std::optional<bool> LineEchoes() const { return lineEchoes; }
+    void NoteLineEchoes(bool echoes) { lineEchoes = echoes; }
+
 signals:
     void FrameSent(const QByteArray& frame);
     void ReplyAccepted(int32_t code, const QByteArray& reply);
@@ -46,4 +52,7 @@ signals:
     void LateReplyDropped(const QByteArray& bytes);
     // Each piece of bytes the port read, with its read tick.
     void BytesArrived(const QByteArray& bytes, uint32_t tick);
+
+private:
+    std::optional<bool> lineEchoes;
 };

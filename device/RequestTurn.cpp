@@ -1,5 +1,10 @@
 #include "RequestTurn.h"
 
+#include "Module1.h"
+#include "RequestEcho.h"
+#include "RtuFrame.h"
+
+#include <algorithm>
 #include <utility>
 
 RequestTurn::RequestTurn(RequestLine& l, const Seams& seams)
@@ -14,6 +19,10 @@ RequestTurn::RequestTurn(RequestLine& l, const Seams& seams)
     connect(&line, &RequestLine::ReplyAccepted, this, &RequestTurn::OnReplyAccepted);
     connect(&line, &RequestLine::FrameDropped, this, &RequestTurn::OnFrameDropped);
     connect(&line, &RequestLine::LateReplyDropped, this, &RequestTurn::OnLateReply);
+    // A turn made while another sender's reply is awaited (a tool window opened
+    // meanwhile) hears its end too, and so tells its owner when the line is free.
+    if (line.ReplyAwaited())
+        awaited = Awaited::Foreign;
 }
 
 RequestTurn::~RequestTurn() = default;
@@ -32,8 +41,11 @@ void RequestTurn::Take(const RequestPlan& plan, std::optional<EarlyEnd> early)
         Report({TurnOutcome::SearchRunning, 0, {}});
         return;
     }
+    ourCode = plan.pendingCmd.value_or(0);
+    ourFrame = WithCRC(GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray()));
+    received.clear();
     sending = true;
-    line.Send(plan.pendingCmd.value_or(0), plan.request);
+    line.Send(ourCode, plan.request);
     sending = false;
     if (early && awaited == Awaited::Ours) {
         listenOutMs = early->listenOutMs;
@@ -42,10 +54,13 @@ void RequestTurn::Take(const RequestPlan& plan, std::optional<EarlyEnd> early)
     }
 }
 
-void RequestTurn::OnBytes()
+void RequestTurn::OnBytes(const QByteArray& bytes)
 {
-    // A byte in time: the reply is awaited whole, as without an early end.
-    if (awaited == Awaited::Ours && !givenUp)
+    if (awaited != Awaited::Ours || givenUp)
+        return;
+    received += bytes.left(std::max<qsizetype>(0, ourFrame.size() + 1 - received.size()));
+    // A reply's byte in time (beyond an echo): the reply is awaited whole, as without an early end.
+    if (ReplyBegun(ourFrame, received))
         silence->stop();
 }
 
@@ -79,11 +94,46 @@ void RequestTurn::OnFrameSent()
     }
 }
 
-void RequestTurn::OnReplyAccepted(int32_t code, const QByteArray& reply) { End({TurnOutcome::Accepted, code, reply}); }
+void RequestTurn::OnReplyAccepted(int32_t code, const QByteArray& reply)
+{
+    End(awaited == Awaited::Ours ? FromFrame(code, reply) : TurnResult{TurnOutcome::Accepted, code, reply});
+}
 
-void RequestTurn::OnFrameDropped() { End({TurnOutcome::Dropped, 0, {}}); }
+void RequestTurn::OnFrameDropped(const QByteArray& bytes)
+{
+    // Echo and reply fail the CRC as one frame: the reply after the echo may pass it.
+    if (awaited == Awaited::Ours && bytes.size() > ourFrame.size() && bytes.startsWith(ourFrame))
+        End(FromFrame(ourCode, bytes));
+    else
+        End({TurnOutcome::Dropped, 0, {}});
+}
 
-void RequestTurn::OnLateReply(const QByteArray& bytes) { End({TurnOutcome::NoReply, 0, bytes, true}); }
+void RequestTurn::OnLateReply(const QByteArray& bytes)
+{
+    // The echo alone of a request given up is no late reply.
+    const bool late = awaited != Awaited::Ours || BytesBeyondEcho(ourFrame, bytes) > 0;
+    End({TurnOutcome::NoReply, 0, late ? bytes : QByteArray(), late});
+}
+
+TurnResult RequestTurn::FromFrame(int32_t code, const QByteArray& frame)
+{
+    const EchoedFrame split = SplitEcho(ourFrame, frame, line.LineEchoes());
+    if (!split.reply) {
+        line.NoteLineEchoes(true);
+        return {TurnOutcome::NoReply, 0, {}};
+    }
+    const ReplyCheck check = CheckReply(ourFrame, *split.reply);
+    if (!split.echoed) {
+        // A clean reply to a read, with no echo before it: the line does not echo.
+        if (check.ok() && ourFrame.size() > 1 && static_cast<uint8_t>(ourFrame[1]) == ModbusFunction::ReadHolding)
+            line.NoteLineEchoes(false);
+        return {TurnOutcome::Accepted, code, frame}; // tested on length and CRC by the line
+    }
+    if (check.verdict == ReplyVerdict::BadCrc || check.verdict == ReplyVerdict::CutShort)
+        return {TurnOutcome::Dropped, 0, {}};
+    line.NoteLineEchoes(true);
+    return {TurnOutcome::Accepted, code, *split.reply};
+}
 
 void RequestTurn::OnOverdue() { End({TurnOutcome::NoReply, 0, {}}); }
 

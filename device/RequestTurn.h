@@ -13,6 +13,13 @@
 // when a reply came in the listen-out (it is dropped). Any byte in time means the whole
 // reply is awaited as usual.
 //
+// On a line whose adapter echoes, what comes back begins with a copy of the
+// request: the turn takes the reply after it (the cycle, which tests length and
+// CRC over all it read, drops echo and reply together), a copy of the request
+// alone is no reply, and the early end counts only bytes beyond the echo. What
+// the line does is learnt from the replies (RequestLine::LineEchoes) and decides
+// a single write's one copy alone, which may be its echo or its reply.
+//
 // Outcomes are reported from the event loop (a zero timer), never from inside
 // the cycle's own signal: the cycle logs a reply after announcing it, so a next
 // request sent at once would be logged before the reply it follows.
@@ -27,9 +34,9 @@
 #include <optional>
 
 enum class TurnOutcome {
-    Accepted,      // a reply passed length and CRC
+    Accepted,      // a reply passed length and CRC (an echo before it taken off)
     Dropped,       // the bytes that came back failed the CRC
-    NoReply,       // nothing within the line's wait, or (ending early) nothing in time
+    NoReply,       // nothing (or only the request's echo) within the line's wait, or (ending early) nothing in time
     Interrupted,   // another request was sent while ours awaited its reply (an auto-search took the line)
     PortClosed,    // nothing was sent
     DeviceGone,    // the port's device has gone away; nothing was sent
@@ -78,10 +85,12 @@ private:
 
     void OnFrameSent();
     void OnReplyAccepted(int32_t code, const QByteArray& reply);
-    void OnFrameDropped();
+    void OnFrameDropped(const QByteArray& bytes);
     void OnLateReply(const QByteArray& bytes);
     void OnOverdue();
-    void OnBytes();
+    void OnBytes(const QByteArray& bytes);
+    // Our request's outcome from a frame the line took for it, an echo before the reply taken off.
+    TurnResult FromFrame(int32_t code, const QByteArray& frame);
     void OnSilent();
     void End(TurnResult result);
     void Report(TurnResult result);
@@ -91,6 +100,9 @@ private:
     std::unique_ptr<ITimer> handOver;
     std::unique_ptr<ITimer> silence; // the early end's wait for a first byte
     int listenOutMs = 0;
+    int32_t ourCode = 0;
+    QByteArray ourFrame;                // our request as it went out, CRC included
+    QByteArray received;                // bytes read since, as far as they tell an echo from a reply
     bool givenUp = false;               // our reply was given up (the line decides at its next poll)
     std::optional<TurnResult> finished; // waiting for the hand-over
     bool lineFreed = false;             // likewise

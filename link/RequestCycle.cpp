@@ -3,6 +3,7 @@
 #include "LineCounters.h"
 #include "Module1.h"
 #include "Prompt.h"
+#include "RequestEcho.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -26,7 +27,7 @@ void RequestCycle::CreatePortObject()
     port = std::make_unique<cComm>(seams.GetTickCount);
     port->InitObject(pollTimer.get());
     connect(port.get(), &cComm::OnComm, this, &RequestCycle::oComm_OnComm);
-    connect(port.get(), &cComm::BytesRead, this, &RequestCycle::OnBytesRead);
+    connect(port.get(), &cComm::BytesRead, this, [this](const QByteArray& bytes, uint32_t) { OnBytesRead(bytes); });
     connect(port.get(), &cComm::BytesRead, this, &RequestCycle::BytesArrived);
     // Connected after the port object's own poll, so it runs once the poll has read.
     disconnect(polled);
@@ -73,18 +74,23 @@ void RequestCycle::SendToolRequest(int32_t code, const QString& text)
 
 bool RequestCycle::GiveUpToolReply(int ms)
 {
-    if (!toolAwaiting || !replyWait->isActive() || bytesSinceSend || giveUp != GiveUp::No)
+    if (!toolAwaiting || !replyWait->isActive() || ReplyBegun() || giveUp != GiveUp::No)
         return false;
     giveUp = GiveUp::AtNextPoll;
     listenOutMs = ms;
     return true;
 }
 
-void RequestCycle::OnBytesRead()
+bool RequestCycle::ReplyBegun() const { return BytesBeyondEcho(sentFrame, readSinceSend) > 0; }
+
+void RequestCycle::OnBytesRead(const QByteArray& bytes)
 {
+    // Kept as far as they tell an echo of the request from a reply's first byte.
+    const bool begun = ReplyBegun();
+    readSinceSend += bytes.left(std::max<qsizetype>(0, sentFrame.size() + 1 - readSinceSend.size()));
     // A late reply's first bytes hold the line a full wait more, so that it is
     // taken before anything else goes out (once: endless bytes do not hold it for ever).
-    if (!std::exchange(bytesSinceSend, true) && giveUp == GiveUp::ListeningOut) {
+    if (!begun && ReplyBegun() && giveUp == GiveUp::ListeningOut) {
         replyWait->setInterval(ReplyWaitMs(0));
         replyWait->start();
     }
@@ -96,7 +102,7 @@ void RequestCycle::OnPolled()
     switch (giveUp) {
     case GiveUp::No: return;
     case GiveUp::AtNextPoll:
-        if (bytesSinceSend) {
+        if (ReplyBegun()) {
             giveUp = GiveUp::No; // the reply has begun: it is awaited whole
             return;
         }
@@ -105,10 +111,16 @@ void RequestCycle::OnPolled()
         return;
     case GiveUp::ListeningOut:
         // A late reply that has begun keeps the line until it is taken (or the wait runs out).
-        if (bytesSinceSend || now - listenOutFrom < static_cast<uint32_t>(listenOutMs))
+        if (ReplyBegun() || now - listenOutFrom < static_cast<uint32_t>(listenOutMs))
             return;
         giveUp = GiveUp::No;
         replyWait->stop();
+        if (port && !readSinceSend.isEmpty()) {
+            // The echo of the request given up waits in the port object: dropped with
+            // it, so that it is never taken for the reply to the next request.
+            settleTimer->stop();
+            port->GetData();
+        }
         emit ReplyOverdue();
         EndWait();
         return;
@@ -134,7 +146,8 @@ bool RequestCycle::Transmit(const QString& text)
         replyWait->setInterval(ReplyWaitMs(frame.size()));
         replyWait->start();
         toolAwaiting = false;
-        bytesSinceSend = false;
+        sentFrame = frame;
+        readSinceSend.clear();
         giveUp = GiveUp::No;
         emit FrameSent(frame);
         if (allowMonitor)

@@ -20,6 +20,8 @@
 // the first poll that reads nothing, the line is held for a listen-out (buttons
 // still wait), and a reply that comes in it is listened out to its end and
 // dropped, never decoded, so it cannot pass for the answer to the next request.
+// On a line that echoes, the bytes of an exact copy of the request are its echo,
+// not a reply's start: only bytes beyond it keep a reply from being given up.
 
 #include "LentTimer.h"
 #include "Seams.h"
@@ -70,7 +72,7 @@ public:
     // A tool's request awaits its reply: buttons are held until it is in.
     bool ToolReplyAwaited() const { return toolAwaiting; }
     // Gives the reply of the tool's request up when no byte has come back since it
-    // went out, decided at the port object's next poll (bytes read then are the
+    // went out (beyond an echo of it), decided at the port object's next poll (bytes read then are the
     // reply, awaited whole as usual). Given up, the line stays held (ReplyAwaited)
     // until a poll at least listenOutMs later has read nothing (then ReplyOverdue),
     // or until a reply that came meanwhile is taken: LateReplyDropped, not decoded.
@@ -132,7 +134,9 @@ private:
     void OnReplyWaitOver();
     // After each poll of the port object: a give-up decided, a listen-out ended.
     void OnPolled();
-    void OnBytesRead();
+    void OnBytesRead(const QByteArray& bytes);
+    // Bytes beyond an echo of the request have come since it went out.
+    bool ReplyBegun() const;
 
     const Seams seams;
     // Declared before the port object, which polls on timerPCComm until it is gone.
@@ -148,7 +152,8 @@ private:
     GiveUp giveUp = GiveUp::No;
     int listenOutMs = 0;
     uint32_t listenOutFrom = 0;
-    bool bytesSinceSend = false; // the port object read bytes since the last frame went out
+    QByteArray sentFrame;     // the last frame that went out
+    QByteArray readSinceSend; // the bytes read since, as far as they tell an echo from a reply
     QMetaObject::Connection polled;
     std::optional<int32_t> heldCode; // a button's code, pressed while a tool's reply was awaited
     std::optional<QString> heldText; // and its request

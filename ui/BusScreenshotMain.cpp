@@ -3,6 +3,7 @@
 // screen in Chinese and in English; or the time a whole sweep of the line takes.
 //   zrv7716-bus-screenshots OUTDIR
 //   zrv7716-bus-screenshots --sweep-time BAUD     sweeps 1..247 and prints the seconds
+//   zrv7716-bus-screenshots --sweep-time BAUD --echo   the same behind an adapter that echoes
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
 #include "BusOverviewWindow.h"
@@ -10,9 +11,9 @@
 #include "LineMonitorWindow.h"
 #include "MainMenuBar.h"
 #include "Prompt.h"
+#include "QtSerialBackend.h"
 #include "RecordingPrompt.h"
 #include "ScreenshotRun.h"
-#include "QtSerialBackend.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -42,15 +43,19 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments().mid(1);
     const bool timing = args.value(0) == QLatin1String("--sweep-time");
     const int baud = timing ? args.value(1).toInt() : 9600;
+    const bool echo = timing && args.value(2) == QLatin1String("--echo");
     const QString outDir = timing ? QString() : args.value(0, QStringLiteral("docs/screenshots"));
     if (baud <= 0 || (!timing && !QDir().mkpath(outDir)))
         return 2;
 
     QProcess sim;
-    const QString link = StartVirtualModule(
-        sim, scratch.filePath(QStringLiteral("ttyVIRT")),
-        {QStringLiteral("--stations"), QStringLiteral("3,7,12"), QStringLiteral("--paced"),
-         QStringLiteral("--usb-latency"), QStringLiteral("16"), QStringLiteral("--baud"), QString::number(baud)});
+    QStringList simArgs{QStringLiteral("--stations"), QStringLiteral("3,7,12"),
+                        QStringLiteral("--paced"),    QStringLiteral("--usb-latency"),
+                        QStringLiteral("16"),         QStringLiteral("--baud"),
+                        QString::number(baud)};
+    if (echo)
+        simArgs << QStringLiteral("--echo");
+    const QString link = StartVirtualModule(sim, scratch.filePath(QStringLiteral("ttyVIRT")), simArgs);
     if (link.isEmpty())
         return 1;
     PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, link}}));
@@ -77,8 +82,9 @@ int main(int argc, char* argv[])
     overview.startButton->click();
     const bool done = RunUntil([&] { return overview.startButton->isEnabled(); }, 20 * 60 * 1000);
     if (timing) {
-        std::printf("sweep 1-247 at %d bit/s behind a 16 ms adapter: %.1f s, %d modules\n", baud,
-                    static_cast<double>(swept.elapsed()) / 1000.0, overview.moduleTable->rowCount());
+        std::printf("sweep 1-247 at %d bit/s behind a 16 ms adapter%s: %.1f s, %d modules\n", baud,
+                    echo ? " that echoes" : "", static_cast<double>(swept.elapsed()) / 1000.0,
+                    overview.moduleTable->rowCount());
         window.oComm()->CloseComm();
         sim.terminate();
         sim.waitForFinished(3000);

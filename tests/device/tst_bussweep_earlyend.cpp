@@ -3,7 +3,8 @@
 // given up well before the line's wait but the line is listened out first; a
 // reply that comes in the listen-out is dropped, never taken for the next
 // station's, and its station is asked again with the whole wait; a reply that
-// begins at the last moment a reply may begin is taken at once.
+// begins at the last moment a reply may begin is taken at once. On a line whose
+// adapter echoes every request the same holds: the echo is no reply's start.
 
 #include "BusSweep.h"
 #include "CycleRequestLine.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kRate = 9600;
 const LineShape kShape{kRate, false, LineCode::StopBits::One};
 constexpr int kProbeBytes = 8;
+// When an echoing adapter has handed a request's copy back: its 8 characters and the hand-over.
+constexpr int kEchoAfterMs = 12;
 
 // How a module at one station answers.
 struct Answer
@@ -54,6 +57,7 @@ struct Fixture
     QList<std::pair<uint32_t, QByteArray>> writes; // when, what
     IdReads idReads;
     int ends = 0;
+    bool echo = false; // the adapter hands every request back
 
     Fixture()
     {
@@ -78,6 +82,8 @@ struct Fixture
     void OnWrite(const QByteArray& frame)
     {
         writes.append({clock.Now(), frame});
+        if (echo)
+            due.append({clock.Now() + kEchoAfterMs, frame, false});
         const int station = static_cast<uint8_t>(frame[0]);
         if (!answers.contains(station) || frame.size() < 8)
             return;
@@ -143,6 +149,7 @@ class TestBusSweepEarlyEnd : public QObject
 private slots:
     void probeDeadline_data();
     void probeDeadline();
+    void silentStationsEndEarlyButListenOut_data();
     void silentStationsEndEarlyButListenOut();
     void replies_data();
     void replies();
@@ -171,9 +178,18 @@ void TestBusSweepEarlyEnd::probeDeadline()
     QCOMPARE(ProbeSilentAfterMs(kProbeBytes, LineShape{baud, parity, stop}), ms);
 }
 
+void TestBusSweepEarlyEnd::silentStationsEndEarlyButListenOut_data()
+{
+    QTest::addColumn<bool>("echo");
+    QTest::newRow("plain line") << false;
+    QTest::newRow("echoing line") << true;
+}
+
 void TestBusSweepEarlyEnd::silentStationsEndEarlyButListenOut()
 {
+    QFETCH(bool, echo);
     Fixture f;
+    f.echo = echo;
     QVERIFY(f.Sweep(1, 12));
     QCOMPARE(f.writes.size(), 12);
     const int silentAfter = ProbeSilentAfterMs(kProbeBytes, kShape);
@@ -193,14 +209,22 @@ void TestBusSweepEarlyEnd::replies_data()
     QTest::addColumn<QList<int>>("found");
     QTest::addColumn<IdReads>("idReads");
     QTest::addColumn<int>("lateDropped");
+    QTest::addColumn<bool>("echo");
     const int edge = ProbeSilentAfterMs(kProbeBytes, kShape);
-    QTest::newRow("late, next silent") << "5:late" << QList<int>{5} << IdReads{{5, 2}} << 1;
-    QTest::newRow("late, next answers") << "5:late 6:ok" << QList<int>{5, 6} << IdReads{{5, 2}, {6, 1}} << 1;
+    QTest::newRow("late, next silent") << "5:late" << QList<int>{5} << IdReads{{5, 2}} << 1 << false;
+    QTest::newRow("late, next answers") << "5:late 6:ok" << QList<int>{5, 6} << IdReads{{5, 2}, {6, 1}} << 1 << false;
     QTest::newRow("late twice in a row") << "5:late 6:late 7:ok" << QList<int>{5, 6, 7}
-                                         << IdReads{{5, 2}, {6, 2}, {7, 1}} << 2;
-    QTest::newRow("at the last moment") << QStringLiteral("5:%1").arg(edge) << QList<int>{5} << IdReads{{5, 1}} << 0;
+                                         << IdReads{{5, 2}, {6, 2}, {7, 1}} << 2 << false;
+    QTest::newRow("at the last moment") << QStringLiteral("5:%1").arg(edge) << QList<int>{5} << IdReads{{5, 1}} << 0
+                                        << false;
     QTest::newRow("just before it") << QStringLiteral("5:%1 6:ok").arg(edge - 1) << QList<int>{5, 6}
-                                    << IdReads{{5, 1}, {6, 1}} << 0;
+                                    << IdReads{{5, 1}, {6, 1}} << 0 << false;
+    // An echo comes back 12 ms after each request, before any reply.
+    QTest::newRow("echo: two answer") << "5:20 6:20" << QList<int>{5, 6} << IdReads{{5, 1}, {6, 1}} << 0 << true;
+    QTest::newRow("echo: late, next answers")
+        << "5:late 6:20" << QList<int>{5, 6} << IdReads{{5, 2}, {6, 1}} << 1 << true;
+    QTest::newRow("echo: at the last moment")
+        << QStringLiteral("5:%1").arg(edge) << QList<int>{5} << IdReads{{5, 1}} << 0 << true;
 }
 
 void TestBusSweepEarlyEnd::replies()
@@ -209,7 +233,9 @@ void TestBusSweepEarlyEnd::replies()
     QFETCH(QList<int>, found);
     QFETCH(IdReads, idReads);
     QFETCH(int, lateDropped);
+    QFETCH(bool, echo);
     Fixture f;
+    f.echo = echo;
     for (const QString& item : bus.split(QLatin1Char(' '))) {
         const QStringList parts = item.split(QLatin1Char(':'));
         Answer a;

@@ -337,6 +337,29 @@ private slots:
         QVERIFY(f.seen->dropped.isEmpty());
         QVERIFY(!f.seen->log.contains(QStringLiteral("接收")));
     }
+
+    // On a line that echoes, a copy of the request is no reply's start: a tool's
+    // reply is given up all the same, and the echo, still waiting in the port
+    // object, is dropped with it, never taken for the reply to the next request.
+    void anEchoAloneIsGivenUpWithItsRequest()
+    {
+        CycleFixture f;
+        f.Open();
+        QSignalSpy overdue(f.cycle.get(), &RequestCycle::ReplyOverdue);
+        f.cycle->SendToolRequest(9100, QStringLiteral("01 03 00 28 00 01"));
+        f.port.Feed(hex("0103002800010402")); // its echo
+        f.clock.Advance(51);
+        QVERIFY(f.cycle->GiveUpToolReply(40));
+        QVERIFY(f.clock.AdvanceUntil([&] { return !f.cycle->ReplyAwaited(); }, 1000));
+        QCOMPARE(overdue.size(), 1);
+        const QByteArray reply = WithCRC(hex("02030204D2"));
+        f.cycle->SendToolRequest(9100, QStringLiteral("02 03 00 28 00 01"));
+        f.port.Feed(reply);
+        QVERIFY(f.clock.AdvanceUntil([&] { return !f.seen->decoded.isEmpty(); }, 2000));
+        QCOMPARE(f.seen->decoded.size(), 1);
+        QCOMPARE(f.seen->decoded[0].reply, reply);
+        QVERIFY(f.seen->dropped.isEmpty());
+    }
 };
 
 QTEST_MAIN(tst_requestcycle)
