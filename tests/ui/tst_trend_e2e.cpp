@@ -79,6 +79,8 @@ private slots:
         trend->recordButton->click();
         trend->stopButton->click();
         trend->close();
+        // The stopped round's last request may still be answered: the line is let go once it has been.
+        QVERIFY(QTest::qWaitFor([&] { return !w->Cycle().ReplyAwaited(); }, 5000));
         w->oComm()->CloseComm();
 
         const QString cliCsv = dir.filePath(QStringLiteral("cli.csv"));
@@ -87,7 +89,7 @@ private slots:
                   {"-p", on.sim.linkPath(), "-t", "300", "--retries", "0", "-a", "3,5,12", "watch", "--count", "2",
                    "--interval", "500ms", "--max-missed", "2", "--csv", cliCsv});
         QVERIFY(cli.waitForFinished(20000));
-        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        QVERIFY2(cli.exitCode() == 0, (cli.readAllStandardError() + cli.readAllStandardOutput()).constData());
 
         const QList<QByteArray> fromTrend = Lines(trendCsv);
         const QList<QByteArray> fromCli = Lines(cliCsv);
