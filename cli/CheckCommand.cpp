@@ -1,11 +1,14 @@
 // check --tolerance D (--reference T | --reference-station N) [--file SETUP.json]:
 // PASS only when every part of the fit-to-ship check holds; FAIL names each part
-// that does not.
+// that does not. Each check that reaches a module leaves a record (see
+// JobRecords.h): its ID, the reference, the tolerance and each channel's mean,
+// PASS or FAIL with the checks that failed.
 #include "CheckCommand.h"
 
 #include "ChannelMeasure.h"
 #include "DecimalText.h"
 #include "ExitCode.h"
+#include "JobRecords.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
 #include "ModuleSetupIo.h"
@@ -43,6 +46,63 @@ bool IsCalibrationKey(const QString& key)
            key == QLatin1String("b2");
 }
 
+// The values a check's record keeps: what it was measured against and what it
+// read, each one value (before and after alike: a check writes nothing).
+QList<ValueChange> CheckValues(const CheckPlan& plan, const OutputRecord& record)
+{
+    QList<ValueChange> values;
+    const auto add = [&values](const QString& name, const QString& value) {
+        values << ValueChange{name, value, value};
+    };
+    if (!plan.reference)
+        add(QStringLiteral("reference-station"),
+            QStringLiteral("%1 ch%2").arg(plan.referenceStation).arg(plan.referenceChannel));
+    for (const OutputField& field : record) {
+        if (field.name == QLatin1String("reference") || field.name.startsWith(QLatin1String("ch")))
+            add(field.name, field.value.text);
+    }
+    add(QStringLiteral("tolerance"), HundredthsText(plan.tolerance));
+    if (plan.file)
+        add(QStringLiteral("set-up"),
+            plan.calibrated ? QStringLiteral("file, calibration aside") : QStringLiteral("file"));
+    return values;
+}
+
+std::optional<uint16_t> ReadModuleId(ModuleSession& session, QString& error)
+{
+    RtuReply failure;
+    const auto v = session.Read({Reg::HardwareId}, failure);
+    if (!v) {
+        error = QStringLiteral("Reading the ID at %1 failed: %2.").arg(session.Where(), ReplyFailureText(failure));
+        return std::nullopt;
+    }
+    return v->value(Reg::HardwareId);
+}
+
+// The check on an open session, the record filled in as it goes.
+int CheckModule(ModuleSession& session, const CheckPlan& plan, bool hundredths, OutputWriter& out,
+                ProductionRecord& record)
+{
+    QString error;
+    const std::optional<uint16_t> id = ReadModuleId(session, error);
+    if (!id) {
+        PrintError(error);
+        record.reason = error;
+        return kExitNoReply;
+    }
+    record.moduleId = *id;
+    const CheckOutcome outcome = RunModuleCheck(session, plan, hundredths);
+    record.values = CheckValues(plan, outcome.record);
+    if (outcome.exitCode == kExitNoReply) {
+        record.reason = outcome.noReply;
+        return kExitNoReply;
+    }
+    record.passed = outcome.exitCode == kExitOk;
+    record.reason = outcome.failures.join(QStringLiteral("; "));
+    out.Write(outcome.record);
+    return outcome.exitCode;
+}
+
 int RunCheck(const CommandLine& c, OutputWriter& out)
 {
     QString error;
@@ -55,14 +115,21 @@ int RunCheck(const CommandLine& c, OutputWriter& out)
         PrintError(QStringLiteral("check takes no words; \"%1\" is one.").arg(c.words.front()));
         return kExitUsage;
     }
+    std::optional<JobRecords> records = OpenJobRecords(c, error);
+    if (!records) {
+        PrintError(error);
+        return kExitUsage;
+    }
     ModuleSession session(c.line);
     if (!session.Open())
         return kExitNoReply;
-    const CheckOutcome outcome = RunModuleCheck(session, *plan, c.line.hundredths);
-    if (outcome.exitCode == kExitNoReply)
-        return kExitNoReply;
-    out.Write(outcome.record);
-    return outcome.exitCode;
+    ProductionRecord record = JobRecord(QStringLiteral("check"), c, records->batch);
+    const int code = CheckModule(session, *plan, c.line.hundredths, out, record);
+    if (!record.passed && record.reason.isEmpty())
+        record.reason = QStringLiteral("exit code %1").arg(code);
+    // The verdict is out before the record: whatever becomes of it, the exit code stands.
+    KeepRecord(*records, record);
+    return code;
 }
 
 } // namespace
@@ -151,6 +218,7 @@ CheckOutcome RunModuleCheck(ModuleSession& session, const CheckPlan& plan, bool 
         session.SetStation(own);
         if (!readings) {
             PrintError(error);
+            outcome.noReply = error;
             outcome.exitCode = kExitNoReply;
             return outcome;
         }
@@ -170,6 +238,7 @@ CheckOutcome RunModuleCheck(ModuleSession& session, const CheckPlan& plan, bool 
         const auto readings = MeasureChannel(session, channel, plan.readings, hundredths, error);
         if (!readings) {
             PrintError(error);
+            outcome.noReply = error;
             outcome.exitCode = kExitNoReply;
             return outcome;
         }
@@ -187,6 +256,7 @@ CheckOutcome RunModuleCheck(ModuleSession& session, const CheckPlan& plan, bool 
         const std::optional<ModuleSetup> current = ReadModuleSetup(session, error);
         if (!current) {
             PrintError(error);
+            outcome.noReply = error;
             outcome.exitCode = kExitNoReply;
             return outcome;
         }
@@ -208,11 +278,12 @@ const CommandEntry& CheckEntry()
 {
     static const CommandEntry e{
         QStringLiteral("check"),
-        QStringLiteral("check --tolerance D (--reference T | --reference-station N [--reference-channel C]) "
-                       "[--file SETUP.json [--calibrated]] [--readings K]"),
+        QStringLiteral(
+            "check --tolerance D (--reference T | --reference-station N [--reference-channel C]) "
+            "[--file SETUP.json [--calibrated]] [--readings K] [--batch NAME] [--records URL | --no-records]"),
         QStringLiteral("PASS when both sensors are present, both channels read within D degrees of the reference "
                        "and the set-up is the file's; else FAIL with each check that failed"),
-        {CheckValueOptions() << QStringLiteral("--file"), {QStringLiteral("--calibrated")}},
+        WithRecordOptions({CheckValueOptions() << QStringLiteral("--file"), {QStringLiteral("--calibrated")}}),
         RunCheck,
         true};
     return e;

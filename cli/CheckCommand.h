@@ -30,6 +30,7 @@ struct CheckOutcome
 {
     int exitCode = 0;     // kExitOk (PASS), kExitRefused (FAIL) or kExitNoReply
     QStringList failures; // "ch1: outside the tolerance (+0.15 from 25.00)" ... empty on PASS
+    QString noReply;      // with kExitNoReply: what did not answer (said on stderr too)
     OutputRecord record;
 };
 

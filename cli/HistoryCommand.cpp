@@ -3,7 +3,6 @@
 #include "JobRecords.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
-#include "SqlRecordStore.h"
 
 namespace {
 
@@ -62,7 +61,9 @@ int RunHistory(const CommandLine& c, OutputWriter& out)
         PrintError(error);
         return kExitUsage;
     }
-    RecordKeeper keeper(*target, DefaultQueueFile());
+    // A records module that cannot be loaded gives a store that says why on List.
+    const std::unique_ptr<RecordKeeper> opened = OpenKeeper(*target, DefaultQueueFile());
+    RecordKeeper& keeper = *opened;
     keeper.SendQueued(error); // what waits is listed with the rest once it is stored
     const std::optional<QList<ProductionRecord>> records = keeper.Store().List(filter, error);
     if (!records) {
@@ -86,7 +87,8 @@ const CommandEntry& HistoryEntry()
     static const CommandEntry e{
         QStringLiteral("history"),
         QStringLiteral("history [ID] [--batch NAME] [--records URL]"),
-        QStringLiteral("list the records of provision, restore and write, of one module or all, oldest first"),
+        QStringLiteral("list the records of provision, restore, write, calibrate and check, of one module or all, "
+                       "oldest first"),
         RecordReadOptions({}),
         RunHistory,
         false};

@@ -1,7 +1,9 @@
 #include "JobRecords.h"
 
+#include "FailingRecordStore.h"
 #include "Messages.h"
 #include "Output.h"
+#include "RecordsSettings.h"
 #include "RegisterMap.h"
 #include "SettingsStore.h"
 
@@ -22,9 +24,8 @@ CommandOptionSpec RecordReadOptions(CommandOptionSpec options)
 
 std::optional<RecordsTarget> RecordsTargetOf(const CommandLine& c, QString& error)
 {
-    QString url;
     if (c.values.contains(QStringLiteral("--records"))) {
-        url = c.values.value(QStringLiteral("--records"));
+        const QString url = c.values.value(QStringLiteral("--records"));
         std::optional<RecordsTarget> target = ParseRecordsUrl(url, error);
         if (target && target->HasPassword()) {
             error = QStringLiteral("--records: a password on the command line is visible to every user of this "
@@ -35,11 +36,7 @@ std::optional<RecordsTarget> RecordsTargetOf(const CommandLine& c, QString& erro
             error = QStringLiteral("--records: ") + error;
         return target;
     }
-    url = OpenSettingsStore(QStringLiteral("zrv7716"))->value(QStringLiteral("Records/url")).toString();
-    std::optional<RecordsTarget> target = ParseRecordsUrl(url, error);
-    if (!target)
-        error = QStringLiteral("The [Records] url of the settings: ") + error;
-    return target;
+    return RecordsTargetOfSettings(*OpenSettingsStore(QStringLiteral("zrv7716")), error);
 }
 
 std::optional<JobRecords> OpenJobRecords(const CommandLine& c, QString& error)
@@ -51,8 +48,17 @@ std::optional<JobRecords> OpenJobRecords(const CommandLine& c, QString& error)
     const std::optional<RecordsTarget> target = RecordsTargetOf(c, error);
     if (!target)
         return std::nullopt;
-    records.keeper = std::make_unique<RecordKeeper>(*target, DefaultQueueFile());
+    records.keeper = OpenKeeper(*target, DefaultQueueFile());
     return records;
+}
+
+std::unique_ptr<RecordKeeper> OpenKeeper(const RecordsTarget& target, const QString& queuePath, const StoreMaker& maker)
+{
+    QString why;
+    std::unique_ptr<RecordStore> store = maker(target, why);
+    if (!store)
+        store = std::make_unique<FailingRecordStore>(why);
+    return std::make_unique<RecordKeeper>(std::move(store), queuePath, target.Shown());
 }
 
 QString ToolName() { return QStringLiteral("zrv7716-cli %1").arg(QCoreApplication::applicationVersion()); }
@@ -64,24 +70,6 @@ ProductionRecord JobRecord(const QString& job, const CommandLine& c, const QStri
     r.line = LineSummary(c.line.baud, c.line.parity, c.line.stopBits);
     r.batch = batch;
     return r;
-}
-
-QList<ValueChange> SetupValueChanges(const std::optional<ModuleSetup>& before, const std::optional<ModuleSetup>& after)
-{
-    // write's names and spellings, so that every record reads the same.
-    // clang-format off
-    static const QList<std::pair<const char*, uint16_t>> registers = {
-        {"station", Reg::Station}, {"baud", Reg::BaudCode}, {"stop", Reg::StopCode}, {"parity", Reg::ParityCode},
-        {"offset1", Reg::Offset1}, {"offset2", Reg::Offset2}, {"b1", Reg::BValue1}, {"b2", Reg::BValue2}};
-    // clang-format on
-    const auto text = [](const std::optional<ModuleSetup>& s, uint16_t address) {
-        const std::optional<uint16_t> bits = s ? SetupRegister(*s, address) : std::nullopt;
-        return bits ? UserValueText(address, *bits) : QString();
-    };
-    QList<ValueChange> changes;
-    for (const auto& [name, address] : registers)
-        changes << ValueChange{QString::fromLatin1(name), text(before, address), text(after, address)};
-    return changes;
 }
 
 void KeepRecord(JobRecords& records, const ProductionRecord& record)

@@ -1,14 +1,19 @@
 #pragma once
-// The records the set-up commands leave (provision, restore, write): where they
-// go (--records URL, else the [Records] url of the window's settings, else the
-// SQLite file in the data folder), --no-records to leave none, and the batch
-// (--batch NAME) a record belongs to.
+// The records the commands leave (provision, restore, write, calibrate, check):
+// where they go (--records URL, else the [Records] url of the window's
+// settings, else the SQLite file in the data folder), --no-records to leave
+// none, and the batch (--batch NAME) a record belongs to. The SQL store is the
+// records module, loaded on first use (SqlStoreLoader.h), so that a command
+// that keeps no record (a read) maps no Qt Sql.
 
 #include "LineOptions.h"
 #include "ModuleSetup.h"
 #include "ProductionRecord.h"
 #include "RecordKeeper.h"
+#include "SetupValueChanges.h" // SetupValueChanges: the set-up before and after
+#include "SqlStoreLoader.h"
 
+#include <functional>
 #include <memory>
 
 // The options a command that leaves records takes besides its own.
@@ -28,15 +33,20 @@ struct JobRecords
 std::optional<RecordsTarget> RecordsTargetOf(const CommandLine& c, QString& error);
 std::optional<JobRecords> OpenJobRecords(const CommandLine& c, QString& error);
 
+// Makes the store for a target; null with why (the records module is missing).
+using StoreMaker = std::function<std::unique_ptr<RecordStore>(const RecordsTarget& target, QString& why)>;
+
+// The keeper of the target over the store the maker gives; a store that cannot
+// be made is one that takes nothing and says why, so that the records wait in
+// the queue and a listing says why it cannot read.
+std::unique_ptr<RecordKeeper> OpenKeeper(const RecordsTarget& target, const QString& queuePath,
+                                         const StoreMaker& maker = LoadSqlRecordStore);
+
 // "zrv7716-cli 1.0".
 QString ToolName();
 
 // A record of the job at the line settings the command line gives.
 ProductionRecord JobRecord(const QString& job, const CommandLine& c, const QString& batch);
-
-// Every value of the set-up before and after, in the command line's spellings;
-// a side that could not be read is empty.
-QList<ValueChange> SetupValueChanges(const std::optional<ModuleSetup>& before, const std::optional<ModuleSetup>& after);
 
 // Stores the record (or queues it) and says on stderr what became of it.
 void KeepRecord(JobRecords& records, const ProductionRecord& record);

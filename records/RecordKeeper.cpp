@@ -1,11 +1,5 @@
 #include "RecordKeeper.h"
 
-#include "SqlRecordStore.h"
-
-RecordKeeper::RecordKeeper(const RecordsTarget& target, const QString& queuePath)
-    : store(std::make_unique<SqlRecordStore>(target)), queue(queuePath), shown(target.Shown())
-{}
-
 RecordKeeper::RecordKeeper(std::unique_ptr<RecordStore> store, const QString& queuePath, const QString& shown)
     : store(std::move(store)), queue(queuePath), shown(shown)
 {}

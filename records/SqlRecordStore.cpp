@@ -14,6 +14,19 @@ QAtomicInt connectionCount;
 // An empty text is stored as '' (a null QString would bind NULL).
 QString Text(const QString& s) { return s.isNull() ? QString::fromLatin1("") : s; }
 
+// A LIKE pattern that finds the text anywhere, in lower case, its own % _ and !
+// escaped with ! (the same in SQLite and PostgreSQL).
+QString LikePattern(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text.toLower()) {
+        if (c == u'%' || c == u'_' || c == u'!')
+            escaped += u'!';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
 QString ErrorText(const QSqlError& e)
 {
     const QString text = e.text().trimmed();
@@ -231,11 +244,29 @@ std::optional<QList<ProductionRecord>> SqlRecordStore::List(const RecordFilter& 
     }
     if (filter.passedOnly)
         where << QStringLiteral("result = 'PASS'");
+    if (filter.passed)
+        where << (*filter.passed ? QStringLiteral("result = 'PASS'") : QStringLiteral("result = 'FAIL'"));
+    if (!filter.toolContains.isEmpty()) {
+        where << QStringLiteral("LOWER(tool) LIKE ? ESCAPE '!'");
+        binds << LikePattern(filter.toolContains);
+    }
+    if (!filter.text.isEmpty()) {
+        QStringList any;
+        for (const char* column : {"host", "operator", "tool", "job", "line", "batch", "value_changes", "reason"}) {
+            any << QStringLiteral("LOWER(%1) LIKE ? ESCAPE '!'").arg(QLatin1String(column));
+            binds << LikePattern(filter.text);
+        }
+        where << u'(' + any.join(QStringLiteral(" OR ")) + u')';
+    }
     QSqlQuery q(QSqlDatabase::database(connection, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM production_records%2 ORDER BY time_utc, uuid")
+    const QString order = filter.newestFirst ? QStringLiteral(" ORDER BY time_utc DESC, uuid DESC")
+                                             : QStringLiteral(" ORDER BY time_utc, uuid");
+    const QString limit = filter.limit > 0 ? QStringLiteral(" LIMIT %1").arg(filter.limit) : QString();
+    q.prepare(QStringLiteral("SELECT %1 FROM production_records%2%3%4")
                   .arg(QLatin1String(kColumns),
-                       where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
+                       where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                       order, limit));
     for (const QVariant& b : binds)
         q.addBindValue(b);
     if (!q.exec()) {

@@ -30,9 +30,17 @@ ParameterFilesWindow* ParameterFilesMenu::Window()
         if (!files)
             files = std::make_unique<DialogFileChoice>(owner);
         shown = new ParameterFilesWindow(sources, files.get(), owner);
+        shown->KeepRecordsIn(records);
     }
     shown->show();
     shown->raise();
     shown->activateWindow();
     return shown;
+}
+
+void ParameterFilesMenu::KeepRecordsIn(WindowRecords* r)
+{
+    records = r;
+    if (shown)
+        shown->KeepRecordsIn(records);
 }

@@ -11,6 +11,7 @@
 class ParameterFilesWindow;
 class QAction;
 class QWidget;
+class WindowRecords;
 
 class ParameterFilesMenu final : public QObject
 {
@@ -25,10 +26,13 @@ public:
     QAction* const loadAction;
 
     ParameterFilesWindow* Window();
+    // The writes' records go there (ParameterFilesWindow::KeepRecordsIn).
+    void KeepRecordsIn(WindowRecords* records);
 
 private:
     const ToolSources sources;
     QWidget* const owner;
     std::unique_ptr<FileChoice> files;
     ParameterFilesWindow* shown = nullptr;
+    WindowRecords* records = nullptr;
 };

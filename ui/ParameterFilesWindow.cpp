@@ -2,8 +2,10 @@
 
 #include "FileChoice.h"
 #include "Prompt.h"
+#include "ParameterFileRecord.h"
 #include "SetupFailureText.h"
 #include "TranslatingPrompt.h"
+#include "WindowRecords.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -303,6 +305,8 @@ void ParameterFilesWindow::WriteLoaded()
     if (transfer.Running() || stage != Stage::Compared || !moduleNow || !fromFile)
         return;
     stage = Stage::Writing;
+    writeStation = sources.stationText();
+    recordText = nullptr;
     SetStatus([] { return tr("正在写入模块…"); });
     const LineCodes line{moduleNow->baudCode, moduleNow->stopCode, moduleNow->parityCode};
     transfer.Write(*moduleNow, *fromFile, sources.stationText(), line, keepStation->isChecked());
@@ -342,10 +346,13 @@ void ParameterFilesWindow::OnWritten(const ModuleSetup& back, const QString& sta
     stage = Stage::Done;
     const bool same = back.SameSettings(Expected());
     const QString at = station;
+    KeepWriteRecord(back, QString());
     if (same)
-        SetStatus([at] { return tr("写入完成，读回的设置与文件一致。模块现在的站地址为 %1。").arg(at); });
+        SetStatus([this, at] {
+            return tr("写入完成，读回的设置与文件一致。模块现在的站地址为 %1。").arg(at) + RecordText();
+        });
     else
-        SetStatus([] { return tr("写入后读回的设置与文件不一致（红色的值）。"); });
+        SetStatus([this] { return tr("写入后读回的设置与文件不一致（红色的值）。") + RecordText(); });
     TranslateTexts();
     UpdateButtons();
     if (!same)
@@ -357,9 +364,29 @@ void ParameterFilesWindow::OnFailed(const SetupFailure& failure)
     const bool wasWriting = stage == Stage::Writing;
     stage = Stage::Idle;
     if (wasWriting)
-        SetStatus([failure] { return tr("写入未完成：") + SetupFailureText(failure); });
+        KeepWriteRecord(std::nullopt, SetupFailureReason(failure));
+    if (wasWriting)
+        SetStatus([this, failure] { return tr("写入未完成：") + SetupFailureText(failure) + RecordText(); });
     else
         SetStatus([failure] { return tr("读取未完成：") + SetupFailureText(failure); });
     UpdateButtons();
     sources.seams.prompt->Show(statusLabel->text(), wasWriting ? tr("载入参数") : tr("参数文件"), PromptIcon::Warning);
+}
+
+void ParameterFilesWindow::KeepRecordsIn(WindowRecords* r) { records = r; }
+
+void ParameterFilesWindow::KeepWriteRecord(const std::optional<ModuleSetup>& back, const QString& failure)
+{
+    if (!records || !moduleNow)
+        return;
+    const ParameterWrite write{*moduleNow, Expected(), back, failure, writeStation};
+    const KeepOutcome outcome = records->Keep(ParameterWriteRecord(write, WindowRecords::NewWindowRecord({})));
+    const QString shown = records->Shown();
+    const QString queue = records->QueueFile();
+    recordText = [outcome, shown, queue] { return WindowRecords::OutcomeText(outcome, shown, queue); };
+}
+
+QString ParameterFilesWindow::RecordText() const
+{
+    return recordText ? QLatin1Char('\n') + recordText() : QString();
 }

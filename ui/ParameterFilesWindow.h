@@ -21,6 +21,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class WindowRecords;
 
 // A parameter file's problem as the operator reads it, all in the current
 // language: what is wrong and with which key, what the key accepts, the value
@@ -42,6 +43,8 @@ public:
     void StartLoad();
     // Writes the loaded file's differences, then reads back.
     void WriteLoaded();
+    // Each write leaves its record there (none while null); the status says what became of it.
+    void KeepRecordsIn(WindowRecords* records);
 
     QPushButton* saveButton = nullptr;
     QPushButton* loadButton = nullptr;
@@ -69,6 +72,9 @@ private:
     void OnFailed(const SetupFailure& failure);
     void UpdateButtons();
     ModuleSetup Expected() const;
+    // Keeps the record of the write that ended; the status line's text of what became of it.
+    void KeepWriteRecord(const std::optional<ModuleSetup>& back, const QString& failure);
+    QString RecordText() const;
 
     ToolSources sources;
     FileChoice* files;
@@ -79,4 +85,7 @@ private:
     std::optional<ModuleSetup> fromFile;
     std::optional<ModuleSetup> readBack;
     std::function<QString()> status;
+    WindowRecords* records = nullptr;
+    QString writeStation;                 // the address box's text when the write began
+    std::function<QString()> recordText; // what became of the last write's record
 };

@@ -2,10 +2,11 @@
 // screen: the live trend after some minutes of reads (both channels, in 0.01
 // degree), the same after a pause and a restart, a finished calibration of CH1,
 // a two-point calibration of CH1 (ice bath, then 60 degrees, with the check
-// after it) in Chinese and in English, and the trend following three modules of
-// one line (stations 3, 7 and 12 of a second virtual line), in both languages.
-// CH1's sensor has a B of 3800 while its register holds 3950, as a sensor whose
-// B is off.
+// after it) in Chinese and in English. CH1's sensor has a B of 3800 while its
+// register holds 3950, as a sensor whose B is off. Then the records window over
+// a small SQLite file made for it, after "读取当前模块", in both languages, and
+// the trend following three modules of one line (stations 3, 7 and 12 of a
+// second virtual line), in both languages.
 //   zrv7716-tool-screenshots OUTDIR [TREND_SECONDS]     default 180 s
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
@@ -14,8 +15,10 @@
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "RecordingPrompt.h"
+#include "RecordsWindow.h"
 #include "ScreenshotRun.h"
 #include "TrendWindow.h"
+#include "WindowRecords.h"
 #include "frmMain.h"
 
 #include <algorithm>
@@ -40,6 +43,50 @@ namespace {
 constexpr int kComPort = 3;
 constexpr int kLinePort = 4; // three modules on one line
 
+// A bench's day in the records file: the module on the line (ID 14975) set up,
+// restored from a file (once cut short) and calibrated, and two others, one of
+// which failed.
+// They go where the window's own go: the SQLite file in the (scratch) data folder.
+void SeedRecords()
+{
+    WindowRecords records;
+    const QDateTime start(QDate(2026, 12, 30), QTime(8, 12, 5), Qt::UTC);
+    struct Job
+    {
+        int minutes;
+        qint64 id;
+        int station;
+        const char *tool, *job, *host, *values, *reason;
+    };
+    // clang-format off
+    const Job jobs[] = {
+        {0, 14975, 1, "zrv7716-cli 1.0", "provision", "bench-2", "station 0→1;offset1 0.00→0.00", ""},
+        {3, 14981, 2, "zrv7716-cli 1.0", "provision", "bench-2", "station 0→2", ""},
+        {6, 14990, 3, "zrv7716-cli 1.0", "provision", "bench-2", "station 0→", "no reply from station 3 after the station write"},
+        {47, 14975, 1, "zrv7716 1.0", "restore", "bench-1", "b1 3950→", "模块没有回答（传感器B值设置）。"},
+        {51, 14975, 1, "zrv7716 1.0", "restore", "bench-1", "b1 3950→3977;offset2 0.00→-0.35", ""},
+        {64, 14975, 1, "zrv7716 1.0", "calibrate", "bench-1", "offset1 0.00→0.42", ""},
+    };
+    // clang-format on
+    for (const Job& j : jobs) {
+        ProductionRecord r = NewRecord(QString::fromLatin1(j.job), QString::fromLatin1(j.tool));
+        r.timeUtc = start.addSecs(60 * j.minutes);
+        r.moduleId = j.id;
+        r.station = j.station;
+        r.line = QStringLiteral("9600 8N1");
+        r.host = QString::fromLatin1(j.host);
+        r.operatorName = QStringLiteral("lin");
+        for (const QString& change : QString::fromUtf8(j.values).split(u';')) {
+            const QString name = change.section(u' ', 0, 0);
+            const QString fromTo = change.section(u' ', 1);
+            r.values << ValueChange{name, fromTo.section(u'→', 0, 0), fromTo.section(u'→', 1)};
+        }
+        r.reason = QString::fromUtf8(j.reason);
+        r.passed = r.reason.isEmpty();
+        records.Keep(r);
+    }
+}
+
 bool SetBath(const QString& path, const char* celsius)
 {
     QFile f(path);
@@ -58,6 +105,8 @@ int main(int argc, char* argv[])
 {
     QTemporaryDir scratch;
     qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
+    // The records (the calibrations leave theirs) go to the scratch folder, never the user's.
+    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toLocal8Bit());
     QApplication app(argc, argv);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     const int trendSeconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 180;
@@ -83,6 +132,9 @@ int main(int argc, char* argv[])
     window.Cycle().SetAllowMonitor(true);
     window.Slaveaddr->setText(QStringLiteral("1"));
     window.temp_High->setChecked(true);
+    // The panel shows the line the port is opened at below (its records name it).
+    window.StopBit->setCurrentIndex(0);
+    window.Parity->setCurrentIndex(0);
     window.Cycle().CreatePortObject();
     if (window.oComm()->OpenComm(kComPort, 9600, 0, 0) != 0) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(link));
@@ -129,6 +181,18 @@ int main(int argc, char* argv[])
     ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration-two-point.png"))) && ok;
     ok = ApplicationLanguage().Switch(Language::English) && ok;
     ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration-two-point-en.png"))) && ok;
+    ApplicationLanguage().Switch(Language::Chinese);
+
+    // "文件 → 记录…", then the module's own records by its ID, read from it.
+    SeedRecords();
+    window.findChild<QAction*>(QStringLiteral("recordsAction"))->trigger();
+    RecordsWindow& records = *window.findChild<RecordsWindow*>();
+    records.resize(1180, 340);
+    records.readIdButton->click();
+    RunUntil([&] { return records.readIdButton->isEnabled(); }, 10000);
+    ok = SavePicture(&records, QDir(outDir).filePath(QStringLiteral("records.png"))) && ok;
+    ApplicationLanguage().Switch(Language::English);
+    ok = SavePicture(&records, QDir(outDir).filePath(QStringLiteral("records-en.png"))) && ok;
     ApplicationLanguage().Switch(Language::Chinese);
 
     calibration.close();

@@ -7,6 +7,7 @@
 #include "LineMonitorWindow.h"
 #include "MainMenuBar.h"
 #include "PComm.h"
+#include "RecordsWindow.h"
 #include "TrendWindow.h"
 #include "frmMain.h"
 
@@ -51,6 +52,14 @@ ToolWindows::ToolWindows(frmMain& window, const Seams& seams)
     sources.lineShape = [&window] { return PortLineShape(window.Connection(), window.oComm()); };
     sources.setStation = [&window](const QString& station) { window.Slaveaddr->setText(station); };
     sources.followLine = [&window](const LineCodes& codes) { return FollowLine(window.Connection(), codes); };
+    // "9600 8E1": the rate as the open port runs it, parity and stop bits as the panel sets them.
+    lineText = [&window] {
+        const LineShape shape = PortLineShape(window.Connection(), window.oComm());
+        const QString parities = QStringLiteral("NOE");
+        const int p = window.Connection().Parity->currentIndex();
+        const QChar parity = p >= 0 && p < parities.size() ? parities[p] : u'?';
+        return QString::number(shape.baud) + QStringLiteral(" 8") + parity + window.Connection().StopBit->currentText();
+    };
 }
 
 ToolWindows::~ToolWindows()
@@ -60,6 +69,7 @@ ToolWindows::~ToolWindows()
     delete calibration;
     delete lineMonitor;
     delete busOverview;
+    delete recordsWindow;
 }
 
 void ToolWindows::AddLineWindows(MainMenuBar& bar)
@@ -82,6 +92,24 @@ void ToolWindows::AddLineWindows(MainMenuBar& bar)
     });
 }
 
+void ToolWindows::AddRecordsWindow(MainMenuBar& bar)
+{
+    auto* action = new QAction(&bar);
+    action->setObjectName(QStringLiteral("recordsAction"));
+    connect(action, &QAction::triggered, this, &ToolWindows::ShowRecords);
+    bar.AddToFile(action);
+    OnLanguageChange(&bar, [action] { action->setText(tr("记录…")); });
+}
+
+void ToolWindows::ShowRecords()
+{
+    if (!recordsWindow) {
+        recordsWindow = new RecordsWindow(sources, records, owner);
+        recordsWindow->Refresh();
+    }
+    Bring(recordsWindow);
+}
+
 void ToolWindows::ShowTrend()
 {
     if (!trend)
@@ -91,8 +119,16 @@ void ToolWindows::ShowTrend()
 
 void ToolWindows::ShowCalibration()
 {
-    if (!calibration)
+    if (!calibration) {
         calibration = new CalibrationWindow(sources, owner);
+        // Its records go where the window's others go; they name the window's
+        // tool and version as the parameter files' do.
+        calibration->SetRecordSink([this](ProductionRecord record) {
+            record.tool = WindowRecords::ToolName();
+            return records.Keep(record);
+        });
+        calibration->SetLineText(lineText);
+    }
     Bring(calibration);
 }
 
@@ -127,3 +163,5 @@ CalibrationWindow* ToolWindows::Calibration() const { return calibration; }
 LineMonitorWindow* ToolWindows::LineMonitor() const { return lineMonitor; }
 
 BusOverviewWindow* ToolWindows::BusOverview() const { return busOverview; }
+
+RecordsWindow* ToolWindows::RecordsShown() const { return recordsWindow; }

@@ -8,6 +8,7 @@
 
 #include "CycleRequestLine.h"
 #include "ToolSources.h"
+#include "WindowRecords.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +17,7 @@ class BusOverviewWindow;
 class CalibrationWindow;
 class LineMonitorWindow;
 class MainMenuBar;
+class RecordsWindow;
 class RequestCycle;
 class TrendWindow;
 class frmMain;
@@ -36,6 +38,10 @@ public:
 
     // Puts "线路监视" and "模块总览" into the "串口" menu.
     void AddLineWindows(MainMenuBar& bar);
+    // Puts "记录…" into the "文件" menu.
+    void AddRecordsWindow(MainMenuBar& bar);
+    // Where the window's tools keep their records (made on first use).
+    WindowRecords& Records() { return records; }
 
     void ShowTrend();
     void ShowCalibration();
@@ -43,11 +49,13 @@ public:
     void ShowBusOverview();
     // Opens the live trend on these modules of the overview's list.
     void FollowInTrend(const QList<int>& stations);
+    void ShowRecords();
     // Null until first shown.
     TrendWindow* Trend() const;
     CalibrationWindow* Calibration() const;
     LineMonitorWindow* LineMonitor() const;
     BusOverviewWindow* BusOverview() const;
+    RecordsWindow* RecordsShown() const;
 
 private:
     RequestCycle& cycle;
@@ -58,4 +66,7 @@ private:
     QPointer<CalibrationWindow> calibration;
     QPointer<LineMonitorWindow> lineMonitor;
     QPointer<BusOverviewWindow> busOverview;
+    WindowRecords records;
+    QPointer<RecordsWindow> recordsWindow;
+    std::function<QString()> lineText; // the line as records name it
 };

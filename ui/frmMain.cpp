@@ -135,6 +135,8 @@ frmMain::frmMain(Seams s, QWidget* parent)
     auto* parameterFiles = new ParameterFilesMenu(tools.Sources(), this);
     menuBar->AddToFile(parameterFiles->saveAction);
     menuBar->AddToFile(parameterFiles->loadAction);
+    parameterFiles->KeepRecordsIn(&tools.Records());
+    tools.AddRecordsWindow(*menuBar);
     AddLanguageChoices(menuBar->Language(), ApplicationLanguage());
 
     // ...and their height once every menu is in the bar: the bar's height follows its titles, and

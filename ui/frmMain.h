@@ -64,7 +64,7 @@ public:
     LineCounters& Counters() { return counters.Counters(); }
     PortWatch& Ports() { return ports; }
     MonitorLogSaving& LogSaving() { return logSaving; }
-    // The tool windows, and what every tool takes from the window.
+    // The tool windows, what every tool takes from the window, and the records they keep.
     ToolWindows& Tools() { return tools; }
 
 private:

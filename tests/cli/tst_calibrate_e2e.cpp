@@ -21,11 +21,11 @@ struct Run
     QString out, err;
 };
 
-Run RunCli(const QStringList& args, const QString& folder, const QByteArray& input = {})
+Run RunProgram(const QString& program, const QStringList& args, const QString& folder, const QByteArray& input = {})
 {
     QProcess p;
     p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(ZRV_CLI), args);
+    p.start(program, args);
     Run r;
     if (!input.isEmpty())
         p.write(input);
@@ -40,6 +40,25 @@ Run RunCli(const QStringList& args, const QString& folder, const QByteArray& inp
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+Run RunCli(const QStringList& args, const QString& folder, const QByteArray& input = {})
+{
+    return RunProgram(QStringLiteral(ZRV_CLI), args, folder, input);
+}
+
+QList<QJsonObject> JsonRows(const Run& r)
+{
+    QList<QJsonObject> rows;
+    for (const QString& line : r.out.split(u'\n', Qt::SkipEmptyParts))
+        rows << QJsonDocument::fromJson(line.toUtf8()).object();
+    return rows;
+}
+
+QString QueueFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/zrv7716/records-queue.jsonl");
 }
 
 QJsonObject Json(const Run& r) { return QJsonDocument::fromJson(r.out.toUtf8()).object(); }
@@ -188,6 +207,138 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(Json(r).value("offset").toDouble(), -0.9);
         QVERIFY2(r.err.contains("record NOT stored") && r.err.contains("records-queue.jsonl"), qPrintable(r.err));
+    }
+
+    // Each check that reaches a module leaves a record that history shows: its
+    // ID, what it measured against, what it read, and PASS or FAIL with the
+    // checks that failed; one whose module does not answer is a FAIL with why.
+    void checksLeaveRecords()
+    {
+        const QString file = dir.filePath(QStringLiteral("checks.sqlite"));
+        QFile::remove(file);
+        const QString url = QStringLiteral("sqlite://") + file;
+        const QStringList records = {"--records", url, "--batch", "chk"};
+        // Ice bath with the wrong B: channel 1 reads 0.87, channel 2 0.00.
+        Run r = RunCli(At(QStringList{"--hundredths", "check", "--reference", "0", "--tolerance", "1"} + records),
+                       dir.path());
+        QVERIFY2(r.exitCode == 0 && r.err.contains("record stored in"), qPrintable(r.err));
+        r = RunCli(At(QStringList{"--hundredths", "check", "--reference", "0", "--tolerance", "0.5"} + records),
+                   dir.path());
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY2(r.err.contains("record stored in"), qPrintable(r.err));
+        r = RunCli(At(QStringList{"-a", "2", "--hundredths", "check", "--reference-station", "1", "--reference-channel",
+                                  "2", "--tolerance", "1"} +
+                      records),
+                   dir.path());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        r = RunCli(At(QStringList{"-a", "3", "-t", "100", "check", "--reference", "0", "--tolerance", "1"} + records),
+                   dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("record stored in"), qPrintable(r.err));
+
+        const Run history = RunCli({"--json", "history", "--batch", "chk", "--records", url}, dir.path());
+        QCOMPARE(history.exitCode, 0);
+        const QList<QJsonObject> rows = JsonRows(history);
+        QCOMPARE(rows.size(), 4);
+        for (const QJsonObject& row : rows) {
+            QCOMPARE(row.value("job").toString(), QStringLiteral("check"));
+            QCOMPARE(row.value("line").toString(), QStringLiteral("9600 8N1"));
+            QVERIFY(row.value("tool").toString().startsWith("zrv7716-cli "));
+            QCOMPARE(row.value("batch").toString(), QStringLiteral("chk"));
+        }
+        QCOMPARE(rows[0].value("result").toString(), QStringLiteral("PASS"));
+        QCOMPARE(rows[0].value("station").toInt(), 1);
+        QVERIFY(rows[0].value("id").isDouble());
+        QCOMPARE(rows[0].value("reason").toString(), QString());
+        QCOMPARE(rows[0].value("values").toString(),
+                 QStringLiteral("reference 0.00, ch1 0.87, ch2 0.00, tolerance 1.00"));
+        QCOMPARE(rows[1].value("result").toString(), QStringLiteral("FAIL"));
+        QCOMPARE(rows[1].value("reason").toString(), QStringLiteral("ch1: outside the tolerance (+0.87 from 0.00)"));
+        QCOMPARE(rows[1].value("values").toString(),
+                 QStringLiteral("reference 0.00, ch1 0.87, ch2 0.00, tolerance 0.50"));
+        QCOMPARE(rows[2].value("result").toString(), QStringLiteral("PASS"));
+        QCOMPARE(rows[2].value("station").toInt(), 2);
+        QCOMPARE(rows[2].value("values").toString(),
+                 QStringLiteral("reference-station 1 ch2, reference 0.00, ch1 0.87, ch2 0.00, tolerance 1.00"));
+        QCOMPARE(rows[3].value("result").toString(), QStringLiteral("FAIL"));
+        QCOMPARE(rows[3].value("station").toInt(), 3);
+        QVERIFY(rows[3].value("id").isNull());
+        QVERIFY2(rows[3].value("reason").toString().contains("Reading the ID"),
+                 qPrintable(rows[3].value("reason").toString()));
+    }
+
+    // With no --records the settings' [Records] url names the store; --no-records
+    // leaves none there.
+    void checkRecordsFollowTheSettings()
+    {
+        const QString file = dir.filePath(QStringLiteral("settings-records.sqlite"));
+        QFile::remove(file);
+        const QString settingsFolder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/zrv7716");
+        QVERIFY(QDir().mkpath(settingsFolder));
+        QFile settings(settingsFolder + QStringLiteral("/zrv7716.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write("[Records]\nurl=sqlite://" + file.toUtf8() + "\n");
+        settings.close();
+        const QStringList check = {"check", "--reference", "0", "--tolerance", "1"};
+        const Run kept = RunCli(At(check), dir.path());
+        const Run notKept = RunCli(At(check + QStringList{"--no-records"}), dir.path());
+        QFile::remove(settings.fileName());
+        QVERIFY2(kept.exitCode == 0 && kept.err.contains("record stored in " + file), qPrintable(kept.err));
+        QVERIFY2(notKept.exitCode == 0 && !notKept.err.contains("record"), qPrintable(notKept.err));
+        const Run history = RunCli({"--json", "history", "--records", "sqlite://" + file}, dir.path());
+        QCOMPARE(history.exitCode, 0);
+        QCOMPARE(JsonRows(history).size(), 1);
+    }
+
+    // The SQL store is a module the program loads when it keeps a record. A
+    // program that cannot find it still gives the check's verdict and exit code;
+    // the record is not stored, says why, and waits in the queue, which the next
+    // program that finds the module sends. Its history says it cannot read.
+    void aMissingRecordsModuleLeavesTheResult()
+    {
+        if (QFile::exists(QStringLiteral(ZRV_INSTALLED_RECORDS_MODULE)))
+            QSKIP("the records module is installed on this machine, where a program finds it from anywhere");
+        QTemporaryDir alone;
+        const QString program = alone.filePath(QStringLiteral("zrv7716-cli"));
+        QVERIFY(QFile::copy(QStringLiteral(ZRV_CLI), program));
+        const QString file = dir.filePath(QStringLiteral("module.sqlite"));
+        QFile::remove(file);
+        QFile::remove(QueueFile());
+        const QString url = QStringLiteral("sqlite://") + file;
+        const QStringList records = {"--records", url, "--batch", "alone"};
+
+        const Run pass = RunProgram(
+            program, At(QStringList{"--json", "check", "--reference", "0", "--tolerance", "1"} + records), dir.path());
+        QCOMPARE(pass.exitCode, 0);
+        QCOMPARE(Json(pass).value("result").toString(), QStringLiteral("PASS"));
+        QVERIFY2(pass.err.contains("record NOT stored") && pass.err.contains("libzrv7716-records-sql.so") &&
+                     pass.err.contains("records-queue.jsonl"),
+                 qPrintable(pass.err));
+        const Run fail = RunProgram(
+            program, At(QStringList{"check", "--reference", "0", "--tolerance", "0.5"} + records), dir.path());
+        QCOMPARE(fail.exitCode, 4);
+        QVERIFY2(fail.err.contains("record NOT stored"), qPrintable(fail.err));
+        QVERIFY(!QFile::exists(file));
+        QFile queue(QueueFile());
+        QVERIFY(queue.open(QIODevice::ReadOnly));
+        QCOMPARE(queue.readAll().count('\n'), 2);
+        queue.close();
+
+        const Run unread = RunProgram(program, {"history", "--records", url}, dir.path());
+        QCOMPARE(unread.exitCode, 1);
+        QVERIFY2(unread.err.contains("cannot be read") && unread.err.contains("libzrv7716-records-sql.so"),
+                 qPrintable(unread.err));
+        QVERIFY(unread.out.isEmpty());
+
+        // The program beside its module sends what waits, once.
+        const Run history = RunCli({"--json", "history", "--batch", "alone", "--records", url}, dir.path());
+        QFile::remove(QueueFile());
+        QCOMPARE(history.exitCode, 0);
+        const QList<QJsonObject> rows = JsonRows(history);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].value("result").toString(), QStringLiteral("PASS"));
+        QCOMPARE(rows[1].value("result").toString(), QStringLiteral("FAIL"));
     }
 
     void bothPointsInOneRun()

@@ -13,6 +13,7 @@
 #include "RegisterWords.h"
 #include "ScanCommand.h"
 #include "SettingsStore.h"
+#include "SetupValueChanges.h"
 #include "WatchGrid.h"
 #include "WriteValues.h"
 
@@ -27,6 +28,25 @@ class TestCliUnits : public QObject
 {
     Q_OBJECT
 private slots:
+    // The records spell each set-up value as the command line shows it, whichever front kept them.
+    void recordsSpellValuesAsTheCommandLine_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("bits");
+        // clang-format off
+        for (const uint16_t address : {Reg::Station, Reg::BaudCode, Reg::StopCode, Reg::ParityCode, Reg::Offset1,
+                                       Reg::Offset2, Reg::BValue1, Reg::BValue2})
+            for (const int bits : {0, 1, 2, 3, 5, 11, 12, 150, 3950, 0x8000, 0xFFFF})
+                QTest::addRow("%d=%d", int(address), bits) << int(address) << bits;
+        // clang-format on
+    }
+    void recordsSpellValuesAsTheCommandLine()
+    {
+        QFETCH(int, address);
+        QFETCH(int, bits);
+        QCOMPARE(RecordValueText(uint16_t(address), uint16_t(bits)), UserValueText(uint16_t(address), uint16_t(bits)));
+    }
+
     void parsesGoodLines()
     {
         const ParseOutcome p =

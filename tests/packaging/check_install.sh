@@ -27,6 +27,10 @@ for b in "$prefix"/bin/*; do
   fi
 done
 "$prefix/bin/zrv7716-cli" --version >/dev/null || fail "the installed zrv7716-cli does not start"
+# The installed command line finds its records module (LIBDIR/zrv7716/modules).
+XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config \
+  "$prefix/bin/zrv7716-cli" history --records "sqlite://$work/records.sqlite" >"$work/history.log" 2>&1 ||
+  { cat "$work/history.log"; fail "the installed zrv7716-cli cannot read records"; }
 # Nothing but what is named, so that a new file is a decision, not an accident.
 extra=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "$@" | sort))
 [ -z "$extra" ] || fail "cmake --install wrote files no one named: $extra"

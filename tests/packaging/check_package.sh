@@ -83,6 +83,9 @@ for f in usr/bin/zrv7716 usr/bin/zrv7716-cli usr/bin/zrv7716-sim usr/share/appli
          usr/share/man/man1/zrv7716.1.gz usr/share/man/man1/zrv7716-cli.1.gz usr/share/man/man1/zrv7716-sim.1.gz; do
   grep -qx "./$f" <<<"$paths" || fail "package lacks /$f"
 done
+# The window's records store, which it loads on its first record.
+grep -Eq '^\./usr/lib/([^/]+/)?zrv7716/modules/libzrv7716-records-sql\.so$' <<<"$paths" ||
+  fail "package lacks the records module libzrv7716-records-sql.so"
 for n in 24 32 48 64 128 256; do
   grep -qx "./usr/share/icons/hicolor/${n}x${n}/apps/zrv7716.png" <<<"$paths" || fail "package lacks the ${n}x${n} icon"
 done

@@ -1,4 +1,5 @@
 // The records store on SQLite, its queue and the URLs that name a store.
+#include "ListingCases.h"
 #include "RecordKeeper.h"
 #include "SqlRecordStore.h"
 
@@ -65,6 +66,32 @@ class TestRecords : public QObject
     Q_OBJECT
 
 private slots:
+    void listingSearches_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<ListingCase> cases = ListingCases(QStringLiteral("listing"));
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+    void listingSearches()
+    {
+        QFETCH(int, index);
+        QTemporaryDir dir;
+        SqlRecordStore store(SqliteAt(dir.filePath("records.sqlite")));
+        const QList<ProductionRecord> records = ListingRecords(QStringLiteral("listing"));
+        QString error;
+        if (true)
+            for (const ProductionRecord& r : records)
+                QVERIFY2(store.Append(r, error), qPrintable(error));
+        const ListingCase c = ListingCases(QStringLiteral("listing"))[index];
+        const std::optional<QList<ProductionRecord>> got = store.List(c.filter, error);
+        QVERIFY2(got, qPrintable(error));
+        QList<ProductionRecord> want;
+        for (int i : c.expected)
+            want << records[i];
+        QCOMPARE(*got, want);
+    }
+
     void urlsNameTheirStore_data()
     {
         QTest::addColumn<QString>("url");

@@ -1,5 +1,6 @@
 // The records store against a real PostgreSQL server the test starts itself:
 // two benches writing at once, and a server stopped in the middle of a batch.
+#include "ListingCases.h"
 #include "RecordKeeper.h"
 #include "SqlRecordStore.h"
 #include "ThrowawayPostgres.h"
@@ -56,6 +57,32 @@ private slots:
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
             QSKIP("Qt's PostgreSQL driver (QPSQL) is not installed (on Debian: libqt6sql6-psql)");
         QVERIFY2(server.Start(why), qPrintable(why));
+    }
+
+    void listingSearches_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<ListingCase> cases = ListingCases(QStringLiteral("listing"));
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+    void listingSearches()
+    {
+        QFETCH(int, index);
+        // One set of records for all the searches, stored on the first.
+        SqlRecordStore store(TargetOf(server.Url()));
+        const QList<ProductionRecord> records = ListingRecords(QStringLiteral("listing"));
+        QString error;
+        if (index == 0)
+            for (const ProductionRecord& r : records)
+                QVERIFY2(store.Append(r, error), qPrintable(error));
+        const ListingCase c = ListingCases(QStringLiteral("listing"))[index];
+        const std::optional<QList<ProductionRecord>> got = store.List(c.filter, error);
+        QVERIFY2(got, qPrintable(error));
+        QList<ProductionRecord> want;
+        for (int i : c.expected)
+            want << records[i];
+        QCOMPARE(*got, want);
     }
 
     // Both start on an empty database, so they also race to make the schema.

@@ -287,6 +287,7 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
     FindModuleWindow::ShowFor(&f.window, f.window.ComboPort, f.window.Combt);
     f.window.findChild<QAction*>(QStringLiteral("trendAction"))->trigger();
     f.window.findChild<QAction*>(QStringLiteral("calibrationAction"))->trigger();
+    f.window.findChild<QAction*>(QStringLiteral("recordsAction"))->trigger();
     const QStringList chinese = VisibleTexts(&f.window);
     QVERIFY(std::any_of(chinese.begin(), chinese.end(), HasChinese));
 
@@ -301,13 +302,14 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
         QVERIFY(english.contains(QStringLiteral("actionEnglish: English")));
         QVERIFY(english.contains(QStringLiteral("loadParametersAction: Load parameters…")));
         QVERIFY(english.contains(QStringLiteral("fileMenu: &File")));
+        QVERIFY(english.contains(QStringLiteral("recordsAction: Records…")));
         // The chart's own texts, which are no widget's.
         QStringList chartTexts;
         for (QAbstractAxis* axis : f.window.findChild<QChartView*>()->chart()->axes())
             chartTexts << axis->titleText();
         QCOMPARE(chartTexts, QStringList({"Time", "Temperature (℃)"}));
         for (const char* title :
-             {": Find module", ": Parameter files", ": Port details", ": Live trend", ": Calibration"})
+             {": Find module", ": Parameter files", ": Port details", ": Live trend", ": Calibration", ": Records"})
             QVERIFY2(std::any_of(english.begin(), english.end(),
                                  [title](const QString& t) { return t.endsWith(QLatin1String(title)); }),
                      title);

@@ -16,6 +16,8 @@
 #include "PreparedFileChoice.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
+#include "SqlStoreLoader.h"
+#include "WindowRecords.h"
 #include "frmMain.h"
 
 #include <QCheckBox>
@@ -135,6 +137,8 @@ private slots:
     void windowInEnglish();
     void badFileIsSaidInTheWindowsLanguage_data();
     void badFileIsSaidInTheWindowsLanguage();
+    void writeLeavesARecord_data();
+    void writeLeavesARecord();
 };
 
 void ParameterFilesTest::saveWritesWhatTheModuleHolds()
@@ -451,3 +455,73 @@ void ParameterFilesTest::badFileIsSaidInTheWindowsLanguage()
 
 QTEST_MAIN(ParameterFilesTest)
 #include "tst_parameterfiles.moc"
+
+void ParameterFilesTest::writeLeavesARecord_data()
+{
+    QTest::addColumn<bool>("moduleAnswers"); // through the write; false: it falls silent once compared
+    QTest::addColumn<bool>("databaseUp");
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<QString>("reason"); // a part of it
+    QTest::addColumn<int>("station");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("offset1After");
+    QTest::addColumn<QString>("says"); // what the status line says of the record
+
+    // clang-format off
+    QTest::newRow("written and read back") << true << true << true << "" << 2 << "19200 8O1" << "0.25" << "记录已存入";
+    QTest::newRow("module falls silent") << false << true << false << "no reply (offset1)" << 1 << "9600 8N1" << "" << "记录已存入";
+    QTest::newRow("database down") << true << false << true << "" << 2 << "19200 8O1" << "0.25" << "记录未存入";
+    // clang-format on
+}
+
+void ParameterFilesTest::writeLeavesARecord()
+{
+    QFETCH(bool, moduleAnswers);
+    QFETCH(bool, databaseUp);
+    QFETCH(bool, passed);
+    QFETCH(QString, reason);
+    QFETCH(int, station);
+    QFETCH(QString, line);
+    QFETCH(QString, offset1After);
+    QFETCH(QString, says);
+    Fixture f;
+    const QString url = databaseUp ? QStringLiteral("sqlite://") + f.File("records.sqlite")
+                                   : QStringLiteral("postgresql://bench:hunter2@127.0.0.1:1/records");
+    const QString queueFile = f.File("queue.jsonl");
+    WindowRecords records({[url](QString& why) { return ParseRecordsUrl(url, why); }, queueFile, LoadSqlRecordStore});
+    f.tool->KeepRecordsIn(&records);
+    f.WriteFile("wanted.json", FileText("\"station\": 2, \"baud-code\": 6, \"stop-code\": 0, \"parity-code\": 1, "
+                                        "\"offset1\": 0.25, \"offset2\": 0, \"b1\": 3950, \"b2\": 3900"));
+    f.files->answers = {f.File("wanted.json")};
+    f.tool->StartLoad();
+    QVERIFY(f.Settle());
+    QVERIFY(!records.Opened()); // reading and comparing leave no record
+    f.answers = moduleAnswers;
+    f.tool->WriteLoaded();
+    QVERIFY(f.Settle(SetupTransfer::kReplyTimeoutMs * (SetupTransfer::kRetries + 2)));
+    QVERIFY2(f.tool->statusLabel->text().contains(says), qPrintable(f.tool->statusLabel->text()));
+    QVERIFY(!f.tool->statusLabel->text().contains(u"hunter2"));
+
+    QList<ProductionRecord> kept;
+    if (databaseUp) {
+        QString why;
+        const std::optional<QList<ProductionRecord>> listed = records.List({}, why);
+        QVERIFY2(listed, qPrintable(why));
+        kept = *listed;
+        QVERIFY(RecordQueue(queueFile).Waiting().isEmpty());
+    } else {
+        kept = RecordQueue(queueFile).Waiting();
+        QVERIFY(f.tool->statusLabel->text().contains(queueFile));
+    }
+    QCOMPARE(kept.size(), 1);
+    const ProductionRecord& r = kept.first();
+    QCOMPARE(r.job, QStringLiteral("restore"));
+    QVERIFY(r.tool.startsWith(u"zrv7716 "));
+    QCOMPARE(r.moduleId, std::optional<qint64>(f.module.hardwareId));
+    QCOMPARE(r.passed, passed);
+    QVERIFY2(r.reason.contains(reason), qPrintable(r.reason));
+    QCOMPARE(r.station, station);
+    QCOMPARE(r.line, line);
+    QCOMPARE(r.values.value(4), (ValueChange{"offset1", "0.00", offset1After}));
+    QCOMPARE(r.values.value(0).before, QStringLiteral("1"));
+}

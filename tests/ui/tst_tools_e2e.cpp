@@ -8,6 +8,7 @@
 #include "CalibrationWindow.h"
 #include "ReplyDecoder.h"
 #include "TrendWindow.h"
+#include "WindowRecords.h"
 #include "WindowOnSim.h"
 #include "frmMain.h"
 
@@ -68,10 +69,23 @@ private slots:
         QCOMPARE(c.meanLabel->text(), QStringLiteral("25.00"));
         QCOMPARE(c.spreadLabel->text(), QStringLiteral("0.00"));
         QCOMPARE(c.newOffsetLabel->text(), QStringLiteral("0.4"));
-        // Offset read, three readings, the write, the read-back and the reading after: all in the monitor log.
-        QCOMPARE(Logged(RequestCycle::SentLabel) - sentBefore, 7);
+        // The module's ID (for the record), the offset read, three readings, the write, the
+        // read-back and the reading after: all in the monitor log.
+        QCOMPARE(Logged(RequestCycle::SentLabel) - sentBefore, 8);
         QVERIFY(w->MonitorText().contains(QStringLiteral("01 06 01 F4 00 28")));
         QVERIFY(prompt.messages.isEmpty());
+        // Its record went where the window's records go (the data folder's SQLite file here).
+        QVERIFY2(c.statusLabel->text().contains(u"记录已保存"), qPrintable(c.statusLabel->text()));
+        QString why;
+        RecordFilter calibrations;
+        calibrations.text = QStringLiteral("calibrate");
+        const std::optional<QList<ProductionRecord>> kept = w->Tools().Records().List(calibrations, why);
+        QVERIFY2(kept && !kept->isEmpty(), qPrintable(why));
+        QCOMPARE(kept->last().moduleId, std::optional<qint64>(0x3A7F));
+        QCOMPARE(kept->last().tool, WindowRecords::ToolName());
+        // The rate as the open port runs it (this window's panel has no parity or stop bits chosen).
+        QVERIFY2(kept->last().line.startsWith(u"9600 8"), qPrintable(kept->last().line));
+        QVERIFY(kept->last().passed);
     }
 
     void trendKeepsReadingAroundAButtonPress()

@@ -1454,6 +1454,175 @@
     </message>
 </context>
 <context>
+    <name>RecordsTableModel</name>
+    <message>
+        <source>模块 ID 须是整数（如 14975），或留空以列出所有模块的记录。</source>
+        <translation>The module ID must be a whole number (such as 14975), or empty to list the records of all modules.</translation>
+    </message>
+    <message>
+        <source>时间 (UTC)</source>
+        <translation>Time (UTC)</translation>
+    </message>
+    <message>
+        <source>模块 ID</source>
+        <translation>Module ID</translation>
+    </message>
+    <message>
+        <source>站地址</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>作业</source>
+        <translation>Job</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>改动</source>
+        <translation>Changes</translation>
+    </message>
+    <message>
+        <source>工具</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>线路</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>批次</source>
+        <translation>Batch</translation>
+    </message>
+</context>
+<context>
+    <name>RecordsWindow</name>
+    <message>
+        <source>按“刷新”列出记录。</source>
+        <translation>Press “Refresh” to list the records.</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>模块 ID</source>
+        <translation>Module ID</translation>
+    </message>
+    <message>
+        <source>留空：所有模块</source>
+        <translation>empty: all modules</translation>
+    </message>
+    <message>
+        <source>读取当前模块</source>
+        <translation>Read module at hand</translation>
+    </message>
+    <message>
+        <source>在主窗口的地址上读取模块的 ID，并列出它的记录</source>
+        <translation>Reads the ID of the module at the main window&apos;s address and lists its records</translation>
+    </message>
+    <message>
+        <source>工具</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>如 zrv7716-cli</source>
+        <translation>such as zrv7716-cli</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>主机、操作员、原因、数值…</source>
+        <translation>host, operator, reason, values…</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>无法打开记录数据库 %1：%2</source>
+        <translation>Cannot open the records database %1: %2</translation>
+    </message>
+    <message>
+        <source>所有模块</source>
+        <translation>All modules</translation>
+    </message>
+    <message>
+        <source>模块 %1</source>
+        <translation>Module %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1：%n 条记录，来自 %2。</source>
+        <translation>
+            <numerusform>%1: %n record from %2.</numerusform>
+            <numerusform>%1: %n records from %2.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>只列出最新的 %1 条；请缩小筛选范围。</source>
+        <translation>Only the newest %1 are listed; narrow the filter.</translation>
+    </message>
+    <message>
+        <source>线路正忙，请稍后再读。</source>
+        <translation>The line is busy; read again in a moment.</translation>
+    </message>
+    <message>
+        <source>主窗口的“地址”不是有效的站地址，未发送请求。</source>
+        <translation>The main window&apos;s “Address” is not a valid station; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>正在读取模块的 ID…</source>
+        <translation>Reading the module&apos;s ID…</translation>
+    </message>
+    <message>
+        <source>串口未打开：请先在主窗口打开串口，或输入模块 ID。</source>
+        <translation>The port is not open: open it in the main window first, or type the module ID.</translation>
+    </message>
+    <message>
+        <source>串口的设备已不在，未能读取 ID。</source>
+        <translation>The port&apos;s device has gone away; the ID was not read.</translation>
+    </message>
+    <message>
+        <source>自动搜索正在进行，未能读取 ID。</source>
+        <translation>An automatic search holds the line; the ID was not read.</translation>
+    </message>
+    <message>
+        <source>站地址 %1 的模块没有回答。</source>
+        <translation>The module at station %1 did not answer.</translation>
+    </message>
+    <message>
+        <source>模块的回答不完整，请再读一次。</source>
+        <translation>The module&apos;s reply was not whole; read again.</translation>
+    </message>
+    <message>
+        <source>模块的回答不是一个 ID，请再读一次。</source>
+        <translation>The module&apos;s reply was not an ID; read again.</translation>
+    </message>
+</context>
+<context>
     <name>ReplyDecoder</name>
     <message>
         <source>错误</source>
@@ -1582,6 +1751,10 @@
     <message>
         <source>模块总览…</source>
         <translation>Modules on the line…</translation>
+    </message>
+    <message>
+        <source>记录…</source>
+        <translation>Records…</translation>
     </message>
 </context>
 <context>
@@ -1783,6 +1956,32 @@
     <message>
         <source>；</source>
         <translation>. </translation>
+    </message>
+</context>
+<context>
+    <name>WindowRecords</name>
+    <message>
+        <source>（设置中的记录数据库有误）</source>
+        <translation>(the records database in the settings is wrong)</translation>
+    </message>
+    <message numerus="yes">
+        <source>（另有 %n 条排队的记录已送出）</source>
+        <translation>
+            <numerusform> (and %n queued record sent)</numerusform>
+            <numerusform> (and %n queued records sent)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>记录已存入 %1%2。</source>
+        <translation>Record stored in %1%2.</translation>
+    </message>
+    <message>
+        <source>记录未存入 %1：%2；它在 %3 中排队，随下一条记录送出。</source>
+        <translation>Record NOT stored in %1: %2; it waits in %3 and is sent with the next record.</translation>
+    </message>
+    <message>
+        <source>记录未存入 %1，也未能排队：%2。</source>
+        <translation>Record NOT stored in %1, nor queued: %2.</translation>
     </message>
 </context>
 <context>
