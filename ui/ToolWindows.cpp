@@ -147,9 +147,17 @@ void ToolWindows::ShowBusOverview()
 {
     if (!line.PortOpen())
         return;
-    if (!busOverview)
+    if (!busOverview) {
         busOverview = new BusOverviewWindow(sources, cycle, owner);
+        connect(busOverview, &BusOverviewWindow::FollowInTrend, this, &ToolWindows::FollowInTrend);
+    }
     Bring(busOverview);
+}
+
+void ToolWindows::FollowInTrend(const QList<int>& stations)
+{
+    ShowTrend();
+    trend->Follow(stations);
 }
 
 TrendWindow* ToolWindows::Trend() const { return trend; }
