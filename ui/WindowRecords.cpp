@@ -167,12 +167,13 @@ void WindowRecords::Post(std::function<void(Worker&)> job)
 
 void WindowRecords::RunAndWait(const std::function<void(Worker&)>& job)
 {
-    QSemaphore done;
-    Post([&job, &done](Worker& w) {
+    // Shared: the worker may still be inside release() when acquire() returns here.
+    auto done = std::make_shared<QSemaphore>();
+    Post([&job, done](Worker& w) {
         job(w);
-        done.release();
+        done->release();
     });
-    done.acquire();
+    done->acquire();
 }
 
 void WindowRecords::Deliver(const std::shared_ptr<Shared>& shared, QPointer<QObject> context,
