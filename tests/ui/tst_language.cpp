@@ -22,6 +22,7 @@
 #include "SongFont.h"
 #include "Startup.h"
 #include "TranslatingPrompt.h"
+#include "ToolWindows.h"
 #include "frmMain.h"
 
 #include <QAbstractAxis>
@@ -288,6 +289,7 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
     f.window.findChild<QAction*>(QStringLiteral("trendAction"))->trigger();
     f.window.findChild<QAction*>(QStringLiteral("calibrationAction"))->trigger();
     f.window.findChild<QAction*>(QStringLiteral("recordsAction"))->trigger();
+    f.window.Tools().Records().Settle(); // the listing, read off the window's thread, is shown
     const QStringList chinese = VisibleTexts(&f.window);
     QVERIFY(std::any_of(chinese.begin(), chinese.end(), HasChinese));
 
