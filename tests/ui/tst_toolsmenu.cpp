@@ -3,8 +3,11 @@
 // the window is read from it at the moment they ask.
 
 #include "CalibrationWindow.h"
+#include "LineMonitorWindow.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
+#include "ParameterFilesMenu.h"
+#include "ParameterFilesWindow.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
 #include "TrendWindow.h"
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 
 #include <QAction>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -48,6 +52,38 @@ private slots:
             clock.Advance(3000);
             QVERIFY(prompt.messages.isEmpty());
         }
+        PComm::UseBackend(nullptr);
+    }
+
+    // The tools' request line and records live in ToolWindows, a member of the
+    // main window; the windows over them are the main window's children, which
+    // Qt would delete only after the members. They must be gone first.
+    void windowsGoBeforeTheLineTheyUse()
+    {
+        auto backend = std::make_shared<MemorySerialBackend>();
+        backend->AddPort(1);
+        PComm::UseBackend(backend);
+        ManualClock clock;
+        RecordingPrompt prompt;
+        QList<QPointer<QWidget>> shown;
+        int leftWhenLineWent = -1;
+        {
+            frmMain w(clock.MakeSeams(&prompt));
+            QVERIFY(w.Tools().ParameterFiles());
+            shown << w.Tools().ParameterFiles()->Window();
+            w.Tools().ShowTrend();
+            w.Tools().ShowCalibration();
+            w.Tools().ShowLineMonitor();
+            shown << w.Tools().Trend() << w.Tools().Calibration() << w.Tools().LineMonitor();
+            for (const QPointer<QWidget>& window : shown)
+                QVERIFY(window);
+            // Emitted once ToolWindows' members, the line among them, are gone.
+            connect(&w.Tools(), &QObject::destroyed, this, [&] {
+                leftWhenLineWent =
+                    int(std::count_if(shown.cbegin(), shown.cend(), [](const auto& p) { return !p.isNull(); }));
+            });
+        }
+        QCOMPARE(leftWhenLineWent, 0);
         PComm::UseBackend(nullptr);
     }
 
