@@ -155,7 +155,7 @@ void ToolWindows::ShowBusOverview()
     if (!line.PortOpen())
         return;
     if (!busOverview)
-        busOverview = new BusOverviewWindow(sources, cycle, owner);
+        busOverview = new BusOverviewWindow(sources, owner);
     Bring(busOverview);
 }
 
