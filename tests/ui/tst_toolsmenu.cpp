@@ -22,6 +22,22 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace {
+
+// Port 1 in memory for the window's port list while the test runs.
+struct OnePort
+{
+    OnePort()
+    {
+        backend->AddPort(1);
+        PComm::UseBackend(backend);
+    }
+    ~OnePort() { PComm::UseBackend(nullptr); }
+    std::shared_ptr<MemorySerialBackend> backend = std::make_shared<MemorySerialBackend>();
+};
+
+} // namespace
+
 class tst_toolsmenu : public QObject
 {
     Q_OBJECT
@@ -29,9 +45,7 @@ class tst_toolsmenu : public QObject
 private slots:
     void menuOpensEachToolOnce()
     {
-        auto backend = std::make_shared<MemorySerialBackend>();
-        backend->AddPort(1);
-        PComm::UseBackend(backend);
+        OnePort port;
         ManualClock clock;
         RecordingPrompt prompt;
         {
@@ -52,7 +66,6 @@ private slots:
             clock.Advance(3000);
             QVERIFY(prompt.messages.isEmpty());
         }
-        PComm::UseBackend(nullptr);
     }
 
     // The tools' request line and records live in ToolWindows, a member of the
@@ -60,9 +73,7 @@ private slots:
     // Qt would delete only after the members. They must be gone first.
     void windowsGoBeforeTheLineTheyUse()
     {
-        auto backend = std::make_shared<MemorySerialBackend>();
-        backend->AddPort(1);
-        PComm::UseBackend(backend);
+        OnePort port;
         ManualClock clock;
         RecordingPrompt prompt;
         QList<QPointer<QWidget>> shown;
@@ -84,14 +95,11 @@ private slots:
             });
         }
         QCOMPARE(leftWhenLineWent, 0);
-        PComm::UseBackend(nullptr);
     }
 
     void sourcesReadTheWindowWhenAsked()
     {
-        auto backend = std::make_shared<MemorySerialBackend>();
-        backend->AddPort(1);
-        PComm::UseBackend(backend);
+        OnePort port;
         ManualClock clock;
         RecordingPrompt prompt;
         {
@@ -135,7 +143,6 @@ private slots:
             QVERIFY(!sources.followLine(LineCodes{LineCode::CodeOfBaud(38400), 1, 1}));
             QVERIFY(!w.oComm()->PortOpen());
         }
-        PComm::UseBackend(nullptr);
     }
 };
 
