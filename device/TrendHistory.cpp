@@ -66,3 +66,38 @@ QList<QList<QPointF>> TrendHistory::Runs() const
     }
     return runs;
 }
+
+QList<QList<QPointF>> TrendHistory::Runs(qint64 fromMs, qint64 originMs, qint64 stepMs) const
+{
+    const qint64 step = std::max<qint64>(1, stepMs);
+    const auto stepOf = [&](qint64 atMs) {
+        const qint64 since = atMs - originMs;
+        return since >= 0 ? since / step : -((-since + step - 1) / step);
+    };
+    // From the last point before fromMs, so that the line reaches the edge.
+    auto first =
+        std::lower_bound(points.begin(), points.end(), fromMs, [](const Point& p, qint64 at) { return p.atMs < at; });
+    if (first != points.begin())
+        --first;
+    QList<QList<QPointF>> runs;
+    bool inRun = false;
+    qint64 runStep = 0;
+    for (auto p = first; p != points.end(); ++p) {
+        if (!p->value) {
+            inRun = false;
+            continue;
+        }
+        const QPointF point(static_cast<double>(p->atMs), *p->value);
+        const qint64 pointStep = stepOf(p->atMs);
+        if (!inRun) {
+            runs.append(QList<QPointF>());
+        } else if (pointStep != runStep) {
+            const QPointF joint = runs.last().last();
+            runs.append(QList<QPointF>{joint});
+        }
+        runs.last().append(point);
+        runStep = pointStep;
+        inRun = true;
+    }
+    return runs;
+}

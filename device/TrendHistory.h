@@ -40,6 +40,11 @@ public:
     std::optional<Summary> Summarise() const;
     // The runs of values between gaps, as (atMs, value) points, oldest first.
     QList<QList<QPointF>> Runs() const;
+    // The same from the last point before fromMs on, each run cut where a step
+    // of stepMs from originMs begins, the next piece starting with the point
+    // the last one ended with (so the line goes on unbroken). A new reading
+    // then changes only the newest piece: a chart redraws no more than that.
+    QList<QList<QPointF>> Runs(qint64 fromMs, qint64 originMs, qint64 stepMs) const;
 
 private:
     void Trim(qint64 nowMs);

@@ -35,6 +35,7 @@ TemperatureSample TemperatureRowOf(const TrendSample& sample)
     auto failed = [](const std::optional<Reading>& r) { return r && r->sensorFault; };
     TemperatureSample row;
     row.time = sample.time;
+    row.station = sample.station.value_or(0);
     row.ch1 = value(sample.ch1);
     row.ch2 = value(sample.ch2);
     row.res1 = value(sample.res0);

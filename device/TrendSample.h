@@ -28,6 +28,8 @@ struct TrendSample
     // The values read; none when not read.
     std::optional<Reading> ch1, ch2, moduleTemperature, res0, res1;
     TrendProblem problem = TrendProblem::None;
+    // The module read, when the trend follows a list of them; none when it follows "地址".
+    std::optional<int> station;
 };
 
 // The number a value stands for; none when it was not read or its sensor failed.

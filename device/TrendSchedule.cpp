@@ -33,6 +33,13 @@ std::optional<Reading>* ValueFor(TrendSample& sample, Field field)
     }
 }
 
+// A problem of the line, not of one module: no other module can be read either.
+bool LineWide(TrendProblem problem)
+{
+    return problem == TrendProblem::PortClosed || problem == TrendProblem::DeviceGone ||
+           problem == TrendProblem::SearchRunning;
+}
+
 } // namespace
 
 TrendSchedule::TrendSchedule(const ToolSources& src)
@@ -60,6 +67,24 @@ void TrendSchedule::SetExtras(bool withModuleTemperature, bool withResistances)
 {
     moduleTemperature = withModuleTemperature;
     resistances = withResistances;
+}
+
+bool TrendSchedule::ValidStations(const QList<int>& list)
+{
+    if (list.size() > kMaxStations)
+        return false;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i] < 1 || list[i] > 247 || list.indexOf(list[i]) != i)
+            return false;
+    return true;
+}
+
+bool TrendSchedule::SetStations(const QList<int>& list)
+{
+    if (!ValidStations(list))
+        return false;
+    stations = list;
+    return true;
 }
 
 void TrendSchedule::Start()
@@ -95,6 +120,7 @@ void TrendSchedule::Stop()
         roundActive = false;
         stepWaiting = false;
         steps.clear();
+        modules.clear();
     }
     SetState(State::Stopped);
 }
@@ -139,12 +165,23 @@ void TrendSchedule::BeginRound()
 {
     due = false;
     roundActive = true;
+    NoteRoundStart(ElapsedMs());
+    modules.clear();
+    if (stations.isEmpty())
+        modules.append(std::nullopt);
+    for (int station : stations)
+        modules.append(station);
+    BeginModule();
+}
+
+void TrendSchedule::BeginModule()
+{
     stepWaiting = false;
     sample = TrendSample{};
     sample.atMs = ElapsedMs();
-    NoteRoundStart(sample.atMs);
     sample.time = sources.wallClock();
     sample.hundredths = sources.hundredths();
+    sample.station = modules.first();
     steps = {ModuleRequest::kReadBothChannels};
     if (moduleTemperature)
         steps << ModuleRequest::kReadModuleTemperature;
@@ -168,16 +205,17 @@ void TrendSchedule::NoteRoundStart(qint64 atMs)
 void TrendSchedule::NextStep()
 {
     if (steps.isEmpty()) {
-        EndRound(TrendProblem::None);
+        EndModule(TrendProblem::None);
         return;
     }
     FieldTexts texts;
-    texts.Slaveaddr = sources.stationText();
+    texts.Slaveaddr = sample.station ? QString::number(*sample.station) : sources.stationText();
     texts.temp_High = sources.hundredths();
-    const RequestPlan plan = PlanRequest(steps.first(), texts);
+    RequestPlan plan = PlanRequest(steps.first(), texts);
     if (plan.message) {
         roundActive = false;
         steps.clear();
+        modules.clear();
         Stop();
         emit Refused(*plan.message);
         return;
@@ -187,6 +225,9 @@ void TrendSchedule::NextStep()
         stepWaiting = true;
         return;
     }
+    stepCode = plan.pendingCmd.value_or(0);
+    if (sample.station)
+        plan.pendingCmd = kListCode;
     turn.Take(plan);
 }
 
@@ -195,13 +236,14 @@ void TrendSchedule::OnFinished(const TurnResult& result)
     if (!roundActive)
         return;
     if (result.outcome != TurnOutcome::Accepted) {
-        EndRound(ProblemOf(result.outcome));
+        EndModule(ProblemOf(result.outcome));
         return;
     }
     // Decoded as the main window decodes it, at the same moment and in the same mode.
     sample.hundredths = sources.hundredths();
+    const int32_t code = result.code == kListCode ? stepCode : result.code;
     bool filled = false;
-    for (const FieldUpdate& u : DecodeReplyFields(result.code, result.reply, sample.hundredths)) {
+    for (const FieldUpdate& u : DecodeReplyFields(code, result.reply, sample.hundredths)) {
         std::optional<Reading>* value = ValueFor(sample, u.field);
         if (value && std::holds_alternative<Reading>(u.value)) {
             *value = std::get<Reading>(u.value);
@@ -209,25 +251,58 @@ void TrendSchedule::OnFinished(const TurnResult& result)
         }
     }
     if (!filled) {
-        EndRound(TrendProblem::BadReply);
+        EndModule(TrendProblem::BadReply);
         return;
     }
     steps.removeFirst();
     NextStep();
 }
 
-void TrendSchedule::EndRound(TrendProblem problem)
+void TrendSchedule::EndModule(TrendProblem problem)
 {
     sample.problem = problem;
-    roundActive = false;
     steps.clear();
+    modules.removeFirst();
+    const bool last = modules.isEmpty();
+    if (last)
+        roundActive = false;
     emit SampleTaken(sample);
+    if (state == State::Stopped && !roundActive)
+        return; // stopped by a listener
     // Started with the port closed: nothing can be read until the operator opens
     // it, so the schedule stops and says so. A port that closes later (a device
     // gone away) leaves it running, marking gaps, to go on once the port is back.
     if (problem == TrendProblem::PortClosed && roundStarts.size() == 1) {
+        roundActive = false;
+        modules.clear();
         Stop();
         return;
     }
+    if (!last && LineWide(problem)) {
+        // Nothing more can be sent in this round: every module left has a gap.
+        while (!modules.isEmpty()) {
+            TrendSample gap;
+            gap.atMs = sample.atMs;
+            gap.time = sample.time;
+            gap.hundredths = sample.hundredths;
+            gap.station = modules.takeFirst();
+            gap.problem = problem;
+            if (modules.isEmpty())
+                roundActive = false;
+            emit SampleTaken(gap);
+        }
+        EndRound();
+        return;
+    }
+    if (!last) {
+        BeginModule();
+        return;
+    }
+    EndRound();
+}
+
+void TrendSchedule::EndRound()
+{
+    roundActive = false;
     TryDueRound();
 }

@@ -13,6 +13,14 @@
 // Each read takes the request cycle's time (its settle delay and more), so rounds
 // of several reads may come later than the interval asks: the schedule reports
 // the interval it reaches.
+//
+// It reads the station typed into "地址", or a list of modules on the line (up to
+// kMaxStations): then a round reads one module after another, each its own
+// sample, and a module that does not answer is a gap of that module only. A
+// problem of the whole line (the port closed, the device gone, an auto-search)
+// is a gap of every module left in the round, and nothing more is sent in it.
+// The list's requests leave kListCode in PendingCmd, so the main window does not
+// show one module's values under another's address.
 
 #include "RequestCatalogue.h"
 #include "RequestTurn.h"
@@ -32,6 +40,9 @@ public:
     static constexpr int kMinIntervalMs = 500;
     static constexpr int kMaxIntervalMs = 60000;
     static constexpr int kDefaultIntervalMs = 1000;
+    static constexpr int kMaxStations = 8;
+    // The code the list's requests leave in PendingCmd: one the window decodes into no field.
+    static constexpr int32_t kListCode = 9200;
 
     enum class State { Stopped, Running, Paused };
 
@@ -44,6 +55,12 @@ public:
     void SetInterval(int ms);
     int Interval() const;
     void SetExtras(bool moduleTemperature, bool resistances);
+    // The modules to read, in this order, from the next round on; empty: the
+    // station in "地址". A list of more than kMaxStations, with a station outside
+    // 1..247 or one station twice is refused (false) and nothing changes.
+    bool SetStations(const QList<int>& stations);
+    const QList<int>& Stations() const { return stations; }
+    static bool ValidStations(const QList<int>& stations);
 
     void Start();
     void Pause();
@@ -63,9 +80,11 @@ signals:
 private:
     void OnTick();
     void BeginRound();
+    void BeginModule();
     void NextStep();
     void NoteRoundStart(qint64 atMs);
-    void EndRound(TrendProblem problem);
+    void EndModule(TrendProblem problem);
+    void EndRound();
     void OnFinished(const TurnResult& result);
     void OnLineFree();
     void TryDueRound();
@@ -78,11 +97,14 @@ private:
     std::unique_ptr<ITimer> ticker;
     State state = State::Stopped;
     bool moduleTemperature = false, resistances = false;
+    QList<int> stations; // empty: the station in "地址"
 
     bool roundActive = false;
-    bool due = false;           // a tick came while the line or the previous round was busy
-    bool stepWaiting = false;   // the round's next read waits for another sender's reply
-    QList<RequestButton> steps; // what is still to read in this round
+    bool due = false;                  // a tick came while the line or the previous round was busy
+    bool stepWaiting = false;          // the round's next read waits for another sender's reply
+    QList<std::optional<int>> modules; // the modules still to read in this round; none: "地址"
+    QList<RequestButton> steps;        // what is still to read of the module in hand
+    int32_t stepCode = 0;              // the code the step's reply decodes under
     TrendSample sample;
 
     QList<qint64> roundStarts; // of the last rounds, for the interval reached

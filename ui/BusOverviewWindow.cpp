@@ -4,6 +4,7 @@
 
 #include "RegisterMap.h"
 #include "ReplyDecoder.h"
+#include "TrendSchedule.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -33,6 +34,9 @@ enum Column {
 };
 
 QString Or(const std::optional<uint16_t>& v) { return v ? QString::number(*v) : QString(); }
+
+// As many modules as the live trend follows.
+constexpr int kMostFollowed = TrendSchedule::kMaxStations;
 
 } // namespace
 
@@ -71,7 +75,8 @@ BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, QWidget* parent
     moduleTable->verticalHeader()->hide();
     moduleTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     moduleTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    moduleTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several, with Ctrl or Shift, to follow in the live trend.
+    moduleTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     moduleTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     moduleTable->horizontalHeader()->setStretchLastSection(true);
 
@@ -84,6 +89,9 @@ BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, QWidget* parent
     statusLabel = new QLabel;
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     statusLabel->setWordWrap(true);
+    followButton = new QPushButton;
+    followButton->setObjectName(QStringLiteral("followButton"));
+    followButton->setEnabled(false);
 
     auto* rangeRow = new QHBoxLayout;
     auto* rangeLabel = new QLabel;
@@ -107,6 +115,10 @@ BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, QWidget* parent
     layout->addLayout(rangeRow);
     layout->addWidget(progressBar);
     layout->addWidget(moduleTable, 1);
+    auto* followRow = new QHBoxLayout;
+    followRow->addWidget(followButton);
+    followRow->addStretch();
+    layout->addLayout(followRow);
     layout->addWidget(notesLabel);
     layout->addWidget(statusLabel);
     resize(760, 420);
@@ -115,6 +127,12 @@ BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, QWidget* parent
     connect(cancelButton, &QPushButton::clicked, sweep.get(), &BusSweep::Cancel);
     connect(refreshBox, &QSpinBox::valueChanged, this, &BusOverviewWindow::ApplyRefresh);
     connect(moduleTable, &QTableWidget::cellClicked, this, [this](int row, int) { OnCellClicked(row); });
+    connect(moduleTable, &QTableWidget::itemSelectionChanged, this, &BusOverviewWindow::ShowFollowChoice);
+    connect(followButton, &QPushButton::clicked, this, [this] {
+        const QList<int> stations = SelectedStations();
+        if (!stations.isEmpty() && stations.size() <= kMostFollowed)
+            emit FollowInTrend(stations);
+    });
     connect(sweep.get(), &BusSweep::Progress, this, [this](int done, int total) {
         progressBar->setRange(0, std::max(total, 1));
         progressBar->setValue(done);
@@ -245,10 +263,32 @@ void BusOverviewWindow::ShowLine()
                            .arg(line.stopBits == LineCode::StopBits::Two ? QStringLiteral("2") : QStringLiteral("1")));
 }
 
+QList<int> BusOverviewWindow::SelectedStations() const
+{
+    QList<int> stations;
+    for (int row = 0; row < moduleTable->rowCount(); ++row)
+        if (const QTableWidgetItem* item = moduleTable->item(row, StationColumn); item && item->isSelected())
+            stations << item->data(Qt::UserRole).toInt();
+    return stations;
+}
+
+void BusOverviewWindow::ShowFollowChoice()
+{
+    const qsizetype selected = SelectedStations().size();
+    followButton->setEnabled(selected >= 1 && selected <= kMostFollowed);
+    followButton->setToolTip(
+        selected > kMostFollowed
+            ? tr("实时曲线最多跟踪 %1 个模块；已选择 %2 个。").arg(kMostFollowed).arg(selected)
+            : tr("在实时曲线中跟踪所选的模块 (最多 %1 个；按住 Ctrl 或 Shift 选择多个)").arg(kMostFollowed));
+}
+
 void BusOverviewWindow::OnCellClicked(int row)
 {
     const QTableWidgetItem* item = moduleTable->item(row, StationColumn);
     if (!item || !setStation)
+        return;
+    // A click that adds to a selection of several chooses modules to follow, not the address.
+    if (SelectedStations().size() > 1)
         return;
     const QString station = QString::number(item->data(Qt::UserRole).toInt());
     setStation(station);
@@ -283,6 +323,8 @@ void BusOverviewWindow::TranslateTexts()
         statusLabel->setText(statusText());
     setWindowTitle(tr("模块总览"));
     startButton->setText(tr("扫描"));
+    followButton->setText(tr("在实时曲线中跟踪"));
+    ShowFollowChoice();
     cancelButton->setText(tr("取消"));
     refreshBox->setSpecialValueText(tr("不刷新"));
     refreshBox->setSuffix(tr(" 秒"));

@@ -5,7 +5,8 @@
 // cancel; a list of every module found (station, ID, CH1, CH2, its own line
 // settings, its reply time) whose temperatures are read again on the chosen
 // interval while the window is open. A click on a module types its station into
-// "地址", so the described buttons talk to it.
+// "地址", so the described buttons talk to it; up to eight modules selected can
+// be followed in the live trend.
 
 #include "BusModules.h"
 #include "BusSweep.h"
@@ -43,6 +44,14 @@ public:
     QLabel* lineLabel = nullptr;
     QLabel* notesLabel = nullptr;
     QLabel* statusLabel = nullptr;
+    QPushButton* followButton = nullptr; // the modules selected, to the live trend
+
+    // The stations of the modules selected, in the list's order.
+    QList<int> SelectedStations() const;
+
+signals:
+    // The operator asks the live trend to follow these modules.
+    void FollowInTrend(const QList<int>& stations);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +67,7 @@ private:
     void OnStateChanged(BusSweep::State state);
     void OnCellClicked(int row);
     void ApplyRefresh();
+    void ShowFollowChoice();
     void TranslateTexts();
     // The status line, written again in a new language.
     void SetStatus(std::function<QString()> text);

@@ -1,7 +1,41 @@
 #include "ParameterFileRecord.h"
 
 #include "ModuleLists.h"
+#include "RegisterMap.h"
 #include "SetupValueChanges.h"
+
+namespace {
+
+// The register as scripts, parameter files and the record's values name it.
+QString RegisterName(uint16_t address)
+{
+    const RegisterInfo* info = FindRegister(address);
+    return info ? QString::fromLatin1(info->key)
+                : QStringLiteral("register 0x%1").arg(address, 4, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString SetupFailureReason(const SetupFailure& f)
+{
+    using Kind = SetupFailure::Kind;
+    const QString what = RegisterName(f.address);
+    switch (f.kind) {
+    case Kind::Cancelled: return QStringLiteral("cancelled by the operator");
+    case Kind::Refused:
+    case Kind::NoRequest: return QStringLiteral("a value of the file gave no request; nothing more was sent");
+    case Kind::PortClosed: return QStringLiteral("the port was closed");
+    case Kind::DeviceGone: return QStringLiteral("the device went away");
+    case Kind::SearchRunning: return QStringLiteral("the auto-search held the line");
+    case Kind::NoReply: return QStringLiteral("no reply (%1)").arg(what);
+    case Kind::Interrupted: return QStringLiteral("interrupted by the main window's requests");
+    case Kind::WrongReply: return QStringLiteral("a reply that does not fit its request (%1)").arg(what);
+    case Kind::Exception: return QStringLiteral("exception %1 (%2)").arg(f.exceptionCode).arg(what);
+    case Kind::LineNotFollowed:
+        return QStringLiteral("the module moved to line settings the port cannot follow (%1)").arg(what);
+    }
+    return QString();
+}
 
 QString RecordLineText(const ModuleSetup& setup)
 {

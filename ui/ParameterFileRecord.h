@@ -6,6 +6,7 @@
 
 #include "ModuleSetup.h"
 #include "ProductionRecord.h"
+#include "SetupTransfer.h"
 
 #include <optional>
 
@@ -17,6 +18,11 @@ struct ParameterWrite
     QString failure;                     // why it stopped, when it did
     QString station;                     // the station the write was sent to (the address box)
 };
+
+// Why a write stopped, as its record says it: in plain English like the command
+// line's records, whatever the window's language, so that the records of every
+// bench read alike.
+QString SetupFailureReason(const SetupFailure& failure);
 
 // The module's line as records spell it: "9600 8N1", "19200 8E2".
 QString RecordLineText(const ModuleSetup& setup);

@@ -364,7 +364,7 @@ void ParameterFilesWindow::OnFailed(const SetupFailure& failure)
     const bool wasWriting = stage == Stage::Writing;
     stage = Stage::Idle;
     if (wasWriting)
-        KeepWriteRecord(std::nullopt, SetupFailureText(failure));
+        KeepWriteRecord(std::nullopt, SetupFailureReason(failure));
     if (wasWriting)
         SetStatus([this, failure] { return tr("写入未完成：") + SetupFailureText(failure) + RecordText(); });
     else

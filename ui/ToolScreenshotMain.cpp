@@ -1,10 +1,12 @@
 // Writes pictures of the tool windows against the virtual module, drawn off
 // screen: the live trend after some minutes of reads (both channels, in 0.01
 // degree), the same after a pause and a restart, a finished calibration of CH1,
-// and a two-point calibration of CH1 (ice bath, then 60 degrees, with the check
+// a two-point calibration of CH1 (ice bath, then 60 degrees, with the check
 // after it) in Chinese and in English. CH1's sensor has a B of 3800 while its
 // register holds 3950, as a sensor whose B is off. Then the records window over
-// a small SQLite file made for it, after "读取当前模块", in both languages.
+// a small SQLite file made for it, after "读取当前模块", in both languages, and
+// the trend following three modules of one line (stations 3, 7 and 12 of a
+// second virtual line), in both languages.
 //   zrv7716-tool-screenshots OUTDIR [TREND_SECONDS]     default 180 s
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
@@ -39,6 +41,7 @@
 namespace {
 
 constexpr int kComPort = 3;
+constexpr int kLinePort = 4; // three modules on one line
 
 // A bench's day in the records file: the module on the line (ID 14975) set up,
 // restored from a file (once cut short) and calibrated, and two others, one of
@@ -110,16 +113,18 @@ int main(int argc, char* argv[])
     if (!QDir().mkpath(outDir))
         return 1;
 
-    QProcess sim;
+    QProcess sim, line;
     // The bath file is written only for the two-point calibration: until then
     // the module reads as it always does.
     const QString bath = scratch.filePath(QStringLiteral("bath"));
-    const QString link = StartVirtualModule(sim, scratch.filePath(QStringLiteral("ttyVIRT")),
-                                            {QStringLiteral("--bath-file"), bath, QStringLiteral("--sensor-b"),
-                                             QStringLiteral("1=3800")});
-    if (link.isEmpty())
+    const QString link = StartVirtualModule(
+        sim, scratch.filePath(QStringLiteral("ttyVIRT")),
+        {QStringLiteral("--bath-file"), bath, QStringLiteral("--sensor-b"), QStringLiteral("1=3800")});
+    const QString lineLink = StartVirtualModule(line, scratch.filePath(QStringLiteral("ttyLINE")),
+                                                {QStringLiteral("--stations"), QStringLiteral("3,7,12")});
+    if (link.isEmpty() || lineLink.isEmpty())
         return 1;
-    PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, link}}));
+    PComm::UseBackend(std::make_shared<QtSerialBackend>(QMap<int, QString>{{kComPort, link}, {kLinePort, lineLink}}));
 
     RecordingPrompt prompt;
     const Seams seams = Seams::Real(&prompt);
@@ -190,8 +195,31 @@ int main(int argc, char* argv[])
     ok = SavePicture(&records, QDir(outDir).filePath(QStringLiteral("records-en.png"))) && ok;
     ApplicationLanguage().Switch(Language::Chinese);
 
+    calibration.close();
     window.oComm()->CloseComm();
-    sim.terminate();
-    sim.waitForFinished(3000);
+
+    // Three modules of one line, as "模块总览" hands them to the trend.
+    if (window.oComm()->OpenComm(kLinePort, 9600, 0, 0) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(lineLink));
+        return 1;
+    }
+    trend.resistanceBox->setChecked(false);
+    trend.clearButton->click();
+    trend.intervalBox->setValue(2.0);
+    trend.Follow({3, 7, 12});
+    RunFor(std::max(20, trendSeconds / 2) * 1000);
+    trend.pauseButton->click();
+    RunFor(1500); // the last round's replies
+    ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend-stations.png"))) && ok;
+    ok = ApplicationLanguage().Switch(Language::English) && ok;
+    ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend-stations-en.png"))) && ok;
+    ApplicationLanguage().Switch(Language::Chinese);
+    trend.stopButton->click();
+
+    window.oComm()->CloseComm();
+    for (QProcess* p : {&sim, &line}) {
+        p->terminate();
+        p->waitForFinished(3000);
+    }
     return ok ? 0 : 1;
 }

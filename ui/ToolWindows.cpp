@@ -154,9 +154,17 @@ void ToolWindows::ShowBusOverview()
 {
     if (!line.PortOpen())
         return;
-    if (!busOverview)
+    if (!busOverview) {
         busOverview = new BusOverviewWindow(sources, owner);
+        connect(busOverview, &BusOverviewWindow::FollowInTrend, this, &ToolWindows::FollowInTrend);
+    }
     Bring(busOverview);
+}
+
+void ToolWindows::FollowInTrend(const QList<int>& stations)
+{
+    ShowTrend();
+    trend->Follow(stations);
 }
 
 TrendWindow* ToolWindows::Trend() const { return trend; }

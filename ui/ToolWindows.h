@@ -51,6 +51,8 @@ public:
     void ShowCalibration();
     void ShowLineMonitor();
     void ShowBusOverview();
+    // Opens the live trend on these modules of the overview's list.
+    void FollowInTrend(const QList<int>& stations);
     void ShowRecords();
     // Null until first shown.
     TrendWindow* Trend() const;

@@ -5,6 +5,7 @@
 #include "LeanMemory.h"
 #include "ReadingText.h"
 #include "RequestMessages.h"
+#include "StatusLine.h"
 #include "TranslatingPrompt.h"
 
 #include <QChart>
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
@@ -33,6 +35,11 @@ constexpr int kDefaultSpanIndex = 1; // 5 minutes
 const QList<int> kSpanMinutes = {1, 5, 10, 30, 60};
 
 const std::array<QColor, 3> kColours = {QColor(0x1f, 0x5f, 0xbf), QColor(0xc8, 0x2a, 0x2a), QColor(0x2a, 0x8a, 0x3a)};
+// One colour for each module of a list: CH1 in it, CH2 lighter and dashed, the
+// module temperature darker and dotted.
+const std::array<QColor, TrendSchedule::kMaxStations> kModuleColours = {
+    QColor(0x1f, 0x5f, 0xbf), QColor(0xc8, 0x2a, 0x2a), QColor(0x2a, 0x8a, 0x3a), QColor(0xd0, 0x7a, 0x00),
+    QColor(0x7a, 0x3c, 0xb0), QColor(0x00, 0x8c, 0x8c), QColor(0x8a, 0x5a, 0x2a), QColor(0xc0, 0x3c, 0x90)};
 
 std::array<TrendHistory, TrendWindow::QuantityCount> Histories(qint64 spanMs)
 {
@@ -40,11 +47,18 @@ std::array<TrendHistory, TrendWindow::QuantityCount> Histories(qint64 spanMs)
             TrendHistory(spanMs)};
 }
 
+// The pieces a curve is drawn in, for each tick step of the time axis: a reading
+// hands the chart the newest one only, which is laid out (its outline stroked)
+// and painted again as far as it reaches.
+constexpr int kPiecesPerStep = 4;
+
+qint64 SpanMsOf(const QComboBox* spans) { return spans->currentData().toInt() * 60000LL; }
+
 } // namespace
 
-TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent)
-    : QWidget(parent, Qt::Window), sources(s), histories(Histories(kSpanMinutes[kDefaultSpanIndex] * 60000LL))
+TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent) : QWidget(parent, Qt::Window), sources(s)
 {
+    followed.push_back(Module{std::nullopt, Histories(kSpanMinutes[kDefaultSpanIndex] * 60000LL), {}, {}, {}});
     setObjectName(QStringLiteral("TrendWindow"));
     setWindowTitle(tr("实时曲线"));
     schedule = std::make_unique<TrendSchedule>(sources);
@@ -60,6 +74,7 @@ TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent)
     hundredths = sources.hundredths();
     BuildChart();
     BuildControls();
+    ShowFollowed();
     OnStateChanged(TrendSchedule::State::Stopped);
     resize(900, 620);
 }
@@ -75,6 +90,21 @@ QString TrendWindow::QuantityName(int quantity) const
     case RES0: return tr("CH1阻值(Ω)");
     default: return tr("CH2阻值(Ω)");
     }
+}
+
+QString TrendWindow::CurveName(const Module& module, int quantity) const
+{
+    if (!module.station)
+        return QuantityName(quantity);
+    const QString channel = quantity == CH1   ? QStringLiteral("CH1")
+                            : quantity == CH2 ? QStringLiteral("CH2")
+                                              : tr("模块温度");
+    return tr("站 %1 %2").arg(*module.station).arg(channel);
+}
+
+QString TrendWindow::RowName(const Module& module, int quantity) const
+{
+    return module.station ? tr("站 %1 %2").arg(*module.station).arg(QuantityName(quantity)) : QuantityName(quantity);
 }
 
 QString TrendWindow::CsvFileName(const QDateTime& at)
@@ -100,8 +130,10 @@ void TrendWindow::SetFixedTexts()
     if (auto* label = findChild<QLabel*>(QStringLiteral("spanLabel")))
         label->setText(tr("显示"));
     summaryTable->setHorizontalHeaderLabels({tr("当前"), tr("最小"), tr("最大"), tr("平均")});
-    summaryTable->setVerticalHeaderLabels({QuantityName(CH1), QuantityName(CH2), QuantityName(ModuleTemperature),
-                                           QuantityName(RES0), QuantityName(RES1)});
+    ShowRowNames();
+    addressButton->setText(tr("改回“地址”的站"));
+    addressButton->setToolTip(tr("不再跟踪这些模块，改为跟踪主窗口“地址”中的站"));
+    ShowFollowed();
 }
 
 void TrendWindow::changeEvent(QEvent* event)
@@ -112,9 +144,12 @@ void TrendWindow::changeEvent(QEvent* event)
         valueAxis->setTitleText(tr("温度(℃)"));
         for (int i = 0; i < spanBox->count(); ++i)
             spanBox->setItemText(i, SpanText(spanBox->itemData(i).toInt()));
-        for (int q = 0; q <= ModuleTemperature; ++q)
-            if (!runs[q].isEmpty())
-                runs[q].first()->setName(QuantityName(q));
+        NameCurves();
+        // The status of the last reading, in the new language (other messages stay as they were).
+        if (const std::optional<TrendSample> shown = statusSample) {
+            ShowSampleStatus(*shown);
+            statusSample = shown;
+        }
     }
     QWidget::changeEvent(event);
 }
@@ -123,6 +158,7 @@ void TrendWindow::BuildChart()
 {
     chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
+    oneModuleMarkers = chart->legend()->markerShape();
     chart->setMargins(QMargins(4, 4, 4, 4));
     timeAxis = new QDateTimeAxis;
     timeAxis->setFormat(QStringLiteral("HH:mm:ss"));
@@ -132,6 +168,21 @@ void TrendWindow::BuildChart()
     valueAxis->setTitleText(tr("温度(℃)"));
     chart->addAxis(timeAxis, Qt::AlignBottom);
     chart->addAxis(valueAxis, Qt::AlignLeft);
+    // The grid and the axes' lines in a hair-line pen (0 wide) instead of the
+    // theme's 1 pixel one: drawn the same, but the scene finds them without
+    // stroking their outlines each time a piece of the plot is painted again.
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(timeAxis), static_cast<QAbstractAxis*>(valueAxis)}) {
+        QPen grid = axis->gridLinePen();
+        if (grid.widthF() == 1.0) {
+            grid.setWidthF(0);
+            axis->setGridLinePen(grid);
+        }
+        QPen line = axis->linePen();
+        if (line.widthF() == 1.0) {
+            line.setWidthF(0);
+            axis->setLinePen(line);
+        }
+    }
     const QDateTime now = QDateTime::currentDateTime();
     timeAxis->setRange(now.addSecs(-60 * kSpanMinutes[kDefaultSpanIndex]), now);
     valueAxis->setRange(20, 30);
@@ -179,8 +230,7 @@ void TrendWindow::BuildControls()
     summaryTable = new QTableWidget(QuantityCount, 4);
     summaryTable->setObjectName(QStringLiteral("summaryTable"));
     summaryTable->setHorizontalHeaderLabels({tr("当前"), tr("最小"), tr("最大"), tr("平均")});
-    summaryTable->setVerticalHeaderLabels({QuantityName(CH1), QuantityName(CH2), QuantityName(ModuleTemperature),
-                                           QuantityName(RES0), QuantityName(RES1)});
+    ShowRowNames();
     summaryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     summaryTable->setSelectionMode(QAbstractItemView::NoSelection);
     summaryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -192,16 +242,30 @@ void TrendWindow::BuildControls()
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             summaryTable->setItem(r, c, item);
         }
-    summaryTable->setRowHidden(ModuleTemperature, true);
-    summaryTable->setRowHidden(RES0, true);
-    summaryTable->setRowHidden(RES1, true);
+    ShowRowsOnShow();
     summaryTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     summaryTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FitSummary();
 
-    statusLabel = new QLabel;
+    // Written at every reading: in a line of its own that does not lay the window out each time.
+    statusLine = new StatusLine;
+    statusLabel = statusLine->Label();
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    statusLabel->setWordWrap(true);
+
+    followLabel = new QLabel;
+    followLabel->setObjectName(QStringLiteral("followLabel"));
+    addressButton = new QPushButton(tr("改回“地址”的站"));
+    addressButton->setObjectName(QStringLiteral("addressButton"));
+    addressButton->setToolTip(tr("不再跟踪这些模块，改为跟踪主窗口“地址”中的站"));
+    auto* follow = new QHBoxLayout;
+    follow->addWidget(followLabel);
+    follow->addWidget(addressButton);
+    follow->addStretch();
+    // Only while a list is followed; otherwise the window is as it always was.
+    followRow = new QWidget;
+    followRow->setObjectName(QStringLiteral("followRow"));
+    follow->setContentsMargins(0, 0, 0, 0);
+    followRow->setLayout(follow);
 
     auto* buttons = new QHBoxLayout;
     for (QWidget* w :
@@ -230,9 +294,10 @@ void TrendWindow::BuildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addLayout(options);
+    layout->addWidget(followRow);
     layout->addWidget(chartView, 1);
     layout->addWidget(summaryTable);
-    layout->addWidget(statusLabel);
+    layout->addWidget(statusLine);
 
     connect(startButton, &QPushButton::clicked, this, [this] {
         SetStatus(QString());
@@ -242,27 +307,28 @@ void TrendWindow::BuildControls()
     connect(stopButton, &QPushButton::clicked, schedule.get(), &TrendSchedule::Stop);
     connect(clearButton, &QPushButton::clicked, this, &TrendWindow::Clear);
     connect(recordButton, &QPushButton::clicked, this, &TrendWindow::ToggleRecording);
+    connect(addressButton, &QPushButton::clicked, this, &TrendWindow::FollowAddressBox);
     connect(intervalBox, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
         schedule->SetInterval(static_cast<int>(std::lround(seconds * 1000)));
         ShowReached(0); // measured again from the next rounds
     });
     connect(spanBox, &QComboBox::currentIndexChanged, this, [this] {
-        for (TrendHistory& h : histories)
-            h.SetSpan(spanBox->currentData().toInt() * 60000LL);
+        for (Module& m : followed)
+            for (TrendHistory& h : m.histories)
+                h.SetSpan(SpanMsOf(spanBox));
         Redraw();
         ShowSummaries();
     });
     auto extras = [this] {
         schedule->SetExtras(moduleTemperatureBox->isChecked(), resistanceBox->isChecked());
-        summaryTable->setRowHidden(ModuleTemperature, !moduleTemperatureBox->isChecked());
-        summaryTable->setRowHidden(RES0, !resistanceBox->isChecked());
-        summaryTable->setRowHidden(RES1, !resistanceBox->isChecked());
+        ShowRowsOnShow();
         // What is no longer read leaves the chart and the scale with it.
-        for (int q : {ModuleTemperature, RES0, RES1})
-            if (summaryTable->isRowHidden(q)) {
-                histories[q].Clear();
-                latest[q].reset();
-            }
+        for (Module& m : followed)
+            for (int q : {ModuleTemperature, RES0, RES1})
+                if (summaryTable->isRowHidden(q)) {
+                    m.histories[q].Clear();
+                    m.latest[q].reset();
+                }
         FitSummary();
         Redraw();
         ShowSummaries();
@@ -273,12 +339,112 @@ void TrendWindow::BuildControls()
 
 void TrendWindow::FitSummary()
 {
-    // As high as the rows on show, so the chart gets the rest.
-    int height = summaryTable->horizontalHeader()->sizeHint().height() + 2 * summaryTable->frameWidth() + 2;
-    for (int r = 0; r < QuantityCount; ++r)
+    // As high as the rows on show, so the chart gets the rest; the rows of a
+    // long list scroll.
+    constexpr int kMostRowsShown = 6;
+    int rows = 0;
+    for (int r = 0; r < summaryTable->rowCount(); ++r)
         if (!summaryTable->isRowHidden(r))
-            height += summaryTable->verticalHeader()->defaultSectionSize();
+            ++rows;
+    const bool scrolls = rows > kMostRowsShown;
+    summaryTable->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const int height = summaryTable->horizontalHeader()->sizeHint().height() + 2 * summaryTable->frameWidth() + 2 +
+                       std::min(rows, kMostRowsShown) * summaryTable->verticalHeader()->defaultSectionSize();
     summaryTable->setFixedHeight(height);
+}
+
+void TrendWindow::ShowRowNames()
+{
+    QStringList names;
+    for (const Module& m : followed)
+        for (int q = 0; q < QuantityCount; ++q)
+            names << RowName(m, q);
+    summaryTable->setVerticalHeaderLabels(names);
+}
+
+void TrendWindow::ShowRowsOnShow()
+{
+    const std::array<bool, QuantityCount> shown = {true, true, moduleTemperatureBox->isChecked(),
+                                                   resistanceBox->isChecked(), resistanceBox->isChecked()};
+    for (int r = 0; r < summaryTable->rowCount(); ++r)
+        summaryTable->setRowHidden(r, !shown[r % QuantityCount]);
+}
+
+void TrendWindow::NameCurves()
+{
+    for (const Module& m : followed)
+        for (int q = 0; q <= ModuleTemperature; ++q)
+            if (!m.runs[q].isEmpty())
+                m.runs[q].first()->setName(CurveName(m, q));
+}
+
+void TrendWindow::ShowFollowed()
+{
+    const QList<int> list = schedule->Stations();
+    followRow->setVisible(!list.isEmpty());
+    QStringList stations;
+    for (int station : list)
+        stations << QString::number(station);
+    followLabel->setText(
+        tr("跟踪 %n 个模块: 站 %1", nullptr, static_cast<int>(list.size())).arg(stations.join(tr("、"))));
+}
+
+bool TrendWindow::Follow(const QList<int>& stations)
+{
+    if (stations.isEmpty() || !TrendSchedule::ValidStations(stations))
+        return false;
+    SetFollowed(stations);
+    if (schedule->CurrentState() == TrendSchedule::State::Stopped)
+        schedule->Start();
+    return true;
+}
+
+void TrendWindow::FollowAddressBox() { SetFollowed({}); }
+
+void TrendWindow::SetFollowed(const QList<int>& stations)
+{
+    if (stations == schedule->Stations())
+        return;
+    // A file of one module has no station column, a file of several has one:
+    // a recording whose columns would change ends here.
+    if (writer && recordColumns.station != !stations.isEmpty())
+        StopRecording(tr("记录已停止：跟踪的模块已改变，记录文件的列随之改变。"));
+    schedule->SetStations(stations);
+    MakeModules(stations);
+    ShowFollowed();
+    Redraw();
+    ShowSummaries();
+}
+
+void TrendWindow::MakeModules(const QList<int>& stations)
+{
+    for (Module& m : followed)
+        for (QList<QLineSeries*>& pieces : m.runs)
+            for (QLineSeries* piece : pieces) {
+                chart->removeSeries(piece);
+                delete piece;
+            }
+    followed.clear();
+    const qint64 span = SpanMsOf(spanBox);
+    if (stations.isEmpty())
+        followed.push_back(Module{std::nullopt, Histories(span), {}, {}, {}});
+    for (int station : stations)
+        followed.push_back(Module{station, Histories(span), {}, {}, {}});
+    // A list's legend has a line for each curve: it stands beside the plot, in
+    // the line's own dash.
+    chart->legend()->setAlignment(stations.isEmpty() ? Qt::AlignBottom : Qt::AlignRight);
+    chart->legend()->setMarkerShape(stations.isEmpty() ? oneModuleMarkers : QLegend::MarkerShapeFromSeries);
+    summaryTable->setRowCount(static_cast<int>(followed.size()) * QuantityCount);
+    for (int r = 0; r < summaryTable->rowCount(); ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!summaryTable->item(r, c)) {
+                auto* item = new QTableWidgetItem;
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                summaryTable->setItem(r, c, item);
+            }
+    ShowRowNames();
+    ShowRowsOnShow();
+    FitSummary();
 }
 
 void TrendWindow::ShowReached(int ms)
@@ -295,8 +461,9 @@ void TrendWindow::OnStateChanged(TrendSchedule::State state)
 {
     // After a pause the line breaks: the paused time has no readings.
     if (shownState == TrendSchedule::State::Paused && state == TrendSchedule::State::Running && nowMs != 0) {
-        for (int q = 0; q < QuantityCount; ++q)
-            histories[q].Add(nowMs, std::nullopt);
+        for (Module& m : followed)
+            for (TrendHistory& h : m.histories)
+                h.Add(nowMs, std::nullopt);
         Redraw();
     }
     if (state != TrendSchedule::State::Running)
@@ -309,6 +476,11 @@ void TrendWindow::OnStateChanged(TrendSchedule::State state)
 
 void TrendWindow::OnSample(const TrendSample& sample)
 {
+    // A sample of a module no longer followed (the round under way when the list changed).
+    const auto module =
+        std::find_if(followed.begin(), followed.end(), [&](const Module& m) { return m.station == sample.station; });
+    if (module == followed.end())
+        return;
     // The chart runs on the schedule's steady clock, placed on the wall clock once,
     // so that a clock set back or forward does not fold the line.
     if (!chartEpochMs)
@@ -322,18 +494,43 @@ void TrendWindow::OnSample(const TrendSample& sample)
     for (int q = 0; q < QuantityCount; ++q) {
         if (!read[q])
             continue;
-        histories[q].Add(nowMs, ReadNumber(*values[q]));
-        latest[q] = *values[q];
+        module->histories[q].Add(nowMs, ReadNumber(*values[q]));
+        module->latest[q] = *values[q];
     }
-    if (sample.problem == TrendProblem::None)
-        SetStatus(tr("最近读取：%1").arg(sample.time.toString(QStringLiteral("HH:mm:ss"))));
-    else
-        SetStatus(ProblemText(sample.problem), true);
+    module->problem = sample.problem;
+    ShowSampleStatus(sample);
+    statusSample = sample;
 
     if (writer && !writer->Append(TemperatureRowOf(sample)))
         StopRecording(tr("写入CSV文件失败，记录已停止：%1").arg(writer->ErrorString()));
     Redraw();
     ShowSummaries();
+}
+
+void TrendWindow::ShowSampleStatus(const TrendSample& sample)
+{
+    const QString last = tr("最近读取：%1").arg(sample.time.toString(QStringLiteral("HH:mm:ss")));
+    if (!sample.station) {
+        if (sample.problem == TrendProblem::None)
+            SetStatus(last);
+        else
+            SetStatus(ProblemText(sample.problem), true);
+        return;
+    }
+    // Of a list: the modules whose last read failed, by name; a problem of all of them once.
+    QStringList problems;
+    bool allAlike = true;
+    for (const Module& m : followed) {
+        allAlike = allAlike && m.problem == followed.front().problem;
+        if (m.problem != TrendProblem::None)
+            problems << tr("站 %1：%2").arg(*m.station).arg(ProblemText(m.problem));
+    }
+    if (problems.isEmpty())
+        SetStatus(last);
+    else if (allAlike && followed.size() > 1)
+        SetStatus(ProblemText(followed.front().problem), true);
+    else
+        SetStatus(last + tr("；") + problems.join(tr("；")), true);
 }
 
 QString TrendWindow::ProblemText(TrendProblem problem) const
@@ -357,43 +554,67 @@ int TrendWindow::Decimals(int quantity) const
     return quantity == ModuleTemperature ? 1 : 0;
 }
 
+QLineSeries* TrendWindow::NewPiece(const Module& module, int index, int quantity, bool first)
+{
+    auto* series = new QLineSeries;
+    if (!module.station) {
+        series->setColor(kColours[quantity]);
+    } else {
+        const QColor colour = kModuleColours[index % kModuleColours.size()];
+        QPen pen = series->pen();
+        pen.setColor(quantity == CH1 ? colour : quantity == CH2 ? colour.lighter(140) : colour.darker(140));
+        pen.setStyle(quantity == CH1 ? Qt::SolidLine : quantity == CH2 ? Qt::DashLine : Qt::DotLine);
+        series->setPen(pen);
+    }
+    chart->addSeries(series);
+    series->attachAxis(timeAxis);
+    series->attachAxis(valueAxis);
+    // One legend entry per curve, on its first piece.
+    if (first)
+        series->setName(CurveName(module, quantity));
+    else
+        chart->legend()->markers(series).value(0)->setVisible(false);
+    return series;
+}
+
 void TrendWindow::Redraw()
 {
-    double low = 0, high = 0;
-    bool any = false;
-    for (int q = 0; q <= ModuleTemperature; ++q) {
-        const QList<QList<QPointF>> pieces = histories[q].Runs();
-        QList<QLineSeries*>& pool = runs[q];
-        while (pool.size() < pieces.size()) {
-            auto* series = new QLineSeries;
-            series->setColor(kColours[q]);
-            chart->addSeries(series);
-            series->attachAxis(timeAxis);
-            series->attachAxis(valueAxis);
-            // One legend entry per quantity, on its first piece.
-            if (pool.isEmpty())
-                series->setName(QuantityName(q));
-            else
-                chart->legend()->markers(series).value(0)->setVisible(false);
-            pool.append(series);
-        }
-        // Only pieces whose points changed are handed to the chart (usually the newest,
-        // and the oldest while the span drops its points): each one handed over is laid
-        // out and drawn again.
-        for (qsizetype i = 0; i < pool.size(); ++i) {
-            const QList<QPointF> points = i < pieces.size() ? pieces[i] : QList<QPointF>();
-            if (pool[i]->points() != points)
-                pool[i]->replace(points);
-        }
-        if (const auto s = histories[q].Summarise()) {
-            low = any ? std::min(low, s->min) : s->min;
-            high = any ? std::max(high, s->max) : s->max;
-            any = true;
+    const qint64 spanMs = followed.front().histories[CH1].Span();
+    const qint64 pieceMs = spanMs / (timeAxis->tickCount() - 1) / kPiecesPerStep;
+    if (nowMs != 0 && chartEpochMs) {
+        // Moved a whole tick step at a time: its labels stay as they are in between.
+        const TimeRange range = SteppedTimeRange(nowMs, spanMs, timeAxis->tickCount(), *chartEpochMs);
+        if (range != shownRange) {
+            shownRange = range;
+            timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(range.minMs),
+                               QDateTime::fromMSecsSinceEpoch(range.maxMs));
         }
     }
-    if (nowMs != 0) {
-        const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs);
-        timeAxis->setRange(now.addMSecs(-histories[CH1].Span()), now);
+    double low = 0, high = 0;
+    bool any = false;
+    for (int index = 0; index < static_cast<int>(followed.size()); ++index) {
+        Module& m = followed[index];
+        for (int q = 0; q <= ModuleTemperature; ++q) {
+            // What the axis shows, in short pieces: a reading changes the newest piece only.
+            const QList<QList<QPointF>> pieces =
+                chartEpochMs ? m.histories[q].Runs(shownRange.minMs, *chartEpochMs, pieceMs) : m.histories[q].Runs();
+            QList<QLineSeries*>& pool = m.runs[q];
+            while (pool.size() < pieces.size())
+                pool.append(NewPiece(m, index, q, pool.isEmpty()));
+            // Only pieces whose points changed are handed to the chart (the newest, and all of
+            // them once a step when the axis moves on): each one handed over is laid out and
+            // drawn again, as far as it reaches.
+            for (qsizetype i = 0; i < pool.size(); ++i) {
+                const QList<QPointF> points = i < pieces.size() ? pieces[i] : QList<QPointF>();
+                if (pool[i]->points() != points)
+                    pool[i]->replace(points);
+            }
+            if (const auto s = m.histories[q].Summarise()) {
+                low = any ? std::min(low, s->min) : s->min;
+                high = any ? std::max(high, s->max) : s->max;
+                any = true;
+            }
+        }
     }
     if (any) {
         // A little room above and below, and never less than 0.1 degree (0.5 in 0.1 mode) in view.
@@ -410,11 +631,11 @@ void TrendWindow::Redraw()
     }
 }
 
-QList<QLineSeries*> TrendWindow::Pieces(int quantity) const
+QList<QLineSeries*> TrendWindow::Pieces(int quantity, int module) const
 {
     QList<QLineSeries*> pieces;
-    if (quantity >= 0 && quantity <= ModuleTemperature)
-        for (QLineSeries* s : runs[quantity])
+    if (quantity >= 0 && quantity <= ModuleTemperature && module >= 0 && module < static_cast<int>(followed.size()))
+        for (QLineSeries* s : followed[module].runs[quantity])
             if (s->count() > 0)
                 pieces << s;
     return pieces;
@@ -422,24 +643,31 @@ QList<QLineSeries*> TrendWindow::Pieces(int quantity) const
 
 void TrendWindow::ShowSummaries()
 {
-    for (int q = 0; q < QuantityCount; ++q) {
-        const std::optional<TrendHistory::Summary> s = histories[q].Summarise();
-        const int d = Decimals(q);
-        const std::optional<double> current = ReadNumber(latest[q]);
-        summaryTable->item(q, 0)->setText(current     ? QString::number(*current, 'f', d)
-                                          : latest[q] ? ShownText(*latest[q])
-                                                      : QString());
-        summaryTable->item(q, 1)->setText(s ? QString::number(s->min, 'f', d) : QString());
-        summaryTable->item(q, 2)->setText(s ? QString::number(s->max, 'f', d) : QString());
-        summaryTable->item(q, 3)->setText(s ? QString::number(s->mean, 'f', d + 1) : QString());
+    for (int index = 0; index < static_cast<int>(followed.size()); ++index) {
+        const Module& m = followed[index];
+        for (int q = 0; q < QuantityCount; ++q) {
+            const int row = index * QuantityCount + q;
+            const std::optional<TrendHistory::Summary> s = m.histories[q].Summarise();
+            const int d = Decimals(q);
+            const std::optional<double> current = ReadNumber(m.latest[q]);
+            summaryTable->item(row, 0)->setText(current       ? QString::number(*current, 'f', d)
+                                                : m.latest[q] ? ShownText(*m.latest[q])
+                                                              : QString());
+            summaryTable->item(row, 1)->setText(s ? QString::number(s->min, 'f', d) : QString());
+            summaryTable->item(row, 2)->setText(s ? QString::number(s->max, 'f', d) : QString());
+            summaryTable->item(row, 3)->setText(s ? QString::number(s->mean, 'f', d + 1) : QString());
+        }
     }
 }
 
 void TrendWindow::Clear()
 {
-    for (TrendHistory& h : histories)
-        h.Clear();
-    latest = {};
+    for (Module& m : followed) {
+        for (TrendHistory& h : m.histories)
+            h.Clear();
+        m.latest = {};
+        m.problem = TrendProblem::None;
+    }
     Redraw();
     ShowSummaries();
 }
@@ -453,7 +681,7 @@ void TrendWindow::ToggleRecording()
     const QString path = chooseCsvPath ? chooseCsvPath() : QString();
     if (path.isEmpty())
         return;
-    recordColumns = {resistanceBox->isChecked(), moduleTemperatureBox->isChecked()};
+    recordColumns = {resistanceBox->isChecked(), moduleTemperatureBox->isChecked(), !schedule->Stations().isEmpty()};
     writer.emplace();
     if (!writer->Open(path, recordColumns)) {
         const QString why = writer->ErrorString();
@@ -479,7 +707,8 @@ void TrendWindow::StopRecording(const QString& why)
 
 void TrendWindow::SetStatus(const QString& text, bool problem)
 {
-    statusLabel->setText(text);
+    statusSample.reset();
+    statusLine->SetText(text);
     // A style sheet set again, even the same one, polishes the label anew.
     const QString style = problem ? QStringLiteral("color: #b00000;") : QString();
     if (statusLabel->styleSheet() != style)

@@ -3,17 +3,25 @@
 // resistances) read every interval through the main window's request cycle,
 // drawn against time over a moving span, with the minimum, maximum and mean of
 // the span, and recorded row by row to a CSV file on request.
+//
+// It follows the station in "地址", or a list of modules chosen in "模块总览"
+// (Follow): then each module has its own curves, in a colour of its own, with
+// its station in the legend and in the summary, and the CSV file has the
+// station column of `zrv7716-cli -a LIST watch --csv`.
 
+#include "ChartScale.h"
 #include "TemperatureRow.h"
 #include "ToolSources.h"
 #include "TrendHistory.h"
 #include "TrendSchedule.h"
 
+#include <QLegend>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QChart;
 class QDateTime;
@@ -27,6 +35,7 @@ class QLineSeries;
 class QPushButton;
 class QTableWidget;
 class QValueAxis;
+class StatusLine;
 
 class TrendWindow : public QWidget
 {
@@ -41,12 +50,22 @@ public:
     TrendSchedule& Schedule() { return *schedule; }
     // The name the CSV file dialog offers for a recording started at this moment.
     static QString CsvFileName(const QDateTime& at);
-    const TrendHistory& History(int quantity) const { return histories[quantity]; }
+    // Of the module followed at that place (0 when following "地址").
+    const TrendHistory& History(int quantity, int module = 0) const { return followed[module].histories[quantity]; }
     bool Recording() const { return writer.has_value(); }
     // The chart's line pieces of a charted quantity (CH1, CH2, ModuleTemperature) that hold points.
-    QList<QLineSeries*> Pieces(int quantity) const;
+    QList<QLineSeries*> Pieces(int quantity, int module = 0) const;
 
-    // The quantities drawn and summarised, in table order.
+    // Follows these modules (one to TrendSchedule::kMaxStations, in this order)
+    // instead of the station in "地址", and starts a stopped trend; false, and
+    // nothing changes, for a list the schedule does not take.
+    bool Follow(const QList<int>& stations);
+    // Follows the station in "地址" again.
+    void FollowAddressBox();
+    // The modules followed; empty when following "地址".
+    QList<int> Stations() const { return schedule->Stations(); }
+
+    // The quantities drawn and summarised, in table order (for each module followed).
     enum Quantity { CH1, CH2, ModuleTemperature, RES0, RES1, QuantityCount };
 
     QPushButton* startButton = nullptr;
@@ -62,6 +81,11 @@ public:
     QLabel* statusLabel = nullptr;
     // Beside the interval: the interval the rounds reach when they cannot keep the one asked for.
     QLabel* reachedLabel = nullptr;
+    // Shown while a list is followed: its stations, and the way back to "地址".
+    QLabel* followLabel = nullptr;
+    QPushButton* addressButton = nullptr;
+    QWidget* followRow = nullptr;
+    StatusLine* statusLine = nullptr; // holds statusLabel
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,7 +96,27 @@ protected:
     void SetFixedTexts();
 
 private:
+    // What is kept and drawn of one module followed.
+    struct Module
+    {
+        std::optional<int> station; // none: the station in "地址"
+        std::array<TrendHistory, QuantityCount> histories;
+        std::array<std::optional<Reading>, QuantityCount> latest;
+        std::array<QList<QLineSeries*>, 3> runs; // line pieces between gaps, per charted quantity
+        TrendProblem problem = TrendProblem::None;
+    };
+
     QString QuantityName(int quantity) const;
+    QString CurveName(const Module& module, int quantity) const;
+    QString RowName(const Module& module, int quantity) const;
+    void SetFollowed(const QList<int>& stations);
+    void MakeModules(const QList<int>& stations);
+    void ShowFollowed();
+    void ShowRowNames();
+    void ShowRowsOnShow();
+    void NameCurves();
+    QLineSeries* NewPiece(const Module& module, int index, int quantity, bool first);
+    void ShowSampleStatus(const TrendSample& sample);
     QString SpanText(int minutes) const;
     void BuildControls();
     void BuildChart();
@@ -91,17 +135,18 @@ private:
 
     ToolSources sources;
     std::unique_ptr<TrendSchedule> schedule;
-    std::array<TrendHistory, QuantityCount> histories;
-    std::array<std::optional<Reading>, QuantityCount> latest;
-    std::array<QList<QLineSeries*>, ModuleTemperature + 1> runs; // line pieces between gaps, per charted quantity
+    std::vector<Module> followed; // one for "地址", or one for each module of the list
     std::optional<TemperatureRowWriter> writer;
     TemperatureColumns recordColumns;
     bool hundredths = false;
     TrendSchedule::State shownState = TrendSchedule::State::Stopped;
-    qint64 nowMs = 0;                   // the chart's latest time, in ms since 1970
-    std::optional<qint64> chartEpochMs; // the chart's time at the schedule's elapsed 0
+    qint64 nowMs = 0;                        // the chart's latest time, in ms since 1970
+    std::optional<qint64> chartEpochMs;      // the chart's time at the schedule's elapsed 0
+    TimeRange shownRange;                    // the time axis's, once a reading has set it
+    std::optional<TrendSample> statusSample; // the reading the status line tells of, if it does
 
     QChart* chart = nullptr;
+    QLegend::MarkerShape oneModuleMarkers = QLegend::MarkerShapeRectangle; // the legend's as made, for one module
     QChartView* chartView = nullptr;
     QDateTimeAxis* timeAxis = nullptr;
     QValueAxis* valueAxis = nullptr;

@@ -2,6 +2,7 @@
 // the interval, a button press between reads, missed replies as gaps, pause and
 // resume, and the chart history that keeps memory level.
 
+#include "FakeLineModules.h"
 #include "FakeRequestLine.h"
 #include "ManualClock.h"
 #include "Prompt.h"
@@ -90,6 +91,16 @@ struct ScheduleFixture
         return r;
     }
 };
+
+// The stations of the samples taken, in order ("7!" for a sample with a problem).
+QStringList StationsOf(const QList<TrendSample>& samples)
+{
+    QStringList out;
+    for (const TrendSample& s : samples)
+        out << (s.station ? QString::number(*s.station) : QStringLiteral("地址")) +
+                   (s.problem == TrendProblem::None ? QString() : QStringLiteral("!"));
+    return out;
+}
 
 } // namespace
 
@@ -273,8 +284,10 @@ private slots:
         QTest::addColumn<int>("samples");
         QTest::addColumn<TrendSchedule::State>("state");
         // With the port closed at the start nothing can be read: it says so once and stops.
-        QTest::newRow("port closed") << false << false << TrendProblem::PortClosed << 1 << TrendSchedule::State::Stopped;
-        QTest::newRow("auto-search") << true << true << TrendProblem::SearchRunning << 4 << TrendSchedule::State::Running;
+        QTest::newRow("port closed") << false << false << TrendProblem::PortClosed << 1
+                                     << TrendSchedule::State::Stopped;
+        QTest::newRow("auto-search") << true << true << TrendProblem::SearchRunning << 4
+                                     << TrendSchedule::State::Running;
     }
     void closedPortAndSearchSendNothing()
     {
@@ -319,7 +332,8 @@ private slots:
         QTest::addColumn<int>("reachedMs");
         // Each read is answered replyAfterMs after it went out; a round of three reads takes three times that.
         QTest::newRow("one read a round keeps 0.5 s") << 500 << false << 450 << 500;
-        QTest::newRow("three reads a round at 0.5 s") << 500 << true << 450 << 3 * 451; // each reply heard 1 ms after it came
+        QTest::newRow("three reads a round at 0.5 s")
+            << 500 << true << 450 << 3 * 451; // each reply heard 1 ms after it came
         QTest::newRow("three reads a round keep 2 s") << 2000 << true << 450 << 2000;
     }
     void theIntervalReachedIsReported()
@@ -453,6 +467,165 @@ private slots:
         QCOMPARE(TemperatureRowText(TemperatureRowOf(s), {}), row);
     }
 
+    void followsSeveralModulesOneAfterAnother()
+    {
+        ScheduleFixture f;
+        FakeLineModules bus(f.clock, f.line, {7});
+        QVERIFY(f.schedule.SetStations({3, 7, 12}));
+        f.schedule.Start();
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 6; }, 10000));
+        QCOMPARE(StationsOf(f.samples), (QStringList{"3", "7!", "12", "3", "7!", "12"}));
+        QCOMPARE(f.Requests().mid(0, 6), (QStringList{"03 03 00 28 00 02", "07 03 00 28 00 02", "0C 03 00 28 00 02",
+                                                      "03 03 00 28 00 02", "07 03 00 28 00 02", "0C 03 00 28 00 02"}));
+        QCOMPARE(bus.overlaps, 0);
+        // Each module its own values; the silent one a gap of its own, not a stop.
+        QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("25.3"));
+        QCOMPARE(Digits(f.samples[2].ch2), QStringLiteral("25.2"));
+        QCOMPARE(f.samples[1].problem, TrendProblem::NoReply);
+        QVERIFY(!f.samples[1].ch1);
+        QCOMPARE(f.schedule.CurrentState(), TrendSchedule::State::Running);
+        // The list's code stays out of the main window's fields.
+        for (const auto& sent : f.line.sent)
+            QCOMPARE(sent.code, TrendSchedule::kListCode);
+        // Each sample at its own moment: the second module after the first one's reply.
+        QCOMPARE(f.samples[0].atMs, 0);
+        QCOMPARE(f.samples[1].atMs, 41);
+        QCOMPARE(f.samples[1].time, kStart.addMSecs(41));
+    }
+
+    void aListReadsTheExtrasAndTheModeOfEachModule()
+    {
+        ScheduleFixture f;
+        FakeLineModules bus(f.clock, f.line);
+        f.hundredths = true;
+        f.schedule.SetExtras(true, false);
+        QVERIFY(f.schedule.SetStations({5, 2}));
+        f.schedule.Start();
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 2; }, 10000));
+        QCOMPARE(f.Requests(),
+                 (QStringList{"05 03 00 3c 00 02", "05 03 00 20 00 01", "02 03 00 3c 00 02", "02 03 00 20 00 01"}));
+        QCOMPARE(StationsOf(f.samples), (QStringList{"5", "2"}));
+        QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("25.05"));
+        QCOMPARE(Digits(f.samples[1].ch2), QStringLiteral("24.02"));
+        QVERIFY(f.samples[1].moduleTemperature);
+        QCOMPARE(bus.overlaps, 0);
+    }
+
+    void aLineWideProblemIsAGapOfEveryModuleLeft_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<TrendProblem>("problem");
+        QTest::newRow("port closed") << "closed" << TrendProblem::PortClosed;
+        QTest::newRow("auto-search") << "search" << TrendProblem::SearchRunning;
+    }
+    void aLineWideProblemIsAGapOfEveryModuleLeft()
+    {
+        QFETCH(QString, what);
+        QFETCH(TrendProblem, problem);
+        ScheduleFixture f;
+        FakeLineModules bus(f.clock, f.line);
+        QVERIFY(f.schedule.SetStations({3, 7, 12}));
+        f.schedule.Start();
+        // After the first module of the second round, the line is lost.
+        QObject::connect(&f.schedule, &TrendSchedule::SampleTaken, [&] {
+            if (f.samples.size() == 4)
+                (what == u"closed" ? f.line.open : f.line.searching) = what != u"closed";
+        });
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 6; }, 10000));
+        QCOMPARE(StationsOf(f.samples), (QStringList{"3", "7", "12", "3", "7!", "12!"}));
+        QCOMPARE(f.samples[4].problem, problem);
+        QCOMPARE(f.samples[5].problem, problem);
+        QCOMPARE(f.line.sent.size(), 4); // nothing went out for 7 and 12
+        QCOMPARE(f.schedule.CurrentState(), TrendSchedule::State::Running);
+        // The line back: the next round reads all three again.
+        (what == u"closed" ? f.line.open : f.line.searching) = what == u"closed";
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 9; }, 10000));
+        QCOMPARE(StationsOf(f.samples.mid(6)), (QStringList{"3", "7", "12"}));
+        QCOMPARE(bus.overlaps, 0);
+    }
+
+    void aListStartedOnAClosedPortStops()
+    {
+        ScheduleFixture f;
+        f.line.open = false;
+        QVERIFY(f.schedule.SetStations({3, 7}));
+        f.schedule.Start();
+        f.At(3000);
+        QCOMPARE(StationsOf(f.samples), QStringList{"3!"});
+        QCOMPARE(f.schedule.CurrentState(), TrendSchedule::State::Stopped);
+        QVERIFY(f.line.sent.isEmpty());
+    }
+
+    void aListIsCheckedBeforeItIsTaken_data()
+    {
+        QTest::addColumn<QList<int>>("stations");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("none: the address box") << QList<int>{} << true;
+        QTest::newRow("one") << QList<int>{247} << true;
+        QTest::newRow("eight") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << true;
+        QTest::newRow("nine") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9} << false;
+        QTest::newRow("broadcast") << QList<int>{3, 0} << false;
+        QTest::newRow("reserved") << QList<int>{248} << false;
+        QTest::newRow("twice") << QList<int>{3, 7, 3} << false;
+    }
+    void aListIsCheckedBeforeItIsTaken()
+    {
+        QFETCH(QList<int>, stations);
+        QFETCH(bool, taken);
+        ScheduleFixture f;
+        QVERIFY(f.schedule.SetStations({9}));
+        QCOMPARE(f.schedule.SetStations(stations), taken);
+        QCOMPARE(f.schedule.Stations(), taken ? stations : QList<int>{9});
+    }
+
+    void aNewListTakesEffectAtTheNextRound()
+    {
+        ScheduleFixture f;
+        FakeLineModules bus(f.clock, f.line);
+        f.station = QStringLiteral("4");
+        QVERIFY(f.schedule.SetStations({3, 7}));
+        f.schedule.Start();
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 1; }, 10000));
+        QVERIFY(f.schedule.SetStations({})); // back to the address box, in the middle of a round
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 3; }, 10000));
+        QCOMPARE(StationsOf(f.samples), (QStringList{"3", "7", "地址"}));
+        QCOMPARE(f.line.sent.last().request, QStringLiteral("04 03 00 28 00 02"));
+        QCOMPARE(f.line.sent.last().code, 6); // the code of Command12 again
+        QCOMPARE(Digits(f.samples[2].ch1), QStringLiteral("25.4"));
+    }
+
+    void stopInsideAListRoundEndsIt()
+    {
+        ScheduleFixture f;
+        FakeLineModules bus(f.clock, f.line);
+        QVERIFY(f.schedule.SetStations({3, 7, 12}));
+        f.schedule.Start();
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 1; }, 10000));
+        f.schedule.Stop();
+        f.clock.Advance(5000);
+        QCOMPARE(f.samples.size(), 1);
+        QCOMPARE(f.line.sent.size(), 2); // 7's request was out; its reply is not taken
+        f.schedule.Start();
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 4; }, 10000));
+        QCOMPARE(StationsOf(f.samples.mid(1)), (QStringList{"3", "7", "12"}));
+    }
+
+    void recordRowsOfAListSayTheStation()
+    {
+        TrendSample s;
+        s.time = kStart;
+        s.station = 12;
+        s.problem = TrendProblem::NoReply;
+        const TemperatureColumns list{false, false, true};
+        QCOMPARE(TemperatureRowText(TemperatureRowOf(s), list),
+                 QStringLiteral("2026-12-31T10:00:00.000Z,12,,,no reply\n"));
+        s.problem = TrendProblem::None;
+        s.ch1 = ReadingOf(QStringLiteral("25.3"));
+        s.ch2 = ReadingOf(QStringLiteral("24.8"));
+        QCOMPARE(TemperatureRowText(TemperatureRowOf(s), list),
+                 QStringLiteral("2026-12-31T10:00:00.000Z,12,25.3,24.8,\n"));
+    }
+
     void historyKeepsTheSpanAndItsSummary()
     {
         TrendHistory h(10000, 100);
@@ -474,6 +647,43 @@ private slots:
         QCOMPARE(h.Runs().first().first(), QPointF(7000, 24.0));
         h.Clear();
         QVERIFY(!h.Summarise());
+    }
+
+    void historyPiecesFromAMomentCutAtSteps_data()
+    {
+        QTest::addColumn<QString>("points"); // "atMs:value" or "atMs:-" for a gap
+        QTest::addColumn<qint64>("fromMs");
+        QTest::addColumn<QString>("pieces"); // the pieces' times, "|" between pieces
+        // Steps of 1000 ms from 0.
+        QTest::newRow("one step") << "100:1 400:2 900:3" << qint64(0) << "100 400 900";
+        QTest::newRow("cut at a step, joined") << "100:1 900:2 1100:3 1500:4" << qint64(0) << "100 900|900 1100 1500";
+        QTest::newRow("several steps") << "500:1 1500:2 2500:3" << qint64(0) << "500|500 1500|1500 2500";
+        QTest::newRow("a gap is no joint") << "500:1 900:- 1500:2 1700:3" << qint64(0) << "500|1500 1700";
+        QTest::newRow("from the last point before")
+            << "100:1 600:2 1100:3 1600:4" << qint64(1000) << "600|600 1100 1600";
+        QTest::newRow("all before: the last one") << "100:1 600:2" << qint64(5000) << "600";
+        QTest::newRow("before the origin") << "-1500:1 -200:2 300:3" << qint64(-5000) << "-1500|-1500 -200|-200 300";
+    }
+    void historyPiecesFromAMomentCutAtSteps()
+    {
+        QFETCH(QString, points);
+        QFETCH(qint64, fromMs);
+        QFETCH(QString, pieces);
+        TrendHistory h(100000);
+        for (const QString& p : points.split(u' ')) {
+            const QStringList parts = p.split(u':');
+            h.Add(parts[0].toLongLong(), parts[1] == u"-" ? std::nullopt : std::optional<double>(parts[1].toDouble()));
+        }
+        QStringList shown;
+        for (const QList<QPointF>& piece : h.Runs(fromMs, 0, 1000)) {
+            QStringList times;
+            for (const QPointF& p : piece)
+                times << QString::number(static_cast<qint64>(p.x()));
+            shown << times.join(u' ');
+        }
+        QCOMPARE(shown.join(u'|'), pieces);
+        // From before every point and in one step they are the runs of old.
+        QCOMPARE(h.Runs(-10'000'000, -10'000'000, 100'000'000), h.Runs());
     }
 
     void historyIsBoundedHoweverLongItRuns()

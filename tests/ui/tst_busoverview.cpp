@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -131,6 +132,8 @@ private slots:
     void damagedRepliesAtOneStationAreNamed();
     void refreshesWhileOpenAndStopsWhenClosed();
     void aBackwardRangeSendsNothing();
+    void modulesChosenAreFollowedInTheTrend();
+    void atMostEightModulesCanBeFollowed();
     void followsTheHundredthsBox_data();
     void followsTheHundredthsBox();
 };
@@ -196,6 +199,63 @@ void TestBusOverview::aBackwardRangeSendsNothing()
     f.clock.Advance(5000);
     QCOMPARE(f.requests, 0);
     QVERIFY(f.window->statusLabel->text().contains(QStringLiteral("范围无效")));
+}
+
+namespace {
+
+// A click on a row of the list, as the operator makes it (Ctrl held to add to the selection).
+void ClickRow(BusOverviewWindow& w, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    QTableWidget* table = w.moduleTable;
+    const QRect cell = table->visualRect(table->model()->index(row, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+} // namespace
+
+void TestBusOverview::modulesChosenAreFollowedInTheTrend()
+{
+    Fixture f;
+    f.modules = {{3, {1003, 215, 200}}, {7, {1007, 230, 0}}, {12, {1012, 250, 101}}};
+    f.window->refreshBox->setValue(0);
+    f.window->lastBox->setValue(14);
+    f.window->startButton->click();
+    QVERIFY(f.SweepDone());
+    QSignalSpy follow(f.window.get(), &BusOverviewWindow::FollowInTrend);
+    QVERIFY(!f.window->followButton->isEnabled());
+    ClickRow(*f.window, 0);
+    QCOMPARE(f.typedStation, QStringLiteral("3")); // one module clicked: into "地址"
+    QVERIFY(f.window->followButton->isEnabled());
+    ClickRow(*f.window, 2, Qt::ControlModifier);
+    QCOMPARE(f.typedStation, QStringLiteral("3")); // a second one chosen: "地址" stays
+    QCOMPARE(f.window->SelectedStations(), (QList<int>{3, 12}));
+    f.window->followButton->click();
+    QCOMPARE(follow.count(), 1);
+    QCOMPARE(follow.first().first().value<QList<int>>(), (QList<int>{3, 12}));
+    QCOMPARE(f.window->followButton->text(), QStringLiteral("在实时曲线中跟踪"));
+}
+
+void TestBusOverview::atMostEightModulesCanBeFollowed()
+{
+    Fixture f;
+    for (int station = 1; station <= 9; ++station)
+        f.modules.insert(station, {uint16_t(1000 + station), 250, 250});
+    f.window->refreshBox->setValue(0);
+    f.window->lastBox->setValue(10);
+    f.window->startButton->click();
+    QVERIFY(f.SweepDone());
+    QCOMPARE(f.window->moduleTable->rowCount(), 9);
+    QSignalSpy follow(f.window.get(), &BusOverviewWindow::FollowInTrend);
+    f.window->moduleTable->selectAll();
+    QVERIFY(!f.window->followButton->isEnabled());
+    QVERIFY2(f.window->followButton->toolTip().contains(QStringLiteral("8")),
+             qPrintable(f.window->followButton->toolTip()));
+    f.window->followButton->click();
+    QCOMPARE(follow.count(), 0);
+    ClickRow(*f.window, 4, Qt::ControlModifier); // one fewer
+    QVERIFY(f.window->followButton->isEnabled());
+    f.window->followButton->click();
+    QCOMPARE(follow.first().first().value<QList<int>>(), (QList<int>{1, 2, 3, 4, 6, 7, 8, 9}));
 }
 
 void TestBusOverview::followsTheHundredthsBox_data()

@@ -2,6 +2,7 @@
 // the module's ID, where it answers afterwards, every value before and after,
 // and PASS only when the set-up read back is the file's.
 #include "ParameterFileRecord.h"
+#include "RegisterMap.h"
 
 #include <QTest>
 
@@ -133,6 +134,39 @@ private slots:
         s.stopCode = stopCode;
         s.parityCode = parityCode;
         QCOMPARE(RecordLineText(s), text);
+    }
+    // A write that stopped is recorded in plain English whatever the window's
+    // language, naming the register as the record's values name it.
+    void failureReason_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("exceptionCode");
+        QTest::addColumn<QString>("reason");
+
+        using K = SetupFailure::Kind;
+        // clang-format off
+        QTest::newRow("no reply")   << int(K::NoReply) << int(Reg::Offset1) << 0 << "no reply (offset1)";
+        QTest::newRow("exception")  << int(K::Exception) << int(Reg::BValue2) << 2 << "exception 2 (b2)";
+        QTest::newRow("unknown register") << int(K::WrongReply) << 0x1234 << 0
+            << "a reply that does not fit its request (register 0x1234)";
+        QTest::newRow("line lost")  << int(K::LineNotFollowed) << int(Reg::BaudCode) << 0
+            << "the module moved to line settings the port cannot follow (baud)";
+        QTest::newRow("cancelled")  << int(K::Cancelled) << 0 << 0 << "cancelled by the operator";
+        QTest::newRow("device gone") << int(K::DeviceGone) << 0 << 0 << "the device went away";
+        // clang-format on
+    }
+    void failureReason()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, address);
+        QFETCH(int, exceptionCode);
+        QFETCH(QString, reason);
+        SetupFailure f;
+        f.kind = SetupFailure::Kind(kind);
+        f.address = uint16_t(address);
+        f.exceptionCode = exceptionCode;
+        QCOMPARE(SetupFailureReason(f), reason);
     }
 };
 

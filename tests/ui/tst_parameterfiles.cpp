@@ -469,7 +469,7 @@ void ParameterFilesTest::writeLeavesARecord_data()
 
     // clang-format off
     QTest::newRow("written and read back") << true << true << true << "" << 2 << "19200 8O1" << "0.25" << "记录已存入";
-    QTest::newRow("module falls silent") << false << true << false << "模块没有回答" << 1 << "9600 8N1" << "" << "记录已存入";
+    QTest::newRow("module falls silent") << false << true << false << "no reply (offset1)" << 1 << "9600 8N1" << "" << "记录已存入";
     QTest::newRow("database down") << true << false << true << "" << 2 << "19200 8O1" << "0.25" << "记录未存入";
     // clang-format on
 }

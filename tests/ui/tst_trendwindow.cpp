@@ -2,6 +2,8 @@
 // chart and the span summary show, gaps, and the CSV record, including a disk
 // that refuses a row in the middle of a recording.
 
+#include "ChartScale.h"
+#include "FakeLineModules.h"
 #include "FakeRequestLine.h"
 #include "LanguageSwitcher.h"
 #include "ManualClock.h"
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -59,6 +62,22 @@ struct TrendFixture
         return QByteArray(1, static_cast<char>(u >> 8)) + QByteArray(1, static_cast<char>(u & 0xFF));
     }
     QString Summary(int row, int column) const { return window.summaryTable->item(row, column)->text(); }
+    // The summary row of a quantity of the module at that place in the list followed.
+    QString Summary(int module, int quantity, int column) const
+    {
+        return Summary(module * TrendWindow::QuantityCount + quantity, column);
+    }
+    QString RowName(int module, int quantity) const
+    {
+        return window.summaryTable->verticalHeaderItem(module * TrendWindow::QuantityCount + quantity)->text();
+    }
+    // Runs the trend until the module at that place has `points` points (values or gaps) of CH1.
+    bool RunUntil(int module, std::size_t points)
+    {
+        return clock.AdvanceUntil([&] { return window.History(TrendWindow::CH1, module).Points().size() >= points; },
+                                  20000);
+    }
+    QChart* Chart() const { return window.findChild<QChartView*>(QStringLiteral("trendChart"))->chart(); }
     qsizetype answered = 0;
 };
 
@@ -69,6 +88,9 @@ class tst_trendwindow : public QObject
     Q_OBJECT
 
 private slots:
+    // A test that fails in another language leaves the next one in Chinese.
+    void cleanup() { QVERIFY(ApplicationLanguage().Switch(Language::Chinese)); }
+
     void showsBothChannelsAndTheirSpan()
     {
         TrendFixture f;
@@ -361,6 +383,260 @@ private slots:
         QCOMPARE(QFileInfo(path).size(), size); // no half row stays behind
         f.Read(255, 248);                       // the trend goes on
         QCOMPARE(f.Summary(TrendWindow::CH1, 0), QStringLiteral("25.5"));
+    }
+
+    void followsSeveralModulesEachWithItsCurves_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("curve");   // the legend's name of station 3's CH1
+        QTest::addColumn<QString>("row");     // the summary's name of station 12's CH2
+        QTest::addColumn<QString>("silence"); // what the status says of station 7
+        QTest::newRow("Chinese") << Language::Chinese << "站 3 CH1"
+                                 << "站 12 CH2(℃)"
+                                 << "站 7：模块没有回复";
+        QTest::newRow("English") << Language::English << "Station 3 CH1"
+                                 << "Station 12 CH2 (℃)"
+                                 << "Station 7: The module did not answer";
+    }
+    void followsSeveralModulesEachWithItsCurves()
+    {
+        QFETCH(Language, language);
+        QFETCH(QString, curve);
+        QFETCH(QString, row);
+        QFETCH(QString, silence);
+        QVERIFY(ApplicationLanguage().Switch(language));
+        TrendFixture f;
+        FakeLineModules bus(f.clock, f.line, {7});
+        QVERIFY(f.window.Follow({3, 7, 12}));
+        QCOMPARE(f.window.Schedule().CurrentState(), TrendSchedule::State::Running); // started by the choice
+        QVERIFY(f.RunUntil(2, 2));
+        QCOMPARE(bus.overlaps, 0);
+        QCOMPARE(bus.asked.mid(0, 6), (QList<int>{3, 7, 12, 3, 7, 12}));
+        // A pair of curves for each module that answers; the silent one has none, and stops nothing.
+        QCOMPARE(f.window.Pieces(TrendWindow::CH1, 0).size(), 1);
+        QCOMPARE(f.window.Pieces(TrendWindow::CH1, 0).first()->count(), 2);
+        QVERIFY(f.window.Pieces(TrendWindow::CH1, 1).isEmpty());
+        QCOMPARE(f.window.Pieces(TrendWindow::CH2, 2).first()->count(), 2);
+        QCOMPARE(f.window.Pieces(TrendWindow::CH1, 0).first()->name(), curve);
+        QVERIFY(f.window.Pieces(TrendWindow::CH1, 0).first()->color() !=
+                f.window.Pieces(TrendWindow::CH1, 2).first()->color());
+        QCOMPARE(f.Chart()->legend()->alignment(), Qt::AlignRight);
+        // The summary has the rows of each module, its station in the name.
+        QCOMPARE(f.window.summaryTable->rowCount(), 3 * TrendWindow::QuantityCount);
+        QCOMPARE(f.RowName(2, TrendWindow::CH2), row);
+        QCOMPARE(f.Summary(0, TrendWindow::CH1, 0), QStringLiteral("25.3"));
+        QCOMPARE(f.Summary(2, TrendWindow::CH2, 0), QStringLiteral("25.2"));
+        QVERIFY(f.Summary(1, TrendWindow::CH1, 0).isEmpty());
+        QVERIFY(f.window.summaryTable->isRowHidden(TrendWindow::QuantityCount + TrendWindow::ModuleTemperature));
+        QVERIFY2(f.window.statusLabel->text().contains(silence), qPrintable(f.window.statusLabel->text()));
+        // Which modules it follows, and the way back.
+        QVERIFY(f.window.followRow->isVisibleTo(&f.window));
+        QVERIFY2(f.window.followLabel->text().contains(QStringLiteral("3")) &&
+                     f.window.followLabel->text().contains(QStringLiteral("12")),
+                 qPrintable(f.window.followLabel->text()));
+        // The status of the last reading follows a switch of language.
+        const QString status = f.window.statusLabel->text();
+        QVERIFY(ApplicationLanguage().Switch(language == Language::English ? Language::Chinese : Language::English));
+        QVERIFY2(f.window.statusLabel->text() != status, qPrintable(status));
+        QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
+        QCOMPARE(f.window.Pieces(TrendWindow::CH1, 0).first()->name(), QStringLiteral("站 3 CH1"));
+        QVERIFY2(f.window.statusLabel->text().contains(QStringLiteral("站 7：模块没有回复")),
+                 qPrintable(f.window.statusLabel->text()));
+    }
+
+    void goesBackToTheStationInTheAddressBox()
+    {
+        TrendFixture f;
+        FakeLineModules bus(f.clock, f.line);
+        QVERIFY(!f.window.followRow->isVisibleTo(&f.window));
+        const QLegend::MarkerShape markers = f.Chart()->legend()->markerShape();
+        QVERIFY(f.window.Follow({3, 7}));
+        QVERIFY(f.RunUntil(1, 1));
+        f.window.addressButton->click();
+        QVERIFY(f.window.Stations().isEmpty());
+        QVERIFY(!f.window.followRow->isVisibleTo(&f.window));
+        QCOMPARE(f.window.summaryTable->rowCount(), static_cast<int>(TrendWindow::QuantityCount));
+        QCOMPARE(f.Chart()->legend()->alignment(), Qt::AlignBottom);
+        QCOMPARE(f.Chart()->legend()->markerShape(), markers); // the legend as it was
+        const qsizetype before = f.line.sent.size();
+        QVERIFY(f.clock.AdvanceUntil([&] { return f.line.sent.size() > before + 1; }, 5000));
+        QCOMPARE(f.line.sent.last().request, QStringLiteral("01 03 00 28 00 02"));
+        QCOMPARE(f.line.sent.last().code, 6);
+        QVERIFY(f.clock.AdvanceUntil([&] { return !f.window.Pieces(TrendWindow::CH1).isEmpty(); }, 5000));
+        QCOMPARE(f.window.Pieces(TrendWindow::CH1).first()->name(), QStringLiteral("CH1(℃)"));
+        QCOMPARE(f.Summary(TrendWindow::CH1, 0), QStringLiteral("25.1"));
+        QCOMPARE(bus.overlaps, 0);
+    }
+
+    void aListTheScheduleRefusesChangesNothing_data()
+    {
+        QTest::addColumn<QList<int>>("stations");
+        QTest::newRow("none") << QList<int>{};
+        QTest::newRow("nine") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("broadcast") << QList<int>{0, 3};
+    }
+    void aListTheScheduleRefusesChangesNothing()
+    {
+        QFETCH(QList<int>, stations);
+        TrendFixture f;
+        QVERIFY(!f.window.Follow(stations));
+        QVERIFY(f.window.Stations().isEmpty());
+        QCOMPARE(f.window.Schedule().CurrentState(), TrendSchedule::State::Stopped);
+        QVERIFY(f.line.sent.isEmpty());
+    }
+
+    void eachModuleHasItsExtras()
+    {
+        TrendFixture f;
+        FakeLineModules bus(f.clock, f.line);
+        f.window.moduleTemperatureBox->setChecked(true);
+        QVERIFY(f.window.Follow({3, 7}));
+        QVERIFY(f.RunUntil(1, 1));
+        QVERIFY(f.clock.AdvanceUntil(
+            [&] { return !f.window.History(TrendWindow::ModuleTemperature, 1).Points().empty(); }, 5000));
+        QCOMPARE(f.window.Pieces(TrendWindow::ModuleTemperature, 1).size(), 1);
+        QVERIFY(!f.window.summaryTable->isRowHidden(TrendWindow::QuantityCount + TrendWindow::ModuleTemperature));
+        QVERIFY(f.window.summaryTable->isRowHidden(TrendWindow::QuantityCount + TrendWindow::RES0));
+        QCOMPARE(f.Summary(1, TrendWindow::ModuleTemperature, 0), QStringLiteral("25.7"));
+        QCOMPARE(f.window.Pieces(TrendWindow::ModuleTemperature, 1).first()->name(), QStringLiteral("站 7 模块温度"));
+    }
+
+    void recordsAListWithTheStationColumn()
+    {
+        TrendFixture f;
+        FakeLineModules bus(f.clock, f.line, {7});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("line.csv"));
+        f.window.chooseCsvPath = [&] { return path; };
+        QVERIFY(f.window.Follow({3, 7}));
+        f.window.recordButton->click();
+        QVERIFY(f.window.Recording());
+        QVERIFY(f.RunUntil(0, 2));
+        f.window.recordButton->click();
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QVERIFY2(lines.size() >= 4, QByteArray::number(lines.size()).constData());
+        QCOMPARE(lines[0], QByteArray("time,station,ch1,ch2,error"));
+        QVERIFY2(lines[1].endsWith(",3,25.3,24.3,"), lines[1].constData());
+        QVERIFY2(lines[2].endsWith(",7,,,no reply"), lines[2].constData());
+        QVERIFY2(lines[3].endsWith(",3,25.3,24.3,"), lines[3].constData());
+    }
+
+    void aRecordingEndsWhenItsColumnsWouldChange_data()
+    {
+        QTest::addColumn<QList<int>>("first"); // followed when the recording starts; none: "地址"
+        QTest::addColumn<QList<int>>("then");  // followed next
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("address box to a list") << QList<int>{} << QList<int>{3, 7} << false;
+        QTest::newRow("a list to the address box") << QList<int>{3, 7} << QList<int>{} << false;
+        QTest::newRow("a list to another") << QList<int>{3, 7} << QList<int>{12} << true;
+    }
+    void aRecordingEndsWhenItsColumnsWouldChange()
+    {
+        QFETCH(QList<int>, first);
+        QFETCH(QList<int>, then);
+        QFETCH(bool, goesOn);
+        TrendFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("record.csv"));
+        f.window.chooseCsvPath = [&] { return path; };
+        if (!first.isEmpty())
+            QVERIFY(f.window.Follow(first));
+        f.window.recordButton->click();
+        QVERIFY(f.window.Recording());
+        if (then.isEmpty())
+            f.window.FollowAddressBox();
+        else
+            QVERIFY(f.window.Follow(then));
+        QCOMPARE(f.window.Recording(), goesOn);
+        if (!goesOn)
+            QVERIFY2(f.window.statusLabel->text().contains(QStringLiteral("记录已停止")),
+                     qPrintable(f.window.statusLabel->text()));
+    }
+
+    void theTimeAxisMovesInWholeSteps_data()
+    {
+        QTest::addColumn<qint64>("nowMs");
+        QTest::addColumn<qint64>("minMs");
+        QTest::addColumn<qint64>("maxMs");
+        // A span of 300 s in 5 steps of 60 s, from an origin at 1000 s.
+        QTest::newRow("at the origin") << qint64(1000000) << qint64(700000) << qint64(1000000);
+        QTest::newRow("just after") << qint64(1000001) << qint64(760000) << qint64(1060000);
+        QTest::newRow("in the step") << qint64(1059000) << qint64(760000) << qint64(1060000);
+        QTest::newRow("at its end") << qint64(1060000) << qint64(760000) << qint64(1060000);
+        QTest::newRow("the next step") << qint64(1060500) << qint64(820000) << qint64(1120000);
+        QTest::newRow("before the origin") << qint64(950000) << qint64(700000) << qint64(1000000);
+        QTest::newRow("a step before") << qint64(940000) << qint64(640000) << qint64(940000);
+        QTest::newRow("far before") << qint64(879999) << qint64(580000) << qint64(880000);
+    }
+    void theTimeAxisMovesInWholeSteps()
+    {
+        QFETCH(qint64, nowMs);
+        QFETCH(qint64, minMs);
+        QFETCH(qint64, maxMs);
+        const TimeRange range = SteppedTimeRange(nowMs, 300000, 6, 1000000);
+        QCOMPARE(range.minMs, minMs);
+        QCOMPARE(range.maxMs, maxMs);
+        QVERIFY(range.minMs < nowMs && nowMs <= range.maxMs);
+    }
+
+    void aReadingInsideAStepLeavesTheTimeAxisAndTheOlderPieces()
+    {
+        // The axis is laid out again once a step (60 s of the 5 minutes), and only the
+        // newest piece of line (a quarter step) is handed over.
+        TrendFixture f;
+        f.window.startButton->click();
+        for (int i = 0; i < 70; ++i)
+            f.Read(250 + i % 3, 250);
+        const QList<QLineSeries*> pieces = f.window.Pieces(TrendWindow::CH1);
+        QCOMPARE(pieces.size(), 5); // 0, 15, 30, 45 and 60 s on, each joined to the next
+        for (int i = 1; i < pieces.size(); ++i)
+            QCOMPARE(pieces[i - 1]->at(pieces[i - 1]->count() - 1), pieces[i]->at(0));
+        auto* timeAxis = f.Chart()->axes(Qt::Horizontal).value(0);
+        QSignalSpy axis(timeAxis, SIGNAL(rangeChanged(QDateTime, QDateTime)));
+        QSignalSpy older(pieces[3], &QXYSeries::pointsReplaced);
+        QSignalSpy newest(pieces[4], &QXYSeries::pointsReplaced);
+        for (int i = 0; i < 4; ++i)
+            f.Read(250 + i % 3, 250);
+        QCOMPARE(axis.count(), 0);
+        QCOMPARE(older.count(), 0);
+        QCOMPARE(newest.count(), 4);
+        // Into the next step: the axis moves on once.
+        for (int i = 0; i < 50; ++i)
+            f.Read(250, 250);
+        QCOMPARE(axis.count(), 1);
+        // Every point of the span is still there, in the history and its summary.
+        QCOMPARE(f.window.History(TrendWindow::CH1).Points().size(), 124u);
+    }
+
+    void aLongStatusWrapsAndIsShownWhole()
+    {
+        // The status line lays the window out again when a text needs more lines, and only then.
+        TrendFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.window.startButton->click();
+        f.Read(250, 250);
+        QCoreApplication::processEvents();
+        const int oneLine = f.window.statusLabel->height();
+        QVERIFY(oneLine > 0);
+        f.window.chooseCsvPath = [] {
+            return QStringLiteral("/nonexistent/") + QString(300, u'x') + QStringLiteral(".csv");
+        };
+        f.window.recordButton->click();
+        QCoreApplication::processEvents();
+        QLabel* status = f.window.statusLabel;
+        QVERIFY2(status->text().contains(QStringLiteral("nonexistent")), qPrintable(status->text()));
+        QVERIFY(status->height() > oneLine);
+        QVERIFY(status->height() >= status->heightForWidth(status->width()));
+        QVERIFY(status->geometry().bottom() < f.window.statusLabel->parentWidget()->height());
+        QVERIFY(f.window.statusLabel->parentWidget()->geometry().bottom() < f.window.height());
+        // Back to one line.
+        f.Read(250, 250);
+        QCoreApplication::processEvents();
+        QCOMPARE(status->height(), oneLine);
     }
 
     void closingStopsTheReads()

@@ -177,6 +177,18 @@
         <source>串口设备已断开: 请检查连接</source>
         <translation>The serial device has gone away: check the connection</translation>
     </message>
+    <message>
+        <source>实时曲线最多跟踪 %1 个模块；已选择 %2 个。</source>
+        <translation>The live trend follows at most %1 modules; %2 are selected.</translation>
+    </message>
+    <message>
+        <source>在实时曲线中跟踪所选的模块 (最多 %1 个；按住 Ctrl 或 Shift 选择多个)</source>
+        <translation>Follow the selected modules in the live trend (at most %1; hold Ctrl or Shift to select several)</translation>
+    </message>
+    <message>
+        <source>在实时曲线中跟踪</source>
+        <translation>Follow in live trend</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationWindow</name>
@@ -1909,6 +1921,41 @@
     <message>
         <source>设备已断开，等它回来后继续读取（曲线在此中断）</source>
         <translation>The device is gone; reading goes on once it is back (the line breaks here)</translation>
+    </message>
+    <message>
+        <source>站 %1 %2</source>
+        <translation>Station %1 %2</translation>
+    </message>
+    <message>
+        <source>改回“地址”的站</source>
+        <translation>Back to the station in &quot;Address&quot;</translation>
+    </message>
+    <message>
+        <source>不再跟踪这些模块，改为跟踪主窗口“地址”中的站</source>
+        <translation>Stop following these modules and follow the station in the main window&apos;s &quot;Address&quot; again</translation>
+    </message>
+    <message numerus="yes">
+        <source>跟踪 %n 个模块: 站 %1</source>
+        <translation>
+            <numerusform>Following %n module: station %1</numerusform>
+            <numerusform>Following %n modules: stations %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>记录已停止：跟踪的模块已改变，记录文件的列随之改变。</source>
+        <translation>Recording stopped: the modules followed have changed, and with them the file&apos;s columns.</translation>
+    </message>
+    <message>
+        <source>站 %1：%2</source>
+        <translation>Station %1: %2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>. </translation>
     </message>
 </context>
 <context>
