@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPixmap>
 #include <QProcess>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
@@ -15,20 +17,29 @@ bool SavePicture(QWidget* widget, const QString& path)
     return ok;
 }
 
+// Both wait in the event loop rather than spinning it: processEvents() with a
+// time limit returns at once when nothing is pending, which kept a core busy.
 void RunFor(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool RunUntil(const std::function<bool()>& done, int limitMs)
 {
+    if (done())
+        return true;
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || t.elapsed() >= limitMs)
+            loop.quit();
+    });
+    check.start(20);
+    loop.exec();
     return done();
 }
 

@@ -63,7 +63,7 @@ void SeedRecords()
         {0, 14975, 1, "zrv7716-cli 1.0", "provision", "bench-2", "station 0→1;offset1 0.00→0.00", ""},
         {3, 14981, 2, "zrv7716-cli 1.0", "provision", "bench-2", "station 0→2", ""},
         {6, 14990, 3, "zrv7716-cli 1.0", "provision", "bench-2", "station 0→", "no reply from station 3 after the station write"},
-        {47, 14975, 1, "zrv7716 1.0", "restore", "bench-1", "b1 3950→", "模块没有回答（传感器B值设置）。"},
+        {47, 14975, 1, "zrv7716 1.0", "restore", "bench-1", "b1 3950→", "no reply (b1)"},
         {51, 14975, 1, "zrv7716 1.0", "restore", "bench-1", "b1 3950→3977;offset2 0.00→-0.35", ""},
         {64, 14975, 1, "zrv7716 1.0", "calibrate", "bench-1", "offset1 0.00→0.42", ""},
     };
