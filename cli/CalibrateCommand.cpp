@@ -121,17 +121,6 @@ std::optional<CalibratePlan> PlanOf(const CommandLine& c, QString& error)
     return plan;
 }
 
-std::optional<uint16_t> ReadId(ModuleSession& session, QString& error)
-{
-    RtuReply failure;
-    const auto v = session.Read({Reg::HardwareId}, failure);
-    if (!v) {
-        error = QStringLiteral("Reading the ID at %1 failed: %2.").arg(session.Where(), ReplyFailureText(failure));
-        return std::nullopt;
-    }
-    return v->value(Reg::HardwareId);
-}
-
 QString TwoPointRefusal(TwoPointError e)
 {
     switch (e) {
@@ -306,7 +295,7 @@ int Calibrate(ModuleSession& session, const CalibratePlan& plan, const std::opti
               bool hundredths, OutputWriter& out, CalibrationFacts& facts)
 {
     QString error;
-    const std::optional<uint16_t> id = ReadId(session, error);
+    const std::optional<uint16_t> id = session.ReadHardwareId(error);
     if (!id) {
         Say(facts, error);
         return kExitNoReply;

@@ -68,23 +68,12 @@ QList<ValueChange> CheckValues(const CheckPlan& plan, const OutputRecord& record
     return values;
 }
 
-std::optional<uint16_t> ReadModuleId(ModuleSession& session, QString& error)
-{
-    RtuReply failure;
-    const auto v = session.Read({Reg::HardwareId}, failure);
-    if (!v) {
-        error = QStringLiteral("Reading the ID at %1 failed: %2.").arg(session.Where(), ReplyFailureText(failure));
-        return std::nullopt;
-    }
-    return v->value(Reg::HardwareId);
-}
-
 // The check on an open session, the record filled in as it goes.
 int CheckModule(ModuleSession& session, const CheckPlan& plan, bool hundredths, OutputWriter& out,
                 ProductionRecord& record)
 {
     QString error;
-    const std::optional<uint16_t> id = ReadModuleId(session, error);
+    const std::optional<uint16_t> id = session.ReadHardwareId(error);
     if (!id) {
         PrintError(error);
         record.reason = error;

@@ -169,6 +169,17 @@ PartialRead ModuleSession::ReadEach(const QList<uint16_t>& addresses)
     return read;
 }
 
+std::optional<uint16_t> ModuleSession::ReadHardwareId(QString& error)
+{
+    RtuReply failure;
+    const auto v = Read({Reg::HardwareId}, failure);
+    if (!v) {
+        error = QStringLiteral("Reading the ID at %1 failed: %2.").arg(Where(), ReplyFailureText(failure));
+        return std::nullopt;
+    }
+    return v->value(Reg::HardwareId);
+}
+
 RtuReply ModuleSession::ReadBlock(uint16_t first, uint16_t count)
 {
     return master.Transact(ReadRequest(static_cast<uint8_t>(station), first, count));

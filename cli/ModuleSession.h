@@ -65,6 +65,8 @@ public:
     // Any registers in one request (read-reg), beside the map.
     RtuReply ReadBlock(uint16_t first, uint16_t count);
     RtuReply WriteRegister(uint16_t address, uint16_t value);
+    // The module's ID (Reg::HardwareId); none with the sentence that says why.
+    std::optional<uint16_t> ReadHardwareId(QString& error);
 
     // The station byte requests carry; the module moves when its station is written.
     int Station() const { return station; }

@@ -8,26 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// A channel's requests and the fields their replies fill.
-struct ChannelRequests
-{
-    RequestButton readOffset, readChannel, writeOffset;
-    Field offsetField, channelField;
-};
-
-ChannelRequests RequestsOf(int channel)
-{
-    using namespace ModuleRequest;
-    using namespace ShownField;
-    if (channel == 2)
-        return {kReadChannel2Offset, kReadChannel2, kWriteChannel2Offset, kChannel2Offset, kChannel2Reading};
-    return {kReadChannel1Offset, kReadChannel1, kWriteChannel1Offset, kChannel1Offset, kChannel1Reading};
-}
-
-} // namespace
-
 CalibrationRun::CalibrationRun(const ToolSources& s) : sources(s), turn(*s.line, s.seams)
 {
     connect(&turn, &RequestTurn::Finished, this, &CalibrationRun::OnFinished);
@@ -55,7 +35,7 @@ void CalibrationRun::Start(int ch, const QString& ref, int count)
     }
     step = readsIdFirst ? Step::ReadId : Step::ReadOffset;
     emit StepStarted(step);
-    Issue(readsIdFirst ? ModuleRequest::kReadId : RequestsOf(channel).readOffset);
+    Issue(readsIdFirst ? ModuleRequest::kReadId : ChannelRequestsOf(channel).readOffset);
 }
 
 void CalibrationRun::Cancel()
@@ -124,7 +104,7 @@ void CalibrationRun::OnFinished(const TurnResult& result)
         Fail(Failure::BadReply, calculated); // empty until the readings are taken
         return;
     }
-    const ChannelRequests b = RequestsOf(channel);
+    const ChannelRequests b = ChannelRequestsOf(channel);
 
     switch (step) {
     case Step::ReadId: {

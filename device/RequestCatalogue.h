@@ -57,6 +57,26 @@ inline constexpr RequestButton kWriteParityCode     = RequestButton::Command60;
 inline constexpr RequestButton kWriteChannel1BValue = RequestButton::Command26; // the B value text of channel 1
 inline constexpr RequestButton kWriteChannel2BValue = RequestButton::Command41; // the B value text of channel 2
 } // namespace ModuleRequest
+
+// One channel's requests as the calibrations make them, and the fields their
+// replies fill.
+struct ChannelRequests
+{
+    RequestButton readChannel, readOffset, writeOffset, readResistance, readBValue, writeBValue;
+    Field channelField, offsetField, resistanceField, bValueField;
+};
+
+// Channel 2's, else channel 1's.
+constexpr ChannelRequests ChannelRequestsOf(int channel)
+{
+    using namespace ModuleRequest;
+    using namespace ShownField;
+    if (channel == 2)
+        return {kReadChannel2,     kReadChannel2Offset, kWriteChannel2Offset, kReadResistance2, kReadChannel2BValue,
+                kWriteChannel2BValue, kChannel2Reading, kChannel2Offset,     kResistance2,     kBValue2};
+    return {kReadChannel1,     kReadChannel1Offset, kWriteChannel1Offset, kReadResistance1, kReadChannel1BValue,
+            kWriteChannel1BValue, kChannel1Reading, kChannel1Offset,     kResistance1,     kBValue1};
+}
 // clang-format on
 
 // What the buttons read from the window at the moment of the click.

@@ -4,25 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-struct ChannelRequests
-{
-    RequestButton readResistance, readB, writeB;
-    Field resistanceField, bField;
-};
-
-ChannelRequests RequestsOf(int channel)
-{
-    using namespace ModuleRequest;
-    using namespace ShownField;
-    if (channel == 2)
-        return {kReadResistance2, kReadChannel2BValue, kWriteChannel2BValue, kResistance2, kBValue2};
-    return {kReadResistance1, kReadChannel1BValue, kWriteChannel1BValue, kResistance1, kBValue1};
-}
-
-} // namespace
-
 TwoPointRun::TwoPointRun(const ToolSources& sources)
     : requests(sources), offsetRun(std::make_unique<CalibrationRun>(sources))
 {
@@ -107,7 +88,7 @@ void TwoPointRun::Enter(Step next)
     emit StepStarted(step);
 }
 
-void TwoPointRun::ReadResistance() { requests.Issue(RequestsOf(channel).readResistance); }
+void TwoPointRun::ReadResistance() { requests.Issue(ChannelRequestsOf(channel).readResistance); }
 
 void TwoPointRun::OnProblem(ToolRequests::Problem p)
 {
@@ -119,7 +100,7 @@ void TwoPointRun::OnProblem(ToolRequests::Problem p)
 
 void TwoPointRun::OnAnswered(int32_t code, const QByteArray& reply)
 {
-    const ChannelRequests r = RequestsOf(channel);
+    const ChannelRequests r = ChannelRequestsOf(channel);
     const auto read = [&](Field field) { return requests.Read(code, reply, field); };
     switch (step) {
     case Step::ReadId: {
@@ -170,11 +151,11 @@ void TwoPointRun::OnAnswered(int32_t code, const QByteArray& reply)
             return;
         }
         Enter(Step::ReadB);
-        requests.Issue(r.readB);
+        requests.Issue(r.readBValue);
         return;
     }
     case Step::ReadB: {
-        const std::optional<Reading> b = read(r.bField);
+        const std::optional<Reading> b = read(r.bValueField);
         if (!b) {
             OnProblem(ToolRequests::Problem::BadReply);
             return;
@@ -184,16 +165,16 @@ void TwoPointRun::OnAnswered(int32_t code, const QByteArray& reply)
         Enter(Step::WriteB);
         FieldTexts texts;
         (channel == 2 ? texts.Array_type_CH2 : texts.Array_type_CH1) = QString::number(outcome.result.bRegister);
-        requests.Issue(r.writeB, texts);
+        requests.Issue(r.writeBValue, texts);
         return;
     }
     case Step::WriteB:
         // The echo was compared with the request: the module took the value.
         Enter(Step::ReadBackB);
-        requests.Issue(r.readB);
+        requests.Issue(r.readBValue);
         return;
     case Step::ReadBackB: {
-        const std::optional<Reading> b = read(r.bField);
+        const std::optional<Reading> b = read(r.bValueField);
         if (!b) {
             OnProblem(ToolRequests::Problem::BadReply);
             return;

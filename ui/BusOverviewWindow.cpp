@@ -4,7 +4,6 @@
 
 #include "RegisterMap.h"
 #include "ReplyDecoder.h"
-#include "RequestCycle.h"
 #include "TrendSchedule.h"
 
 #include <QCloseEvent>
@@ -41,14 +40,13 @@ constexpr int kMostFollowed = TrendSchedule::kMaxStations;
 
 } // namespace
 
-BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, RequestCycle& cycle, QWidget* parent)
+BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, QWidget* parent)
     : QWidget(parent, Qt::Window), lineShape(sources.lineShape), setStation(sources.setStation)
 {
     setObjectName(QStringLiteral("BusOverviewWindow"));
     sweep = std::make_unique<BusSweep>(*sources.line, sources.seams, modules);
     sweep->SetLineShape(lineShape);
     sweep->SetHundredths(sources.hundredths);
-    Q_UNUSED(cycle); // the sweep hears the line's bytes through its request line
 
     firstBox = new QSpinBox;
     firstBox->setObjectName(QStringLiteral("firstBox"));

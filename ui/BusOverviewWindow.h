@@ -21,15 +21,14 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-class RequestCycle;
 
 class BusOverviewWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // Reads the line's shape and types a chosen station through the sources; hears
-    // the line's bytes from the cycle.
-    BusOverviewWindow(const ToolSources& sources, RequestCycle& cycle, QWidget* parent = nullptr);
+    // Reads the line's shape and types a chosen station through the sources; the
+    // sweep sends and hears the line through the sources' request line.
+    explicit BusOverviewWindow(const ToolSources& sources, QWidget* parent = nullptr);
     ~BusOverviewWindow() override;
 
     BusSweep& Sweep() { return *sweep; }

@@ -22,7 +22,7 @@ ParameterFilesMenu::ParameterFilesMenu(const ToolSources& s, QWidget* o, std::un
     connect(loadAction, &QAction::triggered, this, [this] { Window()->StartLoad(); });
 }
 
-ParameterFilesMenu::~ParameterFilesMenu() = default;
+ParameterFilesMenu::~ParameterFilesMenu() { delete shown; }
 
 ParameterFilesWindow* ParameterFilesMenu::Window()
 {

@@ -6,6 +6,7 @@
 #include "ToolSources.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class ParameterFilesWindow;
@@ -20,6 +21,8 @@ public:
     // owner: the main window, over which the window opens. files: null for the
     // desktop's file dialogs.
     ParameterFilesMenu(const ToolSources& sources, QWidget* owner, std::unique_ptr<FileChoice> files = nullptr);
+    // Takes its window along: the window uses the sources' request line, which
+    // the menu's maker may drop right after.
     ~ParameterFilesMenu() override;
 
     QAction* const saveAction;
@@ -33,6 +36,6 @@ private:
     const ToolSources sources;
     QWidget* const owner;
     std::unique_ptr<FileChoice> files;
-    ParameterFilesWindow* shown = nullptr;
+    QPointer<ParameterFilesWindow> shown;
     WindowRecords* records = nullptr;
 };

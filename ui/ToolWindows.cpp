@@ -7,6 +7,7 @@
 #include "LineMonitorWindow.h"
 #include "MainMenuBar.h"
 #include "PComm.h"
+#include "ParameterFilesMenu.h"
 #include "RecordsWindow.h"
 #include "TrendWindow.h"
 #include "frmMain.h"
@@ -64,7 +65,9 @@ ToolWindows::ToolWindows(frmMain& window, const Seams& seams)
 
 ToolWindows::~ToolWindows()
 {
-    // The windows listen to the line: they go first.
+    // The windows listen to the line and keep records here: they go first (the
+    // main window would delete its children only after its members).
+    delete parameterFiles;
     delete trend;
     delete calibration;
     delete lineMonitor;
@@ -90,6 +93,14 @@ void ToolWindows::AddLineWindows(MainMenuBar& bar)
         monitorAction->setText(tr("线路监视…"));
         overviewAction->setText(tr("模块总览…"));
     });
+}
+
+void ToolWindows::AddParameterFiles(MainMenuBar& bar)
+{
+    parameterFiles = new ParameterFilesMenu(sources, owner);
+    bar.AddToFile(parameterFiles->saveAction);
+    bar.AddToFile(parameterFiles->loadAction);
+    parameterFiles->KeepRecordsIn(&records);
 }
 
 void ToolWindows::AddRecordsWindow(MainMenuBar& bar)
@@ -148,7 +159,7 @@ void ToolWindows::ShowBusOverview()
     if (!line.PortOpen())
         return;
     if (!busOverview) {
-        busOverview = new BusOverviewWindow(sources, cycle, owner);
+        busOverview = new BusOverviewWindow(sources, owner);
         connect(busOverview, &BusOverviewWindow::FollowInTrend, this, &ToolWindows::FollowInTrend);
     }
     Bring(busOverview);
@@ -169,3 +180,5 @@ LineMonitorWindow* ToolWindows::LineMonitor() const { return lineMonitor; }
 BusOverviewWindow* ToolWindows::BusOverview() const { return busOverview; }
 
 RecordsWindow* ToolWindows::RecordsShown() const { return recordsWindow; }
+
+ParameterFilesMenu* ToolWindows::ParameterFiles() const { return parameterFiles; }

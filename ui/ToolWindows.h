@@ -17,6 +17,7 @@ class BusOverviewWindow;
 class CalibrationWindow;
 class LineMonitorWindow;
 class MainMenuBar;
+class ParameterFilesMenu;
 class RecordsWindow;
 class RequestCycle;
 class TrendWindow;
@@ -38,6 +39,9 @@ public:
 
     // Puts "线路监视" and "模块总览" into the "串口" menu.
     void AddLineWindows(MainMenuBar& bar);
+    // Puts "保存参数…" and "载入参数…" into the "文件" menu; their window keeps
+    // its records with the others.
+    void AddParameterFiles(MainMenuBar& bar);
     // Puts "记录…" into the "文件" menu.
     void AddRecordsWindow(MainMenuBar& bar);
     // Where the window's tools keep their records (made on first use).
@@ -56,6 +60,8 @@ public:
     LineMonitorWindow* LineMonitor() const;
     BusOverviewWindow* BusOverview() const;
     RecordsWindow* RecordsShown() const;
+    // Null until added.
+    ParameterFilesMenu* ParameterFiles() const;
 
 private:
     RequestCycle& cycle;
@@ -68,5 +74,6 @@ private:
     QPointer<BusOverviewWindow> busOverview;
     WindowRecords records;
     QPointer<RecordsWindow> recordsWindow;
-    std::function<QString()> lineText; // the line as records name it
+    QPointer<ParameterFilesMenu> parameterFiles; // a child of the main window, taken down here
+    std::function<QString()> lineText;           // the line as records name it
 };

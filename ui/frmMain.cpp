@@ -10,7 +10,6 @@
 #include "MainStatusBar.h"
 #include "MainWindowLayout.h"
 #include "MakerAddress.h"
-#include "ParameterFilesMenu.h"
 #include "SongFont.h"
 #include "Twips.h"
 
@@ -132,10 +131,7 @@ frmMain::frmMain(Seams s, QWidget* parent)
     tools.AddLineWindows(*menuBar);
 
     // The parameter files and the two languages, in the menu bar around the client area.
-    auto* parameterFiles = new ParameterFilesMenu(tools.Sources(), this);
-    menuBar->AddToFile(parameterFiles->saveAction);
-    menuBar->AddToFile(parameterFiles->loadAction);
-    parameterFiles->KeepRecordsIn(&tools.Records());
+    tools.AddParameterFiles(*menuBar);
     tools.AddRecordsWindow(*menuBar);
     AddLanguageChoices(menuBar->Language(), ApplicationLanguage());
 

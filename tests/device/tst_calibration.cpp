@@ -5,6 +5,7 @@
 #include "FakeRequestLine.h"
 #include "FieldEncoding.h"
 #include "ManualClock.h"
+#include "PlayedReplies.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
 #include "ReplyDecoder.h"
@@ -180,13 +181,7 @@ private slots:
         connect(&run, &CalibrationRun::Failed,
                 [&](CalibrationRun::Failure f, const CalibrationResult&) { failures << f; });
         run.Start(1, reference, 1);
-        for (const QString& reply : replies) {
-            if (reply == u"silent")
-                clock.Advance(FakeRequestLine::kReplyWaitMs);
-            else
-                line.Reply(QString(reply).remove(u' ').toLatin1().constData());
-            clock.Advance(1);
-        }
+        PlayReplies(line, clock, replies);
         QCOMPARE(failures, QList<CalibrationRun::Failure>{failure});
         QCOMPARE(line.sent.size(), sent);
         QVERIFY(!run.Running());

@@ -5,6 +5,7 @@
 #include "FakeRequestLine.h"
 #include "ManualClock.h"
 #include "ModuleCheckRun.h"
+#include "PlayedReplies.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
 #include "ReplyDecoder.h"
@@ -17,29 +18,6 @@ Q_DECLARE_METATYPE(TwoPointRun::Failure)
 Q_DECLARE_METATYPE(ChannelVerdict)
 
 namespace {
-
-// Plays the replies one by one: "silent" lets the line's wait pass, "button"
-// has a main-window button send in between, anything else is a reply without CRC.
-void Play(FakeRequestLine& line, ManualClock& clock, const QStringList& replies)
-{
-    for (const QString& reply : replies) {
-        if (reply == u"silent")
-            clock.Advance(FakeRequestLine::kReplyWaitMs);
-        else if (reply == u"button")
-            line.PressButton(2, QStringLiteral("01 03 00 28 00 01"));
-        else
-            line.Reply(QString(reply).remove(u' ').toLatin1().constData());
-        clock.Advance(1);
-    }
-}
-
-int Writes(const FakeRequestLine& line)
-{
-    int n = 0;
-    for (const FakeRequestLine::Sent& s : line.sent)
-        n += s.request.startsWith(QStringLiteral("01 06"));
-    return n;
-}
 
 struct Bench
 {
@@ -126,7 +104,7 @@ private slots:
             }
             QCOMPARE(b.line.sent.size(), i + 1);
             QCOMPARE(b.line.sent[i].request, requests[i]);
-            Play(b.line, b.clock, {replies[i]});
+            PlayReplies(b.line, b.clock, {replies[i]});
         }
         QFETCH(QString, offsetAfter);
         QFETCH(QString, readingAfter);
@@ -187,15 +165,15 @@ private slots:
             errors << r.error;
         });
         b.run.TakeFirstPoint(1, firstBath, 1);
-        Play(b.line, b.clock, firstReplies);
+        PlayReplies(b.line, b.clock, firstReplies);
         QVERIFY(b.run.First());
         const qsizetype before = b.line.sent.size();
         b.run.TakeSecondPoint(secondBath, 1);
-        Play(b.line, b.clock, secondReplies);
+        PlayReplies(b.line, b.clock, secondReplies);
         QCOMPARE(failures, QList<TwoPointRun::Failure>{failure});
         QCOMPARE(errors, QList<TwoPointError>{error});
         QCOMPARE(b.line.sent.size() - before, sentInSecond);
-        QCOMPARE(Writes(b.line), writes);
+        QCOMPARE(WritesSent(b.line), writes);
         QVERIFY(!b.run.Running());
         QVERIFY(b.run.First()); // kept: the second bath can be taken again
     }
@@ -234,7 +212,7 @@ private slots:
             QCOMPARE(r.error, error);
         });
         b.run.TakeFirstPoint(1, bath, 3);
-        Play(b.line, b.clock, replies);
+        PlayReplies(b.line, b.clock, replies);
         QCOMPARE(failures, QList<TwoPointRun::Failure>{failure});
         QCOMPARE(b.line.sent.size(), sent);
         QVERIFY(!b.run.First());
@@ -288,7 +266,7 @@ private slots:
         connect(&check, &ModuleCheckRun::Done,
                 [&](const ChannelCheck& c1, const ChannelCheck& c2) { checks << c1 << c2; });
         check.Start(2500, 10, 2);
-        Play(line, clock, replies);
+        PlayReplies(line, clock, replies);
         QCOMPARE(checks.size(), 2);
         QTEST(checks[0].verdict, "verdict1");
         QTEST(checks[1].verdict, "verdict2");
@@ -297,7 +275,7 @@ private slots:
         QCOMPARE(line.sent[0].request,
                  hundredths ? QStringLiteral("01 03 00 3c 00 02") : QStringLiteral("01 03 00 28 00 02"));
         QCOMPARE(line.sent[1].request, QStringLiteral("01 03 00 50 00 02"));
-        QCOMPARE(Writes(line), 0);
+        QCOMPARE(WritesSent(line), 0);
         QVERIFY(!check.Running());
     }
 
@@ -311,7 +289,7 @@ private slots:
         QList<ToolRequests::Problem> problems;
         connect(&check, &ModuleCheckRun::Failed, [&](ToolRequests::Problem p) { problems << p; });
         check.Start(2500, 10, 1);
-        Play(line, clock, {"01030400FA00FA", "silent"});
+        PlayReplies(line, clock, {"01030400FA00FA", "silent"});
         QCOMPARE(problems, QList<ToolRequests::Problem>{ToolRequests::Problem::NoReply});
         QVERIFY(!check.Running());
     }

@@ -6,6 +6,7 @@
 #include "BusOverviewWindow.h"
 #include "LineMonitorWindow.h"
 #include "MainMenuBar.h"
+#include "OverviewSweep.h"
 #include "Prompt.h"
 #include "WindowOnSim.h"
 
@@ -51,23 +52,16 @@ private slots:
         QVERIFY(w->findChild<QAction*>(QStringLiteral("busOverviewAction"))->isEnabled());
         LineMonitorWindow& monitor = Open<LineMonitorWindow>("lineMonitorAction");
         BusOverviewWindow& overview = Open<BusOverviewWindow>("busOverviewAction");
-        overview.refreshBox->setValue(0);
-        overview.firstBox->setValue(1);
-        overview.lastBox->setValue(13);
-        overview.startButton->click();
-        QVERIFY2(QTest::qWaitFor([&] { return overview.startButton->isEnabled(); }, 60000),
-                 qPrintable(overview.statusLabel->text()));
+        QVERIFY2(SweepOnce(overview, 1, 13), qPrintable(overview.statusLabel->text()));
         QTableWidget* table = overview.moduleTable;
         QCOMPARE(table->rowCount(), 3);
-        QStringList stations;
         for (int row = 0; row < 3; ++row) {
-            stations << table->item(row, 0)->text();
             QVERIFY(!table->item(row, 1)->text().isEmpty()); // ID
             QVERIFY(!table->item(row, 2)->text().isEmpty()); // CH1
             QCOMPARE(table->item(row, 4)->text(), QStringLiteral("9600"));
             QVERIFY(!table->item(row, 7)->text().isEmpty()); // reply time
         }
-        QCOMPARE(stations, (QStringList{"3", "7", "12"}));
+        QCOMPARE(ListedStations(overview), (QStringList{"3", "7", "12"}));
 
         // A click aims the described buttons at the module.
         table->cellClicked(1, 0);

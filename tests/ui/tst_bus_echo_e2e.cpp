@@ -6,6 +6,7 @@
 #include "BusOverviewWindow.h"
 #include "CalibrationWindow.h"
 #include "MainMenuBar.h"
+#include "OverviewSweep.h"
 #include "ReplyDecoder.h"
 #include "TrendWindow.h"
 #include "WindowOnSim.h"
@@ -45,17 +46,9 @@ private slots:
     {
         emit w->MenuBar()->Port()->aboutToShow(); // the overview's entry follows the port
         BusOverviewWindow& overview = on.Open<BusOverviewWindow>("busOverviewAction");
-        overview.refreshBox->setValue(0);
-        overview.firstBox->setValue(1);
-        overview.lastBox->setValue(13);
-        overview.startButton->click();
-        QVERIFY2(QTest::qWaitFor([&] { return overview.startButton->isEnabled(); }, 60000),
-                 qPrintable(overview.statusLabel->text()));
+        QVERIFY2(SweepOnce(overview, 1, 13), qPrintable(overview.statusLabel->text()));
         QTableWidget* table = overview.moduleTable;
-        QStringList stations;
-        for (int row = 0; row < table->rowCount(); ++row)
-            stations << table->item(row, 0)->text();
-        QCOMPARE(stations, (QStringList{"3", "7", "12"}));
+        QCOMPARE(ListedStations(overview), (QStringList{"3", "7", "12"}));
         for (int row = 0; row < table->rowCount(); ++row) {
             QVERIFY(!table->item(row, 1)->text().isEmpty()); // ID
             QVERIFY(!table->item(row, 2)->text().isEmpty()); // CH1

@@ -62,7 +62,7 @@ struct Fixture
                                     return LineShape{9600, false, LineCode::StopBits::One};
                                 },
                             .setStation = [this](const QString& s) { typedStation = s; }};
-        window = std::make_unique<BusOverviewWindow>(sources, *cycle);
+        window = std::make_unique<BusOverviewWindow>(sources);
         window->show();
     }
     ~Fixture()

@@ -5,6 +5,7 @@
 #include "FakeRequestLine.h"
 #include "LanguageSwitcher.h"
 #include "ManualClock.h"
+#include "PlayedReplies.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
 
@@ -20,26 +21,6 @@
 Q_DECLARE_METATYPE(KeepOutcome)
 
 namespace {
-
-// Plays replies (without CRC); "silent" lets the line's wait pass.
-void Play(FakeRequestLine& line, ManualClock& clock, const QStringList& replies)
-{
-    for (const QString& reply : replies) {
-        if (reply == u"silent")
-            clock.Advance(FakeRequestLine::kReplyWaitMs);
-        else
-            line.Reply(reply.toLatin1().constData());
-        clock.Advance(1);
-    }
-}
-
-int Writes(const FakeRequestLine& line)
-{
-    int n = 0;
-    for (const FakeRequestLine::Sent& s : line.sent)
-        n += s.request.startsWith(QStringLiteral("01 06"));
-    return n;
-}
 
 // "offset1 0.00->-0.20" per value of a record.
 QStringList Values(const ProductionRecord& r)
@@ -129,14 +110,14 @@ private slots:
         QVERIFY(!b.w.secondPointButton->isEnabled()); // no first point yet
         b.w.firstPointButton->click();
         QVERIFY(!b.w.modeBox->isEnabled());
-        Play(b.line, b.clock, kIce);
+        PlayReplies(b.line, b.clock, kIce);
         QCOMPARE(b.w.ohms1Label->text(), QStringLiteral("33621.0"));
         QVERIFY2(b.w.statusLabel->text().contains(QStringLiteral("第一点已取")), qPrintable(b.w.statusLabel->text()));
-        QCOMPARE(Writes(b.line), 0);
+        QCOMPARE(WritesSent(b.line), 0);
         QVERIFY(b.w.secondPointButton->isEnabled());
 
         b.w.secondPointButton->click();
-        Play(b.line, b.clock, kWarm);
+        PlayReplies(b.line, b.clock, kWarm);
         QCOMPARE(b.w.ohms2Label->text(), QStringLiteral("2486.0"));
         QCOMPARE(b.w.bBeforeLabel->text(), QStringLiteral("3800"));
         QCOMPARE(b.w.newBLabel->text(), QStringLiteral("3950"));
@@ -145,7 +126,7 @@ private slots:
         QCOMPARE(b.w.afterLabel->text(), QStringLiteral("60"));
         QVERIFY2(b.w.statusLabel->text().contains(QStringLiteral("3950")), qPrintable(b.w.statusLabel->text()));
         QCOMPARE(b.line.sent[7].request, QStringLiteral("01 06 02 58 0F 6E"));
-        QCOMPARE(Writes(b.line), 2);
+        QCOMPARE(WritesSent(b.line), 2);
         QVERIFY(!b.w.secondPointButton->isEnabled()); // used: the next starts in the first bath
         QVERIFY(b.w.modeBox->isEnabled());
         QVERIFY(b.prompt.messages.isEmpty());
@@ -194,11 +175,11 @@ private slots:
         b.KeepRecords();
         b.TwoPoints(first, second);
         b.w.firstPointButton->click();
-        Play(b.line, b.clock, kIce);
+        PlayReplies(b.line, b.clock, kIce);
         b.w.secondPointButton->click();
-        Play(b.line, b.clock, replies);
+        PlayReplies(b.line, b.clock, replies);
         QVERIFY2(b.w.statusLabel->text().contains(said), qPrintable(b.w.statusLabel->text()));
-        QCOMPARE(Writes(b.line), 0);
+        QCOMPARE(WritesSent(b.line), 0);
         QVERIFY(b.w.firstPointButton->isEnabled());
         QVERIFY(b.w.secondPointButton->isEnabled()); // the first point is kept: try the second bath again
         QVERIFY(b.prompt.messages.isEmpty());
@@ -221,7 +202,7 @@ private slots:
         Bench b;
         b.TwoPoints(QStringLiteral("0"), QStringLiteral("60"));
         b.w.firstPointButton->click();
-        Play(b.line, b.clock, kIce);
+        PlayReplies(b.line, b.clock, kIce);
         QVERIFY(b.w.secondPointButton->isEnabled());
         b.w.channelBox->setCurrentIndex(1);
         QVERIFY(!b.w.secondPointButton->isEnabled());
@@ -271,7 +252,7 @@ private slots:
         if (twoPoints) {
             b.TwoPoints(QStringLiteral("0"), QStringLiteral("60"));
             b.w.firstPointButton->click();
-            Play(b.line, b.clock, kIce);
+            PlayReplies(b.line, b.clock, kIce);
             QVERIFY(b.records.isEmpty());
             b.w.secondPointButton->click();
         } else {
@@ -279,7 +260,7 @@ private slots:
             b.w.readingsBox->setValue(1);
             b.w.startButton->click();
         }
-        Play(b.line, b.clock, replies);
+        PlayReplies(b.line, b.clock, replies);
         QCOMPARE(b.records.size(), 1);
         const ProductionRecord& r = b.records[0];
         QTEST(r.passed, "passed");
@@ -374,17 +355,18 @@ private slots:
         b.w.referenceEdit->setText(QStringLiteral("25"));
         b.w.readingsBox->setValue(1);
         b.w.startButton->click();
-        Play(b.line, b.clock, {"0103023A7F", "0103020000", "01030200FA", "010601F40000", "0103020000", "01030200FA"});
+        PlayReplies(b.line, b.clock,
+                    {"0103023A7F", "0103020000", "01030200FA", "010601F40000", "0103020000", "01030200FA"});
         QVERIFY(b.records.isEmpty()); // the record waits for the check
         QVERIFY(!b.w.startButton->isEnabled());
         QCOMPARE(b.line.sent.size(), 7);
         QCOMPARE(b.line.sent[6].request, QStringLiteral("01 03 00 28 00 02"));
-        Play(b.line, b.clock, checkReplies);
+        PlayReplies(b.line, b.clock, checkReplies);
         QVERIFY2(b.w.checkLabel->text().contains(shown), qPrintable(b.w.checkLabel->text()));
         QCOMPARE(b.records.size(), 1);
         QCOMPARE(b.records[0].passed, passed);
         QCOMPARE(b.records[0].reason, reason);
-        QCOMPARE(Writes(b.line), 1); // the check writes nothing
+        QCOMPARE(WritesSent(b.line), 1); // the check writes nothing
         QVERIFY(b.w.startButton->isEnabled());
         // The calibration's own words stay in the status.
         QVERIFY2(b.w.statusLabel->text().contains(language == Language::Chinese ? QStringLiteral("校准完成")

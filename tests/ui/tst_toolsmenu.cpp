@@ -3,8 +3,11 @@
 // the window is read from it at the moment they ask.
 
 #include "CalibrationWindow.h"
+#include "LineMonitorWindow.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
+#include "ParameterFilesMenu.h"
+#include "ParameterFilesWindow.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
 #include "TrendWindow.h"
@@ -15,8 +18,25 @@
 #include <QLineEdit>
 
 #include <QAction>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+namespace {
+
+// Port 1 in memory for the window's port list while the test runs.
+struct OnePort
+{
+    OnePort()
+    {
+        backend->AddPort(1);
+        PComm::UseBackend(backend);
+    }
+    ~OnePort() { PComm::UseBackend(nullptr); }
+    std::shared_ptr<MemorySerialBackend> backend = std::make_shared<MemorySerialBackend>();
+};
+
+} // namespace
 
 class tst_toolsmenu : public QObject
 {
@@ -25,9 +45,7 @@ class tst_toolsmenu : public QObject
 private slots:
     void menuOpensEachToolOnce()
     {
-        auto backend = std::make_shared<MemorySerialBackend>();
-        backend->AddPort(1);
-        PComm::UseBackend(backend);
+        OnePort port;
         ManualClock clock;
         RecordingPrompt prompt;
         {
@@ -48,14 +66,40 @@ private slots:
             clock.Advance(3000);
             QVERIFY(prompt.messages.isEmpty());
         }
-        PComm::UseBackend(nullptr);
+    }
+
+    // The tools' request line and records live in ToolWindows, a member of the
+    // main window; the windows over them are the main window's children, which
+    // Qt would delete only after the members. They must be gone first.
+    void windowsGoBeforeTheLineTheyUse()
+    {
+        OnePort port;
+        ManualClock clock;
+        RecordingPrompt prompt;
+        QList<QPointer<QWidget>> shown;
+        int leftWhenLineWent = -1;
+        {
+            frmMain w(clock.MakeSeams(&prompt));
+            QVERIFY(w.Tools().ParameterFiles());
+            shown << w.Tools().ParameterFiles()->Window();
+            w.Tools().ShowTrend();
+            w.Tools().ShowCalibration();
+            w.Tools().ShowLineMonitor();
+            shown << w.Tools().Trend() << w.Tools().Calibration() << w.Tools().LineMonitor();
+            for (const QPointer<QWidget>& window : shown)
+                QVERIFY(window);
+            // Emitted once ToolWindows' members, the line among them, are gone.
+            connect(&w.Tools(), &QObject::destroyed, this, [&] {
+                leftWhenLineWent =
+                    int(std::count_if(shown.cbegin(), shown.cend(), [](const auto& p) { return !p.isNull(); }));
+            });
+        }
+        QCOMPARE(leftWhenLineWent, 0);
     }
 
     void sourcesReadTheWindowWhenAsked()
     {
-        auto backend = std::make_shared<MemorySerialBackend>();
-        backend->AddPort(1);
-        PComm::UseBackend(backend);
+        OnePort port;
         ManualClock clock;
         RecordingPrompt prompt;
         {
@@ -99,7 +143,6 @@ private slots:
             QVERIFY(!sources.followLine(LineCodes{LineCode::CodeOfBaud(38400), 1, 1}));
             QVERIFY(!w.oComm()->PortOpen());
         }
-        PComm::UseBackend(nullptr);
     }
 };
 
