@@ -307,7 +307,8 @@ private slots:
         b.w.referenceEdit->setText(QStringLiteral("25"));
         b.w.readingsBox->setValue(1);
         b.w.startButton->click();
-        Play(b.line, b.clock, {"0103023A7F", "0103020000", "01030200FD", "010601F4FFE2", "010302FFE2", "01030200FA"});
+        PlayReplies(b.line, b.clock,
+                    QStringList{"0103023A7F", "0103020000", "01030200FD", "010601F4FFE2", "010302FFE2", "01030200FA"});
         QCOMPARE(b.records.size(), 1);
         QVERIFY(pending);
         QVERIFY2(b.w.statusLabel->text().contains(u"正在保存记录"), qPrintable(b.w.statusLabel->text()));
