@@ -24,6 +24,8 @@ bool Backend::HungUp(int) { return false; }
 
 int Backend::Reopen(int) { return SIO_OK; }
 
+bool Backend::WatchActivity(int, std::function<void()>) { return false; }
+
 void UseBackend(std::shared_ptr<Backend> backend) { current() = std::move(backend); }
 
 Backend& CurrentBackend()
@@ -58,4 +60,8 @@ int sio_write(int port, const char* buf, int len) { return CurrentBackend().Writ
 
 SerialError PComm::LastError(int port) { return CurrentBackend().LastError(port); }
 bool PComm::HungUp(int port) { return CurrentBackend().HungUp(port); }
+bool PComm::WatchActivity(int port, std::function<void()> wake)
+{
+    return CurrentBackend().WatchActivity(port, std::move(wake));
+}
 int PComm::Reopen(int port) { return CurrentBackend().Reopen(port); }

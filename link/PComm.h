@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace PComm {
@@ -68,6 +69,10 @@ public:
     // Opens a hung-up port's device again with the settings it had; SIO_OK when
     // the port is in use again (or never hung up).
     virtual int Reopen(int port);
+    // Calls `wake` whenever something may have happened on the open port that a
+    // read would see (bytes arrived, the line failed), until the port closes; true
+    // when the backend can tell. Without it the port must be polled without pause.
+    virtual bool WatchActivity(int port, std::function<void()> wake);
 };
 
 // Chooses the backend; without a choice the Qt Serial Port backend is made on first use.
@@ -76,9 +81,10 @@ Backend& CurrentBackend();
 
 // Why the last call on the port failed, from the current backend.
 SerialError LastError(int port);
-// The current backend's HungUp and Reopen.
+// The current backend's HungUp, Reopen and WatchActivity.
 bool HungUp(int port);
 int Reopen(int port);
+bool WatchActivity(int port, std::function<void()> wake);
 
 } // namespace PComm
 

@@ -20,6 +20,7 @@ constexpr qint64 kReadBufferBytes = 64 * 1024;
 struct QtSerialBackend::Line
 {
     QSerialPort port;
+    std::function<void()> wake; // told of bytes and errors on the port, when watched
     uint32_t writeTimeoutMs = 500;
     bool hungUp = false; // the device went away; port is closed, its settings kept
 };
@@ -96,6 +97,16 @@ int QtSerialBackend::Open(int port)
     line->port.setReadBufferSize(kReadBufferBytes);
     if (!OpenDevice(port, *line, path))
         return SIO_OPENFAIL;
+    Line* watched = line.get();
+    const auto tell = [watched] {
+        if (watched->wake)
+            watched->wake();
+    };
+    QObject::connect(&line->port, &QSerialPort::readyRead, tell);
+    QObject::connect(&line->port, &QSerialPort::errorOccurred, [tell](QSerialPort::SerialPortError e) {
+        if (e != QSerialPort::NoError)
+            tell();
+    });
     lines.emplace(port, std::move(line));
     recordSuccess(port);
     return SIO_OK;
@@ -299,7 +310,19 @@ int QtSerialBackend::Reopen(int port)
         return SIO_OPENFAIL;
     line->hungUp = false;
     recordSuccess(port);
+    // Bytes may have come with the device; a watcher looks at once.
+    if (line->wake)
+        line->wake();
     return SIO_OK;
+}
+
+bool QtSerialBackend::WatchActivity(int port, std::function<void()> wake)
+{
+    Line* line = find(port);
+    if (!line)
+        return false;
+    line->wake = std::move(wake);
+    return true;
 }
 
 int QtSerialBackend::Write(int port, const char* buf, int len)

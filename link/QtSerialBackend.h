@@ -35,6 +35,7 @@ public:
     void RefreshPorts() override;
     bool HungUp(int port) override;
     int Reopen(int port) override;
+    bool WatchActivity(int port, std::function<void()> wake) override;
 
 private:
     struct Line;

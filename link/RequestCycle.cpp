@@ -78,6 +78,7 @@ bool RequestCycle::GiveUpToolReply(int ms)
         return false;
     giveUp = GiveUp::AtNextPoll;
     listenOutMs = ms;
+    pollTimer->Rouse(); // the give-up is taken at the next poll, which a dozing timer would skip
     return true;
 }
 
@@ -100,7 +101,11 @@ void RequestCycle::OnPolled()
 {
     const uint32_t now = seams.GetTickCount();
     switch (giveUp) {
-    case GiveUp::No: return;
+    case GiveUp::No:
+        // Nothing is being gathered or listened out: the poll sleeps until the port stirs.
+        if (port && port->PollIdle())
+            pollTimer->Doze();
+        return;
     case GiveUp::AtNextPoll:
         if (ReplyBegun()) {
             giveUp = GiveUp::No; // the reply has begun: it is awaited whole

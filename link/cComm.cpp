@@ -84,6 +84,10 @@ int32_t cComm::OpenComm(int32_t ComPort, int32_t Baudrate, int32_t StopBit, int3
     }
     portOpen = true;
     lineLost = false;
+    activityWatched = PComm::WatchActivity(portNo, [this] {
+        if (oTimer)
+            oTimer->Rouse();
+    });
     if (oTimer)
         oTimer->start();
     return 0;
@@ -111,11 +115,16 @@ int32_t cComm::LineRate() const { return portOpen ? static_cast<int32_t>(std::ma
 
 bool cComm::LineGone() const { return portOpen && PComm::HungUp(portNo); }
 
+bool cComm::PollIdle() const { return RecvIdle && (!portOpen || lineLost || activityWatched); }
+
 bool cComm::ReopenLine()
 {
     if (!portOpen || PComm::Reopen(portNo) != PComm::SIO_OK)
         return false;
     lineLost = false;
+    // A gone line let the poll sleep; the device back may have bytes already.
+    if (oTimer)
+        oTimer->Rouse();
     return true;
 }
 
@@ -123,6 +132,7 @@ void cComm::CloseComm()
 {
     sio_close(portNo);
     portOpen = false;
+    activityWatched = false;
 }
 
 void cComm::SendData(const QByteArray& arrData)

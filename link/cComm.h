@@ -46,6 +46,10 @@ public:
     bool ReopenLine();
     // The open port's rate as the library reports it; 0 while closed or unknown.
     int32_t LineRate() const;
+    // Polls would do nothing until the port reports activity, which rouses the
+    // poll timer: no frame is being gathered, and the port is closed, gone, or
+    // tells when bytes arrive. The owner of the timer decides whether it dozes.
+    bool PollIdle() const;
 
 signals:
     void OnComm();
@@ -72,6 +76,7 @@ private:
 
     bool portOpen = false;
     bool lineLost = false;
+    bool activityWatched = false; // the open port rouses the poll timer when bytes arrive
     int32_t portNo = 1;
     int16_t BaudCode = 12;
     int16_t ParityCode = 0;

@@ -11,15 +11,28 @@ public:
     void start() override
     {
         active = true;
+        dozing = false;
         due = clock.elapsed + static_cast<uint64_t>(std::max(period, 1));
         order = ++clock.sequence;
     }
-    void stop() override { active = false; }
+    void stop() override
+    {
+        active = false;
+        dozing = false;
+    }
     bool isActive() const override { return active; }
+    // A dozing timer's ticks pass on its grid without firing.
+    void Doze() override
+    {
+        if (active)
+            dozing = true;
+    }
+    void Rouse() override { dozing = false; }
 
     ManualClock& clock;
     int period = 0;
     bool active = false;
+    bool dozing = false;
     uint64_t due = 0;   // in the clock's unwrapped milliseconds
     uint64_t order = 0; // when it became due last, to order simultaneous timers
 };
@@ -45,7 +58,8 @@ void ManualClock::FireDue()
             return;
         next->due += static_cast<uint64_t>(std::max(next->period, 1));
         next->order = ++sequence;
-        emit next->Timer();
+        if (!next->dozing)
+            emit next->Timer();
     }
 }
 

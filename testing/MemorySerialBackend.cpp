@@ -9,7 +9,17 @@ using namespace PComm;
 
 MemorySerialBackend::Port& MemorySerialBackend::AddPort(int number) { return ports[number]; }
 
-void MemorySerialBackend::RemovePort(int number) { ports.erase(number); }
+void MemorySerialBackend::RemovePort(int number)
+{
+    const auto it = ports.find(number);
+    if (it == ports.end())
+        return;
+    // The watcher of an open port learns of it at its next read.
+    const std::function<void()> wake = std::move(it->second.wake);
+    ports.erase(it);
+    if (wake)
+        wake();
+}
 
 MemorySerialBackend::Port* MemorySerialBackend::Find(int number)
 {
@@ -55,6 +65,7 @@ int MemorySerialBackend::Close(int port)
         return SIO_BADPORT;
     ++p->closeCalls;
     p->isOpen = false;
+    p->wake = nullptr;
     return SIO_OK;
 }
 
@@ -190,7 +201,17 @@ int MemorySerialBackend::Reopen(int port)
         return SIO_OPENFAIL;
     p->hungUp = false;
     p->lastError = {};
+    p->Stir();
     return SIO_OK;
+}
+
+bool MemorySerialBackend::WatchActivity(int port, std::function<void()> wake)
+{
+    Port* p = openPort(port);
+    if (!tellsActivity || !p)
+        return false;
+    p->wake = std::move(wake);
+    return true;
 }
 
 QString MemorySerialBackend::DeviceName(int port)

@@ -38,13 +38,28 @@ public:
 
         SerialError lastError; // what LastError answers
 
-        void Feed(const QByteArray& bytes) { incoming += bytes; }
+        void Feed(const QByteArray& bytes)
+        {
+            incoming += bytes;
+            Stir();
+        }
         // The device hangs up under the open port (unplugged), or is back (plugged in again).
         bool hungUp = false;
         bool present = true; // false while unplugged: Reopen fails
-        void Unplug() { hungUp = true, present = false, incoming.clear(); }
+        void Unplug()
+        {
+            hungUp = true, present = false, incoming.clear();
+            Stir();
+        }
         void PlugBackIn() { present = true; }
         int reads = 0; // reads that reached the device
+
+        std::function<void()> wake; // the watcher of an open port, when the backend tells activity
+        void Stir()
+        {
+            if (wake)
+                wake();
+        }
 
     private:
         static SerialError scripted(SerialErrorKind kind, const QString& text)
@@ -52,6 +67,10 @@ public:
             return {kind, {}, text.isEmpty() ? SerialErrorKindName(kind) : text, {}, {}};
         }
     };
+
+    // WatchActivity is taken up: Feed and Unplug wake an open port's watcher.
+    // Off by default, so that ports are polled without pause.
+    bool tellsActivity = false;
 
     // Adds a port (or returns the one with that number).
     Port& AddPort(int number);
@@ -77,6 +96,7 @@ public:
     QList<int> PortNumbers() override;
     bool HungUp(int port) override;
     int Reopen(int port) override;
+    bool WatchActivity(int port, std::function<void()> wake) override;
 
 private:
     Port* openPort(int number);
