@@ -41,6 +41,31 @@ class CountersLabel : public QLabel
 public:
     explicit CountersLabel(MainStatusBar* bar) : QLabel(bar), bar(bar) {}
 
+    // The counts change with every frame. The label keeps the widest size it has
+    // needed, fixed, so that a new count repaints the label alone instead of
+    // laying the whole bar out and painting it again. It is measured only when
+    // the text takes another shape (a count gains a digit, the language changes),
+    // with every digit its widest, so that no count is ever cut; `fit` sizes it
+    // to the text anew.
+    void ShowCounts(const QString& text, bool fit)
+    {
+        if (fit)
+            widestDigit = QChar();
+        QString shape = text;
+        for (QChar& c : shape)
+            if (c.isDigit())
+                c = WidestDigit();
+        if (fit || shape != measuredShape) {
+            measuredShape = shape;
+            setText(shape);
+            const QSize needed = sizeHint();
+            const QSize size = fit ? needed : QSize(std::max(minimumWidth(), needed.width()), needed.height());
+            if (size != minimumSize() || size != maximumSize())
+                setFixedSize(size);
+        }
+        setText(text);
+    }
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -49,7 +74,21 @@ protected:
     }
 
 private:
+    QChar WidestDigit()
+    {
+        if (widestDigit.isNull()) {
+            const QFontMetrics fm = fontMetrics();
+            widestDigit = QLatin1Char('0');
+            for (char d = '1'; d <= '9'; ++d)
+                if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widestDigit))
+                    widestDigit = QLatin1Char(d);
+        }
+        return widestDigit;
+    }
+
     MainStatusBar* bar;
+    QChar widestDigit;
+    QString measuredShape;
 };
 
 MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
@@ -138,14 +177,14 @@ QString MainStatusBar::Line() const { return line->text(); }
 void MainStatusBar::SetCounts(const LineCounts& counts)
 {
     shownCounts = counts;
-    counters->setText(CountsTextOf(counts));
+    counters->ShowCounts(CountsTextOf(counts), false);
 }
 
 void MainStatusBar::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         SetTexts();
-        counters->setText(CountsTextOf(shownCounts));
+        counters->ShowCounts(CountsTextOf(shownCounts), true);
         if (lineClosed)
             line->setText(ClosedText());
         if (!hint.isEmpty())

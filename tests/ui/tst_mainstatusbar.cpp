@@ -8,6 +8,7 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include <QImage>
 #include <QLabel>
@@ -26,6 +27,18 @@ int InkedPixels(QWidget* w)
             inked += picture.pixel(x, y) != background;
     return inked;
 }
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -66,6 +79,39 @@ private slots:
             qPrintable(
                 QStringLiteral("%1 < %2").arg(notice->contentsRect().height()).arg(notice->fontMetrics().height())));
         QApplication::setFont(before);
+    }
+
+    // The counts change with every frame: a new count repaints the counters alone,
+    // without laying out and painting the rest of the bar, and is always shown whole.
+    void aNewCountRepaintsTheCountersAlone()
+    {
+        frmMain window(clock.MakeSeams(&prompt));
+        window.Form_Load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainStatusBar* bar = window.StatusBar();
+        auto* counters = bar->findChild<QLabel*>(QStringLiteral("statusCounters"));
+        auto* line = bar->findChild<QLabel*>(QStringLiteral("statusLine"));
+        QVERIFY(counters && line);
+        bar->SetCounts({.sent = 8, .accepted = 8});
+        QCoreApplication::processEvents();
+        const PaintCounter lineOnly(line), countersOnly(counters);
+        const QRect right = counters->geometry();
+        bar->SetCounts({.sent = 9, .accepted = 9});
+        QTRY_VERIFY(countersOnly.paints > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(lineOnly.paints, 0);
+        QCOMPARE(counters->geometry(), right);
+        QVERIFY(bar->CountsText().contains(QLatin1Char('9')));
+
+        // A count that needs more room gets it, and keeps it when it falls again.
+        for (const int sent : {123456, 7}) {
+            bar->SetCounts({.sent = sent, .accepted = sent, .dropped = sent});
+            QCoreApplication::processEvents();
+            QVERIFY2(counters->width() >= counters->sizeHint().width(), qPrintable(bar->CountsText()));
+            QVERIFY(counters->geometry().right() == right.right());
+        }
+        QVERIFY(counters->width() > right.width());
     }
 
 private:
