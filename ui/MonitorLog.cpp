@@ -1,5 +1,7 @@
 #include "MonitorLog.h"
 
+#include "LeanScrollBar.h"
+
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -7,6 +9,8 @@ MonitorLog::MonitorLog(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("txtMonitor"));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Every line moves the scroll bar; it paints again only where it changed.
+    setVerticalScrollBar(new LeanScrollBar(Qt::Vertical, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUndoRedoEnabled(false);

@@ -8,12 +8,79 @@
 #include "RecordingPrompt.h"
 #include "RequestCycle.h"
 
+#include <QPaintEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QWindow>
+
+namespace {
+
+// What the window shows of a widget now: its place in the window's backing store.
+QImage Shown(QWidget* w)
+{
+    QWidget* window = w->window();
+    const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+    return window->windowHandle()
+        ->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), at.width(), at.height())
+        .toImage();
+}
+
+// The regions a widget is asked to paint.
+struct PaintRects : QObject
+{
+    QList<QRegion> rects;
+    explicit PaintRects(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+} // namespace
 
 class tst_monitorlog : public QObject
 {
     Q_OBJECT
 private slots:
+    // Each line moves the scroll bar, which then paints only where it changed:
+    // what the window shows is at every step what a whole paint of it shows.
+    void theScrollBarShowsWhatAWholePaintShows()
+    {
+        MonitorLog log;
+        log.resize(300, 200);
+        log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        QScrollBar* bar = log.verticalScrollBar();
+        const PaintRects painted(bar);
+        int partial = 0;
+        for (int line = 1; line <= 300; ++line) {
+            log.AddMonitorLine(QStringLiteral("接收: \r\n01 03 04 00 FD 01 02 %1").arg(line));
+            QCoreApplication::processEvents();
+            if (line % 7 != 0 && line < 290)
+                continue;
+            const QImage shown = Shown(bar);
+            bar->repaint();
+            QCOMPARE(Shown(bar), shown);
+        }
+        for (const QRegion& r : painted.rects)
+            partial += r != QRegion(bar->rect());
+        QVERIFY(partial > 0);
+        // A long log keeps its handle at the bottom, at its least length: a new line
+        // paints at most the arrows (a style may draw them by the value's end).
+        const qsizetype before = painted.rects.size();
+        log.AddMonitorLine(QStringLiteral("发送: \r\n01 03 00 28 00 02"));
+        QCoreApplication::processEvents();
+        const QRegion arrowsOnly =
+            QRegion(bar->rect()) - QRegion(bar->rect().adjusted(0, bar->width(), 0, -bar->width()));
+        for (qsizetype i = before; i < painted.rects.size(); ++i)
+            QVERIFY((painted.rects[i] - arrowsOnly).isEmpty());
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
     void logAppendsAfterWhatItHolds()
     {
         MonitorLog log;
