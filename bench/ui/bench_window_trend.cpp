@@ -1,9 +1,10 @@
 // The live trend as a user runs it: the program's own start (splash, then the
 // main window), the port opened on the virtual module at 9600 bit/s, the trend
 // window opened from the menu ("实时曲线"), reading CH1 and CH2 every second.
-// First 10 s with the port open and nothing sent (the CPU share of holding the
-// line open). Over the period (default 60 s): CPU share of one core, resident and private
-// dirty memory at its end, the reads, and the threads of the process. Run it on
+// Over the period (default 60 s): CPU share of one core, resident and private
+// dirty memory at its end, the reads, and the threads of the process; then,
+// the trend stopped, 10 s with the port open and nothing sent (what holding
+// the line open costs). Run it on
 // a real display (./scripts/bench runs it under Xvfb); the platform is named.
 //   bench_window_trend [SECONDS]     default 60; ZRV_BENCH_SHORT=1: 5 s
 #include "BenchMode.h"
@@ -92,17 +93,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "port not opened or no trend in the menu\n");
         return 1;
     }
-    // The port open and nothing sent: what holding the line open costs.
-    const int quietSeconds = BenchCount(10, 2);
-    RunEvents(500);
-    const double quietCpuBefore = ProcFigures::CpuSeconds(getpid());
-    QElapsedTimer quietWall;
-    quietWall.start();
-    QTimer::singleShot(quietSeconds * 1000, &app, [] { QCoreApplication::exit(0); });
-    QApplication::exec();
-    const double quietShare =
-        (ProcFigures::CpuSeconds(getpid()) - quietCpuBefore) / (quietWall.nsecsElapsed() / 1e9) * 100.0;
-
     trendAction->trigger();
     auto* trend = window->findChild<TrendWindow*>();
     if (!trend)
@@ -139,9 +129,17 @@ int main(int argc, char** argv)
         return 1;
     }
     trend->Schedule().Stop();
+    // The trend stopped, the port still open and nothing sent: what holding the line open costs.
+    const int quietSeconds = BenchCount(10, 2);
+    RunEvents(1000);
+    const double quietCpuBefore = ProcFigures::CpuSeconds(self);
+    QElapsedTimer quietWall;
+    quietWall.start();
+    QTimer::singleShot(quietSeconds * 1000, &app, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    const double quietShare =
+        (ProcFigures::CpuSeconds(self) - quietCpuBefore) / (quietWall.nsecsElapsed() / 1e9) * 100.0;
     window->cmdClosePort_Click();
-    std::printf("| the port open, nothing sent, for %d s (%s), CPU share of one core | %.2f %% |\n", quietSeconds,
-                qPrintable(platform), quietShare);
     std::printf("| trend at 1 s for %.0f s in the program (%s), CPU share of one core (aim 0.5 %%) | %.2f %% |\n",
                 elapsed, qPrintable(platform), share);
     std::printf("| trend at 1 s in the program (%s), resident memory (aim 52 MB) | %.1f MB (private dirty %.1f MB) |\n",
@@ -150,6 +148,8 @@ int main(int argc, char** argv)
                 reads - readsBefore, gaps);
     std::printf("| trend at 1 s in the program (%s), threads | %lld: %s |\n", qPrintable(platform),
                 static_cast<long long>(threads.size()), qPrintable(ProcFigures::Summary(threads)));
+    std::printf("| the trend stopped, the port open, nothing sent, for %d s (%s), CPU share of one core | %.2f %% |\n",
+                quietSeconds, qPrintable(platform), quietShare);
     std::fflush(stdout);
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -63,11 +64,9 @@ private slots:
         QFETCH(QString, text);
         const QFont before = QApplication::font();
         QApplication::setFont(QFont(family, 10));
-        frmMain window(clock.MakeSeams(&prompt));
-        window.Form_Load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        MainStatusBar* bar = window.StatusBar();
+        const std::unique_ptr<frmMain> window = ShownWindow();
+        QVERIFY(window);
+        MainStatusBar* bar = window->StatusBar();
         auto* notice = bar->findChild<QLabel*>(QStringLiteral("statusNotice"));
         QVERIFY(notice);
         bar->SetPassing(text);
@@ -85,11 +84,9 @@ private slots:
     // without laying out and painting the rest of the bar, and is always shown whole.
     void aNewCountRepaintsTheCountersAlone()
     {
-        frmMain window(clock.MakeSeams(&prompt));
-        window.Form_Load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        MainStatusBar* bar = window.StatusBar();
+        const std::unique_ptr<frmMain> window = ShownWindow();
+        QVERIFY(window);
+        MainStatusBar* bar = window->StatusBar();
         auto* counters = bar->findChild<QLabel*>(QStringLiteral("statusCounters"));
         auto* line = bar->findChild<QLabel*>(QStringLiteral("statusLine"));
         QVERIFY(counters && line);
@@ -115,6 +112,17 @@ private slots:
     }
 
 private:
+    // The main window, loaded and on screen; null when it never showed.
+    std::unique_ptr<frmMain> ShownWindow()
+    {
+        auto window = std::make_unique<frmMain>(clock.MakeSeams(&prompt));
+        window->Form_Load();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        return window;
+    }
+
     ManualClock clock;
     RecordingPrompt prompt;
 };
