@@ -19,12 +19,20 @@ MonitorLog::MonitorLog(QWidget* parent) : QPlainTextEdit(parent)
 void MonitorLog::AddMonitorLine(const QString& text)
 {
     // Appends in place: the log is never set again as a whole, so it stays fast all day.
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    end.insertText(line + QLatin1Char('\n'));
-    setTextCursor(end);
+    line += QLatin1Char('\n');
+    QTextCursor caret = textCursor();
+    if (!caret.hasSelection() && caret.atEnd()) {
+        // The caret is after the last character already: text inserted there
+        // leaves it after the new last character, with no need to place it.
+        caret.insertText(line);
+    } else {
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(line);
+        setTextCursor(end);
+    }
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 

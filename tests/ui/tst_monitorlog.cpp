@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWindow>
 
 namespace {
@@ -79,6 +81,43 @@ private slots:
         for (qsizetype i = before; i < painted.rects.size(); ++i)
             QVERIFY((painted.rects[i] - arrowsOnly).isEmpty());
         QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // Wherever the caret was (at the end, inside the text, around a selection),
+    // it is after the last character once a line is added, and the line in view.
+    void theCaretEndsAfterTheLastCharacter_data()
+    {
+        QTest::addColumn<int>("caretAt"); // -1: at the end
+        QTest::addColumn<int>("selected");
+        QTest::newRow("at the end") << -1 << 0;
+        QTest::newRow("at the start") << 0 << 0;
+        QTest::newRow("inside") << 3 << 0;
+        QTest::newRow("a selection") << 1 << 4;
+        QTest::newRow("a selection to the end") << 2 << -1;
+    }
+    void theCaretEndsAfterTheLastCharacter()
+    {
+        QFETCH(int, caretAt);
+        QFETCH(int, selected);
+        MonitorLog log;
+        log.resize(300, 120);
+        for (int i = 0; i < 20; ++i)
+            log.AddMonitorLine(QStringLiteral("发送: \r\n01 03 00 28 00 02 %1").arg(i));
+        QTextCursor caret = log.textCursor();
+        if (caretAt >= 0) {
+            caret.setPosition(caretAt);
+            if (selected > 0)
+                caret.setPosition(caretAt + selected, QTextCursor::KeepAnchor);
+            else if (selected < 0)
+                caret.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            log.setTextCursor(caret);
+        }
+        const QString before = log.MonitorText();
+        log.AddMonitorLine(QStringLiteral("接收: \r\n01 03 04 00 FD 01 02"));
+        QCOMPARE(log.MonitorText(), before + QStringLiteral("接收: \r\n01 03 04 00 FD 01 02\r\n"));
+        QVERIFY(!log.textCursor().hasSelection());
+        QCOMPARE(log.textCursor().position(), log.document()->characterCount() - 1);
+        QCOMPARE(log.verticalScrollBar()->value(), log.verticalScrollBar()->maximum());
     }
 
     void logAppendsAfterWhatItHolds()
