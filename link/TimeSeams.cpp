@@ -16,8 +16,12 @@ public:
     void setInterval(int ms) override
     {
         period = ms;
-        if (!timer.isSingleShot())
-            timer.setInterval(ms);
+        if (timer.isSingleShot())
+            return; // the next grid point is taken with the old interval, then the new one runs
+        // A running QTimer starts its interval anew: so does the grid.
+        if (timer.isActive())
+            since.start();
+        timer.setInterval(ms);
     }
     int interval() const override { return period; }
     void start() override

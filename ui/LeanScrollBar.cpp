@@ -22,7 +22,7 @@ LeanScrollBar::Look LeanScrollBar::CurrentLook() const
     QStyleOptionSlider option;
     initStyleOption(&option);
     Look look;
-    look.handle = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    look.handle = SubControl(QStyle::SC_ScrollBarSlider);
     look.size = size();
     look.state = option.state;
     look.active = option.activeSubControls;
