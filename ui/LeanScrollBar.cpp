@@ -32,6 +32,16 @@ LeanScrollBar::Look LeanScrollBar::CurrentLook() const
     return look;
 }
 
+LeanScrollBar::Batch::Batch(LeanScrollBar* bar) : bar(bar) { ++bar->held; }
+
+LeanScrollBar::Batch::~Batch()
+{
+    if (--bar->held == 0 && bar->pending) {
+        bar->pending = false;
+        bar->UpdateChanged();
+    }
+}
+
 void LeanScrollBar::sliderChange(SliderChange change)
 {
     const bool rangeOrValue = change == SliderRangeChange || change == SliderValueChange || change == SliderStepsChange;
@@ -39,9 +49,18 @@ void LeanScrollBar::sliderChange(SliderChange change)
         QScrollBar::sliderChange(change);
         return;
     }
+    if (held > 0) {
+        pending = true;
+        return;
+    }
+    UpdateChanged();
+}
+
+void LeanScrollBar::UpdateChanged()
+{
     const Look now = CurrentLook();
     if (now.size != shown.size || now.state != shown.state || now.active != shown.active || now.empty != shown.empty) {
-        QScrollBar::sliderChange(change);
+        update();
         return;
     }
     QRegion dirty;

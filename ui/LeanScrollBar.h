@@ -5,6 +5,10 @@
 // painted (a long log that grows by a line keeps its handle at the bottom, at
 // its least length). Everything else (size, hover, presses, enabling, style)
 // repaints it whole, as any scroll bar.
+//
+// A change made in steps (the range grows, then the value follows it to the
+// end) is held and compared once, so that a step in between, which nobody
+// sees, paints nothing.
 
 #include <QRect>
 #include <QScrollBar>
@@ -15,6 +19,20 @@ class LeanScrollBar final : public QScrollBar
     Q_OBJECT
 public:
     explicit LeanScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    // While one lives, changes of range and value wait; at its end the bar paints
+    // again what differs from its last paint.
+    class Batch
+    {
+    public:
+        explicit Batch(LeanScrollBar* bar);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        LeanScrollBar* bar;
+    };
 
 protected:
     void sliderChange(SliderChange change) override;
@@ -31,8 +49,12 @@ private:
         bool atMinimum = false, atMaximum = false, empty = false;
     };
     Look CurrentLook() const;
+    // Asks for a paint of what differs from the last paint.
+    void UpdateChanged();
     QRect SubControl(QStyle::SubControl control) const;
 
     Look shown; // as last painted
     bool painted = false;
+    int held = 0;         // batches alive
+    bool pending = false; // a held change waits
 };

@@ -5,12 +5,12 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
-MonitorLog::MonitorLog(QWidget* parent) : QPlainTextEdit(parent)
+MonitorLog::MonitorLog(QWidget* parent) : QPlainTextEdit(parent), bar(new LeanScrollBar(Qt::Vertical, this))
 {
     setObjectName(QStringLiteral("txtMonitor"));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Every line moves the scroll bar; it paints again only where it changed.
-    setVerticalScrollBar(new LeanScrollBar(Qt::Vertical, this));
+    setVerticalScrollBar(bar);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUndoRedoEnabled(false);
@@ -22,6 +22,9 @@ void MonitorLog::AddMonitorLine(const QString& text)
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     line += QLatin1Char('\n');
+    // The range grows as the text does and the value then follows it to the end:
+    // the bar paints once, what differs when both are done.
+    const LeanScrollBar::Batch once(bar);
     QTextCursor caret = textCursor();
     if (!caret.hasSelection() && caret.atEnd()) {
         // The caret is after the last character already: text inserted there
@@ -33,7 +36,7 @@ void MonitorLog::AddMonitorLine(const QString& text)
         end.insertText(line);
         setTextCursor(end);
     }
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    bar->setValue(bar->maximum());
 }
 
 QString MonitorLog::MonitorText() const { return toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }

@@ -5,6 +5,8 @@
 
 #include <QPlainTextEdit>
 
+class LeanScrollBar;
+
 class MonitorLog final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -17,4 +19,7 @@ public:
     QString MonitorText() const;
     // Replaces the whole log text.
     void SetMonitorText(const QString& text);
+
+private:
+    LeanScrollBar* bar;
 };

@@ -60,9 +60,15 @@ private slots:
         const PaintRects painted(bar);
         int partial = 0;
         for (int line = 1; line <= 300; ++line) {
+            // Now and then the user has scrolled up: the new line brings the handle back down.
+            const bool scrolledUp = line % 50 == 1 && line > 1;
+            if (scrolledUp) {
+                bar->setValue(bar->value() - 5);
+                QCoreApplication::processEvents();
+            }
             log.AddMonitorLine(QStringLiteral("接收: \r\n01 03 04 00 FD 01 02 %1").arg(line));
             QCoreApplication::processEvents();
-            if (line % 7 != 0 && line < 290)
+            if (line % 7 != 0 && line < 290 && !scrolledUp)
                 continue;
             const QImage shown = Shown(bar);
             bar->repaint();
@@ -72,14 +78,11 @@ private slots:
             partial += r != QRegion(bar->rect());
         QVERIFY(partial > 0);
         // A long log keeps its handle at the bottom, at its least length: a new line
-        // paints at most the arrows (a style may draw them by the value's end).
+        // paints nothing of the bar, though its range grew before its value followed.
         const qsizetype before = painted.rects.size();
         log.AddMonitorLine(QStringLiteral("发送: \r\n01 03 00 28 00 02"));
         QCoreApplication::processEvents();
-        const QRegion arrowsOnly =
-            QRegion(bar->rect()) - QRegion(bar->rect().adjusted(0, bar->width(), 0, -bar->width()));
-        for (qsizetype i = before; i < painted.rects.size(); ++i)
-            QVERIFY((painted.rects[i] - arrowsOnly).isEmpty());
+        QCOMPARE(painted.rects.size(), before);
         QCOMPARE(bar->value(), bar->maximum());
     }
 
