@@ -19,6 +19,13 @@ bool CycleRequestLine::DeviceGone() const { return PortOpen() && cycle.oComm()->
 
 bool CycleRequestLine::ReplyAwaited() const { return cycle.ReplyAwaited(); }
 
-void CycleRequestLine::Send(int32_t code, const QString& request) { cycle.SendToolRequest(code, request); }
+void CycleRequestLine::Send(int32_t code, const QString& request)
+{
+    if (const cComm* port = cycle.oComm(); port && port->Openings() != echoesLearntOn) {
+        ForgetLineEchoes();
+        echoesLearntOn = port->Openings();
+    }
+    cycle.SendToolRequest(code, request);
+}
 
 bool CycleRequestLine::GiveUpReply(int listenOutMs) { return cycle.GiveUpToolReply(listenOutMs); }

@@ -1,5 +1,7 @@
 #pragma once
 // The main window's request cycle as the request line of its tool windows.
+// What the replies taught of the line's echo holds for the port's opening it
+// was learnt on: a port opened again may have another adapter behind it.
 
 #include "RequestCycle.h"
 #include "RequestLine.h"
@@ -18,4 +20,5 @@ public:
 
 private:
     RequestCycle& cycle;
+    uint32_t echoesLearntOn = 0; // the port's opening whose replies taught LineEchoes
 };

@@ -41,6 +41,7 @@ public:
     // every request back before the reply (none: not known yet).
     std::optional<bool> LineEchoes() const { return lineEchoes; }
     void NoteLineEchoes(bool echoes) { lineEchoes = echoes; }
+    void ForgetLineEchoes() { lineEchoes.reset(); }
 
 signals:
     void FrameSent(const QByteArray& frame);

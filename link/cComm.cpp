@@ -83,6 +83,7 @@ int32_t cComm::OpenComm(int32_t ComPort, int32_t Baudrate, int32_t StopBit, int3
         return 1;
     }
     portOpen = true;
+    ++openings;
     lineLost = false;
     activityWatched = PComm::WatchActivity(portNo, [this] {
         if (oTimer)

@@ -44,6 +44,9 @@ public:
     bool LineGone() const;
     // Opens the gone device again with the port's settings; true when it is back in use.
     bool ReopenLine();
+    // How many times a port has been opened by OpenComm: another opening may put
+    // another adapter, or another line, behind the same number.
+    uint32_t Openings() const { return openings; }
     // The open port's rate as the library reports it; 0 while closed or unknown.
     int32_t LineRate() const;
     // Polls would do nothing until the port reports activity, which rouses the
@@ -77,6 +80,7 @@ private:
     bool portOpen = false;
     bool lineLost = false;
     bool activityWatched = false; // the open port rouses the poll timer when bytes arrive
+    uint32_t openings = 0;
     int32_t portNo = 1;
     int16_t BaudCode = 12;
     int16_t ParityCode = 0;
