@@ -6,7 +6,8 @@
 // the trend stopped, 10 s with the port open and nothing sent (what holding
 // the line open costs). Run it on
 // a real display (./scripts/bench runs it under Xvfb); the platform is named.
-//   bench_window_trend [SECONDS]     default 60; ZRV_BENCH_SHORT=1: 5 s
+//   bench_window_trend [SECONDS [SIM ARGS...]]   default (or 0) 60; ZRV_BENCH_SHORT=1: 5 s
+//   bench_window_trend 0 --usb-latency 16        the module's bytes handed over as by a USB adapter
 #include "BenchMode.h"
 #include "LeanMemory.h"
 #include "ProcFigures.h"
@@ -70,11 +71,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     LimitWorkerThreads();
     app.setQuitOnLastWindowClosed(false);
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : BenchCount(60, 5);
+    const int seconds = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : BenchCount(60, 5);
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default platform"));
 
+    // Further arguments go to the virtual module: --usb-latency 16 hands its bytes
+    // over as a USB adapter does, instead of each as it comes off the line.
+    QStringList simArgs{QStringLiteral("--baud"), QStringLiteral("9600")};
+    for (int i = 2; i < argc; ++i)
+        simArgs << QString::fromLocal8Bit(argv[i]);
+    const QString line = simArgs.size() > 2 ? QStringLiteral("zrv7716-sim ") + simArgs.mid(2).join(QLatin1Char(' '))
+                                            : QStringLiteral("each byte as it comes off the line");
     SimProcess sim;
-    if (!sim.start({"--baud", "9600"})) {
+    if (!sim.start(simArgs)) {
         std::fprintf(stderr, "virtual module: %s\n", qPrintable(sim.errorString()));
         return 1;
     }
@@ -140,16 +148,17 @@ int main(int argc, char** argv)
     const double quietShare =
         (ProcFigures::CpuSeconds(self) - quietCpuBefore) / (quietWall.nsecsElapsed() / 1e9) * 100.0;
     window->cmdClosePort_Click();
+    const QString where = platform + QStringLiteral(", ") + line;
     std::printf("| trend at 1 s for %.0f s in the program (%s), CPU share of one core (aim 0.5 %%) | %.2f %% |\n",
-                elapsed, qPrintable(platform), share);
+                elapsed, qPrintable(where), share);
     std::printf("| trend at 1 s in the program (%s), resident memory (aim 52 MB) | %.1f MB (private dirty %.1f MB) |\n",
-                qPrintable(platform), resident / 1024.0, privateDirty / 1024.0);
-    std::printf("| trend at 1 s in the program (%s), reads (gaps) | %d (%d) |\n", qPrintable(platform),
+                qPrintable(where), resident / 1024.0, privateDirty / 1024.0);
+    std::printf("| trend at 1 s in the program (%s), reads (gaps) | %d (%d) |\n", qPrintable(where),
                 reads - readsBefore, gaps);
-    std::printf("| trend at 1 s in the program (%s), threads | %lld: %s |\n", qPrintable(platform),
+    std::printf("| trend at 1 s in the program (%s), threads | %lld: %s |\n", qPrintable(where),
                 static_cast<long long>(threads.size()), qPrintable(ProcFigures::Summary(threads)));
     std::printf("| the trend stopped, the port open, nothing sent, for %d s (%s), CPU share of one core | %.2f %% |\n",
-                quietSeconds, qPrintable(platform), quietShare);
+                quietSeconds, qPrintable(where), quietShare);
     std::fflush(stdout);
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
