@@ -54,6 +54,7 @@ private slots:
     {
         MonitorLog log;
         log.resize(300, 200);
+        log.SetMonitorText(QStringLiteral("本软件不支持43000波特率\r\n自动查找功能只能接一个设备\r\n"));
         log.show();
         QVERIFY(QTest::qWaitForWindowExposed(&log));
         QScrollBar* bar = log.verticalScrollBar();
@@ -68,7 +69,7 @@ private slots:
             }
             log.AddMonitorLine(QStringLiteral("接收: \r\n01 03 04 00 FD 01 02 %1").arg(line));
             QCoreApplication::processEvents();
-            if (line % 7 != 0 && line < 290 && !scrolledUp)
+            if (line % 7 != 0 && line < 290 && !scrolledUp && line > 20)
                 continue;
             const QImage shown = Shown(bar);
             bar->repaint();
