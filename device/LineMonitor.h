@@ -114,6 +114,8 @@ public:
     const QMap<int, StationStats>& Stats() const { return stats; }
     // Whether the line returns what is sent, as far as the frames so far have shown; none: not known.
     std::optional<bool> LineEchoes() const { return lineEchoes; }
+    // Another adapter may be behind the port from now on (it was opened again).
+    void ForgetLineEchoes() { lineEchoes.reset(); }
 
 private:
     struct Awaiting

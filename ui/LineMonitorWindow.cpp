@@ -32,7 +32,8 @@ QString Ms(std::optional<int> v) { return v ? QString::number(*v) : QStringLiter
 } // namespace
 
 LineMonitorWindow::LineMonitorWindow(const ToolSources& sources, RequestCycle& cycle, QWidget* parent)
-    : QWidget(parent, Qt::Window), seams(sources.seams), lineShape(sources.lineShape), monitor(kReadEveryMs, kHoldMs)
+    : QWidget(parent, Qt::Window), seams(sources.seams), cycle(cycle), lineShape(sources.lineShape),
+      monitor(kReadEveryMs, kHoldMs)
 {
     setObjectName(QStringLiteral("LineMonitorWindow"));
     originTick = seams.GetTickCount();
@@ -117,6 +118,11 @@ LineMonitorWindow::~LineMonitorWindow() = default;
 
 void LineMonitorWindow::OnSent(const QByteArray& frame)
 {
+    // Whether the line echoes was seen on the port as it was opened then.
+    if (const cComm* port = cycle.oComm(); port && port->Openings() != echoesLearntOn) {
+        monitor.ForgetLineEchoes();
+        echoesLearntOn = port->Openings();
+    }
     // A panel without a rate keeps the line as it was (a rate of 0 would make every character endless).
     if (const LineShape line = lineShape ? lineShape() : LineShape{}; line.baud > 0)
         monitor.SetLine(line);

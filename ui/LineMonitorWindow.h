@@ -63,6 +63,8 @@ private:
     void Save();
 
     const Seams seams;
+    RequestCycle& cycle;
+    uint32_t echoesLearntOn = 0; // the port's opening the monitor's echo knowledge is of
     std::function<LineShape()> lineShape;
     LineMonitor monitor;
     std::unique_ptr<ITimer> idleTimer;

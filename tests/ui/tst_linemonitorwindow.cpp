@@ -76,6 +76,7 @@ private slots:
     void pauseHoldsTheViewAndResumeShowsAll();
     void filterShowsOneStation();
     void savesTheShownLinesAsUtf8();
+    void forgetsWhatTheLineShowedOnReopening();
 };
 
 void TestLineMonitorWindow::showsFramesRepliesAndCounts()
@@ -146,6 +147,22 @@ void TestLineMonitorWindow::savesTheShownLinesAsUtf8()
     QVERIFY(saved.contains(QStringLiteral("无应答")));
     // A folder that does not exist: nothing is written and the window says so.
     QVERIFY(!f.window->SaveShown(dir.filePath(QStringLiteral("no/such/line.txt"))));
+}
+
+// Whether the line echoes is known of the port as it was opened: opened again, it
+// may have another adapter behind it, and the monitor asks again.
+void TestLineMonitorWindow::forgetsWhatTheLineShowedOnReopening()
+{
+    Fixture f;
+    f.Exchange("01 03 00 21 00 01", Crc("010300210001") + Crc("0103021234"));
+    QCOMPARE(f.window->Monitor().LineEchoes(), std::optional(true));
+    f.Exchange("01 03 00 21 00 01", {});
+    QCOMPARE(f.window->Monitor().LineEchoes(), std::optional(true));
+
+    f.cycle->oComm()->CloseComm();
+    QCOMPARE(f.cycle->oComm()->OpenComm(1, 9600, 0, 0), 0);
+    f.Exchange("01 03 00 21 00 01", {});
+    QCOMPARE(f.window->Monitor().LineEchoes(), std::nullopt);
 }
 
 QTEST_MAIN(TestLineMonitorWindow)
