@@ -21,10 +21,8 @@ bool CycleRequestLine::ReplyAwaited() const { return cycle.ReplyAwaited(); }
 
 void CycleRequestLine::Send(int32_t code, const QString& request)
 {
-    if (const cComm* port = cycle.oComm(); port && port->Openings() != echoesLearntOn) {
+    if (echoesLearntOn.IsNew(cycle.oComm()))
         ForgetLineEchoes();
-        echoesLearntOn = port->Openings();
-    }
     cycle.SendToolRequest(code, request);
 }
 

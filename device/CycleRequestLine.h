@@ -20,5 +20,5 @@ public:
 
 private:
     RequestCycle& cycle;
-    uint32_t echoesLearntOn = 0; // the port's opening whose replies taught LineEchoes
+    PortOpening echoesLearntOn; // the opening whose replies taught LineEchoes
 };

@@ -91,3 +91,21 @@ private:
     int16_t DtrOn = 1;
     int16_t RtsOn = 1;
 };
+
+// Which opening of the port something was learnt on: tells when the port has
+// been opened again since (another adapter may be behind it then).
+class PortOpening
+{
+public:
+    // True once for each new opening; false while there is no port object.
+    bool IsNew(const cComm* port)
+    {
+        if (!port || port->Openings() == seen)
+            return false;
+        seen = port->Openings();
+        return true;
+    }
+
+private:
+    uint32_t seen = 0;
+};

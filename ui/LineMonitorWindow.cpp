@@ -119,10 +119,8 @@ LineMonitorWindow::~LineMonitorWindow() = default;
 void LineMonitorWindow::OnSent(const QByteArray& frame)
 {
     // Whether the line echoes was seen on the port as it was opened then.
-    if (const cComm* port = cycle.oComm(); port && port->Openings() != echoesLearntOn) {
+    if (echoesLearntOn.IsNew(cycle.oComm()))
         monitor.ForgetLineEchoes();
-        echoesLearntOn = port->Openings();
-    }
     // A panel without a rate keeps the line as it was (a rate of 0 would make every character endless).
     if (const LineShape line = lineShape ? lineShape() : LineShape{}; line.baud > 0)
         monitor.SetLine(line);

@@ -10,6 +10,7 @@
 #include "Seams.h"
 #include "TimeSeams.h"
 #include "ToolSources.h"
+#include "cComm.h"
 
 #include <QWidget>
 #include <functional>
@@ -64,7 +65,7 @@ private:
 
     const Seams seams;
     RequestCycle& cycle;
-    uint32_t echoesLearntOn = 0; // the port's opening the monitor's echo knowledge is of
+    PortOpening echoesLearntOn; // the opening the monitor's echo knowledge is of
     std::function<LineShape()> lineShape;
     LineMonitor monitor;
     std::unique_ptr<ITimer> idleTimer;
