@@ -1,0 +1,47 @@
+#include "MasterRequestLine.h"
+
+#include "Module1.h"
+#include "RtuFrame.h"
+
+#include <QMetaObject>
+
+MasterRequestLine::MasterRequestLine(RtuMaster& m, QObject* parent) : RequestLine(parent), master(m)
+{
+    // The master takes every echo off: what reaches the senders never begins with one.
+    NoteLineEchoes(false);
+}
+
+void MasterRequestLine::Send(int32_t code, const QString& request)
+{
+    const QByteArray frame = GetByteArrForHexString(request, QStringLiteral(" ")).value_or(QByteArray());
+    awaiting = Awaiting{code, frame};
+    // Announced at once, as the cycle announces the frame it writes: the sender
+    // takes what it hears inside its own Send as its own request.
+    emit FrameSent(frame.isEmpty() ? QByteArray() : WithCRC(frame));
+    QMetaObject::invokeMethod(this, &MasterRequestLine::Transact, Qt::QueuedConnection);
+}
+
+void MasterRequestLine::Transact()
+{
+    if (!awaiting)
+        return;
+    const Awaiting sent = *std::exchange(awaiting, std::nullopt);
+    // A text that named no frame, a line already gone or closed: nothing goes out, and no reply comes.
+    if (sent.request.isEmpty() || gone || !master.IsOpen()) {
+        last = RtuReply{};
+        emit ReplyOverdue();
+        return;
+    }
+    ++transactions;
+    last = master.Transact(sent.request);
+    switch (last.outcome) {
+    case RtuOutcome::Ok:
+    case RtuOutcome::Exception: emit ReplyAccepted(sent.code, last.frame); break;
+    case RtuOutcome::BadFrame: emit FrameDropped(last.frame); break;
+    case RtuOutcome::LineFailure:
+        gone = gone || last.hungUp;
+        emit ReplyOverdue();
+        break;
+    case RtuOutcome::NoReply: emit ReplyOverdue(); break;
+    }
+}
