@@ -177,8 +177,4 @@ CalibrationWindow* ToolWindows::Calibration() const { return calibration; }
 
 LineMonitorWindow* ToolWindows::LineMonitor() const { return lineMonitor; }
 
-BusOverviewWindow* ToolWindows::BusOverview() const { return busOverview; }
-
-RecordsWindow* ToolWindows::RecordsShown() const { return recordsWindow; }
-
 ParameterFilesMenu* ToolWindows::ParameterFiles() const { return parameterFiles; }

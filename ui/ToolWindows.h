@@ -58,8 +58,6 @@ public:
     TrendWindow* Trend() const;
     CalibrationWindow* Calibration() const;
     LineMonitorWindow* LineMonitor() const;
-    BusOverviewWindow* BusOverview() const;
-    RecordsWindow* RecordsShown() const;
     // Null until added.
     ParameterFilesMenu* ParameterFiles() const;
 

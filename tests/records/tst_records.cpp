@@ -80,9 +80,8 @@ private slots:
         SqlRecordStore store(SqliteAt(dir.filePath("records.sqlite")));
         const QList<ProductionRecord> records = ListingRecords(QStringLiteral("listing"));
         QString error;
-        if (true)
-            for (const ProductionRecord& r : records)
-                QVERIFY2(store.Append(r, error), qPrintable(error));
+        for (const ProductionRecord& r : records)
+            QVERIFY2(store.Append(r, error), qPrintable(error));
         const ListingCase c = ListingCases(QStringLiteral("listing"))[index];
         const std::optional<QList<ProductionRecord>> got = store.List(c.filter, error);
         QVERIFY2(got, qPrintable(error));
