@@ -31,12 +31,12 @@ struct ScanOptions
 // programs, scripted lines and ManualClock in tests.
 struct ScanEnvironment
 {
-    std::function<std::unique_ptr<IScanLine>()> NewLine;
+    std::function<std::unique_ptr<ILine>()> NewLine;
     std::function<std::unique_ptr<ITimer>()> NewTimer;
     ScanMemory* memory = nullptr;  // may be null: no last settings, nothing remembered
     std::function<uint32_t()> Now; // a millisecond tick for the modules' reply times; may be empty
 
-    // QtScanLine, the given timers and the monotonic tick.
+    // QtSerialLine, the given timers and the monotonic tick.
     static ScanEnvironment Real(std::function<std::unique_ptr<ITimer>()> newTimer, ScanMemory* memory);
 };
 

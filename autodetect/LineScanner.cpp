@@ -39,15 +39,15 @@ bool RegistersDiffer(const FoundModule& module)
     return rateDiffers || parityDiffers || stopDiffers;
 }
 
-LineScanner::LineScanner(ScanTarget t, std::unique_ptr<IScanLine> l, std::unique_ptr<ITimer> tm, LinePlan p,
+LineScanner::LineScanner(ScanTarget t, std::unique_ptr<ILine> l, std::unique_ptr<ITimer> tm, LinePlan p,
                          std::function<uint32_t()> n, QObject* parent)
     : QObject(parent), target(std::move(t)), line(std::move(l)), timer(std::move(tm)), plan(std::move(p)),
       now(std::move(n))
 {
     planned = static_cast<int>(plan.settings.size() * plan.stations.size());
-    connect(line.get(), &IScanLine::BytesArrived, this, &LineScanner::OnBytes);
+    connect(line.get(), &ILine::BytesArrived, this, &LineScanner::OnBytes);
     connect(timer.get(), &ITimer::Timer, this, &LineScanner::OnDeadline);
-    connect(line.get(), &IScanLine::Vanished, this, &LineScanner::OnVanished);
+    connect(line.get(), &ILine::Vanished, this, &LineScanner::OnVanished);
 }
 
 LineScanner::~LineScanner()
@@ -86,7 +86,7 @@ void LineScanner::NextSetting()
             previous = setting;
         setting = pending.takeFirst();
         tried = true;
-        if (line->Configure(setting)) {
+        if (line->Configure(ScanPlan::SettingsOf(setting))) {
             stationIndex = 0;
             Probe();
             return;
@@ -110,7 +110,7 @@ void LineScanner::Probe()
 // still this try's, never noise at the next one.
 int LineScanner::Allowance(Phase of) const
 {
-    const int handOver = line->HandOverMs() * (retried.contains(setting) ? 2 : 1);
+    const int handOver = line->Adapter().handOverMs * (retried.contains(setting) ? 2 : 1);
     return ScanPlan::AllowanceMs(of == Phase::Probe ? plan.allowanceMs : plan.followUpAllowanceMs, handOver);
 }
 

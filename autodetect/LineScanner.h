@@ -4,7 +4,7 @@
 // time-out scaled to the rate and widened by the adapter's hand-over, and
 // confirms a module by reading its ID and stop bits at the setting that answered.
 
-#include "ScanLine.h"
+#include "Line.h"
 #include "ScanPlan.h"
 #include "SerialError.h"
 #include "TimeSeams.h"
@@ -60,7 +60,7 @@ class LineScanner : public QObject
     Q_OBJECT
 public:
     // now: a millisecond tick for the reply time (may be empty).
-    LineScanner(ScanTarget target, std::unique_ptr<IScanLine> line, std::unique_ptr<ITimer> timer, LinePlan plan,
+    LineScanner(ScanTarget target, std::unique_ptr<ILine> line, std::unique_ptr<ITimer> timer, LinePlan plan,
                 std::function<uint32_t()> now = {}, QObject* parent = nullptr);
     ~LineScanner() override;
 
@@ -103,7 +103,7 @@ private:
     void Finish();
 
     ScanTarget target;
-    std::unique_ptr<IScanLine> line;
+    std::unique_ptr<ILine> line;
     std::unique_ptr<ITimer> timer;
     LinePlan plan;
 

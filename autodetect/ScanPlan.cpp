@@ -155,4 +155,16 @@ std::optional<LineSetting> ParseSettingText(const QString& text)
     return LineSetting{rate, *parity, stopBits};
 }
 
+LineSettings SettingsOf(const LineSetting& setting)
+{
+    return {setting.rate, static_cast<LineCode::Parity>(setting.parity),
+            setting.stopBits == 2 ? LineCode::StopBits::Two : LineCode::StopBits::One};
+}
+
+LineSetting SettingOf(const LineSettings& settings)
+{
+    return {settings.baud, static_cast<ScanParity>(settings.parity),
+            settings.stopBits == LineCode::StopBits::One ? 1 : 2};
+}
+
 } // namespace ScanPlan

@@ -2,6 +2,9 @@
 // What the fast scan tries on one line and in which order, and how long each try
 // may take: plain functions, so that the order and the time-outs are tested by tables.
 
+#include "Line.h"
+#include "LowLatency.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -18,6 +21,10 @@ struct LineSetting
 };
 
 namespace ScanPlan {
+
+// A setting as the line takes it, and back.
+LineSettings SettingsOf(const LineSetting& setting);
+LineSetting SettingOf(const LineSettings& settings);
 
 // The module's factory setting, tried first on every line.
 inline constexpr LineSetting kFactorySetting{9600, ScanParity::None};
@@ -54,10 +61,10 @@ int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowa
 // After bytes arrived: the missing ones on the wire, a frame gap and the allowance.
 int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs);
 // What a try allows beyond the wire time: the module's own delay and the line's
-// hand-over of received bytes (IScanLine::HandOverMs).
+// hand-over of received bytes (ILine::Adapter).
 int AllowanceMs(int moduleDelayMs, int handOverMs);
 // How late the computer may take up bytes that the adapter handed over.
-inline constexpr int kSchedulingMarginMs = 4;
+inline constexpr int kSchedulingMarginMs = LowLatency::kSchedulingMarginMs;
 
 // The rate a module's baud code (register 0x0003) stands for; 0 for none.
 int ModuleRateOfCode(int code);

@@ -18,6 +18,7 @@
 
 #include "BusModules.h"
 #include "LineTiming.h"
+#include "LowLatency.h"
 #include "RequestTurn.h"
 
 #include <QList>
@@ -58,8 +59,7 @@ public:
     static constexpr int kDefaultRefreshMs = 5000;
     // The module's own delay before its reply's first byte, as the fast scan allows it.
     static constexpr int kModuleAnswerMs = 10;
-    // How late the event loop may take up bytes the adapter handed over.
-    static constexpr int kSchedulingMarginMs = 4;
+    static constexpr int kSchedulingMarginMs = LowLatency::kSchedulingMarginMs;
 
     enum class State { Idle, Sweeping, Refreshing };
     enum class End { Done, Cancelled, PortClosed, DeviceGone, SearchRunning };

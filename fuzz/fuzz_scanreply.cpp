@@ -10,12 +10,12 @@
 
 namespace {
 
-class FuzzLine final : public IScanLine
+class FuzzLine final : public ILine
 {
 public:
     explicit FuzzLine(QByteArray input) : rest(std::move(input)) {}
     SerialError Open(const QString&) override { return {}; }
-    bool Configure(const LineSetting&) override { return true; }
+    bool Configure(const LineSettings&) override { return true; }
     void Discard() override {}
     void Write(const QByteArray&) override
     {
@@ -24,7 +24,7 @@ public:
         const qsizetype n = std::min<qsizetype>(rest.size() - 1, static_cast<uint8_t>(rest[0]) % 40);
         const QByteArray slice = rest.sliced(1, n);
         rest.remove(0, n + 1);
-        emit BytesArrived(slice);
+        emit BytesArrived(slice, 0);
     }
     void Close() override {}
 

@@ -58,7 +58,9 @@ Grant Ask(int fd, const QString& device, const QString& sysRoot)
 #else
     Q_UNUSED(fd);
 #endif
-    grant.handOverMs = HandOverMs(grant.flagOn, LatencyTimerMs(device, sysRoot));
+    const std::optional<int> latencyTimer = LatencyTimerMs(device, sysRoot);
+    grant.handOverMs = HandOverMs(grant.flagOn, latencyTimer);
+    grant.handOverTold = latencyTimer.has_value();
     return grant;
 }
 

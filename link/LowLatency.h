@@ -13,12 +13,15 @@ namespace LowLatency {
 
 // The longest hand-over assumed when the adapter does not tell: FTDI's default timer.
 inline constexpr int kWorstHandOverMs = 16;
+// How late the computer may take up bytes that the adapter has handed over.
+inline constexpr int kSchedulingMarginMs = 4;
 
 struct Grant
 {
     bool flagOn = false;  // the driver's low-latency flag is set (by us or before us)
     bool changed = false; // we set it: Restore clears it again
     int handOverMs = kWorstHandOverMs;
+    bool handOverTold = false; // the adapter's latency timer is known: handOverMs is not the worst assumed
 };
 
 // Sets the low-latency flag on the open terminal fd where the driver has it, and

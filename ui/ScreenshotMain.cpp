@@ -27,7 +27,7 @@ namespace {
 
 // A line for the find window's picture: a module at 115200 bit/s, odd parity,
 // answers on /dev/ttyUSB0; every other line is silent.
-class PictureLine final : public IScanLine
+class PictureLine final : public ILine
 {
 public:
     SerialError Open(const QString& d) override
@@ -35,9 +35,9 @@ public:
         device = d;
         return {};
     }
-    bool Configure(const LineSetting& s) override
+    bool Configure(const LineSettings& s) override
     {
-        setting = s;
+        setting = ScanPlan::SettingOf(s);
         return true;
     }
     void Discard() override {}
@@ -54,7 +54,7 @@ public:
             body.append(static_cast<char>(value >> 8));
             body.append(static_cast<char>(value & 0xFF));
         }
-        emit BytesArrived(WithCRC(body));
+        emit BytesArrived(WithCRC(body), 0);
     }
     void Close() override {}
 

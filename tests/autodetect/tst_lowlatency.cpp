@@ -52,6 +52,10 @@ private slots:
         QCOMPARE(LowLatency::LatencyTimerMs(link, root.path()), std::optional<int>(16));
         QCOMPARE(LowLatency::LatencyTimerMs(QStringLiteral("/dev/ttyS0"), root.path()), std::nullopt);
         QCOMPARE(LowLatency::LatencyTimerMs(QString(), root.path()), std::nullopt);
+        // The adapter's timer tells the hand-over, even where it is the worst one assumed.
+        const LowLatency::Grant told = LowLatency::Ask(-1, link, root.path());
+        QVERIFY(told.handOverTold);
+        QCOMPARE(told.handOverMs, 16);
     }
 
     // A pty has no serial driver: the flag cannot be set and the worst hand-over is assumed.
@@ -64,6 +68,7 @@ private slots:
         const LowLatency::Grant grant = LowLatency::Ask(fd, pty.path());
         QVERIFY(!grant.flagOn);
         QVERIFY(!grant.changed);
+        QVERIFY(!grant.handOverTold);
         QCOMPARE(grant.handOverMs, LowLatency::kWorstHandOverMs);
         LowLatency::Restore(fd, grant);
         ::close(fd);

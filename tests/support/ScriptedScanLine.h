@@ -3,11 +3,11 @@
 // per device path, whether it opens and which modules (or noise) sit on it; each
 // line answers a read at its module's setting after a delay on the ManualClock.
 
+#include "Line.h"
 #include "LineScanner.h"
 #include "ManualClock.h"
 #include "Module1.h"
 #include "RegisterMap.h"
-#include "ScanLine.h"
 
 #include <QMap>
 #include <functional>
@@ -45,7 +45,7 @@ struct ScriptedLines
     int openLines = 0;
 };
 
-class ScriptedScanLine final : public IScanLine
+class ScriptedScanLine final : public ILine
 {
 public:
     explicit ScriptedScanLine(ScriptedLines& lines) : all(lines), delivery(lines.clock->NewTimer())
@@ -53,21 +53,26 @@ public:
         connect(delivery.get(), &ITimer::Timer, this, [this] {
             if (Script()->talksForever) {
                 if (isOpen)
-                    emit BytesArrived(QByteArray::fromHex("a5"));
+                    emit BytesArrived(QByteArray::fromHex("a5"), 0);
                 return;
             }
             delivery->stop();
             const QByteArray bytes = std::exchange(outgoing, {});
             if (isOpen)
-                emit BytesArrived(bytes);
+                emit BytesArrived(bytes, 0);
         });
     }
     ~ScriptedScanLine() override { Close(); }
 
-    int HandOverMs() const override
+    AdapterFacts Adapter() const override
     {
         const ScriptedDevice* script = Script();
-        return script && !script->tellsHandOver ? IScanLine::HandOverMs() : script ? script->handOverMs : 0;
+        AdapterFacts facts;
+        if (script && script->tellsHandOver) {
+            facts.handOverMs = script->handOverMs;
+            facts.handOverTold = true;
+        }
+        return facts;
     }
 
     SerialError Open(const QString& d) override
@@ -82,9 +87,9 @@ public:
         ++all.openLines;
         return {};
     }
-    bool Configure(const LineSetting& s) override
+    bool Configure(const LineSettings& s) override
     {
-        setting = s;
+        setting = ScanPlan::SettingOf(s);
         return true;
     }
     void Discard() override {}

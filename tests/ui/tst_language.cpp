@@ -17,7 +17,7 @@
 #include "ReplyDecoder.h"
 #include "RequestCatalogue.h"
 #include "RequestMessages.h"
-#include "ScanLine.h"
+#include "Line.h"
 #include "SettingsStore.h"
 #include "SongFont.h"
 #include "Startup.h"
@@ -570,11 +570,11 @@ void LanguageTest::guideNamesWhatTheWindowShows()
 namespace {
 
 // A line on which no device is found: every port is absent.
-class AbsentLine final : public IScanLine
+class AbsentLine final : public ILine
 {
 public:
     SerialError Open(const QString& device) override { return {SerialErrorKind::Absent, device, {}, {}, {}}; }
-    bool Configure(const LineSetting&) override { return true; }
+    bool Configure(const LineSettings&) override { return true; }
     void Discard() override {}
     void Write(const QByteArray&) override {}
     void Close() override {}

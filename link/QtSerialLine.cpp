@@ -1,28 +1,38 @@
-#include "ScanLine.h"
+#include "QtSerialLine.h"
 
 #include "DeviceLock.h"
 #include "SerialLineCodes.h"
 
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 
 namespace {
-// Noise on a fast line must not grow memory without bound; a reply is 15 bytes.
+// Noise on a fast line must not grow memory without bound; a reply is at most 256 bytes.
 constexpr qint64 kReadBufferBytes = 4096;
 } // namespace
 
-QtScanLine::QtScanLine(QObject* parent) : IScanLine(parent)
+int64_t LineClockUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+QtSerialLine::QtSerialLine(QObject* parent) : ILine(parent)
 {
     port.setReadBufferSize(kReadBufferBytes);
-    connect(&port, &QSerialPort::readyRead, this, [this] { emit BytesArrived(port.readAll()); });
-    connect(&port, &QSerialPort::errorOccurred, this, &QtScanLine::OnError);
+    connect(&port, &QSerialPort::readyRead, this, [this] { emit BytesArrived(port.readAll(), LineClockUs()); });
+    connect(&port, &QSerialPort::errorOccurred, this, &QtSerialLine::OnError);
 }
+
+QtSerialLine::~QtSerialLine() { Close(); }
 
 // A hung-up terminal reads as "readable" for ever and each read gives nothing:
 // Qt reports a resource error, or (when the read returned 0) a read error while
 // poll keeps saying POLLHUP. Either way the line is gone and is closed at once,
 // so that nothing polls it again.
-void QtScanLine::OnError(QSerialPort::SerialPortError e)
+void QtSerialLine::OnError(QSerialPort::SerialPortError e)
 {
     if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || !port.isOpen())
         return;
@@ -36,19 +46,19 @@ void QtScanLine::OnError(QSerialPort::SerialPortError e)
     emit Vanished(vanished);
 }
 
-bool QtScanLine::HungUp() const
+bool QtSerialLine::HungUp() const
 {
     pollfd p{static_cast<int>(port.handle()), POLLIN, 0};
     return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-SerialError QtScanLine::Open(const QString& device)
+SerialError QtSerialLine::Open(const QString& device)
 {
     port.setPortName(DeviceToOpen(device)); // Qt's lock file names the device, not a link to it
     if (!port.open(QIODevice::ReadWrite))
         return DiagnoseOpenFailure(device, port.error(), port.errorString());
     // A port another program holds (flock, TIOCEXCL, through any name) is busy:
-    // the scan's probes must not reach its line.
+    // nothing of ours may reach its line.
     if (const int busy = LockOpenDevice(static_cast<int>(port.handle())); busy != 0) {
         port.close();
         return DiagnoseOpenErrno(device, busy);
@@ -59,13 +69,12 @@ SerialError QtScanLine::Open(const QString& device)
     return {};
 }
 
-bool QtScanLine::Configure(const LineSetting& setting)
+bool QtSerialLine::Configure(const LineSettings& settings)
 {
-    const bool ok =
-        port.setBaudRate(setting.rate) && port.setDataBits(QSerialPort::Data8) &&
-        port.setParity(SerialParity(static_cast<LineCode::Parity>(setting.parity))) &&
-        port.setStopBits(SerialStopBits(setting.stopBits == 2 ? LineCode::StopBits::Two : LineCode::StopBits::One)) &&
-        port.setFlowControl(QSerialPort::NoFlowControl);
+    const bool ok = port.setBaudRate(settings.baud) && port.setDataBits(QSerialPort::Data8) &&
+                    port.setParity(SerialParity(settings.parity)) &&
+                    port.setStopBits(SerialStopBits(settings.stopBits)) &&
+                    port.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
         port.clearError();
         return false;
@@ -75,26 +84,35 @@ bool QtScanLine::Configure(const LineSetting& setting)
     // parity, so a module at none would be missed after an odd try.
     termios tio{};
     const int fd = static_cast<int>(port.handle());
-    if (setting.parity == ScanParity::None && ::tcgetattr(fd, &tio) == 0 && (tio.c_cflag & PARODD) != 0) {
+    if (settings.parity == LineCode::Parity::None && ::tcgetattr(fd, &tio) == 0 && (tio.c_cflag & PARODD) != 0) {
         tio.c_cflag &= ~static_cast<tcflag_t>(PARODD);
         ::tcsetattr(fd, TCSANOW, &tio);
     }
     return true;
 }
 
-void QtScanLine::Discard()
+void QtSerialLine::Discard()
 {
     port.readAll();
     port.clear(QSerialPort::Input);
 }
 
-void QtScanLine::Write(const QByteArray& bytes) { port.write(bytes); }
+void QtSerialLine::Write(const QByteArray& bytes) { port.write(bytes); }
 
-void QtScanLine::Close()
+void QtSerialLine::Close()
 {
     if (!port.isOpen())
         return;
     LowLatency::Restore(static_cast<int>(port.handle()), grant);
     grant = {};
     port.close();
+}
+
+AdapterFacts QtSerialLine::Adapter() const
+{
+    AdapterFacts facts;
+    facts.handOverMs = grant.handOverMs + LowLatency::kSchedulingMarginMs;
+    facts.handOverTold = grant.handOverTold;
+    facts.lowLatency = grant.flagOn;
+    return facts;
 }

@@ -1,0 +1,68 @@
+#pragma once
+// One line to a module, as every sender drives it: open and close it, set its
+// rate, parity and stop bits, write bytes, hear the bytes that arrive (each
+// piece stamped with when it was taken off the line) and hear that the line has
+// gone (an adapter unplugged, the other end closed). Nothing waits: bytes and
+// hang-ups come from the event loop.
+//
+// It also tells what is known of the adapter behind it: how long it may hold
+// received bytes before handing them over, whether the system told that or it is
+// assumed, whether the driver runs it at low latency, and whether it is known to
+// hand every request back before the reply. A serial port on Qt Serial Port is
+// one such line (QtSerialLine); tests play scripted ones.
+
+#include "LowLatency.h"
+#include "ModuleLineCodes.h"
+#include "SerialError.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// 8 data bits and no flow control always; these are what a line may change.
+struct LineSettings
+{
+    int baud = 9600;
+    LineCode::Parity parity = LineCode::Parity::None;
+    LineCode::StopBits stopBits = LineCode::StopBits::One;
+    bool operator==(const LineSettings&) const = default;
+};
+
+struct AdapterFacts
+{
+    // The longest from a byte reaching the adapter until this program can take
+    // it: the adapter's hand-over and the computer's scheduling.
+    int handOverMs = LowLatency::kWorstHandOverMs + LowLatency::kSchedulingMarginMs;
+    // The system told the hand-over (an FTDI adapter's timer, the low-latency flag); else it is the worst assumed.
+    bool handOverTold = false;
+    bool lowLatency = false;
+    // The adapter hands every request back before the reply; none: not known.
+    std::optional<bool> echoes;
+    bool operator==(const AdapterFacts&) const = default;
+};
+
+class ILine : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Opens the device at 9600 8N1; a failure says why.
+    virtual SerialError Open(const QString& device) = 0;
+    // False when the line refuses the settings (it stays at the ones it had).
+    virtual bool Configure(const LineSettings& settings) = 0;
+    // Drops whatever arrived and has not been taken.
+    virtual void Discard() = 0;
+    virtual void Write(const QByteArray& bytes) = 0;
+    virtual void Close() = 0;
+    // What is known of the adapter, as learnt when the line opened.
+    virtual AdapterFacts Adapter() const { return {}; }
+
+signals:
+    // A piece of bytes taken off the line, at atUs on the monotonic clock in microseconds.
+    void BytesArrived(const QByteArray& bytes, int64_t atUs);
+    // The device went away while open; the line is closed by then and stays silent.
+    void Vanished(const SerialError& error);
+};
