@@ -1,12 +1,12 @@
 #include "FastScan.h"
 
 #include "PortMap.h"
-#include "QtSerialLine.h"
+#include "DeviceLine.h"
 
 ScanEnvironment ScanEnvironment::Real(std::function<std::unique_ptr<ITimer>()> newTimer, ScanMemory* memory)
 {
     ScanEnvironment e;
-    e.NewLine = [] { return std::make_unique<QtSerialLine>(); };
+    e.NewLine = [] { return std::make_unique<DeviceLine>(); };
     e.NewTimer = std::move(newTimer);
     e.memory = memory;
     e.Now = MonotonicTickCount;

@@ -40,6 +40,14 @@ struct AdapterFacts
     bool lowLatency = false;
     // The adapter hands every request back before the reply; none: not known.
     std::optional<bool> echoes;
+    // Silence on the line ends a frame. Not so through a network, which splits
+    // and joins bytes as it likes: frames are then told by their expected length.
+    bool framesBySilence = true;
+    // Configure reaches the line. A device server in raw mode keeps the settings
+    // it was given, and a Modbus TCP gateway its own: there only stations can be tried.
+    bool setsLine = true;
+    // The time a request and its reply spend on a network, measured; 0 on a local port.
+    int roundTripMs = 0;
     bool operator==(const AdapterFacts&) const = default;
 };
 
