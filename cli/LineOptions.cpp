@@ -1,6 +1,7 @@
 #include "LineOptions.h"
 
 #include "Global.h"
+#include "LineUrl.h"
 #include "PortMap.h"
 
 #include <QDir>
@@ -304,16 +305,31 @@ bool TakeDevice(LineOptions& line, int n, const QString& device, QString& error)
     return true;
 }
 
+// A network line's URL, checked before anything connects; its plain form is the device.
+bool TakeUrl(LineOptions& line, const QString& text, QString& error)
+{
+    const std::optional<LineUrl> url = ParseLineUrl(text, error);
+    if (!url)
+        return false;
+    line.device = url->Text();
+    return true;
+}
+
 } // namespace
 
 bool ResolvePort(LineOptions& line, QString& error, const QMap<int, QString>& map)
 {
+    if (LooksLikeLineUrl(line.port))
+        return TakeUrl(line, line.port, error);
     const std::optional<int> n = ComNumberOf(line.port);
     if (!n) {
         line.device = DevicePathOf(line.port);
         return true;
     }
-    return TakeDevice(line, *n, map.value(*n), error);
+    const QString mapped = map.value(*n);
+    if (LooksLikeLineUrl(mapped))
+        return TakeUrl(line, mapped, error);
+    return TakeDevice(line, *n, mapped, error);
 }
 
 bool ResolvePort(LineOptions& line, QString& error)
@@ -323,7 +339,10 @@ bool ResolvePort(LineOptions& line, QString& error)
     const std::optional<int> n = ComNumberOf(line.port);
     if (!n)
         return ResolvePort(line, error, QMap<int, QString>());
-    return TakeDevice(line, *n, PortMap::DeviceForApplication(*n, QStringLiteral("zrv7716")), error);
+    const QString mapped = PortMap::DeviceForApplication(*n, QStringLiteral("zrv7716"));
+    if (LooksLikeLineUrl(mapped))
+        return TakeUrl(line, mapped, error);
+    return TakeDevice(line, *n, mapped, error);
 }
 
 QString ParityName(QSerialPort::Parity parity)

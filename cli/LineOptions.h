@@ -14,7 +14,7 @@ enum class OutputFormat { Plain, Json, Csv };
 
 struct LineOptions
 {
-    QString port;   // as given: a device path or COMn
+    QString port;   // as given: a device path, COMn or a network URL
     QString device; // the device path it stands for (set by ResolvePort)
     int baud = 9600;
     QSerialPort::Parity parity = QSerialPort::NoParity;
@@ -72,10 +72,11 @@ std::optional<int> ComNumberOf(const QString& port);
 // The device path a port other than COMn names: see ResolvePort.
 QString DevicePathOf(const QString& port);
 
-// Sets line.device from line.port: COMn through the port map; a name with a "/"
-// is a path (a relative one from the current folder, as in every shell tool);
-// a bare name ("ttyUSB0") is looked for in /dev.
-// False with a sentence when a COM number is not mapped.
+// Sets line.device from line.port: a network URL (tcp://, rfc2217://,
+// modbus-tcp://) as it is, once checked; COMn through the port map (which may map
+// it to a URL); a name with a "/" is a path (a relative one from the current
+// folder, as in every shell tool); a bare name ("ttyUSB0") is looked for in /dev.
+// False with a sentence when a COM number is not mapped or a URL is malformed.
 bool ResolvePort(LineOptions& line, QString& error);
 // The same through a map already read (listing the system's ports takes a while).
 bool ResolvePort(LineOptions& line, QString& error, const QMap<int, QString>& map);
