@@ -1,5 +1,6 @@
 #include "PComm.h"
 
+#include "NetworkPortBackend.h"
 #include "QtSerialBackend.h"
 
 namespace PComm {
@@ -28,10 +29,15 @@ bool Backend::WatchActivity(int, std::function<void()>) { return false; }
 
 void UseBackend(std::shared_ptr<Backend> backend) { current() = std::move(backend); }
 
+std::shared_ptr<Backend> StandardBackend()
+{
+    return std::make_shared<NetworkPortBackend>(std::make_shared<QtSerialBackend>());
+}
+
 Backend& CurrentBackend()
 {
     if (!current())
-        current() = std::make_shared<QtSerialBackend>();
+        current() = StandardBackend();
     return *current();
 }
 

@@ -75,8 +75,11 @@ public:
     virtual bool WatchActivity(int port, std::function<void()> wake);
 };
 
-// Chooses the backend; without a choice the Qt Serial Port backend is made on first use.
+// Chooses the backend; without a choice the standard one is made on first use.
 void UseBackend(std::shared_ptr<Backend> backend);
+// The program's ports: serial devices on Qt Serial Port, and COM numbers the
+// port map gives a network URL on their network lines.
+std::shared_ptr<Backend> StandardBackend();
 Backend& CurrentBackend();
 
 // Why the last call on the port failed, from the current backend.

@@ -1,0 +1,219 @@
+#include "NetworkPortBackend.h"
+
+#include "DeviceLine.h"
+#include "Global.h"
+#include "LineUrl.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace PComm;
+
+namespace {
+// What arrives between two polls is bounded, as a serial port's read buffer is.
+constexpr qsizetype kHeldBytes = 64 * 1024;
+} // namespace
+
+struct NetworkPortBackend::Port
+{
+    QString url;
+    std::unique_ptr<ILine> line;
+    QByteArray received;
+    std::function<void()> wake;
+    LineSettings settings;
+    long baud = 9600;
+    uint32_t writeTimeoutMs = 500;
+    bool hungUp = false;
+};
+
+NetworkPortBackend::NetworkPortBackend(std::shared_ptr<PComm::Backend> s) : serial(std::move(s)) {}
+
+NetworkPortBackend::~NetworkPortBackend() = default;
+
+NetworkPortBackend::Port* NetworkPortBackend::find(int port)
+{
+    const auto it = ports.find(port);
+    return it == ports.end() ? nullptr : it->second.get();
+}
+
+bool NetworkPortBackend::IsNetwork(int port) { return find(port) || LooksLikeLineUrl(serial->DeviceName(port)); }
+
+// The line's bytes wait for the next poll; its going is kept for HungUp and Reopen.
+void NetworkPortBackend::Connect(Port& p)
+{
+    Port* watched = &p;
+    QObject::connect(p.line.get(), &ILine::BytesArrived, p.line.get(), [watched](const QByteArray& bytes, int64_t) {
+        watched->received += bytes.first(std::min(bytes.size(), kHeldBytes - watched->received.size()));
+        if (watched->wake)
+            watched->wake();
+    });
+    QObject::connect(p.line.get(), &ILine::Vanished, p.line.get(), [this, watched](const SerialError& e) {
+        watched->hungUp = true;
+        for (auto& [number, port] : ports)
+            if (port.get() == watched)
+                errors[number] = e;
+        if (watched->wake)
+            watched->wake();
+    });
+}
+
+int NetworkPortBackend::Open(int port)
+{
+    if (!IsNetwork(port))
+        return serial->Open(port);
+    if (find(port)) {
+        errors[port] = SerialError::Busy(DeviceName(port), QStringLiteral("already open in this program"));
+        return SIO_OPENFAIL;
+    }
+    auto p = std::make_unique<Port>();
+    p->url = DeviceName(port);
+    p->line = NewLineFor(p->url);
+    const SerialError opened = p->line->Open(p->url);
+    errors[port] = opened.ok() ? SerialError::Ok(p->url) : opened;
+    if (!opened.ok())
+        return opened.kind == SerialErrorKind::Absent ? SIO_BADPORT : SIO_OPENFAIL;
+    Connect(*p);
+    ports.emplace(port, std::move(p));
+    return SIO_OK;
+}
+
+int NetworkPortBackend::Close(int port)
+{
+    const auto it = ports.find(port);
+    if (it == ports.end())
+        return serial->Close(port);
+    it->second->line->Close();
+    ports.erase(it);
+    return SIO_OK;
+}
+
+int NetworkPortBackend::Ioctl(int port, int baudCode, int mode)
+{
+    Port* p = find(port);
+    if (!p)
+        return serial->Ioctl(port, baudCode, mode);
+    const int32_t rate = Global::BaudRateOfCode(baudCode);
+    if (rate <= 0) {
+        errors[port] =
+            SerialError::NoLineCode(p->url, QStringLiteral("no line code %1 in the serial library").arg(baudCode));
+        return SIO_BADPARM;
+    }
+    LineSettings settings;
+    settings.baud = rate;
+    switch (mode & P_EVEN) {
+    case P_NONE: settings.parity = LineCode::Parity::None; break;
+    case P_ODD: settings.parity = LineCode::Parity::Odd; break;
+    case P_EVEN: settings.parity = LineCode::Parity::Even; break;
+    default: errors[port] = SerialError::SettingsRefused(p->url, QStringLiteral("no such parity")); return SIO_BADPARM;
+    }
+    settings.stopBits = (mode & STOP_2) ? LineCode::StopBits::Two : LineCode::StopBits::One;
+    if (!p->line->Configure(settings)) {
+        errors[port] = SerialError::SettingsRefused(p->url, QStringLiteral("the server did not take the settings"));
+        return SIO_BADPARM;
+    }
+    p->settings = settings;
+    p->baud = rate;
+    return SIO_OK;
+}
+
+int NetworkPortBackend::FlowCtrl(int port, int mode) { return find(port) ? SIO_OK : serial->FlowCtrl(port, mode); }
+
+// A network line has no modem lines of ours to set.
+int NetworkPortBackend::DTR(int port, int mode) { return find(port) ? SIO_OK : serial->DTR(port, mode); }
+
+int NetworkPortBackend::RTS(int port, int mode) { return find(port) ? SIO_OK : serial->RTS(port, mode); }
+
+long NetworkPortBackend::GetBaud(int port)
+{
+    const Port* p = find(port);
+    return p ? p->baud : serial->GetBaud(port);
+}
+
+int NetworkPortBackend::GetWriteTimeouts(int port, uint32_t& totalMs)
+{
+    const Port* p = find(port);
+    if (!p)
+        return serial->GetWriteTimeouts(port, totalMs);
+    totalMs = p->writeTimeoutMs;
+    return SIO_OK;
+}
+
+int NetworkPortBackend::SetWriteTimeouts(int port, uint32_t totalMs)
+{
+    Port* p = find(port);
+    if (!p)
+        return serial->SetWriteTimeouts(port, totalMs);
+    p->writeTimeoutMs = totalMs;
+    return SIO_OK;
+}
+
+int NetworkPortBackend::Read(int port, char* buf, int len)
+{
+    Port* p = find(port);
+    if (!p)
+        return serial->Read(port, buf, len);
+    const int n = int(std::min<qsizetype>(len, p->received.size()));
+    if (n > 0) {
+        std::memcpy(buf, p->received.constData(), size_t(n));
+        p->received.remove(0, n);
+    }
+    return n;
+}
+
+int NetworkPortBackend::Write(int port, const char* buf, int len)
+{
+    Port* p = find(port);
+    if (!p)
+        return serial->Write(port, buf, len);
+    if (p->hungUp)
+        return SIO_BADPORT;
+    p->line->Write(QByteArray(buf, len));
+    return len;
+}
+
+SerialError NetworkPortBackend::LastError(int port)
+{
+    if (!IsNetwork(port))
+        return serial->LastError(port);
+    const auto it = errors.find(port);
+    return it == errors.end() ? SerialError{} : it->second;
+}
+
+void NetworkPortBackend::RefreshPorts()
+{
+    if (ports.empty())
+        serial->RefreshPorts();
+}
+
+bool NetworkPortBackend::HungUp(int port)
+{
+    const Port* p = find(port);
+    return p ? p->hungUp : serial->HungUp(port);
+}
+
+int NetworkPortBackend::Reopen(int port)
+{
+    Port* p = find(port);
+    if (!p)
+        return serial->Reopen(port);
+    if (!p->hungUp)
+        return SIO_OK;
+    // A new connection, at the settings the port had.
+    if (!p->line->Open(p->url).ok() || !p->line->Configure(p->settings))
+        return SIO_OPENFAIL;
+    p->hungUp = false;
+    p->received.clear();
+    errors[port] = SerialError::Ok(p->url);
+    if (p->wake)
+        p->wake();
+    return SIO_OK;
+}
+
+bool NetworkPortBackend::WatchActivity(int port, std::function<void()> wake)
+{
+    Port* p = find(port);
+    if (!p)
+        return serial->WatchActivity(port, std::move(wake));
+    p->wake = std::move(wake);
+    return true;
+}
