@@ -323,9 +323,12 @@ private slots:
                             << "write b1=32768: b1 must be a whole number from -32768 to 32767 (no decimals).";
         QTest::newRow("b2") << "b2=-32769"
                             << "write b2=-32769: b2 must be a whole number from -32768 to 32767 (no decimals).";
-        QTest::newRow("station") << "station=248" << "write station=248: station must be a whole number from 1 to 247.";
-        QTest::newRow("stop") << "stop=3" << "write stop=3: stop must be 1 or 2 (1.5 stop bits cannot be run here).";
-        QTest::newRow("parity") << "parity=mark" << "write parity=mark: parity must be none, odd or even.";
+        QTest::newRow("station") << "station=248"
+                                 << "write station=248: station must be a whole number from 1 to 247.";
+        QTest::newRow("stop") << "stop=3"
+                              << "write stop=3: stop must be 1 or 2 (1.5 stop bits cannot be run here).";
+        QTest::newRow("parity") << "parity=mark"
+                                << "write parity=mark: parity must be none, odd or even.";
         QTest::newRow("baud") << "baud=43000"
                               << "write baud=43000: baud must be one of 600, 1200, 2400, 4800, 9600, 19200, 38400, "
                                  "57600 or 115200.";
