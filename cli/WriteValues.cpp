@@ -146,7 +146,7 @@ const QList<WriteName>& Names()
         {NameOf(Reg::ParityCode),
          {Reg::ParityCode},
          ParityRange(),
-         [](const QString& t) { return ListCode(kParityEntries, t); },
+         [](const QString& t) { return WithinWriteLimits(InfoOf(Reg::ParityCode), ListCode(kParityEntries, t)); },
          6},
         {NameOf(Reg::BaudCode), {Reg::BaudCode}, BaudRange(), BaudCode, 7},
     };

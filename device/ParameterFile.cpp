@@ -127,10 +127,8 @@ SetupKey NumberKey(uint16_t address, int ModuleSetup::*member, std::optional<int
 SetupKey CodeKey(uint16_t address, int ModuleSetup::*member, const QStringList& entries)
 {
     const RegisterInfo& info = InfoOf(address);
-    return {
-        FileKey(info), address, member, CodeRangeText(info, entries), Limited(address, WholeNumber), [&entries](int v) {
-            return ListText(entries, v);
-        }};
+    const auto text = [&entries](int v) { return ListText(entries, v); };
+    return {FileKey(info), address, member, CodeRangeText(info, entries), Limited(address, WholeNumber), text};
 }
 
 // A rate the PC cannot run would leave the module out of reach after the write.
