@@ -6,12 +6,20 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 
 namespace ScanPlan {
 
 namespace {
-// The window's baud list; 43000 and 56000 have no line code and drop out.
-constexpr int kListedRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 43000, 56000, 57600, 115200};
+// The window's baud list: 300 bit/s, which only the tool's side of the line runs
+// (no module code names it), then the rate of every module code in code order.
+// 43000 and 56000 have no line code and drop out of ScanRates.
+constexpr auto kListedRates = [] {
+    std::array<int, LineCode::kHighestBaud + 1> rates{300};
+    for (uint16_t code = LineCode::kNoBaud + 1; code <= LineCode::kHighestBaud; ++code)
+        rates[code] = LineCode::kBaudByCode[code];
+    return rates;
+}();
 
 static_assert(static_cast<int>(ScanParity::Odd) == static_cast<int>(LineCode::Parity::Odd) &&
               static_cast<int>(ScanParity::Even) == static_cast<int>(LineCode::Parity::Even));

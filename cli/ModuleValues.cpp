@@ -122,7 +122,7 @@ QString OutputName(const RegisterInfo& info)
 
 std::optional<QString> ShownText(const RegisterInfo& info, uint16_t bits, bool hundredths)
 {
-    const QList<FieldUpdate> updates = DecodeReplyFields(info.readers[0], ReplyFrame({bits}), hundredths);
+    const QList<FieldUpdate> updates = DecodeReplyFields(CodeOf(info.reader), ReplyFrame({bits}), hundredths);
     if (updates.isEmpty())
         return std::nullopt;
     const FieldUpdate& u = updates.front();
@@ -157,8 +157,8 @@ OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const 
     // The window's red band: the two 0.01 degree temperatures decoded as one reply.
     if (hundredths && values.contains(Reg::TemperatureHundredths1) && values.contains(Reg::TemperatureHundredths2)) {
         const QList<FieldUpdate> both = DecodeReplyFields(
-            6, ReplyFrame({values.value(Reg::TemperatureHundredths1), values.value(Reg::TemperatureHundredths2)}),
-            true);
+            CodeOf(PendingCmdCode::BothChannels),
+            ReplyFrame({values.value(Reg::TemperatureHundredths1), values.value(Reg::TemperatureHundredths2)}), true);
         // Both columns always, so that a CSV keeps its columns: a failed sensor has no band.
         for (Field channel : {Field::CH1, Field::CH2}) {
             const auto it = std::find_if(both.begin(), both.end(), [channel](const FieldUpdate& u) {

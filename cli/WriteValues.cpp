@@ -3,10 +3,10 @@
 #include "LineOptions.h"
 
 #include "FieldEncoding.h"
-#include "Global.h"
 #include "ModuleLineCodes.h"
 #include "ModuleLists.h"
 #include "RegisterMap.h"
+#include "WriteRanges.h"
 
 #include <algorithm>
 #include <functional>
@@ -15,9 +15,9 @@ namespace {
 
 struct WriteName
 {
-    const char* name;
+    QString name;
     QList<uint16_t> addresses; // two for the resets
-    const char* range;         // what the value must be, for the message
+    QString range;             // what the value must be, for the message
     std::function<std::optional<int>(const QString&)> encode;
     int order; // lower goes first
 };
@@ -38,9 +38,17 @@ std::optional<int> BaudCode(const QString& text)
         return std::nullopt;
     const uint16_t code = LineCode::CodeOfBaud(baud);
     // 43000 and 56000 have no code on the serial line, so the module would be out of reach.
-    if (code == LineCode::kNoBaud || Global::GetBaudCode(baud) < 0)
+    if (code == LineCode::kNoBaud || !RunnableBaudCodes().contains(code))
         return std::nullopt;
     return code;
+}
+
+QString BaudRange()
+{
+    QStringList rates;
+    for (int code : RunnableBaudCodes())
+        rates << QString::number(LineCode::BaudOfCode(code).value_or(0));
+    return QStringLiteral("one of %1").arg(OneOf(rates));
 }
 
 std::optional<int> StopCode(const QString& text)
@@ -76,40 +84,71 @@ std::function<std::optional<int>(const QString&)> WithDecimals(int decimals,
     };
 }
 
+// Any other station leaves the module answering only at 0, or on no station a request can carry.
+constexpr int kLowestStation = 1;
+
 std::optional<int> StationOnTheLine(const QString& text)
 {
     const std::optional<int> station = StationRegister(text);
-    if (!station || *station < 1 || *station > kHighestStation)
+    if (!station || *station < kLowestStation || *station > kHighestStation)
         return std::nullopt;
     return station;
 }
 
+const RegisterInfo& InfoOf(uint16_t address) { return *FindRegister(address); }
+QString NameOf(uint16_t address) { return QString::fromLatin1(InfoOf(address).key); }
+
+// An offset or a B value: the register map's limits and no more decimals than the register holds.
+WriteName NumberName(uint16_t address, std::optional<int> (*encode)(const QString&), int order)
+{
+    const RegisterInfo& info = InfoOf(address);
+    const int decimals = RegisterDecimals(info);
+    const auto within = [&info, exact = WithDecimals(decimals, encode)](const QString& text) {
+        return WithinWriteLimits(info, exact(text));
+    };
+    return {NameOf(address),
+            {address},
+            NumberRangeText(info) + (decimals == 0 ? QStringLiteral(" (no decimals)") : QString()),
+            within,
+            order};
+}
+
+// "none, odd or even": the parity entries of the codes a write may carry.
+QString ParityRange()
+{
+    const RegisterInfo& info = InfoOf(Reg::ParityCode);
+    QStringList parities;
+    for (int code = info.writeMin; code <= info.writeMax; ++code)
+        parities << kParityEntries.value(code).toLower();
+    return OneOf(parities);
+}
+
 const QList<WriteName>& Names()
 {
+    const QString noValue = QStringLiteral("given without a value");
     static const QList<WriteName> names = {
-        {"offset1",
-         {Reg::Offset1},
-         "a number from -327.68 to 327.67 with at most two decimals",
-         WithDecimals(2, OffsetRegister),
-         0},
-        {"offset2",
-         {Reg::Offset2},
-         "a number from -327.68 to 327.67 with at most two decimals",
-         WithDecimals(2, OffsetRegister),
-         1},
-        {"reset-offsets", {Reg::Offset1, Reg::Offset2}, "given without a value", nullptr, 0},
-        {"b1", {Reg::BValue1}, "a whole number from -32768 to 32767 (no decimals)", WithDecimals(0, BValueRegister), 2},
-        {"b2", {Reg::BValue2}, "a whole number from -32768 to 32767 (no decimals)", WithDecimals(0, BValueRegister), 3},
-        {"reset-bvalues", {Reg::BValue1, Reg::BValue2}, "given without a value", nullptr, 2},
-        // Any other station leaves the module answering only at 0, or on no station a request can carry.
-        {"station", {Reg::Station}, "a whole number from 1 to 247", StationOnTheLine, 4},
-        {"stop", {Reg::StopCode}, "1 or 2 (1.5 stop bits cannot be run here)", StopCode, 5},
-        {"parity",
+        NumberName(Reg::Offset1, OffsetRegister, 0),
+        NumberName(Reg::Offset2, OffsetRegister, 1),
+        {QStringLiteral("reset-offsets"), {Reg::Offset1, Reg::Offset2}, noValue, nullptr, 0},
+        NumberName(Reg::BValue1, BValueRegister, 2),
+        NumberName(Reg::BValue2, BValueRegister, 3),
+        {QStringLiteral("reset-bvalues"), {Reg::BValue1, Reg::BValue2}, noValue, nullptr, 2},
+        {NameOf(Reg::Station),
+         {Reg::Station},
+         QStringLiteral("a whole number from %1 to %2").arg(kLowestStation).arg(kHighestStation),
+         StationOnTheLine,
+         4},
+        {NameOf(Reg::StopCode),
+         {Reg::StopCode},
+         QStringLiteral("1 or 2 (1.5 stop bits cannot be run here)"),
+         StopCode,
+         5},
+        {NameOf(Reg::ParityCode),
          {Reg::ParityCode},
-         "none, odd or even",
-         [](const QString& t) { return ListCode(kParityEntries, t); },
+         ParityRange(),
+         [](const QString& t) { return WithinWriteLimits(InfoOf(Reg::ParityCode), ListCode(kParityEntries, t)); },
          6},
-        {"baud", {Reg::BaudCode}, "one of 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200", BaudCode, 7},
+        {NameOf(Reg::BaudCode), {Reg::BaudCode}, BaudRange(), BaudCode, 7},
     };
     return names;
 }
@@ -120,7 +159,7 @@ QStringList WriteNames()
 {
     QStringList list;
     for (const WriteName& n : Names())
-        list << QString::fromLatin1(n.name);
+        list << n.name;
     return list;
 }
 
@@ -135,8 +174,8 @@ std::optional<QList<ValueWrite>> ParseWriteWords(const QStringList& words, QStri
     for (const QString& word : words) {
         const qsizetype eq = word.indexOf(u'=');
         const QString name = eq < 0 ? word : word.left(eq);
-        const auto it = std::find_if(Names().begin(), Names().end(),
-                                     [&](const WriteName& n) { return name == QLatin1String(n.name); });
+        const auto it =
+            std::find_if(Names().begin(), Names().end(), [&](const WriteName& n) { return name == n.name; });
         if (it == Names().end()) {
             error = QStringLiteral("write %1: there is no value \"%2\"; the names are %3.")
                         .arg(word, name, WriteNames().join(u' '));

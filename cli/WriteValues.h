@@ -1,8 +1,8 @@
 #pragma once
-// The NAME=VALUE words of `write`, checked against the window's ranges before
-// anything is sent, and put in the order that never strands the module:
-// offsets and B values, then the station, then the line settings (stop bits,
-// parity, and the rate last).
+// The NAME=VALUE words of `write`, checked against the register map's ranges
+// (the window's) before anything is sent, and put in the order that never
+// strands the module: offsets and B values, then the station, then the line
+// settings (stop bits, parity, and the rate last).
 
 #include <QList>
 #include <QString>

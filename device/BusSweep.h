@@ -19,6 +19,7 @@
 #include "BusModules.h"
 #include "LineTiming.h"
 #include "LowLatency.h"
+#include "PendingCmdCodes.h"
 #include "RequestTurn.h"
 
 #include <QList>
@@ -54,7 +55,7 @@ public:
     static constexpr int kFirstStation = 1;
     static constexpr int kLastStation = 247;
     // The code the sweep's requests leave in PendingCmd: one the window decodes into no field.
-    static constexpr int32_t kCode = 9100;
+    static constexpr int32_t kCode = CodeOf(PendingCmdCode::BusSweep);
     static constexpr int kTriesOfDamaged = 2;
     static constexpr int kDefaultRefreshMs = 5000;
     // The module's own delay before its reply's first byte, as the fast scan allows it.

@@ -6,11 +6,13 @@
 
 #include <QStringList>
 
-inline const QStringList kBaudEntries = {
-    QStringLiteral("不支持"), QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("2400"),
-    QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
-    QStringLiteral("43000"), QStringLiteral("56000"), QStringLiteral("57600"), QStringLiteral("115200"),
-};
+// Code 0 names no rate; every other entry is the rate of its code (LineCode::kBaudByCode).
+inline const QStringList kBaudEntries = [] {
+    QStringList entries{QStringLiteral("不支持")};
+    for (uint16_t code = LineCode::kNoBaud + 1; code <= LineCode::kHighestBaud; ++code)
+        entries << QString::number(LineCode::kBaudByCode[code]);
+    return entries;
+}();
 inline const QStringList kStopBitEntries = {QStringLiteral("1.0"), QStringLiteral("1.5"), QStringLiteral("2.0")};
 inline const QStringList kParityEntries = {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")};
 

@@ -2,10 +2,10 @@
 
 #include "DecimalText.h"
 #include "FieldEncoding.h"
-#include "Global.h"
 #include "ModuleLists.h"
 #include "RegisterMap.h"
 #include "ScaledText.h"
+#include "WriteRanges.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -15,32 +15,52 @@
 #include <QSaveFile>
 #include <QSet>
 #include <functional>
+#include <limits>
 
 namespace {
+
+using Encoder = std::function<std::optional<int>(const QString&)>;
 
 // How one key of the file is read into a set-up and written back.
 struct SetupKey
 {
-    const char* key;
+    QString key;
     uint16_t address;
     int ModuleSetup::*member;
-    const char* range; // the accepted values, for messages
-    std::function<std::optional<int>(const QString&)> encode;
+    QString range; // the accepted values, for messages
+    Encoder encode;
     std::function<QString(int)> text;
 };
 
-std::optional<int> CodeIn(const QString& text, uint16_t address)
+const RegisterInfo& InfoOf(uint16_t address) { return *FindRegister(address); }
+
+// The file names a list code by its register's key and "-code" ("baud-code"),
+// every other value by the register's key.
+QString FileKey(const RegisterInfo& info)
+{
+    const QString key = QString::fromLatin1(info.key);
+    return info.kind == RegisterKind::ListCode ? key + QStringLiteral("-code") : key;
+}
+
+// An encoder whose values must also lie within the register's write limits.
+Encoder Limited(uint16_t address, Encoder encode)
+{
+    return [&info = InfoOf(address), encode = std::move(encode)](const QString& text) {
+        return WithinWriteLimits(info, encode(text));
+    };
+}
+
+std::optional<int> WholeNumber(const QString& text)
 {
     const std::optional<int64_t> v = WholeDecimal(text);
-    const RegisterInfo* info = FindRegister(address);
-    if (!v || *v < info->writeMin || *v > info->writeMax)
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
         return std::nullopt;
     return static_cast<int>(*v);
 }
 
 // An encoder that refuses a number with more decimals than the register holds,
 // instead of rounding them away ("0.125" for an offset, "3950.5" for a B value).
-std::function<std::optional<int>(const QString&)> Exactly(int decimals, std::optional<int> (*encode)(const QString&))
+Encoder Exactly(int decimals, std::optional<int> (*encode)(const QString&))
 {
     return [decimals, encode](const QString& text) -> std::optional<int> {
         const qsizetype point = text.indexOf(u'.');
@@ -92,34 +112,61 @@ QString ListText(const QStringList& entries, int code)
     return code >= 0 && code < entries.size() ? entries[code] : QString::number(code);
 }
 
+SetupKey NumberKey(uint16_t address, int ModuleSetup::*member, std::optional<int> (*encode)(const QString&))
+{
+    const RegisterInfo& info = InfoOf(address);
+    const int divisor = info.divisor;
+    return {FileKey(info),
+            address,
+            member,
+            NumberRangeText(info),
+            Limited(address, Exactly(RegisterDecimals(info), encode)),
+            [divisor](int v) { return divisor == 1 ? QString::number(v) : ScaledText(v, divisor); }};
+}
+
+SetupKey CodeKey(uint16_t address, int ModuleSetup::*member, const QStringList& entries)
+{
+    const RegisterInfo& info = InfoOf(address);
+    const auto text = [&entries](int v) { return ListText(entries, v); };
+    return {FileKey(info), address, member, CodeRangeText(info, entries), Limited(address, WholeNumber), text};
+}
+
+// A rate the PC cannot run would leave the module out of reach after the write.
+SetupKey BaudKey()
+{
+    const RegisterInfo& info = InfoOf(Reg::BaudCode);
+    QStringList unrunnable;
+    for (int code : UnrunnableBaudCodes())
+        unrunnable << QStringLiteral("%1, %2 bit/s").arg(code).arg(LineCode::BaudOfCode(code).value_or(0));
+    QString range =
+        QStringLiteral("a code from %1 to %2 whose rate the serial line can run").arg(info.writeMin).arg(info.writeMax);
+    if (!unrunnable.isEmpty())
+        range += QStringLiteral(" (not %1)").arg(OneOf(unrunnable, true));
+    const Encoder code = Limited(Reg::BaudCode, WholeNumber);
+    return {FileKey(info),
+            Reg::BaudCode,
+            &ModuleSetup::baudCode,
+            range,
+            [code](const QString& t) -> std::optional<int> {
+                const std::optional<int> c = code(t);
+                if (!c || !RunnableBaudCodes().contains(*c))
+                    return std::nullopt;
+                return c;
+            },
+            [](int v) { return ListText(kBaudEntries, v); }};
+}
+
 const QList<SetupKey>& SetupKeys()
 {
     static const QList<SetupKey> keys = {
-        {"station", Reg::Station, &ModuleSetup::station, "a whole number from 0 to 65535", StationRegister,
-         [](int v) { return QString::number(v); }},
-        {"baud-code", Reg::BaudCode, &ModuleSetup::baudCode,
-         "a code from 1 to 11 whose rate the serial line can run (not 8, 43000 bit/s, or 9, 56000 bit/s)",
-         [](const QString& t) -> std::optional<int> {
-             const std::optional<int> code = CodeIn(t, Reg::BaudCode);
-             // A rate the PC cannot run would leave the module out of reach after the write.
-             if (!code || Global::GetBaudCode(LineCode::BaudOfCode(*code).value_or(0)) < 0)
-                 return std::nullopt;
-             return code;
-         },
-         [](int v) { return ListText(kBaudEntries, v); }},
-        {"stop-code", Reg::StopCode, &ModuleSetup::stopCode, "0 (1.0), 1 (1.5) or 2 (2.0)",
-         [](const QString& t) { return CodeIn(t, Reg::StopCode); }, [](int v) { return ListText(kStopBitEntries, v); }},
-        {"parity-code", Reg::ParityCode, &ModuleSetup::parityCode, "0 (NONE), 1 (ODD) or 2 (EVEN)",
-         [](const QString& t) { return CodeIn(t, Reg::ParityCode); },
-         [](int v) { return ListText(kParityEntries, v); }},
-        {"offset1", Reg::Offset1, &ModuleSetup::offset1, "a number from -327.68 to 327.67 with at most two decimals",
-         Exactly(2, OffsetRegister), [](int v) { return ScaledText(v, 100); }},
-        {"offset2", Reg::Offset2, &ModuleSetup::offset2, "a number from -327.68 to 327.67 with at most two decimals",
-         Exactly(2, OffsetRegister), [](int v) { return ScaledText(v, 100); }},
-        {"b1", Reg::BValue1, &ModuleSetup::b1, "a whole number from -32768 to 32767", Exactly(0, BValueRegister),
-         [](int v) { return QString::number(v); }},
-        {"b2", Reg::BValue2, &ModuleSetup::b2, "a whole number from -32768 to 32767", Exactly(0, BValueRegister),
-         [](int v) { return QString::number(v); }},
+        NumberKey(Reg::Station, &ModuleSetup::station, StationRegister),
+        BaudKey(),
+        CodeKey(Reg::StopCode, &ModuleSetup::stopCode, kStopBitEntries),
+        CodeKey(Reg::ParityCode, &ModuleSetup::parityCode, kParityEntries),
+        NumberKey(Reg::Offset1, &ModuleSetup::offset1, OffsetRegister),
+        NumberKey(Reg::Offset2, &ModuleSetup::offset2, OffsetRegister),
+        NumberKey(Reg::BValue1, &ModuleSetup::b1, BValueRegister),
+        NumberKey(Reg::BValue2, &ModuleSetup::b2, BValueRegister),
     };
     return keys;
 }
@@ -127,7 +174,15 @@ const QList<SetupKey>& SetupKeys()
 const SetupKey* FindKey(const QString& key)
 {
     for (const SetupKey& k : SetupKeys())
-        if (key == QLatin1String(k.key))
+        if (key == k.key)
+            return &k;
+    return nullptr;
+}
+
+const SetupKey* KeyOf(uint16_t address)
+{
+    for (const SetupKey& k : SetupKeys())
+        if (k.address == address)
             return &k;
     return nullptr;
 }
@@ -156,7 +211,7 @@ QString JsonTypeName(const QJsonValue& v)
 
 std::optional<ParameterError> CheckValue(const SetupKey& k, const QJsonValue& v, int& out)
 {
-    const QString key = QString::fromLatin1(k.key);
+    const QString& key = k.key;
     if (!v.isDouble())
         return Problem(ParameterProblem::WrongType, key,
                        QStringLiteral("The key \"%1\" holds %2; it must be %3.").arg(key, JsonTypeName(v), k.range));
@@ -170,11 +225,12 @@ std::optional<ParameterError> CheckValue(const SetupKey& k, const QJsonValue& v,
     return std::nullopt;
 }
 
-// A register value as the file holds it: offsets in degrees, the rest as they are.
+// A register value as the file holds it: scaled ones (offsets in degrees) as shown, the rest as they are.
 QJsonValue FileValue(const SetupKey& k, int value)
 {
-    if (k.address == Reg::Offset1 || k.address == Reg::Offset2)
-        return ScaledText(value, 100).toDouble();
+    const int divisor = RegisterDivisor(k.address);
+    if (divisor != 1)
+        return ScaledText(value, divisor).toDouble();
     return value;
 }
 
@@ -218,7 +274,7 @@ ParameterRead ParseParameterFile(const QByteArray& bytes)
 
     ModuleSetup setup;
     for (const SetupKey& k : SetupKeys()) {
-        const QString key = QString::fromLatin1(k.key);
+        const QString& key = k.key;
         if (!object.contains(key))
             return Problem(ParameterProblem::MissingKey, key,
                            QStringLiteral("The key \"%1\" is missing; it must be %2.").arg(key, k.range));
@@ -231,7 +287,8 @@ ParameterRead ParseParameterFile(const QByteArray& bytes)
         if (!v)
             return Problem(id.isDouble() ? ParameterProblem::OutOfRange : ParameterProblem::WrongType,
                            QStringLiteral("id"),
-                           QStringLiteral("The key \"id\" must be a whole number from 0 to 65535."));
+                           QStringLiteral("The key \"id\" must be a whole number from 0 to %1.")
+                               .arg(std::numeric_limits<uint16_t>::max()));
         setup.id = *v;
     }
     if (object.contains(QStringLiteral("tool"))) {
@@ -270,7 +327,7 @@ QByteArray ParameterFileBytes(const ModuleSetup& setup)
     if (setup.id)
         object.insert(QStringLiteral("id"), *setup.id);
     for (const SetupKey& k : SetupKeys())
-        object.insert(QString::fromLatin1(k.key), FileValue(k, setup.*k.member));
+        object.insert(k.key, FileValue(k, setup.*k.member));
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
@@ -298,18 +355,16 @@ std::optional<ParameterError> CheckSetup(const ModuleSetup& setup)
 QList<SetupWrite> SetupWritePlan(const ModuleSetup& current, const ModuleSetup& wanted, bool keepStation)
 {
     // The order of the writes; see the header.
-    static const QStringList order = {QStringLiteral("offset1"),     QStringLiteral("offset2"),
-                                      QStringLiteral("b1"),          QStringLiteral("b2"),
-                                      QStringLiteral("station"),     QStringLiteral("stop-code"),
-                                      QStringLiteral("parity-code"), QStringLiteral("baud-code")};
+    static const uint16_t order[] = {Reg::Offset1, Reg::Offset2,  Reg::BValue1,    Reg::BValue2,
+                                     Reg::Station, Reg::StopCode, Reg::ParityCode, Reg::BaudCode};
     QList<SetupWrite> plan;
-    for (const QString& key : order) {
-        const SetupKey* k = FindKey(key);
+    for (uint16_t address : order) {
+        const SetupKey* k = KeyOf(address);
         if ((keepStation && k->member == &ModuleSetup::station) || current.*k->member == wanted.*k->member)
             continue;
         const bool movesLine =
             k->address == Reg::BaudCode || k->address == Reg::StopCode || k->address == Reg::ParityCode;
-        plan << SetupWrite{key, k->address, wanted.*k->member, movesLine};
+        plan << SetupWrite{k->key, k->address, wanted.*k->member, movesLine};
     }
     return plan;
 }
@@ -320,7 +375,7 @@ QList<SetupChange> DiffSetups(const ModuleSetup& current, const ModuleSetup& wan
     for (const SetupKey& k : SetupKeys()) {
         if ((keepStation && k.member == &ModuleSetup::station) || current.*k.member == wanted.*k.member)
             continue;
-        changes << SetupChange{QString::fromLatin1(k.key), k.text(current.*k.member), k.text(wanted.*k.member)};
+        changes << SetupChange{k.key, k.text(current.*k.member), k.text(wanted.*k.member)};
     }
     return changes;
 }

@@ -1,6 +1,7 @@
 #include "ReplyDecoder.h"
 
 #include "ModuleLists.h"
+#include "PendingCmdCodes.h"
 #include "RegisterMap.h"
 #include "RtuFrame.h"
 #include "ScaledText.h"
@@ -104,34 +105,34 @@ QList<FieldUpdate> DecodeReplyFields(int32_t code, const QByteArray& bytes, bool
         return {};
     const int liveDivisor = hundredthsMode ? kHundredthsDivisor : kTenthsDivisor;
 
-    switch (code) {
-    case 2: u.TemperatureAt(3, Field::CH1, liveDivisor); break;
-    case 3: u.TemperatureAt(3, Field::CH2, liveDivisor); break;
-    case 6:
+    switch (static_cast<PendingCmdCode>(code)) {
+    case PendingCmdCode::Channel1: u.TemperatureAt(3, Field::CH1, liveDivisor); break;
+    case PendingCmdCode::Channel2: u.TemperatureAt(3, Field::CH2, liveDivisor); break;
+    case PendingCmdCode::BothChannels:
         u.TemperatureAt(3, Field::CH1, liveDivisor, true);
         u.TemperatureAt(5, Field::CH2, liveDivisor, true);
         break;
-    case 7: u.UnsignedAt(3, Field::random_ID); break;
-    case 8: u.TemperatureAt(3, Field::NtcTemp, kModuleTemperatureDivisor); break;
-    case 9: u.UnsignedAt(3, Field::fhGPRSaddr); break;
-    case 10: u.CodeInto(Field::bt, kBaudEntries); break;
-    case 20: u.UnsignedAt(3, Field::Array_type_CH1); break;
-    case 21: u.UnsignedAt(3, Field::Array_type_CH2); break;
-    case 28:
+    case PendingCmdCode::HardwareId: u.UnsignedAt(3, Field::random_ID); break;
+    case PendingCmdCode::ModuleTemperature: u.TemperatureAt(3, Field::NtcTemp, kModuleTemperatureDivisor); break;
+    case PendingCmdCode::Station: u.UnsignedAt(3, Field::fhGPRSaddr); break;
+    case PendingCmdCode::BaudCode: u.CodeInto(Field::bt, kBaudEntries); break;
+    case PendingCmdCode::BValue1: u.UnsignedAt(3, Field::Array_type_CH1); break;
+    case PendingCmdCode::BValue2: u.UnsignedAt(3, Field::Array_type_CH2); break;
+    case PendingCmdCode::BothBValues:
         u.UnsignedAt(3, Field::Array_type_CH1);
         u.UnsignedAt(5, Field::Array_type_CH2);
         break;
-    case 31: u.OffsetAt(3, Field::just1); break;
-    case 32: u.OffsetAt(3, Field::just2); break;
-    case 39:
+    case PendingCmdCode::Offset1: u.OffsetAt(3, Field::just1); break;
+    case PendingCmdCode::Offset2: u.OffsetAt(3, Field::just2); break;
+    case PendingCmdCode::BothOffsets:
         u.OffsetAt(3, Field::just1);
         u.OffsetAt(5, Field::just2);
         break;
-    case 40: u.CodeInto(Field::usart_stop, kStopBitEntries); break;
-    case 41: u.CodeInto(Field::usart_PS, kParityEntries); break;
-    case 50: u.UnsignedAt(3, Field::RES0); break;
-    case 51: u.UnsignedAt(3, Field::RES1); break;
-    case 58:
+    case PendingCmdCode::StopCode: u.CodeInto(Field::usart_stop, kStopBitEntries); break;
+    case PendingCmdCode::ParityCode: u.CodeInto(Field::usart_PS, kParityEntries); break;
+    case PendingCmdCode::Resistance1: u.UnsignedAt(3, Field::RES0); break;
+    case PendingCmdCode::Resistance2: u.UnsignedAt(3, Field::RES1); break;
+    case PendingCmdCode::BothResistances:
         u.UnsignedAt(3, Field::RES0);
         u.UnsignedAt(5, Field::RES1);
         break;

@@ -19,7 +19,8 @@
 // kTemperatureErrorValue (RegisterMap.h) is a failed sensor.
 
 // hundredthsMode: temp_High is ticked when the reply is decoded, so the live
-// temperatures of codes 2, 3 and 6 are divided by 100 instead of 10.
+// temperatures of Channel1, Channel2 and BothChannels (PendingCmdCode) are
+// divided by 100 instead of 10.
 QList<FieldUpdate> DecodeReplyFields(int32_t code, const QByteArray& reply, bool hundredthsMode);
 
 // A reading as a number text ("25.3", "-0.05"), as the window shows a number; empty

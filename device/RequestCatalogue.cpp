@@ -2,6 +2,7 @@
 
 #include "FieldEncoding.h"
 #include "ModuleLists.h"
+#include "PendingCmdCodes.h"
 #include "RegisterMap.h"
 #include "RtuFrame.h"
 
@@ -46,7 +47,7 @@ RequestPlan Refused(Field field)
 struct ReadButton
 {
     RequestButton button;
-    int32_t code;
+    PendingCmdCode code; // what its reply shows
     QList<FieldUpdate> cleared;
     QString fragment;           // after the address pair
     QString hundredthsFragment; // with temp_High ticked; empty when the same
@@ -60,45 +61,85 @@ const QList<ReadButton>& Reads()
     const QString stationZero = QStringLiteral("00");
     static const QList<ReadButton> reads = {
         {RequestButton::Command8,
-         2,
+         PendingCmdCode::Channel1,
          {OneSpace(Field::CH1)},
          At(kReadHolding, Reg::TemperatureTenths1) + one,
          LowerCase(At(kReadHolding, Reg::TemperatureHundredths1)) + one},
         {RequestButton::Command9,
-         3,
+         PendingCmdCode::Channel2,
          {OneSpace(Field::CH2)},
          At(kReadHolding, Reg::TemperatureTenths2) + one,
          At(kReadHolding, Reg::TemperatureHundredths2) + one},
         {RequestButton::Command12,
-         6,
+         PendingCmdCode::BothChannels,
          {OneSpace(Field::CH1), OneSpace(Field::CH2)},
          At(kReadHolding, Reg::TemperatureTenths1) + two,
          LowerCase(At(kReadHolding, Reg::TemperatureHundredths1)) + two},
-        {RequestButton::Command70, 50, {Emptied(Field::RES0)}, At(kReadHolding, Reg::Resistance1) + one, {}},
-        {RequestButton::Command69, 51, {Emptied(Field::RES1)}, At(kReadHolding, Reg::Resistance2) + one, {}},
+        {RequestButton::Command70,
+         PendingCmdCode::Resistance1,
+         {Emptied(Field::RES0)},
+         At(kReadHolding, Reg::Resistance1) + one,
+         {}},
+        {RequestButton::Command69,
+         PendingCmdCode::Resistance2,
+         {Emptied(Field::RES1)},
+         At(kReadHolding, Reg::Resistance2) + one,
+         {}},
         {RequestButton::Command66,
-         58,
+         PendingCmdCode::BothResistances,
          {Emptied(Field::RES0), Emptied(Field::RES1)},
          At(kReadHolding, Reg::Resistance1) + two,
          {}},
-        {RequestButton::Command25, 8, {}, At(kReadHolding, Reg::ModuleTemperature) + one, {}},
-        {RequestButton::Command58, 7, {}, At(kReadHolding, Reg::HardwareId) + one, {}},
-        {RequestButton::Command20, 9, {OneSpace(Field::fhGPRSaddr)}, At(kReadHolding, Reg::Station) + one, {}},
-        {RequestButton::Command7, 10, {}, At(kReadHolding, Reg::BaudCode) + one, {}},
-        {RequestButton::Command65, 40, {Unselected(Field::usart_stop)}, At(kReadHolding, Reg::StopCode) + one, {}},
-        {RequestButton::Command57, 41, {Unselected(Field::usart_PS)}, At(kReadHolding, Reg::ParityCode) + one, {}},
-        {RequestButton::Command2, 31, {OneSpace(Field::just1)}, At(kReadHolding, Reg::Offset1) + one, {}},
-        {RequestButton::Command14, 32, {OneSpace(Field::just2)}, At(kReadHolding, Reg::Offset2) + one, {}},
+        {RequestButton::Command25,
+         PendingCmdCode::ModuleTemperature,
+         {},
+         At(kReadHolding, Reg::ModuleTemperature) + one,
+         {}},
+        {RequestButton::Command58, PendingCmdCode::HardwareId, {}, At(kReadHolding, Reg::HardwareId) + one, {}},
+        {RequestButton::Command20,
+         PendingCmdCode::Station,
+         {OneSpace(Field::fhGPRSaddr)},
+         At(kReadHolding, Reg::Station) + one,
+         {}},
+        {RequestButton::Command7, PendingCmdCode::BaudCode, {}, At(kReadHolding, Reg::BaudCode) + one, {}},
+        {RequestButton::Command65,
+         PendingCmdCode::StopCode,
+         {Unselected(Field::usart_stop)},
+         At(kReadHolding, Reg::StopCode) + one,
+         {}},
+        {RequestButton::Command57,
+         PendingCmdCode::ParityCode,
+         {Unselected(Field::usart_PS)},
+         At(kReadHolding, Reg::ParityCode) + one,
+         {}},
+        {RequestButton::Command2,
+         PendingCmdCode::Offset1,
+         {OneSpace(Field::just1)},
+         At(kReadHolding, Reg::Offset1) + one,
+         {}},
+        {RequestButton::Command14,
+         PendingCmdCode::Offset2,
+         {OneSpace(Field::just2)},
+         At(kReadHolding, Reg::Offset2) + one,
+         {}},
         {RequestButton::Command22,
-         39,
+         PendingCmdCode::BothOffsets,
          {OneSpace(Field::just1), OneSpace(Field::just2)},
          stationZero + At(kReadHolding, Reg::Offset1) + two,
          {},
          true},
-        {RequestButton::Command27, 20, {Emptied(Field::Array_type_CH1)}, At(kReadHolding, Reg::BValue1) + one, {}},
-        {RequestButton::Command40, 21, {Emptied(Field::Array_type_CH2)}, At(kReadHolding, Reg::BValue2) + one, {}},
+        {RequestButton::Command27,
+         PendingCmdCode::BValue1,
+         {Emptied(Field::Array_type_CH1)},
+         At(kReadHolding, Reg::BValue1) + one,
+         {}},
+        {RequestButton::Command40,
+         PendingCmdCode::BValue2,
+         {Emptied(Field::Array_type_CH2)},
+         At(kReadHolding, Reg::BValue2) + one,
+         {}},
         {RequestButton::Command54,
-         28,
+         PendingCmdCode::BothBValues,
          {Emptied(Field::Array_type_CH1), Emptied(Field::Array_type_CH2)},
          stationZero + At(kReadHolding, Reg::BValue1) + two,
          {},
@@ -119,7 +160,7 @@ RequestPlan PlanRead(const ReadButton& read, const FieldTexts& texts)
         const bool hundredths = texts.temp_High && !read.hundredthsFragment.isEmpty();
         plan.request = *address + (hundredths ? read.hundredthsFragment : read.fragment);
     }
-    plan.pendingCmd = read.code;
+    plan.pendingCmd = CodeOf(read.code);
     plan.fieldUpdates = read.cleared;
     return plan;
 }
@@ -147,7 +188,7 @@ RequestPlan PlanTypedWrite(const FieldTexts& texts, const QString& fragment, con
         pairs << RegisterPairs(*encoded);
     }
     RequestPlan plan;
-    plan.pendingCmd = 0;
+    plan.pendingCmd = CodeOf(PendingCmdCode::Write);
     plan.request = *address + fragment + pairs.join(QLatin1Char(' '));
     return plan;
 }
@@ -162,7 +203,7 @@ RequestPlan PlanListWrite(const FieldTexts& texts, const QString& fragment, int 
     const std::optional<QString> address = AddressPair(texts.Slaveaddr);
     if (!address)
         return Refused(Field::Slaveaddr);
-    plan.pendingCmd = 0;
+    plan.pendingCmd = CodeOf(PendingCmdCode::Write);
     plan.request = *address + fragment + HexPair(index);
     return plan;
 }

@@ -22,6 +22,7 @@
 // The list's requests leave kListCode in PendingCmd, so the main window does not
 // show one module's values under another's address.
 
+#include "PendingCmdCodes.h"
 #include "RequestCatalogue.h"
 #include "RequestTurn.h"
 #include "ToolSources.h"
@@ -42,7 +43,7 @@ public:
     static constexpr int kDefaultIntervalMs = 1000;
     static constexpr int kMaxStations = 8;
     // The code the list's requests leave in PendingCmd: one the window decodes into no field.
-    static constexpr int32_t kListCode = 9200;
+    static constexpr int32_t kListCode = CodeOf(PendingCmdCode::TrendList);
 
     enum class State { Stopped, Running, Paused };
 

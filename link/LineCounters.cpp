@@ -1,16 +1,19 @@
 #include "LineCounters.h"
 
+#include "LineTiming.h"
 #include "RtuFrame.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
 // The longest reply the tool asks for (five registers) and some slack, in characters.
 constexpr int kReplyCharacters = 64;
-// Start, eight data bits, parity, stop: at most eleven bits a character.
-constexpr int kBitsPerCharacter = 11;
+
+// The wait knows only the rate: it counts each character with a parity bit and one
+// stop bit. A line with both a parity bit and two stop bits has one bit more, which
+// the slack above covers many times over.
+LineShape CountedShape(int32_t rate) { return LineShape{rate, true, LineCode::StopBits::One}; }
 
 // Up to one poll before the last byte is read, the silence that ends the frame,
 // the poll that sees it, the settle delay: the request cycle reports a reply at most this late.
@@ -31,8 +34,8 @@ int LineCounters::ReplyWaitMs(int32_t rate, qsizetype requestBytes, CycleDelays 
     const int floorMs = 2 * ReportMs(delays);
     if (rate <= 0)
         return floorMs;
-    const double wireMs = static_cast<double>(requestBytes + kReplyCharacters) * kBitsPerCharacter * 1000.0 / rate;
-    return std::max(floorMs, ReportMs(delays) + static_cast<int>(std::ceil(wireMs)));
+    const int64_t wireUs = CharactersUs(requestBytes + kReplyCharacters, CountedShape(rate));
+    return std::max(floorMs, ReportMs(delays) + static_cast<int>((wireUs + 999) / 1000));
 }
 
 void LineCounters::SetReplyWait(std::function<int(qsizetype)> wait) { replyWait = std::move(wait); }

@@ -4,9 +4,12 @@
 // codes read it. The request catalogue, the reply decoder, the virtual module and
 // the command line all read the map from here.
 
+#include "PendingCmdCodes.h"
+
 #include <QStringView>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace Reg {
@@ -46,8 +49,9 @@ struct RegisterInfo
     RegisterKind kind;
     int divisor; // shown value = register value / divisor
     bool writable;
-    int writeMin, writeMax;         // register values a write may carry (as typed, before two's complement)
-    std::array<int16_t, 3> readers; // request codes that read it; -1 pads
+    int writeMin, writeMax;                   // register values a write may carry (as typed, before two's complement)
+    PendingCmdCode reader;                    // the code of the request that reads it alone
+    std::optional<PendingCmdCode> pairReader; // of the one that reads it with its neighbour, if any
 };
 
 // A temperature register holding this value is shown as an error.
@@ -55,33 +59,39 @@ inline constexpr int kTemperatureErrorValue = -2048;
 
 // clang-format off
 inline constexpr std::array<RegisterInfo, 16> kRegisterMap = {{
-    {Reg::Station, "station", "station address", RegisterKind::Unsigned, 1, true, 0, 65535, {9, -1, -1}},
-    {Reg::BaudCode, "baud", "baud rate code", RegisterKind::ListCode, 1, true, 1, 11, {10, -1, -1}},
-    {Reg::StopCode, "stop", "stop bits code", RegisterKind::ListCode, 1, true, 0, 2, {40, -1, -1}},
-    {Reg::ParityCode, "parity", "parity code", RegisterKind::ListCode, 1, true, 0, 2, {41, -1, -1}},
-    {Reg::ModuleTemperature, "module-temp", "module temperature", RegisterKind::Signed, 10, false, 0, 0, {8, -1, -1}},
-    {Reg::HardwareId, "id", "hardware ID", RegisterKind::Unsigned, 1, false, 0, 0, {7, -1, -1}},
+    {Reg::Station, "station", "station address", RegisterKind::Unsigned, 1, true, 0, 65535,
+     PendingCmdCode::Station, std::nullopt},
+    {Reg::BaudCode, "baud", "baud rate code", RegisterKind::ListCode, 1, true, 1, 11,
+     PendingCmdCode::BaudCode, std::nullopt},
+    {Reg::StopCode, "stop", "stop bits code", RegisterKind::ListCode, 1, true, 0, 2,
+     PendingCmdCode::StopCode, std::nullopt},
+    {Reg::ParityCode, "parity", "parity code", RegisterKind::ListCode, 1, true, 0, 2,
+     PendingCmdCode::ParityCode, std::nullopt},
+    {Reg::ModuleTemperature, "module-temp", "module temperature", RegisterKind::Signed, 10, false, 0, 0,
+     PendingCmdCode::ModuleTemperature, std::nullopt},
+    {Reg::HardwareId, "id", "hardware ID", RegisterKind::Unsigned, 1, false, 0, 0,
+     PendingCmdCode::HardwareId, std::nullopt},
     {Reg::TemperatureTenths1, "temp1", "channel 1 temperature, 0.1 degree", RegisterKind::Signed, 10, false, 0, 0,
-     {2, 6, -1}},
+     PendingCmdCode::Channel1, PendingCmdCode::BothChannels},
     {Reg::TemperatureTenths2, "temp2", "channel 2 temperature, 0.1 degree", RegisterKind::Signed, 10, false, 0, 0,
-     {3, 6, -1}},
+     PendingCmdCode::Channel2, PendingCmdCode::BothChannels},
     {Reg::TemperatureHundredths1, "temp1-hundredths", "channel 1 temperature, 0.01 degree", RegisterKind::Signed,
-     100, false, 0, 0, {2, 6, -1}},
+     100, false, 0, 0, PendingCmdCode::Channel1, PendingCmdCode::BothChannels},
     {Reg::TemperatureHundredths2, "temp2-hundredths", "channel 2 temperature, 0.01 degree", RegisterKind::Signed,
-     100, false, 0, 0, {3, 6, -1}},
+     100, false, 0, 0, PendingCmdCode::Channel2, PendingCmdCode::BothChannels},
     {Reg::Resistance1, "res1", "channel 1 NTC resistance in ohm", RegisterKind::Unsigned, 1, false, 0, 0,
-     {50, 58, -1}},
+     PendingCmdCode::Resistance1, PendingCmdCode::BothResistances},
     {Reg::Resistance2, "res2", "channel 2 NTC resistance in ohm", RegisterKind::Unsigned, 1, false, 0, 0,
-     {51, 58, -1}},
+     PendingCmdCode::Resistance2, PendingCmdCode::BothResistances},
     {Reg::Offset1, "offset1", "channel 1 offset in 0.01 degree", RegisterKind::Signed, 100, true, -32768, 32767,
-     {31, 39, -1}},
+     PendingCmdCode::Offset1, PendingCmdCode::BothOffsets},
     {Reg::Offset2, "offset2", "channel 2 offset in 0.01 degree", RegisterKind::Signed, 100, true, -32768, 32767,
-     {32, 39, -1}},
+     PendingCmdCode::Offset2, PendingCmdCode::BothOffsets},
     // B values are written signed and shown unsigned, as the module stores 16 bits.
     {Reg::BValue1, "b1", "channel 1 thermistor B value", RegisterKind::Unsigned, 1, true, -32768, 32767,
-     {20, 28, -1}},
+     PendingCmdCode::BValue1, PendingCmdCode::BothBValues},
     {Reg::BValue2, "b2", "channel 2 thermistor B value", RegisterKind::Unsigned, 1, true, -32768, 32767,
-     {21, 28, -1}},
+     PendingCmdCode::BValue2, PendingCmdCode::BothBValues},
 }};
 // clang-format on
 
@@ -91,4 +101,3 @@ const RegisterInfo* FindRegister(QStringView key);
 
 // shown value = register value / RegisterDivisor(address); 1 for a register the map does not name.
 int RegisterDivisor(uint16_t address);
-

@@ -29,18 +29,16 @@ QString RecordValueText(uint16_t address, uint16_t bits)
 
 QList<ValueChange> SetupValueChanges(const std::optional<ModuleSetup>& before, const std::optional<ModuleSetup>& after)
 {
-    // write's names, so that every record reads the same.
-    // clang-format off
-    static const QList<std::pair<const char*, uint16_t>> registers = {
-        {"station", Reg::Station}, {"baud", Reg::BaudCode}, {"stop", Reg::StopCode}, {"parity", Reg::ParityCode},
-        {"offset1", Reg::Offset1}, {"offset2", Reg::Offset2}, {"b1", Reg::BValue1}, {"b2", Reg::BValue2}};
-    // clang-format on
+    // Named by the register map's keys, as write names them, so that every record reads the same.
+    static const uint16_t registers[] = {Reg::Station, Reg::BaudCode, Reg::StopCode, Reg::ParityCode,
+                                         Reg::Offset1, Reg::Offset2,  Reg::BValue1,  Reg::BValue2};
     const auto text = [](const std::optional<ModuleSetup>& s, uint16_t address) {
         const std::optional<uint16_t> bits = s ? SetupRegister(*s, address) : std::nullopt;
         return bits ? RecordValueText(address, *bits) : QString();
     };
     QList<ValueChange> changes;
-    for (const auto& [name, address] : registers)
-        changes << ValueChange{QString::fromLatin1(name), text(before, address), text(after, address)};
+    for (uint16_t address : registers)
+        changes << ValueChange{QString::fromLatin1(FindRegister(address)->key), text(before, address),
+                               text(after, address)};
     return changes;
 }

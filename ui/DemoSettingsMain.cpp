@@ -7,18 +7,14 @@
 //   zrv7716-demo-settings COM3 9600
 
 #include "PComm.h"
+#include "ScanPlan.h"
 #include "StoredPositions.h"
 #include "cComm.h"
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QStringList>
 #include <cstdio>
-
-namespace {
-// The window's rate list, in its order.
-const QStringList kRates = {"300",   "600",   "1200",  "2400",  "4800",  "9600",
-                            "19200", "38400", "43000", "56000", "57600", "115200"};
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -28,7 +24,11 @@ int main(int argc, char* argv[])
         return 2;
     }
     const int wanted = QString::fromLocal8Bit(argv[1]).mid(3).toInt();
-    const qsizetype rate = kRates.indexOf(QString::fromLocal8Bit(argv[2]));
+    // The position in the window's rate list, of the rate spelled as the list shows it.
+    QStringList rates;
+    for (int listed : ScanPlan::WindowRates())
+        rates << QString::number(listed);
+    const qsizetype rate = rates.indexOf(QString::fromLocal8Bit(argv[2]));
     cComm port([] { return 0u; });
     QList<int32_t> ports;
     const int32_t count = port.GetComPortList(ports);

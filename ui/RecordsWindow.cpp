@@ -1,5 +1,6 @@
 #include "RecordsWindow.h"
 
+#include "Module1.h"
 #include "RtuFrame.h"
 #include "WindowRecords.h"
 
@@ -20,6 +21,14 @@ QLabel* Named(QLabel* label, const char* name)
 {
     label->setObjectName(QString::fromLatin1(name));
     return label;
+}
+
+// The read of the module's ID at the station typed into the main window.
+RequestPlan IdRead(const QString& station)
+{
+    FieldTexts texts;
+    texts.Slaveaddr = station;
+    return PlanRequest(RequestButton::Command58, texts);
 }
 
 } // namespace
@@ -178,10 +187,8 @@ void RecordsWindow::ReadModuleId()
         SetStatus([] { return tr("线路正忙，请稍后再读。"); }, true);
         return;
     }
-    FieldTexts texts;
     stationAsked = sources.stationText ? sources.stationText() : QString();
-    texts.Slaveaddr = stationAsked;
-    const RequestPlan plan = PlanRequest(RequestButton::Command58, texts);
+    const RequestPlan plan = IdRead(stationAsked);
     if (plan.request.isEmpty()) {
         SetStatus([] { return tr("主窗口的“地址”不是有效的站地址，未发送请求。"); }, true);
         return;
@@ -208,10 +215,11 @@ void RecordsWindow::OnIdRead(const TurnResult& result)
     case TurnOutcome::Dropped:
     case TurnOutcome::Interrupted: SetStatus([] { return tr("模块的回答不完整，请再读一次。"); }, true); return;
     }
-    // A read of one register: function 3, two bytes (an exception reply is neither).
+    // Only the answer to this read: the station asked, one register (an exception reply is none).
+    const QByteArray request =
+        GetByteArrForHexString(IdRead(station).request, QStringLiteral(" ")).value_or(QByteArray());
     const QList<uint16_t> values = ReplyRegisters(result.reply);
-    if (result.reply.size() < 3 || uint8_t(result.reply[1]) != 0x03 || uint8_t(result.reply[2]) != 2 ||
-        values.size() != 1) {
+    if (!CheckReply(request, result.reply).ok() || values.size() != 1) {
         SetStatus([] { return tr("模块的回答不是一个 ID，请再读一次。"); }, true);
         return;
     }

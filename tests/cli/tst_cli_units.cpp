@@ -12,6 +12,7 @@
 #include "PortMap.h"
 #include "RegisterWords.h"
 #include "ScanCommand.h"
+#include "ScanPlan.h"
 #include "SettingsStore.h"
 #include "SetupValueChanges.h"
 #include "WatchGrid.h"
@@ -303,6 +304,58 @@ private slots:
         for (const ValueWrite& w : *writes)
             got << QStringLiteral("%1=%2").arg(w.name).arg(w.value);
         QCOMPARE(got.join(u' '), plan);
+    }
+
+    // The messages of write, word for word: the values each name takes, with the
+    // register map's limits and the rates the module and the serial line share.
+    void writeRangeMessages_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("offset1") << "offset1=327.68"
+                                 << "write offset1=327.68: offset1 must be a number from -327.68 to 327.67 "
+                                    "with at most two decimals.";
+        QTest::newRow("offset2 without a value")
+            << "offset2"
+            << "write offset2: give a value, as in offset2=VALUE; it must be a number from -327.68 to 327.67 "
+               "with at most two decimals.";
+        QTest::newRow("b1") << "b1=32768"
+                            << "write b1=32768: b1 must be a whole number from -32768 to 32767 (no decimals).";
+        QTest::newRow("b2") << "b2=-32769"
+                            << "write b2=-32769: b2 must be a whole number from -32768 to 32767 (no decimals).";
+        QTest::newRow("station") << "station=248"
+                                 << "write station=248: station must be a whole number from 1 to 247.";
+        QTest::newRow("stop") << "stop=3"
+                              << "write stop=3: stop must be 1 or 2 (1.5 stop bits cannot be run here).";
+        QTest::newRow("parity") << "parity=mark"
+                                << "write parity=mark: parity must be none, odd or even.";
+        QTest::newRow("baud") << "baud=43000"
+                              << "write baud=43000: baud must be one of 600, 1200, 2400, 4800, 9600, 19200, 38400, "
+                                 "57600 or 115200.";
+    }
+    void writeRangeMessages()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, message);
+        QString error;
+        QVERIFY(!ParseWriteWords({word}, error));
+        QCOMPARE(error, message);
+    }
+
+    // Every rate the write help names is one a scan tries and the window lists.
+    void writeNamesTheRatesTheScanTries()
+    {
+        QString error;
+        QVERIFY(!ParseWriteWords({QStringLiteral("baud=1")}, error));
+        QStringList named = error.section(QStringLiteral("one of "), 1).chopped(1).split(QStringLiteral(", "));
+        const QStringList last = named.takeLast().split(QStringLiteral(" or "));
+        named << last;
+        QStringList tried;
+        for (int rate : ScanPlan::ModuleRates())
+            tried << QString::number(rate);
+        QCOMPARE(named, tried);
+        for (int rate : ScanPlan::ModuleRates())
+            QVERIFY(ScanPlan::WindowRates().contains(rate));
     }
 
     void readPlanJoinsNeighbours_data()

@@ -5,6 +5,8 @@
 #include "ParameterFile.h"
 #include "RegisterMap.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -140,6 +142,55 @@ private slots:
         QCOMPARE(e.key, key);
         if (!key.isEmpty())
             QVERIFY2(e.message.contains(u'"' + key + u'"'), qPrintable(e.message));
+    }
+
+    // Each key's message names the values the register map lets a write carry: the
+    // map's limits themselves load, one step past either limit is refused with the
+    // message, word for word as the command line and its scripts have read it.
+    void rangeMessagesFollowTheRegisterMap_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<double>("step"); // the value a step past a limit adds
+        QTest::addColumn<QString>("range");
+        QTest::newRow("station") << "station" << 1.0 << "a whole number from 0 to 65535";
+        QTest::newRow("baud-code") << "baud-code" << 1.0
+                                   << "a code from 1 to 11 whose rate the serial line can run "
+                                      "(not 8, 43000 bit/s, or 9, 56000 bit/s)";
+        QTest::newRow("stop-code") << "stop-code" << 1.0 << "0 (1.0), 1 (1.5) or 2 (2.0)";
+        QTest::newRow("parity-code") << "parity-code" << 1.0 << "0 (NONE), 1 (ODD) or 2 (EVEN)";
+        QTest::newRow("offset1") << "offset1" << 0.01 << "a number from -327.68 to 327.67 with at most two decimals";
+        QTest::newRow("offset2") << "offset2" << 0.01 << "a number from -327.68 to 327.67 with at most two decimals";
+        QTest::newRow("b1") << "b1" << 1.0 << "a whole number from -32768 to 32767";
+        QTest::newRow("b2") << "b2" << 1.0 << "a whole number from -32768 to 32767";
+    }
+    void rangeMessagesFollowTheRegisterMap()
+    {
+        QFETCH(QString, key);
+        QFETCH(double, step);
+        QFETCH(QString, range);
+        const QString registerKey = key.endsWith(QLatin1String("-code")) ? key.chopped(5) : key;
+        const RegisterInfo* info = FindRegister(registerKey);
+        QVERIFY(info);
+        const auto fileWith = [&](double value) {
+            QJsonObject o = QJsonDocument::fromJson(GoodFile()).object();
+            o.insert(key, value);
+            return QJsonDocument(o).toJson();
+        };
+        const double scale = info->divisor;
+        for (double limit : {info->writeMin / scale, info->writeMax / scale})
+            QVERIFY2(std::holds_alternative<ModuleSetup>(ParseParameterFile(fileWith(limit))),
+                     qPrintable(QString::number(limit)));
+        for (double past : {info->writeMin / scale - step, info->writeMax / scale + step}) {
+            const ParameterRead read = ParseParameterFile(fileWith(past));
+            QVERIFY(std::holds_alternative<ParameterError>(read));
+            const ParameterError e = std::get<ParameterError>(read);
+            QCOMPARE(e.problem, ParameterProblem::OutOfRange);
+            QCOMPARE(e.message, QStringLiteral("The key \"%1\" holds %2; it must be %3.").arg(key, e.found, range));
+        }
+        QJsonObject missing = QJsonDocument::fromJson(GoodFile()).object();
+        missing.remove(key);
+        QCOMPARE(ErrorText(ParseParameterFile(QJsonDocument(missing).toJson())),
+                 QStringLiteral("The key \"%1\" is missing; it must be %2.").arg(key, range));
     }
 
     void roundTripsThroughTheFile()

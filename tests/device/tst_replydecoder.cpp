@@ -105,6 +105,18 @@ private slots:
         QFETCH(QStringList, updates);
         QCOMPARE(Describe(DecodeReplyFields(code, reply, hundredths)), updates);
     }
+
+    // The command line shows a register by decoding it under the codes the register
+    // map names: each must be one the decoder shows that register's field for.
+    void everyRegisterShowsUnderItsReaders()
+    {
+        for (const RegisterInfo& info : kRegisterMap) {
+            const bool hundredths = info.divisor == 100;
+            QCOMPARE(DecodeReplyFields(CodeOf(info.reader), Reply("010302 0001"), hundredths).size(), 1);
+            if (info.pairReader)
+                QCOMPARE(DecodeReplyFields(CodeOf(*info.pairReader), Reply("010304 0001 0002"), hundredths).size(), 2);
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_replydecoder)

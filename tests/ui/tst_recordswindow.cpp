@@ -253,6 +253,7 @@ private slots:
         QTest::newRow("no reply") << true << "1" << "" << true << "没有回答";
         QTest::newRow("exception") << true << "1" << "018302" << true << "不是一个 ID";
         QTest::newRow("two registers") << true << "1" << "010304000100" "02" << true << "不是一个 ID";
+        QTest::newRow("another station's reply") << true << "1" << "0203023A7F" << true << "不是一个 ID";
         // clang-format on
     }
     void idReadThatFailsSaysWhy()
