@@ -46,8 +46,13 @@ std::vector<BusModule> ModulesOf(const SimOptions& options)
 std::string StationsText(const ModuleBus& bus)
 {
     std::string text = bus.Modules().size() > 1 ? "stations " : "station ";
-    for (const BusModule& module : bus.Modules())
-        text += (&module == &bus.Modules().front() ? "" : ",") + std::to_string(module.state.station);
+    // Appended piece by piece: GCC 12 at -O3 takes a C string joined to a
+    // temporary std::string for an overlapping copy (-Wrestrict).
+    for (const BusModule& module : bus.Modules()) {
+        if (&module != &bus.Modules().front())
+            text += ',';
+        text += std::to_string(module.state.station);
+    }
     return text;
 }
 

@@ -38,7 +38,7 @@ QString GuideText()
 
 QString AboutText(const QString& version)
 {
-    return HelpTexts::tr("<h3>ZRV7716 热敏电阻变送器 调试软件</h3>"
+    return HelpTexts::tr("<h3>ZRV7716 温度变送器工具</h3>"
                          "<p>版本 %1</p>"
                          "<p>本软件是自由软件：您可以按照自由软件基金会发布的 GNU 通用公共许可证"
                          "（第 3 版或您选择的任何更高版本，GPL-3.0-or-later）重新发布和修改它。"

@@ -123,17 +123,18 @@ QImage DrawSplashArt()
     DrawThermistor(p, QPointF(602, 468), QPointF(700, 590), QColor(60, 90, 200));
     DrawModule(p);
 
-    // Product name on the left.
+    // The product's name on the left, over three lines: "ZRV7716 温度变送器工具",
+    // in English "ZRV7716 Temperature Transmitter Tool".
     p.setPen(Qt::white);
     p.setFont(ArtFont(64, true));
     p.drawText(QRectF(56, 150, 400, 80), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ZRV7716"));
     p.setFont(ArtFont(28, false));
     p.drawText(QRectF(60, 240, 400, 44), Qt::AlignLeft | Qt::AlignVCenter,
-               QCoreApplication::translate("SplashPicture", "热敏电阻温度变送器"));
+               QCoreApplication::translate("SplashPicture", "温度变送器"));
     p.setPen(QColor(190, 225, 235));
     p.setFont(ArtFont(20, false));
     p.drawText(QRectF(60, 292, 400, 34), Qt::AlignLeft | Qt::AlignVCenter,
-               QCoreApplication::translate("SplashPicture", "调试软件"));
+               QCoreApplication::translate("SplashPicture", "工具"));
     p.setPen(QPen(QColor(255, 255, 255, 120), 2));
     p.drawLine(QPointF(60, 340), QPointF(380, 340));
     p.setPen(QColor(220, 235, 240));

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -32,13 +33,21 @@ struct Figures
     int failed = 0;
 };
 
-// Runs the program once with `arguments` and the environment `env` added to this one's.
+// The name of a NAME=value entry, with its "=".
+QByteArray VariableOf(const QByteArray& entry) { return entry.left(entry.indexOf('=') + 1); }
+
+// Runs the program once with `arguments` and the environment `env` added to this
+// one's; a variable in `env` replaces this one's (getenv would find the first).
 void RunOnce(const QByteArray& program, const QList<QByteArray>& arguments, const QList<QByteArray>& env,
              Figures& figures)
 {
     QList<QByteArray> envStore;
-    for (char** e = environ; *e; ++e)
-        envStore << QByteArray(*e);
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        if (std::none_of(env.begin(), env.end(),
+                         [&](const QByteArray& v) { return VariableOf(v) == VariableOf(entry); }))
+            envStore << entry;
+    }
     envStore << env;
     std::vector<char*> envp, argv;
     for (QByteArray& e : envStore)

@@ -23,7 +23,8 @@ case $mode in
       { cat "$work/install.log"; fail "cmake --install failed"; }
     for f in bin/zrv7716 bin/zrv7716-cli bin/zrv7716-sim share/applications/zrv7716.desktop \
              share/icons/hicolor/24x24/apps/zrv7716.png share/man/man1/zrv7716.1.gz \
-             share/man/man1/zrv7716-cli.1.gz; do
+             share/man/man1/zrv7716-cli.1.gz share/metainfo/zrv7716.metainfo.xml \
+             lib/udev/rules.d/70-zrv7716-usb-serial.rules; do
       [ -f "$work/prefix/$f" ] || fail "cmake --install did not write $f"
     done
     for b in zrv7716 zrv7716-cli zrv7716-sim; do
@@ -31,7 +32,7 @@ case $mode in
         fail "installed $b keeps an RPATH"
       fi
     done
-    ok "cmake --install --prefix puts binaries, desktop entry, icons and man pages in place, without RPATH"
+    ok "cmake --install --prefix puts binaries, desktop entry, AppStream metadata, udev rule, icons and man pages in place, without RPATH"
 
     cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
       { cat "$work/cpack.log"; fail "cpack failed"; }
@@ -80,7 +81,8 @@ dpkg-deb -c "$deb" >"$work/contents"
 paths=$(awk '{print $6}' "$work/contents")
 for f in usr/bin/zrv7716 usr/bin/zrv7716-cli usr/bin/zrv7716-sim usr/share/applications/zrv7716.desktop \
          usr/share/doc/zrv7716/copyright usr/share/doc/zrv7716/changelog.gz \
-         usr/share/man/man1/zrv7716.1.gz usr/share/man/man1/zrv7716-cli.1.gz usr/share/man/man1/zrv7716-sim.1.gz; do
+         usr/share/man/man1/zrv7716.1.gz usr/share/man/man1/zrv7716-cli.1.gz usr/share/man/man1/zrv7716-sim.1.gz \
+         usr/share/metainfo/zrv7716.metainfo.xml usr/lib/udev/rules.d/70-zrv7716-usb-serial.rules; do
   grep -qx "./$f" <<<"$paths" || fail "package lacks /$f"
 done
 # The window's records store, which it loads on its first record.
@@ -99,7 +101,7 @@ dpkg-deb -e "$deb" "$work/control"
 for s in preinst postinst prerm postrm config; do
   [ ! -e "$work/control/$s" ] || fail "the package has a $s script"
 done
-ok "file list: binaries, desktop entry, icons, man pages, copyright, changelog; nothing outside /usr"
+ok "file list: binaries, desktop entry, AppStream metadata, udev rule, icons, man pages, copyright, changelog; nothing outside /usr"
 
 # --- lintian -------------------------------------------------------------------
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
@@ -117,6 +119,15 @@ done
 desktop-file-validate "$root/usr/share/applications/zrv7716.desktop" || fail "desktop entry does not validate"
 grep -qx 'Exec=zrv7716' "$root/usr/share/applications/zrv7716.desktop" || fail "desktop entry does not start zrv7716"
 grep -qx 'Icon=zrv7716' "$root/usr/share/applications/zrv7716.desktop" || fail "desktop entry names another icon"
+# The AppStream id is the desktop entry's (tests/packaging/CMakeLists.txt says why
+# it is not a reverse-DNS one).
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
+    "$root/usr/share/metainfo/zrv7716.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log"; fail "AppStream metadata does not validate"; }
+fi
+grep -qx 'SUBSYSTEM=="tty", SUBSYSTEMS=="usb", TAG+="uaccess"' "$root/usr/lib/udev/rules.d/70-zrv7716-usb-serial.rules" ||
+  fail "the udev rule does not give the seat's user USB serial adapters"
 for n in 24 32 48 64 128 256; do
   file -b "$root/usr/share/icons/hicolor/${n}x${n}/apps/zrv7716.png" | grep -q "^PNG image data, $n x $n," ||
     fail "the ${n}x${n} icon is not a $n×$n PNG"
@@ -125,7 +136,7 @@ done
 if readelf -d "$root/usr/bin/zrv7716-cli" | grep -E 'NEEDED.*libQt6(Gui|Widgets)'; then
   fail "zrv7716-cli links to Qt Gui or Widgets"
 fi
-ok "no RPATH, stripped, desktop entry valid, icons of the right sizes; zrv7716-cli without Qt Gui"
+ok "no RPATH, stripped, desktop entry and AppStream metadata valid, udev rule for USB serial adapters, icons of the right sizes; zrv7716-cli without Qt Gui"
 
 # --- Starting the installed binaries -------------------------------------------
 "$root/usr/bin/zrv7716-sim" --help >"$work/sim-help.txt" || fail "zrv7716-sim --help failed"

@@ -265,6 +265,7 @@ private slots:
     void aboutNamesVersionLicenceAndMaker()
     {
         const QString about = AboutText(QStringLiteral("1.0"));
+        QVERIFY(about.contains(QStringLiteral("ZRV7716 温度变送器工具")));
         QVERIFY(about.contains(QStringLiteral("版本 1.0")));
         QVERIFY(about.contains(QStringLiteral("GPL-3.0-or-later")));
         QVERIFY(about.contains(QStringLiteral("www.velquor.example")));

@@ -685,8 +685,8 @@
 <context>
     <name>HelpTexts</name>
     <message>
-        <source>&lt;h3&gt;ZRV7716 热敏电阻变送器 调试软件&lt;/h3&gt;&lt;p&gt;版本 %1&lt;/p&gt;&lt;p&gt;本软件是自由软件：您可以按照自由软件基金会发布的 GNU 通用公共许可证（第 3 版或您选择的任何更高版本，GPL-3.0-or-later）重新发布和修改它。本软件不提供任何担保。&lt;/p&gt;&lt;p&gt;制造商网址：&lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;ZRV7716 Thermistor Transmitter Setup Tool&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;This program is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;&lt;p&gt;Maker&apos;s web site: &lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;ZRV7716 温度变送器工具&lt;/h3&gt;&lt;p&gt;版本 %1&lt;/p&gt;&lt;p&gt;本软件是自由软件：您可以按照自由软件基金会发布的 GNU 通用公共许可证（第 3 版或您选择的任何更高版本，GPL-3.0-or-later）重新发布和修改它。本软件不提供任何担保。&lt;/p&gt;&lt;p&gt;制造商网址：&lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;ZRV7716 Temperature Transmitter Tool&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;This program is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;&lt;p&gt;Maker&apos;s web site: &lt;a href=&quot;http://%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
         <source>&lt;h3&gt;使用说明&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;在左上角选择串口和波特率（与模块一致，出厂一般为 9600），选择停止位和校验，按“打开”。打不开时，下方状态栏说明原因和解决办法。不知道模块的串口和设置时，先关闭串口，再用“串口 → 查找模块…”在各串口、波特率和校验上查找；单击找到的模块，即把它的串口、线路设置和站地址填入窗口。&lt;/li&gt;&lt;li&gt;“地址”框填写要访问的模块的站地址。地址为 0 时请求对线上所有模块广播，此时线上只能接一个模块。“站地址设置”一栏读写的是模块自己保存的站地址。&lt;/li&gt;&lt;li&gt;各框旁的“读取”按钮读出模块的参数，“设置”按钮把框中的值写入模块。&lt;/li&gt;&lt;li&gt;下方监视窗口显示每个发送和接收的帧，CLR 清空；可从“文件”菜单保存。&lt;/li&gt;&lt;li&gt;状态栏显示打开的串口、线路设置和计数（发送、接收、丢弃、异常、无应答），单击计数清零。请求没有应答时，请核对模块的波特率、校验、停止位和站地址。&lt;/li&gt;&lt;li&gt;串口列表只含能打开的串口；插入或拔出 USB 转串口后列表会自动更新，也可用“串口 → 刷新串口列表”。无法打开的设备及原因见“串口 → 串口详情…”。&lt;/li&gt;&lt;li&gt;“文件 → 保存参数…”把模块的全部设置保存为参数文件；“文件 → 载入参数…”检查文件，列出与模块不同的设置，确认后写入模块并读回。&lt;/li&gt;&lt;li&gt;“工具 → 实时曲线”按所选的间隔读取温度并画出曲线，可记录为 CSV 文件；“工具 → 校准…”按参考温度计算一个通道的新偏移值，写入并读回确认。&lt;/li&gt;&lt;li&gt;“语言 / Language”菜单在中文和英文之间切换，并记住选择。&lt;/li&gt;&lt;/ol&gt;</source>
@@ -1742,12 +1742,12 @@
 <context>
     <name>SplashPicture</name>
     <message>
-        <source>热敏电阻温度变送器</source>
-        <translation>Thermistor Transmitter</translation>
+        <source>温度变送器</source>
+        <translation>Temperature Transmitter</translation>
     </message>
     <message>
-        <source>调试软件</source>
-        <translation>Setup Tool</translation>
+        <source>工具</source>
+        <translation>Tool</translation>
     </message>
     <message>
         <source>双通道 NTC  ·  0.1 ℃ / 0.01 ℃</source>
@@ -2039,7 +2039,7 @@
     <name>frmSplash</name>
     <message>
         <source>ZRV7716 温度变送模块调试软件 Velquor</source>
-        <translation>ZRV7716 Temperature Transmitter Setup Tool Velquor</translation>
+        <translation>ZRV7716 Temperature Transmitter Tool Velquor</translation>
     </message>
 </context>
 </TS>
