@@ -4,6 +4,7 @@
 #include "BusOverviewWindow.h"
 #include "CycleRequestLine.h"
 #include "FormControl.h"
+#include "LanguageSwitcher.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Module1.h"
@@ -132,7 +133,8 @@ private slots:
     void listsTheModulesAndTypesTheClickedStation();
     void damagedRepliesAtOneStationAreNamed();
     void refreshesWhileOpenAndStopsWhenClosed();
-    void aBackwardRangeSendsNothing();
+    void aSweepThatCannotRunSaysWhy_data();
+    void aSweepThatCannotRunSaysWhy();
     void modulesChosenAreFollowedInTheTrend();
     void atMostEightModulesCanBeFollowed();
     void followsTheHundredthsBox_data();
@@ -193,15 +195,43 @@ void TestBusOverview::refreshesWhileOpenAndStopsWhenClosed()
     QCOMPARE(f.requests, before);
 }
 
-void TestBusOverview::aBackwardRangeSendsNothing()
+void TestBusOverview::aSweepThatCannotRunSaysWhy_data()
 {
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<bool>("backward"); // the range, first above last; otherwise the port is closed
+    QTest::addColumn<QString>("said");
+    QTest::newRow("backward zh") << Language::Chinese << true << "范围无效";
+    QTest::newRow("backward en") << Language::English << true << "Invalid range: the first station";
+    QTest::newRow("port closed zh") << Language::Chinese << false << "串口未打开: 请先在主窗口打开串口";
+    QTest::newRow("port closed en") << Language::English << false << "The serial port is not open: open it";
+}
+
+void TestBusOverview::aSweepThatCannotRunSaysWhy()
+{
+    QFETCH(Language, language);
+    QFETCH(bool, backward);
+    QFETCH(QString, said);
+    QVERIFY(ApplicationLanguage().Switch(language));
     Fixture f;
-    Named<QSpinBox>(*f.window, "firstBox")->setValue(9);
+    f.modules = {{3, {1003, 215, 200}}};
+    if (backward)
+        Named<QSpinBox>(*f.window, "firstBox")->setValue(9);
+    else
+        f.cycle->oComm()->CloseComm();
     Named<QSpinBox>(*f.window, "lastBox")->setValue(3);
     Named<QPushButton>(*f.window, "startButton")->click();
     f.clock.Advance(5000);
+    QVERIFY(f.SweepDone());
     QCOMPARE(f.requests, 0);
-    QVERIFY(Named<QLabel>(*f.window, "statusLabel")->text().contains(QStringLiteral("范围无效")));
+    QCOMPARE(Named<QTableWidget>(*f.window, "moduleTable")->rowCount(), 0);
+    const QString shown = Named<QLabel>(*f.window, "statusLabel")->text();
+    QVERIFY2(shown.contains(said), qPrintable(shown));
+    // Said again in the other language, and back.
+    QVERIFY(ApplicationLanguage().Switch(language == Language::English ? Language::Chinese : Language::English));
+    QVERIFY2(Named<QLabel>(*f.window, "statusLabel")->text() != shown, qPrintable(shown));
+    QVERIFY(ApplicationLanguage().Switch(language));
+    QCOMPARE(Named<QLabel>(*f.window, "statusLabel")->text(), shown);
+    QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
 }
 
 namespace {
