@@ -78,7 +78,15 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
         lineText = [shape = sources.lineShape] { return LineShapeText(shape()); };
 
     form = BuildCalibrationForm(this);
+    ConnectControls();
+    ConnectOnePoint();
+    ConnectTwoPoints();
+    ConnectCheck();
+    ShowMode();
+}
 
+void CalibrationWindow::ConnectControls()
+{
     connect(form.modeBox, &QComboBox::currentIndexChanged, this, &CalibrationWindow::ShowMode);
     connect(form.channelBox, &QComboBox::currentIndexChanged, this, [this] {
         // A first bath belongs to its channel.
@@ -107,7 +115,10 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
         beforeCheck = nullptr;
         Finish();
     });
+}
 
+void CalibrationWindow::ConnectOnePoint()
+{
     // The one-point stage shows its way alike whether it runs alone or after B.
     for (CalibrationRun* r : {run.get(), &twoPoint->OffsetRun()}) {
         connect(r, &CalibrationRun::StepStarted, this, [this](CalibrationRun::Step step) {
@@ -137,8 +148,10 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
         CalibrationEnded(true, QString(), facts.reference2.value_or(0));
     });
     connect(run.get(), &CalibrationRun::Failed, this, &CalibrationWindow::ShowFailure);
+}
 
-    // Two points.
+void CalibrationWindow::ConnectTwoPoints()
+{
     connect(twoPoint.get(), &TwoPointRun::StepStarted, this, [this](TwoPointRun::Step step) {
         if (step != TwoPointRun::Step::Offset)
             SetStatus([this, step] { return TwoPointStepText(step); }, false);
@@ -205,8 +218,10 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
         }
         CalibrationEnded(false, TwoPointReason(f, outcome, twoPoint->LastProblem()), 0);
     });
+}
 
-    // The check after a calibration.
+void CalibrationWindow::ConnectCheck()
+{
     connect(check.get(), &ModuleCheckRun::Done, this, [this](const ChannelCheck& c1, const ChannelCheck& c2) {
         checkText = [this, c1, c2] { return CheckText(c1, c2); };
         form.checkLabel->setText(checkText());
@@ -220,8 +235,6 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
         form.checkLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
         CheckEnded(false, CheckProblemReason(p));
     });
-
-    ShowMode();
 }
 
 CalibrationWindow::~CalibrationWindow() = default;

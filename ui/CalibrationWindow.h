@@ -55,6 +55,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What the buttons and lists do, and what the window shows of each run.
+    void ConnectControls();
+    void ConnectOnePoint(); // alone, or the offset after B
+    void ConnectTwoPoints();
+    void ConnectCheck(); // the check after a calibration
     bool TwoPointMode() const;
     void ShowMode();
     void Start();
