@@ -7,20 +7,19 @@
 // interval while the window is open. A click on a module types its station into
 // "地址", so the described buttons talk to it; up to eight modules selected can
 // be followed in the live trend.
+//
+// Its controls are made and laid out by BuildBusOverviewForm (BusOverviewForm.h)
+// and kept to itself; the tests and the screenshot programs find them by object
+// name.
 
 #include "BusModules.h"
+#include "BusOverviewForm.h"
 #include "BusSweep.h"
 #include "ToolSources.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
 
 class BusOverviewWindow : public QWidget
 {
@@ -33,18 +32,6 @@ public:
 
     BusSweep& Sweep() { return *sweep; }
     const BusModules& Modules() const { return modules; }
-
-    QSpinBox* firstBox = nullptr;
-    QSpinBox* lastBox = nullptr;
-    QPushButton* startButton = nullptr;
-    QPushButton* cancelButton = nullptr;
-    QProgressBar* progressBar = nullptr;
-    QSpinBox* refreshBox = nullptr; // seconds; 0 reads no more after the sweep
-    QTableWidget* moduleTable = nullptr;
-    QLabel* lineLabel = nullptr;
-    QLabel* notesLabel = nullptr;
-    QLabel* statusLabel = nullptr;
-    QPushButton* followButton = nullptr; // the modules selected, to the live trend
 
     // The stations of the modules selected, in the list's order.
     QList<int> SelectedStations() const;
@@ -68,7 +55,8 @@ private:
     void OnCellClicked(int row);
     void ApplyRefresh();
     void ShowFollowChoice();
-    void TranslateTexts();
+    // The texts that follow the window's state, in the current language.
+    void ShowTexts();
     // The status line, written again in a new language.
     void SetStatus(std::function<QString()> text);
 
@@ -78,4 +66,5 @@ private:
     std::unique_ptr<BusSweep> sweep;
     std::optional<BusSweep::End> lastEnd;
     std::function<QString()> statusText;
+    BusOverviewForm form;
 };

@@ -7,6 +7,7 @@
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
 #include "BusOverviewWindow.h"
+#include "FormControl.h"
 #include "LanguageSwitcher.h"
 #include "LineMonitorWindow.h"
 #include "MainMenuBar.h"
@@ -75,16 +76,17 @@ int main(int argc, char* argv[])
     LineMonitorWindow& monitor = *window.findChild<LineMonitorWindow*>();
     BusOverviewWindow& overview = *window.findChild<BusOverviewWindow*>();
 
-    overview.refreshBox->setValue(timing ? 0 : 2);
-    overview.lastBox->setValue(timing ? 247 : 13);
+    Named<QSpinBox>(overview, "refreshBox")->setValue(timing ? 0 : 2);
+    Named<QSpinBox>(overview, "lastBox")->setValue(timing ? 247 : 13);
     QElapsedTimer swept;
     swept.start();
-    overview.startButton->click();
-    const bool done = RunUntil([&] { return overview.startButton->isEnabled(); }, 20 * 60 * 1000);
+    Named<QPushButton>(overview, "startButton")->click();
+    const bool done =
+        RunUntil([&] { return Named<QPushButton>(overview, "startButton")->isEnabled(); }, 20 * 60 * 1000);
     if (timing) {
         std::printf("sweep 1-247 at %d bit/s behind a 16 ms adapter%s: %.1f s, %d modules\n", baud,
                     echo ? " that echoes" : "", static_cast<double>(swept.elapsed()) / 1000.0,
-                    overview.moduleTable->rowCount());
+                    Named<QTableWidget>(overview, "moduleTable")->rowCount());
         window.oComm()->CloseComm();
         sim.terminate();
         sim.waitForFinished(3000);
@@ -92,8 +94,8 @@ int main(int argc, char* argv[])
     }
 
     bool ok = done;
-    overview.moduleTable->selectRow(1);
-    overview.moduleTable->cellClicked(1, 0);
+    Named<QTableWidget>(overview, "moduleTable")->selectRow(1);
+    Named<QTableWidget>(overview, "moduleTable")->cellClicked(1, 0);
     window.Command58->click(); // 读取 ID, now at station 7
     RunFor(5000);              // and a refresh round or two
     monitor.resize(900, 600);

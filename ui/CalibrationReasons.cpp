@@ -83,6 +83,16 @@ QString TwoPointReason(TwoPointRun::Failure failure, const TwoPointRun::Outcome&
     return QString();
 }
 
+QString CancelledReason(bool checking)
+{
+    return checking ? QStringLiteral("check: cancelled by the operator") : QStringLiteral("cancelled by the operator");
+}
+
+QString CheckProblemReason(ToolRequests::Problem problem)
+{
+    return QStringLiteral("check: ") + RequestProblemReason(problem);
+}
+
 namespace {
 
 QString ChannelReason(int channel, const ChannelCheck& c, int64_t reference)

@@ -3,8 +3,8 @@
 #include "CalibrationReasons.h"
 #include "DecimalText.h"
 #include "FieldEncoding.h"
-#include "LanguageChangeHook.h"
 #include "ReadingText.h"
+#include "ToolFailureText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,13 +12,10 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include <utility>
 
@@ -32,28 +29,6 @@ QString SignedDegrees(int64_t hundredths)
 }
 
 QString Ohms(double ohms) { return QString::number(ohms, 'f', 1); }
-
-QLabel* ValueLabel(const char* name)
-{
-    auto* label = new QLabel;
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-QLineEdit* Edit(const char* name)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QPushButton* Button(const char* name)
-{
-    auto* button = new QPushButton;
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
 
 // A failure that sends nothing: such a run leaves no record unless the module answered before.
 bool NothingSent(ToolRequests::Problem p)
@@ -95,7 +70,6 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
     : QWidget(parent, Qt::Window), stationText(sources.stationText)
 {
     setObjectName(QStringLiteral("CalibrationWindow"));
-    setWindowTitle(tr("校准"));
     run = std::make_unique<CalibrationRun>(sources);
     twoPoint = std::make_unique<TwoPointRun>(sources);
     check = std::make_unique<ModuleCheckRun>(sources);
@@ -103,150 +77,28 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
     if (sources.lineShape)
         lineText = [shape = sources.lineShape] { return LineShapeText(shape()); };
 
-    modeBox = new QComboBox;
-    modeBox->setObjectName(QStringLiteral("modeBox"));
-    modeBox->addItem(tr("一点校准（偏移值）"), 1);
-    modeBox->addItem(tr("两点校准（B值和偏移值）"), 2);
-    channelBox = new QComboBox;
-    channelBox->setObjectName(QStringLiteral("channelBox"));
-    channelBox->addItem(QStringLiteral("CH1"), 1);
-    channelBox->addItem(QStringLiteral("CH2"), 2);
-    referenceEdit = Edit("referenceEdit");
-    referenceEdit->setPlaceholderText(tr("例如 25.00"));
-    firstEdit = Edit("firstEdit");
-    secondEdit = Edit("secondEdit");
-    readingsBox = new QSpinBox;
-    readingsBox->setObjectName(QStringLiteral("readingsBox"));
-    readingsBox->setRange(1, 20);
-    readingsBox->setValue(CalibrationRun::kDefaultReadings);
-    startButton = new QPushButton(tr("开始校准"));
-    startButton->setObjectName(QStringLiteral("startButton"));
-    firstPointButton = Button("firstPointButton");
-    secondPointButton = Button("secondPointButton");
-    cancelButton = new QPushButton(tr("取消"));
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setEnabled(false);
-    checkAfterBox = new QCheckBox;
-    checkAfterBox->setObjectName(QStringLiteral("checkAfterBox"));
-    toleranceBox = new QDoubleSpinBox;
-    toleranceBox->setObjectName(QStringLiteral("toleranceBox"));
-    toleranceBox->setDecimals(2);
-    toleranceBox->setRange(0.01, 10.0);
-    toleranceBox->setSingleStep(0.05);
-    toleranceBox->setValue(0.10);
+    form = BuildCalibrationForm(this);
+    ConnectControls();
+    ConnectOnePoint();
+    ConnectTwoPoints();
+    ConnectCheck();
+    ShowMode();
+}
 
-    offsetLabel = ValueLabel("offsetLabel");
-    readingsLabel = ValueLabel("readingsLabel");
-    readingsLabel->setWordWrap(true);
-    meanLabel = ValueLabel("meanLabel");
-    spreadLabel = ValueLabel("spreadLabel");
-    newOffsetLabel = ValueLabel("newOffsetLabel");
-    afterLabel = ValueLabel("afterLabel");
-    ohms1Label = ValueLabel("ohms1Label");
-    ohms1Label->setWordWrap(true);
-    ohms2Label = ValueLabel("ohms2Label");
-    ohms2Label->setWordWrap(true);
-    bBeforeLabel = ValueLabel("bBeforeLabel");
-    newBLabel = ValueLabel("newBLabel");
-    checkLabel = ValueLabel("checkLabel");
-    checkLabel->setWordWrap(true);
-    statusLabel = ValueLabel("statusLabel");
-    statusLabel->setWordWrap(true);
-
-    auto* input = new QGroupBox(tr("参考"));
-    inputForm = new QFormLayout(input);
-    inputForm->addRow(tr("方式"), modeBox);
-    inputForm->addRow(tr("通道"), channelBox);
-    inputForm->addRow(tr("参考温度(℃)"), referenceEdit);
-    inputForm->addRow(tr("第一参考温度(℃)"), firstEdit);
-    inputForm->addRow(tr("第二参考温度(℃)"), secondEdit);
-    inputForm->addRow(tr("读取次数"), readingsBox);
-    auto* toleranceLabel = new QLabel(tr("容差(℃)"));
-    auto* tolerance = new QHBoxLayout;
-    tolerance->addWidget(toleranceLabel);
-    tolerance->addWidget(toleranceBox);
-    tolerance->addStretch();
-    inputForm->addRow(checkAfterBox, tolerance);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(startButton);
-    buttons->addWidget(firstPointButton);
-    buttons->addWidget(secondPointButton);
-    buttons->addWidget(cancelButton);
-    buttons->addStretch();
-    inputForm->addRow(buttons);
-
-    auto* result = new QGroupBox(tr("结果"));
-    resultForm = new QFormLayout(result);
-    resultForm->addRow(tr("第一点电阻(Ω)"), ohms1Label);
-    resultForm->addRow(tr("第二点电阻(Ω)"), ohms2Label);
-    resultForm->addRow(tr("原B值"), bBeforeLabel);
-    resultForm->addRow(tr("新B值"), newBLabel);
-    resultForm->addRow(tr("当前偏移值"), offsetLabel);
-    resultForm->addRow(tr("读数"), readingsLabel);
-    resultForm->addRow(tr("平均值"), meanLabel);
-    resultForm->addRow(tr("波动(最大-最小)"), spreadLabel);
-    resultForm->addRow(tr("新偏移值"), newOffsetLabel);
-    resultForm->addRow(tr("校准后读数"), afterLabel);
-    resultForm->addRow(tr("检查结果"), checkLabel);
-
-    // The fixed texts, again in the new language on every language change.
-    OnLanguageChange(this, [this, input, result, toleranceLabel] {
-        setWindowTitle(tr("校准"));
-        modeBox->setItemText(0, tr("一点校准（偏移值）"));
-        modeBox->setItemText(1, tr("两点校准（B值和偏移值）"));
-        referenceEdit->setPlaceholderText(tr("例如 25.00"));
-        firstEdit->setPlaceholderText(tr("例如 0.00（冰水浴）"));
-        secondEdit->setPlaceholderText(tr("例如 60.00（温水浴）"));
-        startButton->setText(tr("开始校准"));
-        firstPointButton->setText(tr("取第一点"));
-        secondPointButton->setText(tr("取第二点并写入"));
-        cancelButton->setText(tr("取消"));
-        checkAfterBox->setText(tr("校准后检查"));
-        checkAfterBox->setToolTip(tr("校准完成后读取两个通道：传感器正常、电阻合理、温度在参考温度的容差以内"));
-        input->setTitle(tr("参考"));
-        result->setTitle(tr("结果"));
-        auto rowLabel = [](QFormLayout* form, QWidget* field, const QString& text) {
-            if (auto* label = qobject_cast<QLabel*>(form->labelForField(field)))
-                label->setText(text);
-        };
-        rowLabel(inputForm, modeBox, tr("方式"));
-        rowLabel(inputForm, channelBox, tr("通道"));
-        rowLabel(inputForm, referenceEdit, tr("参考温度(℃)"));
-        rowLabel(inputForm, firstEdit, tr("第一参考温度(℃)"));
-        rowLabel(inputForm, secondEdit, tr("第二参考温度(℃)"));
-        rowLabel(inputForm, readingsBox, tr("读取次数"));
-        toleranceLabel->setText(tr("容差(℃)"));
-        rowLabel(resultForm, ohms1Label, tr("第一点电阻(Ω)"));
-        rowLabel(resultForm, ohms2Label, tr("第二点电阻(Ω)"));
-        rowLabel(resultForm, bBeforeLabel, tr("原B值"));
-        rowLabel(resultForm, newBLabel, tr("新B值"));
-        rowLabel(resultForm, offsetLabel, tr("当前偏移值"));
-        rowLabel(resultForm, readingsLabel, tr("读数"));
-        rowLabel(resultForm, meanLabel, tr("平均值"));
-        rowLabel(resultForm, spreadLabel, tr("波动(最大-最小)"));
-        rowLabel(resultForm, newOffsetLabel, tr("新偏移值"));
-        rowLabel(resultForm, afterLabel, tr("校准后读数"));
-        rowLabel(resultForm, checkLabel, tr("检查结果"));
-    });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(input);
-    layout->addWidget(result);
-    layout->addWidget(statusLabel);
-    layout->addStretch();
-
-    connect(modeBox, &QComboBox::currentIndexChanged, this, &CalibrationWindow::ShowMode);
-    connect(channelBox, &QComboBox::currentIndexChanged, this, [this] {
+void CalibrationWindow::ConnectControls()
+{
+    connect(form.modeBox, &QComboBox::currentIndexChanged, this, &CalibrationWindow::ShowMode);
+    connect(form.channelBox, &QComboBox::currentIndexChanged, this, [this] {
         // A first bath belongs to its channel.
         twoPoint->ForgetFirstPoint();
-        ohms1Label->clear();
+        form.ohms1Label->clear();
         Finish();
     });
-    connect(startButton, &QPushButton::clicked, this, &CalibrationWindow::Start);
-    connect(referenceEdit, &QLineEdit::returnPressed, this, &CalibrationWindow::Start);
-    connect(firstPointButton, &QPushButton::clicked, this, &CalibrationWindow::TakeFirstPoint);
-    connect(secondPointButton, &QPushButton::clicked, this, &CalibrationWindow::TakeSecondPoint);
-    connect(cancelButton, &QPushButton::clicked, this, [this] {
+    connect(form.startButton, &QPushButton::clicked, this, &CalibrationWindow::Start);
+    connect(form.referenceEdit, &QLineEdit::returnPressed, this, &CalibrationWindow::Start);
+    connect(form.firstPointButton, &QPushButton::clicked, this, &CalibrationWindow::TakeFirstPoint);
+    connect(form.secondPointButton, &QPushButton::clicked, this, &CalibrationWindow::TakeSecondPoint);
+    connect(form.cancelButton, &QPushButton::clicked, this, [this] {
         const bool checking = check->Running();
         run->Cancel();
         twoPoint->Cancel();
@@ -255,8 +107,7 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
         // A calibration that reached the module and was stopped is a FAIL on record.
         if (recordable && (facts.moduleId || facts.offsetBefore || checking)) {
             facts.passed = false;
-            facts.reason = checking ? QStringLiteral("check: cancelled by the operator")
-                                    : QStringLiteral("cancelled by the operator");
+            facts.reason = CancelledReason(checking);
             KeepRecord();
         }
         facts = {};
@@ -264,7 +115,10 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
         beforeCheck = nullptr;
         Finish();
     });
+}
 
+void CalibrationWindow::ConnectOnePoint()
+{
     // The one-point stage shows its way alike whether it runs alone or after B.
     for (CalibrationRun* r : {run.get(), &twoPoint->OffsetRun()}) {
         connect(r, &CalibrationRun::StepStarted, this, [this](CalibrationRun::Step step) {
@@ -273,7 +127,7 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
         });
         connect(r, &CalibrationRun::IdRead, this, [this](int id) { facts.moduleId = id; });
         connect(r, &CalibrationRun::OffsetRead, this, [this](const QString& text) {
-            offsetLabel->setText(text);
+            form.offsetLabel->setText(text);
             facts.offsetBefore = OffsetRegister(text);
             facts.offsetAfter = facts.offsetBefore;
         });
@@ -282,20 +136,22 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
             ShowReadings();
         });
         connect(r, &CalibrationRun::Calculated, this, [this](const CalibrationResult& c) {
-            meanLabel->setText(Degrees(c.mean));
-            spreadLabel->setText(Degrees(c.spread));
-            newOffsetLabel->setText(ComputedOffsetText(c));
+            form.meanLabel->setText(Degrees(c.mean));
+            form.spreadLabel->setText(Degrees(c.spread));
+            form.newOffsetLabel->setText(ComputedOffsetText(c));
         });
     }
     connect(run.get(), &CalibrationRun::Done, this, [this](const QString& offset, const Reading& after) {
-        afterLabel->setText(ShownText(after));
+        form.afterLabel->setText(ShownText(after));
         SetStatus([offset] { return tr("校准完成：新偏移值 %1 已写入并读回确认").arg(offset); }, false);
         facts.offsetAfter = OffsetRegister(offset);
         CalibrationEnded(true, QString(), facts.reference2.value_or(0));
     });
     connect(run.get(), &CalibrationRun::Failed, this, &CalibrationWindow::ShowFailure);
+}
 
-    // Two points.
+void CalibrationWindow::ConnectTwoPoints()
+{
     connect(twoPoint.get(), &TwoPointRun::StepStarted, this, [this](TwoPointRun::Step step) {
         if (step != TwoPointRun::Step::Offset)
             SetStatus([this, step] { return TwoPointStepText(step); }, false);
@@ -304,12 +160,12 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
     });
     connect(twoPoint.get(), &TwoPointRun::IdRead, this, [this](int id) { facts.moduleId = id; });
     connect(twoPoint.get(), &TwoPointRun::ResistanceTaken, this, [this](int index, int ohms) {
-        QLabel* label = twoPoint->First() ? ohms2Label : ohms1Label;
+        QLabel* label = twoPoint->First() ? form.ohms2Label : form.ohms1Label;
         label->setText(index == 1 ? QString::number(ohms)
                                   : label->text() + QStringLiteral(", ") + QString::number(ohms));
     });
     connect(twoPoint.get(), &TwoPointRun::FirstPointTaken, this, [this](double ohms) {
-        ohms1Label->setText(Ohms(ohms));
+        form.ohms1Label->setText(Ohms(ohms));
         const QString bath = Degrees(twoPoint->First()->hundredths);
         SetStatus(
             [bath] {
@@ -321,17 +177,17 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
         Finish();
     });
     connect(twoPoint.get(), &TwoPointRun::Calculated, this, [this](const TwoPointResult& r) {
-        ohms2Label->setText(Ohms(r.meanOhms2));
+        form.ohms2Label->setText(Ohms(r.meanOhms2));
         facts.ohms2 = r.meanOhms2;
-        newBLabel->setText(r.error == TwoPointError::None ? QString::number(r.bRegister)
-                                                          : QString::number(qRound64(r.bValue)));
+        form.newBLabel->setText(r.error == TwoPointError::None ? QString::number(r.bRegister)
+                                                               : QString::number(qRound64(r.bValue)));
     });
     connect(twoPoint.get(), &TwoPointRun::BValueRead, this, [this](int before) {
-        bBeforeLabel->setText(QString::number(before));
+        form.bBeforeLabel->setText(QString::number(before));
         facts.bBefore = facts.bAfter = before;
     });
     connect(twoPoint.get(), &TwoPointRun::Done, this, [this](int b, const QString& offset, const Reading& after) {
-        afterLabel->setText(ShownText(after));
+        form.afterLabel->setText(ShownText(after));
         SetStatus([b, offset] { return tr("两点校准完成：B值 %1、偏移值 %2 已写入并读回确认").arg(b).arg(offset); },
                   false);
         facts.bAfter = b;
@@ -341,7 +197,7 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
     connect(twoPoint.get(), &TwoPointRun::Failed, this, [this](TwoPointRun::Failure f, const TwoPointResult& r) {
         const TwoPointRun::Outcome outcome = twoPoint->LastOutcome();
         const TwoPointRun::Step at = twoPoint->FailedStep();
-        SetStatus([this, f, r] { return TwoPointFailureText(f, r); }, true);
+        SetStatus([this, f, r] { return TwoPointFailureText(f, r, *twoPoint); }, true);
         const bool firstBath = !facts.twoPoint || !facts.reference1;
         if (f == TwoPointRun::Failure::Offset) {
             facts.bAfter = outcome.bAfter;
@@ -362,24 +218,23 @@ CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent
         }
         CalibrationEnded(false, TwoPointReason(f, outcome, twoPoint->LastProblem()), 0);
     });
+}
 
-    // The check after a calibration.
+void CalibrationWindow::ConnectCheck()
+{
     connect(check.get(), &ModuleCheckRun::Done, this, [this](const ChannelCheck& c1, const ChannelCheck& c2) {
         checkText = [this, c1, c2] { return CheckText(c1, c2); };
-        checkLabel->setText(checkText());
+        form.checkLabel->setText(checkText());
         const bool passed = c1.verdict == ChannelVerdict::Pass && c2.verdict == ChannelVerdict::Pass;
-        checkLabel->setStyleSheet(passed ? QString() : QStringLiteral("color: #b00000;"));
+        form.checkLabel->setStyleSheet(passed ? QString() : QStringLiteral("color: #b00000;"));
         CheckEnded(passed, CheckReason(c1, c2, facts.reference2.value_or(0)));
     });
     connect(check.get(), &ModuleCheckRun::Failed, this, [this](ToolRequests::Problem p) {
-        checkText = [this, p] { return tr("检查未完成：%1").arg(ProblemText(p)); };
-        checkLabel->setText(checkText());
-        checkLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
-        CheckEnded(false, QStringLiteral("check: ") + RequestProblemReason(p));
+        checkText = [p] { return CheckNotFinishedText(p); };
+        form.checkLabel->setText(checkText());
+        form.checkLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+        CheckEnded(false, CheckProblemReason(p));
     });
-
-    ShowMode();
-    resize(440, 520);
 }
 
 CalibrationWindow::~CalibrationWindow() = default;
@@ -403,30 +258,22 @@ void CalibrationWindow::SetRecordSink(LaterRecordSink s)
 
 void CalibrationWindow::SetLineText(std::function<QString()> text) { lineText = std::move(text); }
 
-QString ComputedOffsetText(const CalibrationResult& result)
-{
-    // Out of range the register cannot hold it: the value worked out is shown as it is.
-    if (result.error == CalibrationError::OutOfRange)
-        return QString::number(static_cast<double>(result.newOffset) / 100.0, 'f', 2);
-    return OffsetText(result.newOffset);
-}
-
-bool CalibrationWindow::TwoPointMode() const { return modeBox->currentData().toInt() == 2; }
+bool CalibrationWindow::TwoPointMode() const { return form.modeBox->currentData().toInt() == 2; }
 
 void CalibrationWindow::ShowMode()
 {
     const bool two = TwoPointMode();
-    inputForm->setRowVisible(referenceEdit, !two);
-    inputForm->setRowVisible(firstEdit, two);
-    inputForm->setRowVisible(secondEdit, two);
-    for (QLabel* l : {ohms1Label, ohms2Label, bBeforeLabel, newBLabel})
-        resultForm->setRowVisible(l, two);
-    startButton->setVisible(!two);
-    firstPointButton->setVisible(two);
-    secondPointButton->setVisible(two);
+    form.inputForm->setRowVisible(form.referenceEdit, !two);
+    form.inputForm->setRowVisible(form.firstEdit, two);
+    form.inputForm->setRowVisible(form.secondEdit, two);
+    for (QLabel* l : {form.ohms1Label, form.ohms2Label, form.bBeforeLabel, form.newBLabel})
+        form.resultForm->setRowVisible(l, two);
+    form.startButton->setVisible(!two);
+    form.firstPointButton->setVisible(two);
+    form.secondPointButton->setVisible(two);
     twoPoint->ForgetFirstPoint();
     ClearResults();
-    ohms1Label->clear();
+    form.ohms1Label->clear();
     Finish();
 }
 
@@ -435,14 +282,14 @@ void CalibrationWindow::ShowReadings()
     QStringList texts;
     for (const Reading& r : readings)
         texts << ShownText(r);
-    readingsLabel->setText(texts.join(QStringLiteral(", ")));
+    form.readingsLabel->setText(texts.join(QStringLiteral(", ")));
 }
 
 void CalibrationWindow::ClearResults()
 {
     readings.clear();
-    for (QLabel* l : {offsetLabel, readingsLabel, meanLabel, spreadLabel, newOffsetLabel, afterLabel, ohms2Label,
-                      bBeforeLabel, newBLabel, checkLabel})
+    for (QLabel* l : {form.offsetLabel, form.readingsLabel, form.meanLabel, form.spreadLabel, form.newOffsetLabel,
+                      form.afterLabel, form.ohms2Label, form.bBeforeLabel, form.newBLabel, form.checkLabel})
         l->clear();
     checkText = nullptr;
     offsetStep = CalibrationRun::Step::Idle;
@@ -454,10 +301,10 @@ void CalibrationWindow::Start()
         return;
     ClearResults();
     Busy();
-    facts = NewFacts(stationText(), lineText ? lineText() : QString(), channelBox->currentData().toInt(), false);
-    facts.reference2 = ScaledDecimal(referenceEdit->text(), 2);
+    facts = NewFacts(stationText(), lineText ? lineText() : QString(), form.channelBox->currentData().toInt(), false);
+    facts.reference2 = ScaledDecimal(form.referenceEdit->text(), 2);
     recordable = true;
-    run->Start(channelBox->currentData().toInt(), referenceEdit->text(), readingsBox->value());
+    run->Start(form.channelBox->currentData().toInt(), form.referenceEdit->text(), form.readingsBox->value());
 }
 
 void CalibrationWindow::TakeFirstPoint()
@@ -465,11 +312,11 @@ void CalibrationWindow::TakeFirstPoint()
     if (run->Running() || twoPoint->Running() || check->Running())
         return;
     ClearResults();
-    ohms1Label->clear();
+    form.ohms1Label->clear();
     Busy();
     facts = {};
     recordable = false; // the first bath writes nothing: no record
-    twoPoint->TakeFirstPoint(channelBox->currentData().toInt(), firstEdit->text(), readingsBox->value());
+    twoPoint->TakeFirstPoint(form.channelBox->currentData().toInt(), form.firstEdit->text(), form.readingsBox->value());
 }
 
 void CalibrationWindow::TakeSecondPoint()
@@ -478,45 +325,45 @@ void CalibrationWindow::TakeSecondPoint()
         return;
     ClearResults();
     Busy();
-    facts = NewFacts(stationText(), lineText ? lineText() : QString(), channelBox->currentData().toInt(), true);
+    facts = NewFacts(stationText(), lineText ? lineText() : QString(), form.channelBox->currentData().toInt(), true);
     if (const auto& first = twoPoint->First()) {
         facts.reference1 = first->hundredths;
         facts.ohms1 = MeanResistance(first->resistances);
         facts.moduleId.reset();
     }
-    facts.reference2 = ScaledDecimal(secondEdit->text(), 2);
+    facts.reference2 = ScaledDecimal(form.secondEdit->text(), 2);
     recordable = true;
-    twoPoint->TakeSecondPoint(secondEdit->text(), readingsBox->value());
+    twoPoint->TakeSecondPoint(form.secondEdit->text(), form.readingsBox->value());
 }
 
 void CalibrationWindow::Busy()
 {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{startButton, firstPointButton, secondPointButton, channelBox, modeBox})
+    for (QWidget* w : std::initializer_list<QWidget*>{form.startButton, form.firstPointButton, form.secondPointButton,
+                                                      form.channelBox, form.modeBox})
         w->setEnabled(false);
-    cancelButton->setEnabled(true);
+    form.cancelButton->setEnabled(true);
 }
 
 void CalibrationWindow::Finish()
 {
-    startButton->setEnabled(true);
-    firstPointButton->setEnabled(true);
+    form.startButton->setEnabled(true);
+    form.firstPointButton->setEnabled(true);
     // The second bath needs the first.
-    secondPointButton->setEnabled(twoPoint->First().has_value());
-    cancelButton->setEnabled(false);
-    channelBox->setEnabled(true);
-    modeBox->setEnabled(true);
+    form.secondPointButton->setEnabled(twoPoint->First().has_value());
+    form.cancelButton->setEnabled(false);
+    form.channelBox->setEnabled(true);
+    form.modeBox->setEnabled(true);
 }
 
 void CalibrationWindow::CalibrationEnded(bool passed, const QString& reason, int64_t bath)
 {
     facts.passed = passed;
     facts.reason = reason;
-    if (passed && checkAfterBox->isChecked()) {
+    if (passed && form.checkAfterBox->isChecked()) {
         beforeCheck = statusText;
         const auto previous = statusText;
         SetStatus([previous] { return previous() + u'\n' + tr("正在检查…"); }, false);
-        check->Start(bath, qRound64(toleranceBox->value() * 100.0), readingsBox->value());
+        check->Start(bath, qRound64(form.toleranceBox->value() * 100.0), form.readingsBox->value());
         return;
     }
     KeepRecord();
@@ -558,10 +405,8 @@ void CalibrationWindow::ShowKept(const KeepOutcome& kept, std::function<QString(
     std::function<QString()> said;
     if (kept.stored)
         said = [] { return tr("记录已保存"); };
-    else if (kept.queued)
-        said = [why = kept.why] { return tr("记录未保存（%1），已放入本地队列，下次保存记录时发送").arg(why); };
     else
-        said = [why = kept.why] { return tr("记录未保存：%1").arg(why); };
+        said = [kept] { return RecordNotKeptText(kept); };
     SetStatus([previous, said] { return previous ? previous() + u'\n' + said() : said(); }, problem);
 }
 
@@ -595,7 +440,7 @@ QString CalibrationWindow::TwoPointStepText(TwoPointRun::Step step) const
 
 void CalibrationWindow::ShowFailure(CalibrationRun::Failure failure, const CalibrationResult& result)
 {
-    SetStatus([this, failure, result] { return FailureText(failure, result); }, true);
+    SetStatus([failure, result] { return OnePointFailureText(failure, result); }, true);
     // What the module holds now: unchanged before the write, unknown once it went
     // out unconfirmed, the new offset once read back.
     if (offsetStep == CalibrationRun::Step::WriteOffset || offsetStep == CalibrationRun::Step::ReadBack)
@@ -609,96 +454,6 @@ void CalibrationWindow::ShowFailure(CalibrationRun::Failure failure, const Calib
         return;
     }
     CalibrationEnded(false, OnePointReason(failure, result), 0);
-}
-
-QString CalibrationWindow::FailureText(CalibrationRun::Failure failure, const CalibrationResult& result) const
-{
-    QString text;
-    switch (failure) {
-    case CalibrationRun::Failure::Calculation:
-        switch (result.error) {
-        case CalibrationError::ReferenceNotNumber: text = tr("参考温度格式错误，应为数值，例如 25.00"); break;
-        case CalibrationError::SensorError: text = tr("传感器错误，未写入"); break;
-        case CalibrationError::OutOfRange:
-            text = tr("新偏移值 %1 超出范围 -327.68~327.67，未写入").arg(ComputedOffsetText(result));
-            break;
-        case CalibrationError::NoReadings:
-        case CalibrationError::None: text = tr("没有读数，未写入"); break;
-        }
-        break;
-    case CalibrationRun::Failure::BadStation: text = tr("地址格式错误，应为0~255的整数"); break;
-    case CalibrationRun::Failure::PortClosed: text = tr("串口未打开"); break;
-    case CalibrationRun::Failure::DeviceGone: text = tr("设备已断开：请等它回来后再试"); break;
-    case CalibrationRun::Failure::SearchRunning: text = tr("自动查找进行中，请稍后再试"); break;
-    case CalibrationRun::Failure::NoReply: text = tr("模块没有回复"); break;
-    case CalibrationRun::Failure::BadReply: text = tr("模块回复无效"); break;
-    case CalibrationRun::Failure::Interrupted: text = tr("被主窗口的请求打断，请重试"); break;
-    case CalibrationRun::Failure::ReadBackMismatch: text = tr("读回的偏移值与写入的不一致"); break;
-    case CalibrationRun::Failure::None: break;
-    }
-    return text;
-}
-
-QString CalibrationWindow::ProblemText(ToolRequests::Problem problem) const
-{
-    switch (problem) {
-    case ToolRequests::Problem::BadStation: return tr("地址格式错误，应为0~255的整数");
-    case ToolRequests::Problem::PortClosed: return tr("串口未打开");
-    case ToolRequests::Problem::DeviceGone: return tr("设备已断开：请等它回来后再试");
-    case ToolRequests::Problem::SearchRunning: return tr("自动查找进行中，请稍后再试");
-    case ToolRequests::Problem::NoReply: return tr("模块没有回复");
-    case ToolRequests::Problem::BadValue:
-    case ToolRequests::Problem::BadReply: return tr("模块回复无效");
-    case ToolRequests::Problem::Interrupted: return tr("被主窗口的请求打断，请重试");
-    case ToolRequests::Problem::None: break;
-    }
-    return QString();
-}
-
-QString CalibrationWindow::TwoPointFailureText(TwoPointRun::Failure failure, const TwoPointResult& result) const
-{
-    const TwoPointRun::Outcome& outcome = twoPoint->LastOutcome();
-    switch (failure) {
-    case TwoPointRun::Failure::None: break;
-    case TwoPointRun::Failure::Reference: return tr("参考温度格式错误，应为数值，例如 25.00");
-    case TwoPointRun::Failure::NoFirstPoint: return tr("请先在第一参考温度取第一点");
-    case TwoPointRun::Failure::OtherModule:
-        return tr("这台模块（ID %1）不是取第一点的模块（ID %2），未写入")
-            .arg(outcome.id.value_or(0))
-            .arg(twoPoint->First() ? twoPoint->First()->id : 0);
-    case TwoPointRun::Failure::Line: {
-        const TwoPointRun::Step at = twoPoint->FailedStep();
-        if (at == TwoPointRun::Step::WriteB || at == TwoPointRun::Step::ReadBackB)
-            return tr("%1；新B值可能已写入，请读取B值确认").arg(ProblemText(twoPoint->LastProblem()));
-        return tr("%1，未写入").arg(ProblemText(twoPoint->LastProblem()));
-    }
-    case TwoPointRun::Failure::ReadBackMismatch:
-        return tr("读回的B值 %1 与写入的 %2 不一致").arg(outcome.bAfter.value_or(0)).arg(outcome.result.bRegister);
-    case TwoPointRun::Failure::Offset:
-        return tr("B值 %1 已写入并读回确认；偏移值未完成：%2")
-            .arg(outcome.result.bRegister)
-            .arg(FailureText(outcome.offsetFailure, outcome.offsetResult));
-    case TwoPointRun::Failure::Calculation:
-        switch (result.error) {
-        case TwoPointError::None:
-        case TwoPointError::NoReadings: return tr("没有读数，未写入");
-        case TwoPointError::TemperatureNotPhysical: return tr("参考温度不能低于绝对零度（-273.15 ℃），未写入");
-        case TwoPointError::SameTemperature:
-            return tr("两个参考温度相同，未写入：两点校准需要相差至少 %1 ℃ 的两个浴槽").arg(kMinimumSeparationKelvin);
-        case TwoPointError::PointsTooClose:
-            return tr("两个参考温度相差不到 %1 ℃，算出的B值主要是读数噪声，未写入").arg(kMinimumSeparationKelvin);
-        case TwoPointError::SensorFault: return tr("传感器错误（开路或超过 65534 Ω），未写入");
-        case TwoPointError::ResistanceNotPositive: return tr("传感器短路（0 Ω），未写入");
-        case TwoPointError::ResistanceUnchanged: return tr("两点的电阻相同，未写入：传感器是否在浴槽中？");
-        case TwoPointError::OutOfRange:
-            return tr("B值 %1 超出范围 %2~%3，未写入")
-                .arg(qRound64(result.bValue))
-                .arg(kBValueRegisterMin)
-                .arg(kBValueRegisterMax);
-        }
-        break;
-    }
-    return QString();
 }
 
 QString CalibrationWindow::CheckText(const ChannelCheck& channel1, const ChannelCheck& channel2) const
@@ -732,20 +487,21 @@ void CalibrationWindow::SetStatus(std::function<QString()> text, bool problem)
     statusText = std::move(text);
     statusProblem = problem;
     ++statusSerial;
-    statusLabel->setText(statusText());
-    statusLabel->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QString());
+    form.statusLabel->setText(statusText());
+    form.statusLabel->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QString());
 }
 
 void CalibrationWindow::changeEvent(QEvent* event)
 {
-    // The status and the readings are set again in the new language, like the window's captions.
+    // The captions, the status and the readings are set again in the new language.
     if (event->type() == QEvent::LanguageChange) {
+        TranslateCalibrationForm(this, form);
         if (statusText)
-            statusLabel->setText(statusText());
+            form.statusLabel->setText(statusText());
         if (!readings.isEmpty())
             ShowReadings();
         if (checkText)
-            checkLabel->setText(checkText());
+            form.checkLabel->setText(checkText());
     }
     QWidget::changeEvent(event);
 }

@@ -8,7 +8,12 @@
 // offset by the one-point method in the second bath. After either, the window
 // can check both channels against the bath (校准后检查), and it hands the
 // calibration's record to a sink when one is given.
+//
+// Its controls are made and laid out by BuildCalibrationForm (CalibrationForm.h)
+// and kept to itself; the tests and the screenshot programs find them by object
+// name. What it says of a failure is in ToolFailureText.h.
 
+#include "CalibrationForm.h"
 #include "CalibrationRecord.h"
 #include "CalibrationRun.h"
 #include "ModuleCheckRun.h"
@@ -19,19 +24,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QFormLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-
-// The new offset as the window shows it: as the register will hold it, or, when it
-// does not fit the register, as worked out ("375.00"), as the message says.
-QString ComputedOffsetText(const CalibrationResult& result);
 
 class CalibrationWindow : public QWidget
 {
@@ -58,40 +50,16 @@ public:
     // The line settings the record names ("9600 8N1").
     void SetLineText(std::function<QString()> lineText);
 
-    QComboBox* modeBox = nullptr; // 一点校准 / 两点校准
-    QComboBox* channelBox = nullptr;
-    QLineEdit* referenceEdit = nullptr;
-    QSpinBox* readingsBox = nullptr;
-    QPushButton* startButton = nullptr;
-    QPushButton* cancelButton = nullptr;
-    QLabel* offsetLabel = nullptr;   // the offset before
-    QLabel* readingsLabel = nullptr; // the readings so far
-    QLabel* meanLabel = nullptr;
-    QLabel* spreadLabel = nullptr;
-    QLabel* newOffsetLabel = nullptr;
-    QLabel* afterLabel = nullptr; // the reading after the write
-    QLabel* statusLabel = nullptr;
-
-    // Two points.
-    QLineEdit* firstEdit = nullptr;  // the first bath's temperature
-    QLineEdit* secondEdit = nullptr; // the second bath's
-    QPushButton* firstPointButton = nullptr;
-    QPushButton* secondPointButton = nullptr;
-    QLabel* ohms1Label = nullptr; // the mean resistance in each bath
-    QLabel* ohms2Label = nullptr;
-    QLabel* bBeforeLabel = nullptr;
-    QLabel* newBLabel = nullptr;
-
-    // The check after a calibration.
-    QCheckBox* checkAfterBox = nullptr;
-    QDoubleSpinBox* toleranceBox = nullptr;
-    QLabel* checkLabel = nullptr;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // What the buttons and lists do, and what the window shows of each run.
+    void ConnectControls();
+    void ConnectOnePoint(); // alone, or the offset after B
+    void ConnectTwoPoints();
+    void ConnectCheck(); // the check after a calibration
     bool TwoPointMode() const;
     void ShowMode();
     void Start();
@@ -100,9 +68,6 @@ private:
     void Busy();
     void Finish();
     void ShowFailure(CalibrationRun::Failure failure, const CalibrationResult& result);
-    QString FailureText(CalibrationRun::Failure failure, const CalibrationResult& result) const;
-    QString TwoPointFailureText(TwoPointRun::Failure failure, const TwoPointResult& result) const;
-    QString ProblemText(ToolRequests::Problem problem) const;
     QString StepText(CalibrationRun::Step step) const;
     QString TwoPointStepText(TwoPointRun::Step step) const;
     QString CheckText(const ChannelCheck& channel1, const ChannelCheck& channel2) const;
@@ -127,8 +92,7 @@ private:
     std::function<QString()> lineText;
     LaterRecordSink sink;
     int statusSerial = 0; // counts the statuses shown, so that a late outcome never hides a newer one
-    QFormLayout* inputForm = nullptr;
-    QFormLayout* resultForm = nullptr;
+    CalibrationForm form;
 
     // What the record of the calibration under way holds so far.
     CalibrationFacts facts;

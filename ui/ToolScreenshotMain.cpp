@@ -11,6 +11,7 @@
 // The virtual module is zrv7716-sim next to this program (or $ZRV7716_SIM).
 
 #include "CalibrationWindow.h"
+#include "FormControl.h"
 #include "LanguageSwitcher.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
@@ -96,7 +97,7 @@ bool SetBath(const QString& path, const char* celsius)
 // Lets the calibration window work until it takes buttons again.
 void WaitForCalibration(const CalibrationWindow& calibration)
 {
-    RunUntil([&] { return !calibration.cancelButton->isEnabled(); }, 30000);
+    RunUntil([&] { return !Named<QPushButton>(calibration, "cancelButton")->isEnabled(); }, 30000);
 }
 
 } // namespace
@@ -145,38 +146,38 @@ int main(int argc, char* argv[])
     // Opened from the "工具" menu, as the operator does.
     window.findChild<QAction*>(QStringLiteral("trendAction"))->trigger();
     TrendWindow& trend = *window.findChild<TrendWindow*>();
-    trend.resistanceBox->setChecked(true);
-    trend.startButton->click();
+    Named<QCheckBox>(trend, "resistanceBox")->setChecked(true);
+    Named<QPushButton>(trend, "startButton")->click();
     RunFor(trendSeconds * 1000);
-    trend.pauseButton->click();
+    Named<QPushButton>(trend, "pauseButton")->click();
     ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend.png"))) && ok;
     // A pause and a restart: the paused time is a gap in the lines, not a straight stroke.
     RunFor(std::max(10, trendSeconds / 6) * 1000);
-    trend.startButton->click();
+    Named<QPushButton>(trend, "startButton")->click();
     RunFor(std::max(10, trendSeconds / 6) * 1000);
     ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend-pause.png"))) && ok;
-    trend.stopButton->click();
+    Named<QPushButton>(trend, "stopButton")->click();
     RunFor(1500); // the last read's reply
 
     window.findChild<QAction*>(QStringLiteral("calibrationAction"))->trigger();
     CalibrationWindow& calibration = *window.findChild<CalibrationWindow*>();
-    calibration.referenceEdit->setText(QStringLiteral("25.00"));
-    calibration.startButton->click();
-    RunUntil([&] { return calibration.startButton->isEnabled(); }, 30000);
+    Named<QLineEdit>(calibration, "referenceEdit")->setText(QStringLiteral("25.00"));
+    Named<QPushButton>(calibration, "startButton")->click();
+    RunUntil([&] { return Named<QPushButton>(calibration, "startButton")->isEnabled(); }, 30000);
     ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
 
     // Two points: the ice bath, then the warm one, and the check after it.
-    calibration.modeBox->setCurrentIndex(1);
-    calibration.firstEdit->setText(QStringLiteral("0.00"));
-    calibration.secondEdit->setText(QStringLiteral("60.00"));
-    calibration.checkAfterBox->setChecked(true);
+    Named<QComboBox>(calibration, "modeBox")->setCurrentIndex(1);
+    Named<QLineEdit>(calibration, "firstEdit")->setText(QStringLiteral("0.00"));
+    Named<QLineEdit>(calibration, "secondEdit")->setText(QStringLiteral("60.00"));
+    Named<QCheckBox>(calibration, "checkAfterBox")->setChecked(true);
     ok = SetBath(bath, "0\n") && ok;
     RunFor(500);
-    calibration.firstPointButton->click();
+    Named<QPushButton>(calibration, "firstPointButton")->click();
     WaitForCalibration(calibration);
     ok = SetBath(bath, "60\n") && ok;
     RunFor(500);
-    calibration.secondPointButton->click();
+    Named<QPushButton>(calibration, "secondPointButton")->click();
     WaitForCalibration(calibration);
     ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration-two-point.png"))) && ok;
     ok = ApplicationLanguage().Switch(Language::English) && ok;
@@ -203,18 +204,18 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot open %s\n", qPrintable(lineLink));
         return 1;
     }
-    trend.resistanceBox->setChecked(false);
-    trend.clearButton->click();
-    trend.intervalBox->setValue(2.0);
+    Named<QCheckBox>(trend, "resistanceBox")->setChecked(false);
+    Named<QPushButton>(trend, "clearButton")->click();
+    Named<QDoubleSpinBox>(trend, "intervalBox")->setValue(2.0);
     trend.Follow({3, 7, 12});
     RunFor(std::max(20, trendSeconds / 2) * 1000);
-    trend.pauseButton->click();
+    Named<QPushButton>(trend, "pauseButton")->click();
     RunFor(1500); // the last round's replies
     ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend-stations.png"))) && ok;
     ok = ApplicationLanguage().Switch(Language::English) && ok;
     ok = SavePicture(&trend, QDir(outDir).filePath(QStringLiteral("trend-stations-en.png"))) && ok;
     ApplicationLanguage().Switch(Language::Chinese);
-    trend.stopButton->click();
+    Named<QPushButton>(trend, "stopButton")->click();
 
     window.oComm()->CloseComm();
     for (QProcess* p : {&sim, &line}) {

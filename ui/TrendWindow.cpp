@@ -2,20 +2,18 @@
 
 #include "ChartScale.h"
 #include "DialogFileChoice.h"
-#include "LeanMemory.h"
 #include "ReadingText.h"
 #include "RequestMessages.h"
 #include "StatusLine.h"
+#include "ToolFailureText.h"
 #include "TranslatingPrompt.h"
 
 #include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
@@ -23,16 +21,12 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr int kDefaultSpanIndex = 1; // 5 minutes
-const QList<int> kSpanMinutes = {1, 5, 10, 30, 60};
 
 const std::array<QColor, 3> kColours = {QColor(0x1f, 0x5f, 0xbf), QColor(0xc8, 0x2a, 0x2a), QColor(0x2a, 0x8a, 0x3a)};
 // One colour for each module of a list: CH1 in it, CH2 lighter and dashed, the
@@ -58,9 +52,7 @@ qint64 SpanMsOf(const QComboBox* spans) { return spans->currentData().toInt() * 
 
 TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent) : QWidget(parent, Qt::Window), sources(s)
 {
-    followed.push_back(Module{std::nullopt, Histories(kSpanMinutes[kDefaultSpanIndex] * 60000LL), {}, {}, {}});
     setObjectName(QStringLiteral("TrendWindow"));
-    setWindowTitle(tr("实时曲线"));
     schedule = std::make_unique<TrendSchedule>(sources);
     connect(schedule.get(), &TrendSchedule::SampleTaken, this, &TrendWindow::OnSample);
     connect(schedule.get(), &TrendSchedule::StateChanged, this, &TrendWindow::OnStateChanged);
@@ -72,11 +64,16 @@ TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent) : QWidget(parent
         return DialogFileChoice(this).FileToSave(tr("记录到CSV文件"), name, tr("CSV 文件 (*.csv)")).value_or(QString());
     };
     hundredths = sources.hundredths();
-    BuildChart();
-    BuildControls();
+    form = BuildTrendForm(this, QuantityCount);
+    oneModuleMarkers = form.chart->legend()->markerShape();
+    followed.push_back(Module{std::nullopt, Histories(SpanMsOf(form.spanBox)), {}, {}, {}});
+    // The summary's rows: the quantities of the station in "地址", the extras hidden until ticked.
+    ShowRowNames();
+    ShowRowsOnShow();
+    FitSummary();
+    ConnectControls();
     ShowFollowed();
     OnStateChanged(TrendSchedule::State::Stopped);
-    resize(900, 620);
 }
 
 TrendWindow::~TrendWindow() = default;
@@ -112,38 +109,13 @@ QString TrendWindow::CsvFileName(const QDateTime& at)
     return tr("实时曲线-%1.csv").arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
-QString TrendWindow::SpanText(int minutes) const { return tr("%n 分钟", nullptr, minutes); }
-
-void TrendWindow::SetFixedTexts()
-{
-    setWindowTitle(tr("实时曲线"));
-    startButton->setText(tr("开始"));
-    pauseButton->setText(tr("暂停"));
-    stopButton->setText(tr("停止"));
-    clearButton->setText(tr("清除"));
-    recordButton->setText(Recording() ? tr("停止记录") : tr("记录到CSV…"));
-    intervalBox->setSuffix(tr(" 秒"));
-    moduleTemperatureBox->setText(tr("模块温度"));
-    resistanceBox->setText(tr("NTC阻值"));
-    if (auto* label = findChild<QLabel*>(QStringLiteral("intervalLabel")))
-        label->setText(tr("间隔"));
-    if (auto* label = findChild<QLabel*>(QStringLiteral("spanLabel")))
-        label->setText(tr("显示"));
-    summaryTable->setHorizontalHeaderLabels({tr("当前"), tr("最小"), tr("最大"), tr("平均")});
-    ShowRowNames();
-    addressButton->setText(tr("改回“地址”的站"));
-    addressButton->setToolTip(tr("不再跟踪这些模块，改为跟踪主窗口“地址”中的站"));
-    ShowFollowed();
-}
-
 void TrendWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        SetFixedTexts();
-        timeAxis->setTitleText(tr("时间"));
-        valueAxis->setTitleText(tr("温度(℃)"));
-        for (int i = 0; i < spanBox->count(); ++i)
-            spanBox->setItemText(i, SpanText(spanBox->itemData(i).toInt()));
+        TranslateTrendForm(this, form);
+        form.recordButton->setText(Recording() ? tr("停止记录") : tr("记录到CSV…"));
+        ShowRowNames();
+        ShowFollowed();
         NameCurves();
         // The status of the last reading, in the new language (other messages stay as they were).
         if (const std::optional<TrendSample> shown = statusSample) {
@@ -154,178 +126,35 @@ void TrendWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void TrendWindow::BuildChart()
+void TrendWindow::ConnectControls()
 {
-    chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    oneModuleMarkers = chart->legend()->markerShape();
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    timeAxis = new QDateTimeAxis;
-    timeAxis->setFormat(QStringLiteral("HH:mm:ss"));
-    timeAxis->setTickCount(6);
-    timeAxis->setTitleText(tr("时间"));
-    valueAxis = new QValueAxis;
-    valueAxis->setTitleText(tr("温度(℃)"));
-    chart->addAxis(timeAxis, Qt::AlignBottom);
-    chart->addAxis(valueAxis, Qt::AlignLeft);
-    // The grid and the axes' lines in a hair-line pen (0 wide) instead of the
-    // theme's 1 pixel one: drawn the same, but the scene finds them without
-    // stroking their outlines each time a piece of the plot is painted again.
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(timeAxis), static_cast<QAbstractAxis*>(valueAxis)}) {
-        QPen grid = axis->gridLinePen();
-        if (grid.widthF() == 1.0) {
-            grid.setWidthF(0);
-            axis->setGridLinePen(grid);
-        }
-        QPen line = axis->linePen();
-        if (line.widthF() == 1.0) {
-            line.setWidthF(0);
-            axis->setLinePen(line);
-        }
-    }
-    const QDateTime now = QDateTime::currentDateTime();
-    timeAxis->setRange(now.addSecs(-60 * kSpanMinutes[kDefaultSpanIndex]), now);
-    valueAxis->setRange(20, 30);
-    chartView = new QChartView(chart);
-    chartView->setObjectName(QStringLiteral("trendChart"));
-    chartView->setRenderHint(QPainter::Antialiasing);
-    chartView->setMinimumSize(560, 320);
-    ReleaseMemoryAfterFirstPaint(chartView->viewport());
-}
-
-void TrendWindow::BuildControls()
-{
-    startButton = new QPushButton(tr("开始"));
-    pauseButton = new QPushButton(tr("暂停"));
-    stopButton = new QPushButton(tr("停止"));
-    clearButton = new QPushButton(tr("清除"));
-    recordButton = new QPushButton(tr("记录到CSV…"));
-    startButton->setObjectName(QStringLiteral("startButton"));
-    pauseButton->setObjectName(QStringLiteral("pauseButton"));
-    stopButton->setObjectName(QStringLiteral("stopButton"));
-    clearButton->setObjectName(QStringLiteral("clearButton"));
-    recordButton->setObjectName(QStringLiteral("recordButton"));
-
-    intervalBox = new QDoubleSpinBox;
-    intervalBox->setObjectName(QStringLiteral("intervalBox"));
-    intervalBox->setRange(TrendSchedule::kMinIntervalMs / 1000.0, TrendSchedule::kMaxIntervalMs / 1000.0);
-    intervalBox->setSingleStep(0.5);
-    intervalBox->setDecimals(1);
-    intervalBox->setValue(TrendSchedule::kDefaultIntervalMs / 1000.0);
-    intervalBox->setSuffix(tr(" 秒"));
-
-    spanBox = new QComboBox;
-    spanBox->setObjectName(QStringLiteral("spanBox"));
-    for (int minutes : kSpanMinutes)
-        spanBox->addItem(SpanText(minutes), minutes);
-    spanBox->setCurrentIndex(kDefaultSpanIndex);
-    // Sized for its entries in the language of the moment, not once for the first one ("5 minut").
-    spanBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-
-    moduleTemperatureBox = new QCheckBox(tr("模块温度"));
-    moduleTemperatureBox->setObjectName(QStringLiteral("moduleTemperatureBox"));
-    resistanceBox = new QCheckBox(tr("NTC阻值"));
-    resistanceBox->setObjectName(QStringLiteral("resistanceBox"));
-
-    summaryTable = new QTableWidget(QuantityCount, 4);
-    summaryTable->setObjectName(QStringLiteral("summaryTable"));
-    summaryTable->setHorizontalHeaderLabels({tr("当前"), tr("最小"), tr("最大"), tr("平均")});
-    ShowRowNames();
-    summaryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    summaryTable->setSelectionMode(QAbstractItemView::NoSelection);
-    summaryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    summaryTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    summaryTable->verticalHeader()->setDefaultSectionSize(summaryTable->fontMetrics().height() + 8);
-    for (int r = 0; r < QuantityCount; ++r)
-        for (int c = 0; c < 4; ++c) {
-            auto* item = new QTableWidgetItem;
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            summaryTable->setItem(r, c, item);
-        }
-    ShowRowsOnShow();
-    summaryTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    summaryTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FitSummary();
-
-    // Written at every reading: in a line of its own that does not lay the window out each time.
-    statusLine = new StatusLine;
-    statusLabel = statusLine->Label();
-    statusLabel->setObjectName(QStringLiteral("statusLabel"));
-
-    followLabel = new QLabel;
-    followLabel->setObjectName(QStringLiteral("followLabel"));
-    addressButton = new QPushButton(tr("改回“地址”的站"));
-    addressButton->setObjectName(QStringLiteral("addressButton"));
-    addressButton->setToolTip(tr("不再跟踪这些模块，改为跟踪主窗口“地址”中的站"));
-    auto* follow = new QHBoxLayout;
-    follow->addWidget(followLabel);
-    follow->addWidget(addressButton);
-    follow->addStretch();
-    // Only while a list is followed; otherwise the window is as it always was.
-    followRow = new QWidget;
-    followRow->setObjectName(QStringLiteral("followRow"));
-    follow->setContentsMargins(0, 0, 0, 0);
-    followRow->setLayout(follow);
-
-    auto* buttons = new QHBoxLayout;
-    for (QWidget* w :
-         {static_cast<QWidget*>(startButton), static_cast<QWidget*>(pauseButton), static_cast<QWidget*>(stopButton),
-          static_cast<QWidget*>(clearButton), static_cast<QWidget*>(recordButton)})
-        buttons->addWidget(w);
-    buttons->addStretch();
-    auto* options = new QHBoxLayout;
-    auto* intervalLabel = new QLabel(tr("间隔"));
-    intervalLabel->setObjectName(QStringLiteral("intervalLabel"));
-    options->addWidget(intervalLabel);
-    options->addWidget(intervalBox);
-    reachedLabel = new QLabel;
-    reachedLabel->setObjectName(QStringLiteral("reachedLabel"));
-    options->addWidget(reachedLabel);
-    options->addSpacing(12);
-    auto* spanLabel = new QLabel(tr("显示"));
-    spanLabel->setObjectName(QStringLiteral("spanLabel"));
-    options->addWidget(spanLabel);
-    options->addWidget(spanBox);
-    options->addSpacing(12);
-    options->addWidget(moduleTemperatureBox);
-    options->addWidget(resistanceBox);
-    options->addStretch();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addLayout(options);
-    layout->addWidget(followRow);
-    layout->addWidget(chartView, 1);
-    layout->addWidget(summaryTable);
-    layout->addWidget(statusLine);
-
-    connect(startButton, &QPushButton::clicked, this, [this] {
+    connect(form.startButton, &QPushButton::clicked, this, [this] {
         SetStatus(QString());
         schedule->Start();
     });
-    connect(pauseButton, &QPushButton::clicked, schedule.get(), &TrendSchedule::Pause);
-    connect(stopButton, &QPushButton::clicked, schedule.get(), &TrendSchedule::Stop);
-    connect(clearButton, &QPushButton::clicked, this, &TrendWindow::Clear);
-    connect(recordButton, &QPushButton::clicked, this, &TrendWindow::ToggleRecording);
-    connect(addressButton, &QPushButton::clicked, this, &TrendWindow::FollowAddressBox);
-    connect(intervalBox, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
+    connect(form.pauseButton, &QPushButton::clicked, schedule.get(), &TrendSchedule::Pause);
+    connect(form.stopButton, &QPushButton::clicked, schedule.get(), &TrendSchedule::Stop);
+    connect(form.clearButton, &QPushButton::clicked, this, &TrendWindow::Clear);
+    connect(form.recordButton, &QPushButton::clicked, this, &TrendWindow::ToggleRecording);
+    connect(form.addressButton, &QPushButton::clicked, this, &TrendWindow::FollowAddressBox);
+    connect(form.intervalBox, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
         schedule->SetInterval(static_cast<int>(std::lround(seconds * 1000)));
         ShowReached(0); // measured again from the next rounds
     });
-    connect(spanBox, &QComboBox::currentIndexChanged, this, [this] {
+    connect(form.spanBox, &QComboBox::currentIndexChanged, this, [this] {
         for (Module& m : followed)
             for (TrendHistory& h : m.histories)
-                h.SetSpan(SpanMsOf(spanBox));
+                h.SetSpan(SpanMsOf(form.spanBox));
         Redraw();
         ShowSummaries();
     });
     auto extras = [this] {
-        schedule->SetExtras(moduleTemperatureBox->isChecked(), resistanceBox->isChecked());
+        schedule->SetExtras(form.moduleTemperatureBox->isChecked(), form.resistanceBox->isChecked());
         ShowRowsOnShow();
         // What is no longer read leaves the chart and the scale with it.
         for (Module& m : followed)
             for (int q : {ModuleTemperature, RES0, RES1})
-                if (summaryTable->isRowHidden(q)) {
+                if (form.summaryTable->isRowHidden(q)) {
                     m.histories[q].Clear();
                     m.latest[q].reset();
                 }
@@ -333,8 +162,8 @@ void TrendWindow::BuildControls()
         Redraw();
         ShowSummaries();
     };
-    connect(moduleTemperatureBox, &QCheckBox::toggled, this, extras);
-    connect(resistanceBox, &QCheckBox::toggled, this, extras);
+    connect(form.moduleTemperatureBox, &QCheckBox::toggled, this, extras);
+    connect(form.resistanceBox, &QCheckBox::toggled, this, extras);
 }
 
 void TrendWindow::FitSummary()
@@ -343,14 +172,15 @@ void TrendWindow::FitSummary()
     // long list scroll.
     constexpr int kMostRowsShown = 6;
     int rows = 0;
-    for (int r = 0; r < summaryTable->rowCount(); ++r)
-        if (!summaryTable->isRowHidden(r))
+    for (int r = 0; r < form.summaryTable->rowCount(); ++r)
+        if (!form.summaryTable->isRowHidden(r))
             ++rows;
     const bool scrolls = rows > kMostRowsShown;
-    summaryTable->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    const int height = summaryTable->horizontalHeader()->sizeHint().height() + 2 * summaryTable->frameWidth() + 2 +
-                       std::min(rows, kMostRowsShown) * summaryTable->verticalHeader()->defaultSectionSize();
-    summaryTable->setFixedHeight(height);
+    form.summaryTable->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const int height = form.summaryTable->horizontalHeader()->sizeHint().height() +
+                       2 * form.summaryTable->frameWidth() + 2 +
+                       std::min(rows, kMostRowsShown) * form.summaryTable->verticalHeader()->defaultSectionSize();
+    form.summaryTable->setFixedHeight(height);
 }
 
 void TrendWindow::ShowRowNames()
@@ -359,15 +189,15 @@ void TrendWindow::ShowRowNames()
     for (const Module& m : followed)
         for (int q = 0; q < QuantityCount; ++q)
             names << RowName(m, q);
-    summaryTable->setVerticalHeaderLabels(names);
+    form.summaryTable->setVerticalHeaderLabels(names);
 }
 
 void TrendWindow::ShowRowsOnShow()
 {
-    const std::array<bool, QuantityCount> shown = {true, true, moduleTemperatureBox->isChecked(),
-                                                   resistanceBox->isChecked(), resistanceBox->isChecked()};
-    for (int r = 0; r < summaryTable->rowCount(); ++r)
-        summaryTable->setRowHidden(r, !shown[r % QuantityCount]);
+    const std::array<bool, QuantityCount> shown = {true, true, form.moduleTemperatureBox->isChecked(),
+                                                   form.resistanceBox->isChecked(), form.resistanceBox->isChecked()};
+    for (int r = 0; r < form.summaryTable->rowCount(); ++r)
+        form.summaryTable->setRowHidden(r, !shown[r % QuantityCount]);
 }
 
 void TrendWindow::NameCurves()
@@ -381,11 +211,11 @@ void TrendWindow::NameCurves()
 void TrendWindow::ShowFollowed()
 {
     const QList<int> list = schedule->Stations();
-    followRow->setVisible(!list.isEmpty());
+    form.followRow->setVisible(!list.isEmpty());
     QStringList stations;
     for (int station : list)
         stations << QString::number(station);
-    followLabel->setText(
+    form.followLabel->setText(
         tr("跟踪 %n 个模块: 站 %1", nullptr, static_cast<int>(list.size())).arg(stations.join(tr("、"))));
 }
 
@@ -421,26 +251,26 @@ void TrendWindow::MakeModules(const QList<int>& stations)
     for (Module& m : followed)
         for (QList<QLineSeries*>& pieces : m.runs)
             for (QLineSeries* piece : pieces) {
-                chart->removeSeries(piece);
+                form.chart->removeSeries(piece);
                 delete piece;
             }
     followed.clear();
-    const qint64 span = SpanMsOf(spanBox);
+    const qint64 span = SpanMsOf(form.spanBox);
     if (stations.isEmpty())
         followed.push_back(Module{std::nullopt, Histories(span), {}, {}, {}});
     for (int station : stations)
         followed.push_back(Module{station, Histories(span), {}, {}, {}});
     // A list's legend has a line for each curve: it stands beside the plot, in
     // the line's own dash.
-    chart->legend()->setAlignment(stations.isEmpty() ? Qt::AlignBottom : Qt::AlignRight);
-    chart->legend()->setMarkerShape(stations.isEmpty() ? oneModuleMarkers : QLegend::MarkerShapeFromSeries);
-    summaryTable->setRowCount(static_cast<int>(followed.size()) * QuantityCount);
-    for (int r = 0; r < summaryTable->rowCount(); ++r)
+    form.chart->legend()->setAlignment(stations.isEmpty() ? Qt::AlignBottom : Qt::AlignRight);
+    form.chart->legend()->setMarkerShape(stations.isEmpty() ? oneModuleMarkers : QLegend::MarkerShapeFromSeries);
+    form.summaryTable->setRowCount(static_cast<int>(followed.size()) * QuantityCount);
+    for (int r = 0; r < form.summaryTable->rowCount(); ++r)
         for (int c = 0; c < 4; ++c)
-            if (!summaryTable->item(r, c)) {
+            if (!form.summaryTable->item(r, c)) {
                 auto* item = new QTableWidgetItem;
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                summaryTable->setItem(r, c, item);
+                form.summaryTable->setItem(r, c, item);
             }
     ShowRowNames();
     ShowRowsOnShow();
@@ -452,9 +282,9 @@ void TrendWindow::ShowReached(int ms)
     // Shown only when the rounds come noticeably later than asked (each read takes the cycle's time).
     const int asked = schedule->Interval();
     const bool behind = ms > asked + asked / 10;
-    reachedLabel->setText(behind ? tr("（实际 %1 秒）").arg(ms / 1000.0, 0, 'f', 2) : QString());
-    reachedLabel->setToolTip(behind ? tr("每次读取都要等待模块的回复；所选的数据越多，一轮读取所需的时间越长。")
-                                    : QString());
+    form.reachedLabel->setText(behind ? tr("（实际 %1 秒）").arg(ms / 1000.0, 0, 'f', 2) : QString());
+    form.reachedLabel->setToolTip(behind ? tr("每次读取都要等待模块的回复；所选的数据越多，一轮读取所需的时间越长。")
+                                         : QString());
 }
 
 void TrendWindow::OnStateChanged(TrendSchedule::State state)
@@ -469,9 +299,9 @@ void TrendWindow::OnStateChanged(TrendSchedule::State state)
     if (state != TrendSchedule::State::Running)
         ShowReached(0);
     shownState = state;
-    startButton->setEnabled(state != TrendSchedule::State::Running);
-    pauseButton->setEnabled(state == TrendSchedule::State::Running);
-    stopButton->setEnabled(state != TrendSchedule::State::Stopped);
+    form.startButton->setEnabled(state != TrendSchedule::State::Running);
+    form.pauseButton->setEnabled(state == TrendSchedule::State::Running);
+    form.stopButton->setEnabled(state != TrendSchedule::State::Stopped);
 }
 
 void TrendWindow::OnSample(const TrendSample& sample)
@@ -489,8 +319,8 @@ void TrendWindow::OnSample(const TrendSample& sample)
     hundredths = sample.hundredths;
     const std::array<const std::optional<Reading>*, QuantityCount> values = {
         &sample.ch1, &sample.ch2, &sample.moduleTemperature, &sample.res0, &sample.res1};
-    const std::array<bool, QuantityCount> read = {true, true, moduleTemperatureBox->isChecked(),
-                                                  resistanceBox->isChecked(), resistanceBox->isChecked()};
+    const std::array<bool, QuantityCount> read = {true, true, form.moduleTemperatureBox->isChecked(),
+                                                  form.resistanceBox->isChecked(), form.resistanceBox->isChecked()};
     for (int q = 0; q < QuantityCount; ++q) {
         if (!read[q])
             continue;
@@ -502,7 +332,7 @@ void TrendWindow::OnSample(const TrendSample& sample)
     statusSample = sample;
 
     if (writer && !writer->Append(TemperatureRowOf(sample)))
-        StopRecording(tr("写入CSV文件失败，记录已停止：%1").arg(writer->ErrorString()));
+        StopRecording(CsvRowNotWrittenText(writer->ErrorString()));
     Redraw();
     ShowSummaries();
 }
@@ -514,7 +344,7 @@ void TrendWindow::ShowSampleStatus(const TrendSample& sample)
         if (sample.problem == TrendProblem::None)
             SetStatus(last);
         else
-            SetStatus(ProblemText(sample.problem), true);
+            SetStatus(TrendProblemText(sample.problem), true);
         return;
     }
     // Of a list: the modules whose last read failed, by name; a problem of all of them once.
@@ -523,28 +353,14 @@ void TrendWindow::ShowSampleStatus(const TrendSample& sample)
     for (const Module& m : followed) {
         allAlike = allAlike && m.problem == followed.front().problem;
         if (m.problem != TrendProblem::None)
-            problems << tr("站 %1：%2").arg(*m.station).arg(ProblemText(m.problem));
+            problems << tr("站 %1：%2").arg(*m.station).arg(TrendProblemText(m.problem));
     }
     if (problems.isEmpty())
         SetStatus(last);
     else if (allAlike && followed.size() > 1)
-        SetStatus(ProblemText(followed.front().problem), true);
+        SetStatus(TrendProblemText(followed.front().problem), true);
     else
         SetStatus(last + tr("；") + problems.join(tr("；")), true);
-}
-
-QString TrendWindow::ProblemText(TrendProblem problem) const
-{
-    switch (problem) {
-    case TrendProblem::None: return QString();
-    case TrendProblem::NoReply: return tr("模块没有回复（曲线在此中断）");
-    case TrendProblem::BadReply: return tr("回复无效（曲线在此中断）");
-    case TrendProblem::Interrupted: return tr("读取被主窗口的请求打断（曲线在此中断）");
-    case TrendProblem::PortClosed: return tr("串口未打开");
-    case TrendProblem::SearchRunning: return tr("自动查找进行中，暂不读取");
-    case TrendProblem::DeviceGone: return tr("设备已断开，等它回来后继续读取（曲线在此中断）");
-    }
-    return QString();
 }
 
 int TrendWindow::Decimals(int quantity) const
@@ -566,28 +382,28 @@ QLineSeries* TrendWindow::NewPiece(const Module& module, int index, int quantity
         pen.setStyle(quantity == CH1 ? Qt::SolidLine : quantity == CH2 ? Qt::DashLine : Qt::DotLine);
         series->setPen(pen);
     }
-    chart->addSeries(series);
-    series->attachAxis(timeAxis);
-    series->attachAxis(valueAxis);
+    form.chart->addSeries(series);
+    series->attachAxis(form.timeAxis);
+    series->attachAxis(form.valueAxis);
     // One legend entry per curve, on its first piece.
     if (first)
         series->setName(CurveName(module, quantity));
     else
-        chart->legend()->markers(series).value(0)->setVisible(false);
+        form.chart->legend()->markers(series).value(0)->setVisible(false);
     return series;
 }
 
 void TrendWindow::Redraw()
 {
     const qint64 spanMs = followed.front().histories[CH1].Span();
-    const qint64 pieceMs = spanMs / (timeAxis->tickCount() - 1) / kPiecesPerStep;
+    const qint64 pieceMs = spanMs / (form.timeAxis->tickCount() - 1) / kPiecesPerStep;
     if (nowMs != 0 && chartEpochMs) {
         // Moved a whole tick step at a time: its labels stay as they are in between.
-        const TimeRange range = SteppedTimeRange(nowMs, spanMs, timeAxis->tickCount(), *chartEpochMs);
+        const TimeRange range = SteppedTimeRange(nowMs, spanMs, form.timeAxis->tickCount(), *chartEpochMs);
         if (range != shownRange) {
             shownRange = range;
-            timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(range.minMs),
-                               QDateTime::fromMSecsSinceEpoch(range.maxMs));
+            form.timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(range.minMs),
+                                    QDateTime::fromMSecsSinceEpoch(range.maxMs));
         }
     }
     double low = 0, high = 0;
@@ -620,14 +436,14 @@ void TrendWindow::Redraw()
         // A little room above and below, and never less than 0.1 degree (0.5 in 0.1 mode) in view.
         const double margin = std::max((high - low) * 0.1, hundredths ? 0.05 : 0.25);
         // The axis is touched only when its scale or format changes.
-        const ChartScale scale = NiceChartScale(low - margin, high + margin, valueAxis->tickCount());
-        if (scale.min != valueAxis->min() || scale.max != valueAxis->max())
-            valueAxis->setRange(scale.min, scale.max);
-        if (scale.ticks != valueAxis->tickCount())
-            valueAxis->setTickCount(scale.ticks);
+        const ChartScale scale = NiceChartScale(low - margin, high + margin, form.valueAxis->tickCount());
+        if (scale.min != form.valueAxis->min() || scale.max != form.valueAxis->max())
+            form.valueAxis->setRange(scale.min, scale.max);
+        if (scale.ticks != form.valueAxis->tickCount())
+            form.valueAxis->setTickCount(scale.ticks);
         const QString format = hundredths ? QStringLiteral("%.2f") : QStringLiteral("%.1f");
-        if (valueAxis->labelFormat() != format)
-            valueAxis->setLabelFormat(format);
+        if (form.valueAxis->labelFormat() != format)
+            form.valueAxis->setLabelFormat(format);
     }
 }
 
@@ -650,12 +466,12 @@ void TrendWindow::ShowSummaries()
             const std::optional<TrendHistory::Summary> s = m.histories[q].Summarise();
             const int d = Decimals(q);
             const std::optional<double> current = ReadNumber(m.latest[q]);
-            summaryTable->item(row, 0)->setText(current       ? QString::number(*current, 'f', d)
-                                                : m.latest[q] ? ShownText(*m.latest[q])
-                                                              : QString());
-            summaryTable->item(row, 1)->setText(s ? QString::number(s->min, 'f', d) : QString());
-            summaryTable->item(row, 2)->setText(s ? QString::number(s->max, 'f', d) : QString());
-            summaryTable->item(row, 3)->setText(s ? QString::number(s->mean, 'f', d + 1) : QString());
+            form.summaryTable->item(row, 0)->setText(current       ? QString::number(*current, 'f', d)
+                                                     : m.latest[q] ? ShownText(*m.latest[q])
+                                                                   : QString());
+            form.summaryTable->item(row, 1)->setText(s ? QString::number(s->min, 'f', d) : QString());
+            form.summaryTable->item(row, 2)->setText(s ? QString::number(s->max, 'f', d) : QString());
+            form.summaryTable->item(row, 3)->setText(s ? QString::number(s->mean, 'f', d + 1) : QString());
         }
     }
 }
@@ -681,38 +497,39 @@ void TrendWindow::ToggleRecording()
     const QString path = chooseCsvPath ? chooseCsvPath() : QString();
     if (path.isEmpty())
         return;
-    recordColumns = {resistanceBox->isChecked(), moduleTemperatureBox->isChecked(), !schedule->Stations().isEmpty()};
+    recordColumns = {form.resistanceBox->isChecked(), form.moduleTemperatureBox->isChecked(),
+                     !schedule->Stations().isEmpty()};
     writer.emplace();
     if (!writer->Open(path, recordColumns)) {
         const QString why = writer->ErrorString();
         writer.reset();
-        SetStatus(tr("无法记录到该文件：%1").arg(why), true);
+        SetStatus(CsvNotOpenedText(why), true);
         return;
     }
     // The file's columns stay as they were chosen while it is written.
-    moduleTemperatureBox->setEnabled(false);
-    resistanceBox->setEnabled(false);
-    recordButton->setText(tr("停止记录"));
+    form.moduleTemperatureBox->setEnabled(false);
+    form.resistanceBox->setEnabled(false);
+    form.recordButton->setText(tr("停止记录"));
     SetStatus(tr("正在记录到 %1").arg(path));
 }
 
 void TrendWindow::StopRecording(const QString& why)
 {
     writer.reset();
-    moduleTemperatureBox->setEnabled(true);
-    resistanceBox->setEnabled(true);
-    recordButton->setText(tr("记录到CSV…"));
+    form.moduleTemperatureBox->setEnabled(true);
+    form.resistanceBox->setEnabled(true);
+    form.recordButton->setText(tr("记录到CSV…"));
     SetStatus(why, true);
 }
 
 void TrendWindow::SetStatus(const QString& text, bool problem)
 {
     statusSample.reset();
-    statusLine->SetText(text);
+    form.statusLine->SetText(text);
     // A style sheet set again, even the same one, polishes the label anew.
     const QString style = problem ? QStringLiteral("color: #b00000;") : QString();
-    if (statusLabel->styleSheet() != style)
-        statusLabel->setStyleSheet(style);
+    if (form.statusLabel->styleSheet() != style)
+        form.statusLabel->setStyleSheet(style);
 }
 
 void TrendWindow::closeEvent(QCloseEvent* event)

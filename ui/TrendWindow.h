@@ -8,10 +8,14 @@
 // (Follow): then each module has its own curves, in a colour of its own, with
 // its station in the legend and in the summary, and the CSV file has the
 // station column of `zrv7716-cli -a LIST watch --csv`.
+//
+// Its controls are made and laid out by BuildTrendForm (TrendForm.h) and kept
+// to itself; the tests and the screenshot programs find them by object name.
 
 #include "ChartScale.h"
 #include "TemperatureRow.h"
 #include "ToolSources.h"
+#include "TrendForm.h"
 #include "TrendHistory.h"
 #include "TrendSchedule.h"
 
@@ -23,19 +27,8 @@
 #include <optional>
 #include <vector>
 
-class QChart;
 class QDateTime;
-class QChartView;
-class QCheckBox;
-class QComboBox;
-class QDateTimeAxis;
-class QDoubleSpinBox;
-class QLabel;
 class QLineSeries;
-class QPushButton;
-class QTableWidget;
-class QValueAxis;
-class StatusLine;
 
 class TrendWindow : public QWidget
 {
@@ -68,32 +61,11 @@ public:
     // The quantities drawn and summarised, in table order (for each module followed).
     enum Quantity { CH1, CH2, ModuleTemperature, RES0, RES1, QuantityCount };
 
-    QPushButton* startButton = nullptr;
-    QPushButton* pauseButton = nullptr;
-    QPushButton* stopButton = nullptr;
-    QPushButton* clearButton = nullptr;
-    QPushButton* recordButton = nullptr;
-    QDoubleSpinBox* intervalBox = nullptr;
-    QComboBox* spanBox = nullptr;
-    QCheckBox* moduleTemperatureBox = nullptr;
-    QCheckBox* resistanceBox = nullptr;
-    QTableWidget* summaryTable = nullptr;
-    QLabel* statusLabel = nullptr;
-    // Beside the interval: the interval the rounds reach when they cannot keep the one asked for.
-    QLabel* reachedLabel = nullptr;
-    // Shown while a list is followed: its stations, and the way back to "地址".
-    QLabel* followLabel = nullptr;
-    QPushButton* addressButton = nullptr;
-    QWidget* followRow = nullptr;
-    StatusLine* statusLine = nullptr; // holds statusLabel
-
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // The chart's titles and names and the counted spans, which no fixed-text
-    // translation reaches, are written again in the new language.
+    // The fixed texts, the chart's names and the status of the last reading are
+    // written again in the new language.
     void changeEvent(QEvent* event) override;
-    // The window's fixed texts in the current language (on a language change).
-    void SetFixedTexts();
 
 private:
     // What is kept and drawn of one module followed.
@@ -117,9 +89,8 @@ private:
     void NameCurves();
     QLineSeries* NewPiece(const Module& module, int index, int quantity, bool first);
     void ShowSampleStatus(const TrendSample& sample);
-    QString SpanText(int minutes) const;
-    void BuildControls();
-    void BuildChart();
+    // What the buttons, the options and the list's way back do.
+    void ConnectControls();
     void OnSample(const TrendSample& sample);
     void OnStateChanged(TrendSchedule::State state);
     void ShowReached(int ms);
@@ -131,7 +102,6 @@ private:
     void FitSummary();
     void SetStatus(const QString& text, bool problem = false);
     int Decimals(int quantity) const;
-    QString ProblemText(TrendProblem problem) const;
 
     ToolSources sources;
     std::unique_ptr<TrendSchedule> schedule;
@@ -145,9 +115,6 @@ private:
     TimeRange shownRange;                    // the time axis's, once a reading has set it
     std::optional<TrendSample> statusSample; // the reading the status line tells of, if it does
 
-    QChart* chart = nullptr;
+    TrendForm form;
     QLegend::MarkerShape oneModuleMarkers = QLegend::MarkerShapeRectangle; // the legend's as made, for one module
-    QChartView* chartView = nullptr;
-    QDateTimeAxis* timeAxis = nullptr;
-    QValueAxis* valueAxis = nullptr;
 };

@@ -4,6 +4,7 @@
 // full: 5 minutes by default), and how many reads came back.
 //   bench_trend [SECONDS]     default 600; ZRV_BENCH_SHORT=1: 6 s
 #include "CycleRequestLine.h"
+#include "FormControl.h"
 #include "ProcessMemory.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
     }
     CycleRequestLine line(cycle);
     TrendWindow window({&line, seams, [] { return QStringLiteral("1"); }, [] { return false; }});
-    window.intervalBox->setValue(0.5);
+    Named<QDoubleSpinBox>(window, "intervalBox")->setValue(0.5);
     window.show();
 
     int samples = 0, gaps = 0;
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     const double cpuStart = CpuSeconds();
     clock.start();
-    window.startButton->click();
+    Named<QPushButton>(window, "startButton")->click();
     QTimer minute;
     minute.setInterval(shortRun ? 1000 : 60000);
     QObject::connect(&minute, &QTimer::timeout, [&] {

@@ -9,6 +9,7 @@
 //   bench_window_trend [SECONDS [SIM ARGS...]]   default (or 0) 60; ZRV_BENCH_SHORT=1: 5 s
 //   bench_window_trend 0 --usb-latency 16        the module's bytes handed over as by a USB adapter
 #include "BenchMode.h"
+#include "FormControl.h"
 #include "LeanMemory.h"
 #include "ProcFigures.h"
 #include "Prompt.h"
@@ -105,14 +106,14 @@ int main(int argc, char** argv)
     auto* trend = window->findChild<TrendWindow*>();
     if (!trend)
         return 1;
-    trend->intervalBox->setValue(1.0);
+    Named<QDoubleSpinBox>(*trend, "intervalBox")->setValue(1.0);
     int reads = 0, gaps = 0;
     QObject::connect(&trend->Schedule(), &TrendSchedule::SampleTaken, [&](const TrendSample& s) {
         ++reads;
         if (s.problem != TrendProblem::None)
             ++gaps;
     });
-    trend->startButton->click();
+    Named<QPushButton>(*trend, "startButton")->click();
     RunEvents(2000); // the first reads and redraws
     // A program just linked has its pages dirty in the page cache until they are
     // written out, and /proc counts them as the process's private dirty memory.

@@ -4,6 +4,7 @@
 // shows their frames with reply times and counts them per station.
 
 #include "BusOverviewWindow.h"
+#include "FormControl.h"
 #include "LineMonitorWindow.h"
 #include "MainMenuBar.h"
 #include "OverviewSweep.h"
@@ -52,8 +53,8 @@ private slots:
         QVERIFY(w->findChild<QAction*>(QStringLiteral("busOverviewAction"))->isEnabled());
         LineMonitorWindow& monitor = Open<LineMonitorWindow>("lineMonitorAction");
         BusOverviewWindow& overview = Open<BusOverviewWindow>("busOverviewAction");
-        QVERIFY2(SweepOnce(overview, 1, 13), qPrintable(overview.statusLabel->text()));
-        QTableWidget* table = overview.moduleTable;
+        QVERIFY2(SweepOnce(overview, 1, 13), qPrintable(Named<QLabel>(overview, "statusLabel")->text()));
+        QTableWidget* table = Named<QTableWidget>(overview, "moduleTable");
         QCOMPARE(table->rowCount(), 3);
         for (int row = 0; row < 3; ++row) {
             QVERIFY(!table->item(row, 1)->text().isEmpty()); // ID

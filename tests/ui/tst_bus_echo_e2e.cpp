@@ -5,6 +5,7 @@
 
 #include "BusOverviewWindow.h"
 #include "CalibrationWindow.h"
+#include "FormControl.h"
 #include "MainMenuBar.h"
 #include "OverviewSweep.h"
 #include "ReplyDecoder.h"
@@ -46,8 +47,8 @@ private slots:
     {
         emit w->MenuBar()->Port()->aboutToShow(); // the overview's entry follows the port
         BusOverviewWindow& overview = on.Open<BusOverviewWindow>("busOverviewAction");
-        QVERIFY2(SweepOnce(overview, 1, 13), qPrintable(overview.statusLabel->text()));
-        QTableWidget* table = overview.moduleTable;
+        QVERIFY2(SweepOnce(overview, 1, 13), qPrintable(Named<QLabel>(overview, "statusLabel")->text()));
+        QTableWidget* table = Named<QTableWidget>(overview, "moduleTable");
         QCOMPARE(ListedStations(overview), (QStringList{"3", "7", "12"}));
         for (int row = 0; row < table->rowCount(); ++row) {
             QVERIFY(!table->item(row, 1)->text().isEmpty()); // ID
@@ -65,10 +66,10 @@ private slots:
         TrendWindow& t = on.Open<TrendWindow>("trendAction");
         QList<TrendSample> samples;
         connect(&t.Schedule(), &TrendSchedule::SampleTaken, this, [&](const TrendSample& s) { samples << s; });
-        t.intervalBox->setValue(0.5);
-        t.startButton->click();
+        Named<QDoubleSpinBox>(t, "intervalBox")->setValue(0.5);
+        Named<QPushButton>(t, "startButton")->click();
         QVERIFY(QTest::qWaitFor([&] { return samples.size() >= 3; }, 8000));
-        t.stopButton->click();
+        Named<QPushButton>(t, "stopButton")->click();
         for (const TrendSample& s : samples) {
             QCOMPARE(s.problem, TrendProblem::None);
             QCOMPARE(s.ch2 ? ReadingDigits(*s.ch2) : QString(), QStringLiteral("25"));
@@ -79,13 +80,15 @@ private slots:
     {
         w->Slaveaddr->setText(QStringLiteral("12"));
         CalibrationWindow& c = on.Open<CalibrationWindow>("calibrationAction");
-        c.channelBox->setCurrentIndex(0);
-        c.referenceEdit->setText(QStringLiteral("25.40"));
-        c.readingsBox->setValue(3);
-        c.startButton->click();
-        QVERIFY2(QTest::qWaitFor([&] { return c.startButton->isEnabled(); }, 20000), qPrintable(c.statusLabel->text()));
-        QVERIFY2(c.afterLabel->text() == u"25.4", qPrintable(c.statusLabel->text()));
-        QCOMPARE(c.newOffsetLabel->text(), QStringLiteral("0.4"));
+        Named<QComboBox>(c, "channelBox")->setCurrentIndex(0);
+        Named<QLineEdit>(c, "referenceEdit")->setText(QStringLiteral("25.40"));
+        Named<QSpinBox>(c, "readingsBox")->setValue(3);
+        Named<QPushButton>(c, "startButton")->click();
+        QVERIFY2(QTest::qWaitFor([&] { return Named<QPushButton>(c, "startButton")->isEnabled(); }, 20000),
+                 qPrintable(Named<QLabel>(c, "statusLabel")->text()));
+        QVERIFY2(Named<QLabel>(c, "afterLabel")->text() == u"25.4",
+                 qPrintable(Named<QLabel>(c, "statusLabel")->text()));
+        QCOMPARE(Named<QLabel>(c, "newOffsetLabel")->text(), QStringLiteral("0.4"));
     }
 };
 

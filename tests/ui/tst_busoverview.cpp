@@ -3,6 +3,8 @@
 
 #include "BusOverviewWindow.h"
 #include "CycleRequestLine.h"
+#include "FormControl.h"
+#include "LanguageSwitcher.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "Module1.h"
@@ -110,13 +112,13 @@ struct Fixture
     }
     QString Cell(int row, int column) const
     {
-        const QTableWidgetItem* item = window->moduleTable->item(row, column);
+        const QTableWidgetItem* item = Named<QTableWidget>(*window, "moduleTable")->item(row, column);
         return item ? item->text() : QString();
     }
     QStringList Row(int row) const
     {
         QStringList cells;
-        for (int c = 0; c < window->moduleTable->columnCount(); ++c)
+        for (int c = 0; c < Named<QTableWidget>(*window, "moduleTable")->columnCount(); ++c)
             cells << Cell(row, c);
         return cells;
     }
@@ -131,7 +133,8 @@ private slots:
     void listsTheModulesAndTypesTheClickedStation();
     void damagedRepliesAtOneStationAreNamed();
     void refreshesWhileOpenAndStopsWhenClosed();
-    void aBackwardRangeSendsNothing();
+    void aSweepThatCannotRunSaysWhy_data();
+    void aSweepThatCannotRunSaysWhy();
     void modulesChosenAreFollowedInTheTrend();
     void atMostEightModulesCanBeFollowed();
     void followsTheHundredthsBox_data();
@@ -142,19 +145,20 @@ void TestBusOverview::listsTheModulesAndTypesTheClickedStation()
 {
     Fixture f;
     f.modules = {{3, {1003, 215, -48}}, {7, {1007, 230, 0}}, {12, {1012, kTemperatureErrorValue, 101}}};
-    f.window->firstBox->setValue(1);
-    f.window->lastBox->setValue(14);
-    f.window->startButton->click();
-    QVERIFY(!f.window->startButton->isEnabled());
+    Named<QSpinBox>(*f.window, "firstBox")->setValue(1);
+    Named<QSpinBox>(*f.window, "lastBox")->setValue(14);
+    Named<QPushButton>(*f.window, "startButton")->click();
+    QVERIFY(!Named<QPushButton>(*f.window, "startButton")->isEnabled());
     QVERIFY(f.SweepDone());
-    QCOMPARE(f.window->moduleTable->rowCount(), 3);
+    QCOMPARE(Named<QTableWidget>(*f.window, "moduleTable")->rowCount(), 3);
     QCOMPARE(f.Row(0).mid(0, 7), (QStringList{"3", "1003", "21.5", "-4.8", "9600", "1", "无校验"}));
     QCOMPARE(f.Cell(2, 2), QStringLiteral("错误"));
     QVERIFY(!f.Cell(1, 7).isEmpty()); // a reply time
-    QCOMPARE(f.window->progressBar->value(), f.window->progressBar->maximum());
-    QVERIFY(f.window->notesLabel->text().contains(QStringLiteral("读取所有")));
-    QVERIFY(f.window->statusLabel->text().contains(QStringLiteral("3 个模块")));
-    f.window->moduleTable->cellClicked(1, 3);
+    QCOMPARE(Named<QProgressBar>(*f.window, "progressBar")->value(),
+             Named<QProgressBar>(*f.window, "progressBar")->maximum());
+    QVERIFY(Named<QLabel>(*f.window, "notesLabel")->text().contains(QStringLiteral("读取所有")));
+    QVERIFY(Named<QLabel>(*f.window, "statusLabel")->text().contains(QStringLiteral("3 个模块")));
+    Named<QTableWidget>(*f.window, "moduleTable")->cellClicked(1, 3);
     QCOMPARE(f.typedStation, QStringLiteral("7"));
 }
 
@@ -162,22 +166,23 @@ void TestBusOverview::damagedRepliesAtOneStationAreNamed()
 {
     Fixture f;
     f.modules = {{2, {1002, 200, 200, true}}};
-    f.window->lastBox->setValue(3);
-    f.window->startButton->click();
+    Named<QSpinBox>(*f.window, "lastBox")->setValue(3);
+    Named<QPushButton>(*f.window, "startButton")->click();
     QVERIFY(f.SweepDone());
-    QCOMPARE(f.window->moduleTable->rowCount(), 1);
+    QCOMPARE(Named<QTableWidget>(*f.window, "moduleTable")->rowCount(), 1);
     QCOMPARE(f.Cell(0, 8), QStringLiteral("应答损坏"));
-    QVERIFY2(f.window->notesLabel->text().contains(QStringLiteral("站 2 ")), qPrintable(f.window->notesLabel->text()));
-    QVERIFY(!f.window->notesLabel->text().contains(QStringLiteral("读取所有")));
+    QVERIFY2(Named<QLabel>(*f.window, "notesLabel")->text().contains(QStringLiteral("站 2 ")),
+             qPrintable(Named<QLabel>(*f.window, "notesLabel")->text()));
+    QVERIFY(!Named<QLabel>(*f.window, "notesLabel")->text().contains(QStringLiteral("读取所有")));
 }
 
 void TestBusOverview::refreshesWhileOpenAndStopsWhenClosed()
 {
     Fixture f;
     f.modules = {{1, {1001, 100, 100}}, {2, {1002, 200, 200}}};
-    f.window->lastBox->setValue(2);
-    f.window->refreshBox->setValue(2);
-    f.window->startButton->click();
+    Named<QSpinBox>(*f.window, "lastBox")->setValue(2);
+    Named<QSpinBox>(*f.window, "refreshBox")->setValue(2);
+    Named<QPushButton>(*f.window, "startButton")->click();
     QVERIFY(f.SweepDone());
     f.modules[1].ch1 = 111;
     f.modules[2].ch2 = -222;
@@ -190,15 +195,43 @@ void TestBusOverview::refreshesWhileOpenAndStopsWhenClosed()
     QCOMPARE(f.requests, before);
 }
 
-void TestBusOverview::aBackwardRangeSendsNothing()
+void TestBusOverview::aSweepThatCannotRunSaysWhy_data()
 {
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<bool>("backward"); // the range, first above last; otherwise the port is closed
+    QTest::addColumn<QString>("said");
+    QTest::newRow("backward zh") << Language::Chinese << true << "范围无效";
+    QTest::newRow("backward en") << Language::English << true << "Invalid range: the first station";
+    QTest::newRow("port closed zh") << Language::Chinese << false << "串口未打开: 请先在主窗口打开串口";
+    QTest::newRow("port closed en") << Language::English << false << "The serial port is not open: open it";
+}
+
+void TestBusOverview::aSweepThatCannotRunSaysWhy()
+{
+    QFETCH(Language, language);
+    QFETCH(bool, backward);
+    QFETCH(QString, said);
+    QVERIFY(ApplicationLanguage().Switch(language));
     Fixture f;
-    f.window->firstBox->setValue(9);
-    f.window->lastBox->setValue(3);
-    f.window->startButton->click();
+    f.modules = {{3, {1003, 215, 200}}};
+    if (backward)
+        Named<QSpinBox>(*f.window, "firstBox")->setValue(9);
+    else
+        f.cycle->oComm()->CloseComm();
+    Named<QSpinBox>(*f.window, "lastBox")->setValue(3);
+    Named<QPushButton>(*f.window, "startButton")->click();
     f.clock.Advance(5000);
+    QVERIFY(f.SweepDone());
     QCOMPARE(f.requests, 0);
-    QVERIFY(f.window->statusLabel->text().contains(QStringLiteral("范围无效")));
+    QCOMPARE(Named<QTableWidget>(*f.window, "moduleTable")->rowCount(), 0);
+    const QString shown = Named<QLabel>(*f.window, "statusLabel")->text();
+    QVERIFY2(shown.contains(said), qPrintable(shown));
+    // Said again in the other language, and back.
+    QVERIFY(ApplicationLanguage().Switch(language == Language::English ? Language::Chinese : Language::English));
+    QVERIFY2(Named<QLabel>(*f.window, "statusLabel")->text() != shown, qPrintable(shown));
+    QVERIFY(ApplicationLanguage().Switch(language));
+    QCOMPARE(Named<QLabel>(*f.window, "statusLabel")->text(), shown);
+    QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
 }
 
 namespace {
@@ -206,7 +239,7 @@ namespace {
 // A click on a row of the list, as the operator makes it (Ctrl held to add to the selection).
 void ClickRow(BusOverviewWindow& w, int row, Qt::KeyboardModifiers modifiers = {})
 {
-    QTableWidget* table = w.moduleTable;
+    QTableWidget* table = Named<QTableWidget>(w, "moduleTable");
     const QRect cell = table->visualRect(table->model()->index(row, 1));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, cell.center());
 }
@@ -217,22 +250,22 @@ void TestBusOverview::modulesChosenAreFollowedInTheTrend()
 {
     Fixture f;
     f.modules = {{3, {1003, 215, 200}}, {7, {1007, 230, 0}}, {12, {1012, 250, 101}}};
-    f.window->refreshBox->setValue(0);
-    f.window->lastBox->setValue(14);
-    f.window->startButton->click();
+    Named<QSpinBox>(*f.window, "refreshBox")->setValue(0);
+    Named<QSpinBox>(*f.window, "lastBox")->setValue(14);
+    Named<QPushButton>(*f.window, "startButton")->click();
     QVERIFY(f.SweepDone());
     QSignalSpy follow(f.window.get(), &BusOverviewWindow::FollowInTrend);
-    QVERIFY(!f.window->followButton->isEnabled());
+    QVERIFY(!Named<QPushButton>(*f.window, "followButton")->isEnabled());
     ClickRow(*f.window, 0);
     QCOMPARE(f.typedStation, QStringLiteral("3")); // one module clicked: into "地址"
-    QVERIFY(f.window->followButton->isEnabled());
+    QVERIFY(Named<QPushButton>(*f.window, "followButton")->isEnabled());
     ClickRow(*f.window, 2, Qt::ControlModifier);
     QCOMPARE(f.typedStation, QStringLiteral("3")); // a second one chosen: "地址" stays
     QCOMPARE(f.window->SelectedStations(), (QList<int>{3, 12}));
-    f.window->followButton->click();
+    Named<QPushButton>(*f.window, "followButton")->click();
     QCOMPARE(follow.count(), 1);
     QCOMPARE(follow.first().first().value<QList<int>>(), (QList<int>{3, 12}));
-    QCOMPARE(f.window->followButton->text(), QStringLiteral("在实时曲线中跟踪"));
+    QCOMPARE(Named<QPushButton>(*f.window, "followButton")->text(), QStringLiteral("在实时曲线中跟踪"));
 }
 
 void TestBusOverview::atMostEightModulesCanBeFollowed()
@@ -240,21 +273,21 @@ void TestBusOverview::atMostEightModulesCanBeFollowed()
     Fixture f;
     for (int station = 1; station <= 9; ++station)
         f.modules.insert(station, {uint16_t(1000 + station), 250, 250});
-    f.window->refreshBox->setValue(0);
-    f.window->lastBox->setValue(10);
-    f.window->startButton->click();
+    Named<QSpinBox>(*f.window, "refreshBox")->setValue(0);
+    Named<QSpinBox>(*f.window, "lastBox")->setValue(10);
+    Named<QPushButton>(*f.window, "startButton")->click();
     QVERIFY(f.SweepDone());
-    QCOMPARE(f.window->moduleTable->rowCount(), 9);
+    QCOMPARE(Named<QTableWidget>(*f.window, "moduleTable")->rowCount(), 9);
     QSignalSpy follow(f.window.get(), &BusOverviewWindow::FollowInTrend);
-    f.window->moduleTable->selectAll();
-    QVERIFY(!f.window->followButton->isEnabled());
-    QVERIFY2(f.window->followButton->toolTip().contains(QStringLiteral("8")),
-             qPrintable(f.window->followButton->toolTip()));
-    f.window->followButton->click();
+    Named<QTableWidget>(*f.window, "moduleTable")->selectAll();
+    QVERIFY(!Named<QPushButton>(*f.window, "followButton")->isEnabled());
+    QVERIFY2(Named<QPushButton>(*f.window, "followButton")->toolTip().contains(QStringLiteral("8")),
+             qPrintable(Named<QPushButton>(*f.window, "followButton")->toolTip()));
+    Named<QPushButton>(*f.window, "followButton")->click();
     QCOMPARE(follow.count(), 0);
     ClickRow(*f.window, 4, Qt::ControlModifier); // one fewer
-    QVERIFY(f.window->followButton->isEnabled());
-    f.window->followButton->click();
+    QVERIFY(Named<QPushButton>(*f.window, "followButton")->isEnabled());
+    Named<QPushButton>(*f.window, "followButton")->click();
     QCOMPARE(follow.first().first().value<QList<int>>(), (QList<int>{1, 2, 3, 4, 6, 7, 8, 9}));
 }
 
@@ -284,10 +317,10 @@ void TestBusOverview::followsTheHundredthsBox()
     m.fine2 = -483;
     f.modules = {{3, m}};
     f.hundredths = atSweep;
-    f.window->firstBox->setValue(3);
-    f.window->lastBox->setValue(3);
-    f.window->refreshBox->setValue(2);
-    f.window->startButton->click();
+    Named<QSpinBox>(*f.window, "firstBox")->setValue(3);
+    Named<QSpinBox>(*f.window, "lastBox")->setValue(3);
+    Named<QSpinBox>(*f.window, "refreshBox")->setValue(2);
+    Named<QPushButton>(*f.window, "startButton")->click();
     QVERIFY(f.SweepDone());
     QCOMPARE(f.Row(0).mid(2, 2), swept);
     f.hundredths = atRefresh;

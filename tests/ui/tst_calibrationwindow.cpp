@@ -3,6 +3,7 @@
 
 #include "CalibrationWindow.h"
 #include "FakeRequestLine.h"
+#include "FormControl.h"
 #include "LanguageSwitcher.h"
 #include "ManualClock.h"
 #include "PlayedReplies.h"
@@ -21,6 +22,8 @@
 Q_DECLARE_METATYPE(KeepOutcome)
 
 namespace {
+
+QString StatusText(const QWidget& window) { return Named<QLabel>(window, "statusLabel")->text(); }
 
 // "offset1 0.00->-0.20" per value of a record.
 QStringList Values(const ProductionRecord& r)
@@ -63,10 +66,10 @@ class tst_calibrationwindow : public QObject
         }
         void TwoPoints(const QString& first, const QString& second)
         {
-            w.modeBox->setCurrentIndex(1);
-            w.firstEdit->setText(first);
-            w.secondEdit->setText(second);
-            w.readingsBox->setValue(2);
+            Named<QComboBox>(w, "modeBox")->setCurrentIndex(1);
+            Named<QLineEdit>(w, "firstEdit")->setText(first);
+            Named<QLineEdit>(w, "secondEdit")->setText(second);
+            Named<QSpinBox>(w, "readingsBox")->setValue(2);
         }
     };
 
@@ -78,25 +81,25 @@ private slots:
         FakeRequestLine line{clock.NewTimer()};
         CalibrationWindow w(
             {&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [] { return false; }});
-        w.channelBox->setCurrentIndex(1);
-        w.referenceEdit->setText(QStringLiteral("25"));
-        w.readingsBox->setValue(2);
-        w.startButton->click();
-        QVERIFY(!w.startButton->isEnabled());
-        QVERIFY(!w.channelBox->isEnabled());
+        Named<QComboBox>(w, "channelBox")->setCurrentIndex(1);
+        Named<QLineEdit>(w, "referenceEdit")->setText(QStringLiteral("25"));
+        Named<QSpinBox>(w, "readingsBox")->setValue(2);
+        Named<QPushButton>(w, "startButton")->click();
+        QVERIFY(!Named<QPushButton>(w, "startButton")->isEnabled());
+        QVERIFY(!Named<QComboBox>(w, "channelBox")->isEnabled());
         for (const char* reply :
              {"0103020000", "01030200FD", "01030200FB", "010601F5FFEC", "010302FFEC", "01030200FA"}) {
             line.Reply(reply);
             clock.Advance(1);
         }
-        QCOMPARE(w.offsetLabel->text(), QStringLiteral("0"));
-        QCOMPARE(w.readingsLabel->text(), QStringLiteral("25.3, 25.1"));
-        QCOMPARE(w.meanLabel->text(), QStringLiteral("25.20"));
-        QCOMPARE(w.spreadLabel->text(), QStringLiteral("0.20"));
-        QCOMPARE(w.newOffsetLabel->text(), QStringLiteral("-0.2"));
-        QCOMPARE(w.afterLabel->text(), QStringLiteral("25"));
-        QVERIFY(w.statusLabel->text().contains(QStringLiteral("-0.2")));
-        QVERIFY(w.startButton->isEnabled());
+        QCOMPARE(Named<QLabel>(w, "offsetLabel")->text(), QStringLiteral("0"));
+        QCOMPARE(Named<QLabel>(w, "readingsLabel")->text(), QStringLiteral("25.3, 25.1"));
+        QCOMPARE(Named<QLabel>(w, "meanLabel")->text(), QStringLiteral("25.20"));
+        QCOMPARE(Named<QLabel>(w, "spreadLabel")->text(), QStringLiteral("0.20"));
+        QCOMPARE(Named<QLabel>(w, "newOffsetLabel")->text(), QStringLiteral("-0.2"));
+        QCOMPARE(Named<QLabel>(w, "afterLabel")->text(), QStringLiteral("25"));
+        QVERIFY(StatusText(w).contains(QStringLiteral("-0.2")));
+        QVERIFY(Named<QPushButton>(w, "startButton")->isEnabled());
         QCOMPARE(line.sent[3].request, QStringLiteral("01 06 01 F5 FF EC"));
     }
 
@@ -105,30 +108,30 @@ private slots:
         Bench b;
         b.TwoPoints(QStringLiteral("0"), QStringLiteral("60.00"));
         // The one-point rows give way to the two baths.
-        QVERIFY(b.w.startButton->isHidden());
-        QVERIFY(!b.w.firstPointButton->isHidden());
-        QVERIFY(!b.w.secondPointButton->isEnabled()); // no first point yet
-        b.w.firstPointButton->click();
-        QVERIFY(!b.w.modeBox->isEnabled());
+        QVERIFY(Named<QPushButton>(b.w, "startButton")->isHidden());
+        QVERIFY(!Named<QPushButton>(b.w, "firstPointButton")->isHidden());
+        QVERIFY(!Named<QPushButton>(b.w, "secondPointButton")->isEnabled()); // no first point yet
+        Named<QPushButton>(b.w, "firstPointButton")->click();
+        QVERIFY(!Named<QComboBox>(b.w, "modeBox")->isEnabled());
         PlayReplies(b.line, b.clock, kIce);
-        QCOMPARE(b.w.ohms1Label->text(), QStringLiteral("33621.0"));
-        QVERIFY2(b.w.statusLabel->text().contains(QStringLiteral("第一点已取")), qPrintable(b.w.statusLabel->text()));
+        QCOMPARE(Named<QLabel>(b.w, "ohms1Label")->text(), QStringLiteral("33621.0"));
+        QVERIFY2(StatusText(b.w).contains(QStringLiteral("第一点已取")), qPrintable(StatusText(b.w)));
         QCOMPARE(WritesSent(b.line), 0);
-        QVERIFY(b.w.secondPointButton->isEnabled());
+        QVERIFY(Named<QPushButton>(b.w, "secondPointButton")->isEnabled());
 
-        b.w.secondPointButton->click();
+        Named<QPushButton>(b.w, "secondPointButton")->click();
         PlayReplies(b.line, b.clock, kWarm);
-        QCOMPARE(b.w.ohms2Label->text(), QStringLiteral("2486.0"));
-        QCOMPARE(b.w.bBeforeLabel->text(), QStringLiteral("3800"));
-        QCOMPARE(b.w.newBLabel->text(), QStringLiteral("3950"));
-        QCOMPARE(b.w.offsetLabel->text(), QStringLiteral("0"));
-        QCOMPARE(b.w.newOffsetLabel->text(), QStringLiteral("-0.2"));
-        QCOMPARE(b.w.afterLabel->text(), QStringLiteral("60"));
-        QVERIFY2(b.w.statusLabel->text().contains(QStringLiteral("3950")), qPrintable(b.w.statusLabel->text()));
+        QCOMPARE(Named<QLabel>(b.w, "ohms2Label")->text(), QStringLiteral("2486.0"));
+        QCOMPARE(Named<QLabel>(b.w, "bBeforeLabel")->text(), QStringLiteral("3800"));
+        QCOMPARE(Named<QLabel>(b.w, "newBLabel")->text(), QStringLiteral("3950"));
+        QCOMPARE(Named<QLabel>(b.w, "offsetLabel")->text(), QStringLiteral("0"));
+        QCOMPARE(Named<QLabel>(b.w, "newOffsetLabel")->text(), QStringLiteral("-0.2"));
+        QCOMPARE(Named<QLabel>(b.w, "afterLabel")->text(), QStringLiteral("60"));
+        QVERIFY2(StatusText(b.w).contains(QStringLiteral("3950")), qPrintable(StatusText(b.w)));
         QCOMPARE(b.line.sent[7].request, QStringLiteral("01 06 02 58 0F 6E"));
         QCOMPARE(WritesSent(b.line), 2);
-        QVERIFY(!b.w.secondPointButton->isEnabled()); // used: the next starts in the first bath
-        QVERIFY(b.w.modeBox->isEnabled());
+        QVERIFY(!Named<QPushButton>(b.w, "secondPointButton")->isEnabled()); // used: the next starts in the first bath
+        QVERIFY(Named<QComboBox>(b.w, "modeBox")->isEnabled());
         QVERIFY(b.prompt.messages.isEmpty());
     }
 
@@ -174,14 +177,15 @@ private slots:
         Bench b;
         b.KeepRecords();
         b.TwoPoints(first, second);
-        b.w.firstPointButton->click();
+        Named<QPushButton>(b.w, "firstPointButton")->click();
         PlayReplies(b.line, b.clock, kIce);
-        b.w.secondPointButton->click();
+        Named<QPushButton>(b.w, "secondPointButton")->click();
         PlayReplies(b.line, b.clock, replies);
-        QVERIFY2(b.w.statusLabel->text().contains(said), qPrintable(b.w.statusLabel->text()));
+        QVERIFY2(StatusText(b.w).contains(said), qPrintable(StatusText(b.w)));
         QCOMPARE(WritesSent(b.line), 0);
-        QVERIFY(b.w.firstPointButton->isEnabled());
-        QVERIFY(b.w.secondPointButton->isEnabled()); // the first point is kept: try the second bath again
+        QVERIFY(Named<QPushButton>(b.w, "firstPointButton")->isEnabled());
+        QVERIFY(Named<QPushButton>(b.w, "secondPointButton")
+                    ->isEnabled()); // the first point is kept: try the second bath again
         QVERIFY(b.prompt.messages.isEmpty());
         // What reached the module is on record as a FAIL; a refusal before any request is not.
         QCOMPARE(b.records.size(), replies.isEmpty() ? 0 : 1);
@@ -190,23 +194,23 @@ private slots:
             QVERIFY(!b.records[0].reason.isEmpty());
         }
 
-        const QString shown = b.w.statusLabel->text();
+        const QString shown = StatusText(b.w);
         QVERIFY(ApplicationLanguage().Switch(language == Language::English ? Language::Chinese : Language::English));
-        QVERIFY2(b.w.statusLabel->text() != shown, qPrintable(shown));
+        QVERIFY2(StatusText(b.w) != shown, qPrintable(shown));
         QVERIFY(ApplicationLanguage().Switch(language));
-        QCOMPARE(b.w.statusLabel->text(), shown);
+        QCOMPARE(StatusText(b.w), shown);
     }
 
     void anotherChannelForgetsTheFirstPoint()
     {
         Bench b;
         b.TwoPoints(QStringLiteral("0"), QStringLiteral("60"));
-        b.w.firstPointButton->click();
+        Named<QPushButton>(b.w, "firstPointButton")->click();
         PlayReplies(b.line, b.clock, kIce);
-        QVERIFY(b.w.secondPointButton->isEnabled());
-        b.w.channelBox->setCurrentIndex(1);
-        QVERIFY(!b.w.secondPointButton->isEnabled());
-        QVERIFY(b.w.ohms1Label->text().isEmpty());
+        QVERIFY(Named<QPushButton>(b.w, "secondPointButton")->isEnabled());
+        Named<QComboBox>(b.w, "channelBox")->setCurrentIndex(1);
+        QVERIFY(!Named<QPushButton>(b.w, "secondPointButton")->isEnabled());
+        QVERIFY(Named<QLabel>(b.w, "ohms1Label")->text().isEmpty());
     }
 
     // Each calibration that reached the module hands its record over, and the
@@ -251,14 +255,14 @@ private slots:
             b.keep = {false, true, QStringLiteral("database is locked"), 0};
         if (twoPoints) {
             b.TwoPoints(QStringLiteral("0"), QStringLiteral("60"));
-            b.w.firstPointButton->click();
+            Named<QPushButton>(b.w, "firstPointButton")->click();
             PlayReplies(b.line, b.clock, kIce);
             QVERIFY(b.records.isEmpty());
-            b.w.secondPointButton->click();
+            Named<QPushButton>(b.w, "secondPointButton")->click();
         } else {
-            b.w.referenceEdit->setText(QStringLiteral("25"));
-            b.w.readingsBox->setValue(1);
-            b.w.startButton->click();
+            Named<QLineEdit>(b.w, "referenceEdit")->setText(QStringLiteral("25"));
+            Named<QSpinBox>(b.w, "readingsBox")->setValue(1);
+            Named<QPushButton>(b.w, "startButton")->click();
         }
         PlayReplies(b.line, b.clock, replies);
         QCOMPARE(b.records.size(), 1);
@@ -272,10 +276,10 @@ private slots:
         QCOMPARE(r.station, 1);
         QCOMPARE(r.line, QStringLiteral("9600 8N1"));
         QVERIFY(r.tool.startsWith(QStringLiteral("zrv7716 ")));
-        QVERIFY2(b.w.statusLabel->text().contains(said), qPrintable(b.w.statusLabel->text()));
+        QVERIFY2(StatusText(b.w).contains(said), qPrintable(StatusText(b.w)));
         if (!stored)
-            QVERIFY(b.w.statusLabel->text().contains(QStringLiteral("database is locked")));
-        QVERIFY(b.w.startButton->isEnabled());
+            QVERIFY(StatusText(b.w).contains(QStringLiteral("database is locked")));
+        QVERIFY(Named<QPushButton>(b.w, "startButton")->isEnabled());
     }
 
     // A record that takes its time holds nothing: the window says it is being
@@ -304,20 +308,20 @@ private slots:
                 pending = std::move(done);
             }));
         b.w.SetLineText([] { return QStringLiteral("9600 8N1"); });
-        b.w.referenceEdit->setText(QStringLiteral("25"));
-        b.w.readingsBox->setValue(1);
-        b.w.startButton->click();
+        Named<QLineEdit>(b.w, "referenceEdit")->setText(QStringLiteral("25"));
+        Named<QSpinBox>(b.w, "readingsBox")->setValue(1);
+        Named<QPushButton>(b.w, "startButton")->click();
         PlayReplies(b.line, b.clock,
                     QStringList{"0103023A7F", "0103020000", "01030200FD", "010601F4FFE2", "010302FFE2", "01030200FA"});
         QCOMPARE(b.records.size(), 1);
         QVERIFY(pending);
-        QVERIFY2(b.w.statusLabel->text().contains(u"正在保存记录"), qPrintable(b.w.statusLabel->text()));
-        QVERIFY(b.w.startButton->isEnabled());
+        QVERIFY2(StatusText(b.w).contains(u"正在保存记录"), qPrintable(StatusText(b.w)));
+        QVERIFY(Named<QPushButton>(b.w, "startButton")->isEnabled());
         if (startsAnother)
-            b.w.startButton->click();
+            Named<QPushButton>(b.w, "startButton")->click();
         pending(outcome);
-        QVERIFY2(b.w.statusLabel->text().contains(said), qPrintable(b.w.statusLabel->text()));
-        QVERIFY(!b.w.statusLabel->text().contains(u"正在保存记录"));
+        QVERIFY2(StatusText(b.w).contains(said), qPrintable(StatusText(b.w)));
+        QVERIFY(!StatusText(b.w).contains(u"正在保存记录"));
     }
 
     void checkAfterCalibration_data()
@@ -351,28 +355,29 @@ private slots:
         QVERIFY(ApplicationLanguage().Switch(language));
         Bench b;
         b.KeepRecords();
-        b.w.checkAfterBox->setChecked(true);
-        b.w.toleranceBox->setValue(0.20);
-        b.w.referenceEdit->setText(QStringLiteral("25"));
-        b.w.readingsBox->setValue(1);
-        b.w.startButton->click();
+        Named<QCheckBox>(b.w, "checkAfterBox")->setChecked(true);
+        Named<QDoubleSpinBox>(b.w, "toleranceBox")->setValue(0.20);
+        Named<QLineEdit>(b.w, "referenceEdit")->setText(QStringLiteral("25"));
+        Named<QSpinBox>(b.w, "readingsBox")->setValue(1);
+        Named<QPushButton>(b.w, "startButton")->click();
         PlayReplies(b.line, b.clock,
                     {"0103023A7F", "0103020000", "01030200FA", "010601F40000", "0103020000", "01030200FA"});
         QVERIFY(b.records.isEmpty()); // the record waits for the check
-        QVERIFY(!b.w.startButton->isEnabled());
+        QVERIFY(!Named<QPushButton>(b.w, "startButton")->isEnabled());
         QCOMPARE(b.line.sent.size(), 7);
         QCOMPARE(b.line.sent[6].request, QStringLiteral("01 03 00 28 00 02"));
         PlayReplies(b.line, b.clock, checkReplies);
-        QVERIFY2(b.w.checkLabel->text().contains(shown), qPrintable(b.w.checkLabel->text()));
+        QVERIFY2(Named<QLabel>(b.w, "checkLabel")->text().contains(shown),
+                 qPrintable(Named<QLabel>(b.w, "checkLabel")->text()));
         QCOMPARE(b.records.size(), 1);
         QCOMPARE(b.records[0].passed, passed);
         QCOMPARE(b.records[0].reason, reason);
         QCOMPARE(WritesSent(b.line), 1); // the check writes nothing
-        QVERIFY(b.w.startButton->isEnabled());
+        QVERIFY(Named<QPushButton>(b.w, "startButton")->isEnabled());
         // The calibration's own words stay in the status.
-        QVERIFY2(b.w.statusLabel->text().contains(language == Language::Chinese ? QStringLiteral("校准完成")
-                                                                                : QStringLiteral("Calibrated")),
-                 qPrintable(b.w.statusLabel->text()));
+        QVERIFY2(StatusText(b.w).contains(language == Language::Chinese ? QStringLiteral("校准完成")
+                                                                        : QStringLiteral("Calibrated")),
+                 qPrintable(StatusText(b.w)));
     }
 
     void init() { QVERIFY(ApplicationLanguage().Switch(Language::Chinese)); }
@@ -429,27 +434,27 @@ private slots:
         RecordingPrompt prompt;
         FakeRequestLine line{clock.NewTimer()};
         CalibrationWindow w({&line, clock.MakeSeams(&prompt), [&] { return station; }, [] { return false; }});
-        w.referenceEdit->setText(reference);
-        w.readingsBox->setValue(1);
-        w.startButton->click();
+        Named<QLineEdit>(w, "referenceEdit")->setText(reference);
+        Named<QSpinBox>(w, "readingsBox")->setValue(1);
+        Named<QPushButton>(w, "startButton")->click();
         for (const QString& reply : replies) {
             line.Reply(reply.toLatin1().constData());
             clock.Advance(1);
         }
-        QVERIFY2(w.statusLabel->text().contains(said), qPrintable(w.statusLabel->text()));
-        QCOMPARE(w.newOffsetLabel->text(), newOffset);
-        QCOMPARE(w.readingsLabel->text(), readings);
+        QVERIFY2(StatusText(w).contains(said), qPrintable(StatusText(w)));
+        QCOMPARE(Named<QLabel>(w, "newOffsetLabel")->text(), newOffset);
+        QCOMPARE(Named<QLabel>(w, "readingsLabel")->text(), readings);
         QCOMPARE(line.sent.size(), sent);
-        QVERIFY(w.startButton->isEnabled());
+        QVERIFY(Named<QPushButton>(w, "startButton")->isEnabled());
         QVERIFY(prompt.messages.isEmpty());
 
         // A switch of language says the same in the other one, and back.
-        const QString shown = w.statusLabel->text();
+        const QString shown = StatusText(w);
         const Language other = language == Language::English ? Language::Chinese : Language::English;
         QVERIFY(ApplicationLanguage().Switch(other));
-        QVERIFY2(w.statusLabel->text() != shown, qPrintable(shown));
+        QVERIFY2(StatusText(w) != shown, qPrintable(shown));
         QVERIFY(ApplicationLanguage().Switch(language));
-        QCOMPARE(w.statusLabel->text(), shown);
+        QCOMPARE(StatusText(w), shown);
     }
 };
 

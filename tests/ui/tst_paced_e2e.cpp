@@ -3,6 +3,7 @@
 // described request cycle's main path, and the live trend at 0.5 s with buttons
 // pressed among its reads: nothing is lost, the counters and the monitor log agree.
 
+#include "FormControl.h"
 #include "Prompt.h"
 #include "TrendWindow.h"
 #include "WindowOnSim.h"
@@ -59,15 +60,15 @@ private slots:
     {
         w->findChild<QAction*>(QStringLiteral("trendAction"))->trigger();
         TrendWindow& t = *w->findChild<TrendWindow*>();
-        t.moduleTemperatureBox->setChecked(true);
-        t.resistanceBox->setChecked(true);
-        t.intervalBox->setValue(0.5);
+        Named<QCheckBox>(t, "moduleTemperatureBox")->setChecked(true);
+        Named<QCheckBox>(t, "resistanceBox")->setChecked(true);
+        Named<QDoubleSpinBox>(t, "intervalBox")->setValue(0.5);
         QList<TrendSample> samples;
         connect(&t.Schedule(), &TrendSchedule::SampleTaken, this, [&](const TrendSample& s) { samples << s; });
         QList<int32_t> codes;
         connect(&w->Cycle(), &RequestCycle::ReplyAccepted, this,
                 [&](int32_t code, const QByteArray&) { codes << code; });
-        t.startButton->click();
+        Named<QPushButton>(t, "startButton")->click();
         QVERIFY(QTest::qWaitFor([&] { return samples.size() >= 1; }, 5000));
 
         // Reads of CH1, CH2 and offset 1 and a write of offset 2, each pressed at
@@ -89,10 +90,10 @@ private slots:
                      qPrintable(QStringLiteral("press %1 got no reply").arg(i)));
             ++answered;
         }
-        const QString reachedShown = t.reachedLabel->text();
+        const QString reachedShown = Named<QLabel>(t, "reachedLabel")->text();
         const int reachedMs = t.Schedule().ReachedIntervalMs();
         qInfo("interval reached: %d ms", reachedMs);
-        t.stopButton->click();
+        Named<QPushButton>(t, "stopButton")->click();
         QVERIFY(QTest::qWaitFor([&] { return !w->Cycle().ReplyAwaited(); }, 3000));
         QTest::qWait(300);
 

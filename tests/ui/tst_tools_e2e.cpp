@@ -6,10 +6,11 @@
 // 3950: right at 25 degrees, where the other tests read, wrong elsewhere).
 
 #include "CalibrationWindow.h"
+#include "FormControl.h"
 #include "ReplyDecoder.h"
 #include "TrendWindow.h"
-#include "WindowRecords.h"
 #include "WindowOnSim.h"
+#include "WindowRecords.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -59,16 +60,18 @@ private slots:
     void calibratesChannelOneAgainstAReference()
     {
         CalibrationWindow& c = Open<CalibrationWindow>("calibrationAction");
-        c.channelBox->setCurrentIndex(0);
-        c.referenceEdit->setText(QStringLiteral("25.40"));
-        c.readingsBox->setValue(3);
+        Named<QComboBox>(c, "channelBox")->setCurrentIndex(0);
+        Named<QLineEdit>(c, "referenceEdit")->setText(QStringLiteral("25.40"));
+        Named<QSpinBox>(c, "readingsBox")->setValue(3);
         const int sentBefore = Logged(RequestCycle::SentLabel);
-        c.startButton->click();
-        QVERIFY2(QTest::qWaitFor([&] { return c.startButton->isEnabled(); }, 15000), qPrintable(c.statusLabel->text()));
-        QVERIFY2(c.afterLabel->text() == u"25.4", qPrintable(c.statusLabel->text()));
-        QCOMPARE(c.meanLabel->text(), QStringLiteral("25.00"));
-        QCOMPARE(c.spreadLabel->text(), QStringLiteral("0.00"));
-        QCOMPARE(c.newOffsetLabel->text(), QStringLiteral("0.4"));
+        Named<QPushButton>(c, "startButton")->click();
+        QVERIFY2(QTest::qWaitFor([&] { return Named<QPushButton>(c, "startButton")->isEnabled(); }, 15000),
+                 qPrintable(Named<QLabel>(c, "statusLabel")->text()));
+        QVERIFY2(Named<QLabel>(c, "afterLabel")->text() == u"25.4",
+                 qPrintable(Named<QLabel>(c, "statusLabel")->text()));
+        QCOMPARE(Named<QLabel>(c, "meanLabel")->text(), QStringLiteral("25.00"));
+        QCOMPARE(Named<QLabel>(c, "spreadLabel")->text(), QStringLiteral("0.00"));
+        QCOMPARE(Named<QLabel>(c, "newOffsetLabel")->text(), QStringLiteral("0.4"));
         // The module's ID (for the record), the offset read, three readings, the write, the
         // read-back and the reading after: all in the monitor log.
         QCOMPARE(Logged(RequestCycle::SentLabel) - sentBefore, 8);
@@ -77,7 +80,8 @@ private slots:
         // Its record went where the window's records go (the data folder's SQLite file here),
         // kept off the window's thread: the outcome is shown when it comes.
         w->Tools().Records().Settle();
-        QVERIFY2(c.statusLabel->text().contains(u"记录已保存"), qPrintable(c.statusLabel->text()));
+        QVERIFY2(Named<QLabel>(c, "statusLabel")->text().contains(u"记录已保存"),
+                 qPrintable(Named<QLabel>(c, "statusLabel")->text()));
         QString why;
         RecordFilter calibrations;
         calibrations.text = QStringLiteral("calibrate");
@@ -95,15 +99,15 @@ private slots:
         TrendWindow& t = Open<TrendWindow>("trendAction");
         QList<TrendSample> samples;
         connect(&t.Schedule(), &TrendSchedule::SampleTaken, this, [&](const TrendSample& s) { samples << s; });
-        t.intervalBox->setValue(0.5);
+        Named<QDoubleSpinBox>(t, "intervalBox")->setValue(0.5);
         const qsizetype logStart = w->MonitorText().size();
-        t.startButton->click();
+        Named<QPushButton>(t, "startButton")->click();
         QVERIFY(QTest::qWaitFor([&] { return samples.size() >= 1; }, 3000));
         // Between two reads: a reply is taken about 0.45 s after its request, so the
         // button's reply is still awaited when the next read falls due, and that read waits.
         w->Command2->click(); // 读取 offset CH1
         QVERIFY(QTest::qWaitFor([&] { return samples.size() >= 4; }, 6000));
-        t.stopButton->click();
+        Named<QPushButton>(t, "stopButton")->click();
         QCOMPARE(w->just1->text(), QStringLiteral("0.4")); // the button's reply was decoded as its own
         for (const TrendSample& s : samples) {
             QCOMPARE(s.problem, TrendProblem::None);
@@ -126,30 +130,31 @@ private slots:
     void twoPointCalibrationMakesBothBathsRight()
     {
         CalibrationWindow& c = Open<CalibrationWindow>("calibrationAction");
-        c.modeBox->setCurrentIndex(1);
-        c.channelBox->setCurrentIndex(0);
-        c.readingsBox->setValue(2);
-        c.firstEdit->setText(QStringLiteral("0"));
-        c.secondEdit->setText(QStringLiteral("60"));
-        c.checkAfterBox->setChecked(true);
-        c.toleranceBox->setValue(0.05);
-        const auto idle = [&] { return !c.cancelButton->isEnabled(); };
+        Named<QComboBox>(c, "modeBox")->setCurrentIndex(1);
+        Named<QComboBox>(c, "channelBox")->setCurrentIndex(0);
+        Named<QSpinBox>(c, "readingsBox")->setValue(2);
+        Named<QLineEdit>(c, "firstEdit")->setText(QStringLiteral("0"));
+        Named<QLineEdit>(c, "secondEdit")->setText(QStringLiteral("60"));
+        Named<QCheckBox>(c, "checkAfterBox")->setChecked(true);
+        Named<QDoubleSpinBox>(c, "toleranceBox")->setValue(0.05);
+        const auto idle = [&] { return !Named<QPushButton>(c, "cancelButton")->isEnabled(); };
 
         QVERIFY(SetBath("0"));
-        c.firstPointButton->click();
-        QVERIFY2(QTest::qWaitFor(idle, 15000), qPrintable(c.statusLabel->text()));
-        QCOMPARE(c.ohms1Label->text(), QStringLiteral("32108.0")); // B 3800 at 0 degrees
+        Named<QPushButton>(c, "firstPointButton")->click();
+        QVERIFY2(QTest::qWaitFor(idle, 15000), qPrintable(Named<QLabel>(c, "statusLabel")->text()));
+        QCOMPARE(Named<QLabel>(c, "ohms1Label")->text(), QStringLiteral("32108.0")); // B 3800 at 0 degrees
         QVERIFY(!w->MonitorText().contains(QStringLiteral("01 06 02 58")));
 
         QVERIFY(SetBath("60"));
-        c.secondPointButton->click();
-        QVERIFY2(QTest::qWaitFor(idle, 20000), qPrintable(c.statusLabel->text()));
+        Named<QPushButton>(c, "secondPointButton")->click();
+        QVERIFY2(QTest::qWaitFor(idle, 20000), qPrintable(Named<QLabel>(c, "statusLabel")->text()));
         QVERIFY(SetBath("25"));
-        QCOMPARE(c.bBeforeLabel->text(), QStringLiteral("3950"));
-        QVERIFY2(c.newBLabel->text() == u"3800", qPrintable(c.statusLabel->text()));
+        QCOMPARE(Named<QLabel>(c, "bBeforeLabel")->text(), QStringLiteral("3950"));
+        QVERIFY2(Named<QLabel>(c, "newBLabel")->text() == u"3800", qPrintable(Named<QLabel>(c, "statusLabel")->text()));
         QVERIFY(w->MonitorText().contains(QStringLiteral("01 06 02 58 0E D8")));
-        QCOMPARE(c.afterLabel->text(), QStringLiteral("60"));
-        QVERIFY2(c.checkLabel->text().startsWith(QStringLiteral("PASS")), qPrintable(c.checkLabel->text()));
+        QCOMPARE(Named<QLabel>(c, "afterLabel")->text(), QStringLiteral("60"));
+        QVERIFY2(Named<QLabel>(c, "checkLabel")->text().startsWith(QStringLiteral("PASS")),
+                 qPrintable(Named<QLabel>(c, "checkLabel")->text()));
         QVERIFY(prompt.messages.isEmpty());
     }
 };

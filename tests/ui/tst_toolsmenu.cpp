@@ -3,6 +3,7 @@
 // the window is read from it at the moment they ask.
 
 #include "CalibrationWindow.h"
+#include "FormControl.h"
 #include "LineMonitorWindow.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
@@ -62,7 +63,7 @@ private slots:
             QCOMPARE(w.findChildren<CalibrationWindow*>().size(), 1);
             QVERIFY(w.findChild<TrendWindow*>()->isVisible());
             // With the port closed the trend sends nothing and shows no message box.
-            w.findChild<TrendWindow*>()->startButton->click();
+            Named<QPushButton>(*w.findChild<TrendWindow*>(), "startButton")->click();
             clock.Advance(3000);
             QVERIFY(prompt.messages.isEmpty());
         }

@@ -4,6 +4,7 @@
 // are the same file but for the times, a missing module an error row in both.
 
 #include "BusOverviewWindow.h"
+#include "FormControl.h"
 #include "MainMenuBar.h"
 #include "TrendWindow.h"
 #include "WindowOnSim.h"
@@ -56,7 +57,7 @@ private slots:
         frmMain* w = on.window.get();
         emit w->MenuBar()->Port()->aboutToShow(); // the overview's entry follows the open port
         BusOverviewWindow* overview = &on.Open<BusOverviewWindow>("busOverviewAction");
-        overview->refreshBox->setValue(0);
+        Named<QSpinBox>(*overview, "refreshBox")->setValue(0);
         // The overview's choice, as its button sends it: the trend opens on the three.
         emit overview->FollowInTrend({3, 5, 12});
         TrendWindow* trend = w->findChild<TrendWindow*>();
@@ -73,11 +74,11 @@ private slots:
                 ++rows;
         });
         QVERIFY(QTest::qWaitFor([&] { return rows > 0; }, 10000));
-        trend->recordButton->click();
+        Named<QPushButton>(*trend, "recordButton")->click();
         QVERIFY(trend->Recording());
         QVERIFY(QTest::qWaitFor([&] { return rows > 6; }, 20000));
-        trend->recordButton->click();
-        trend->stopButton->click();
+        Named<QPushButton>(*trend, "recordButton")->click();
+        Named<QPushButton>(*trend, "stopButton")->click();
         trend->close();
         // The stopped round's last request may still be answered: the line is let go once it has been.
         QVERIFY(QTest::qWaitFor([&] { return !w->Cycle().ReplyAwaited(); }, 5000));

@@ -5,6 +5,7 @@
 #include "ChartScale.h"
 #include "FakeLineModules.h"
 #include "FakeRequestLine.h"
+#include "FormControl.h"
 #include "LanguageSwitcher.h"
 #include "ManualClock.h"
 #include "Prompt.h"
@@ -31,6 +32,8 @@
 #include <sys/resource.h>
 
 namespace {
+
+QString StatusText(const QWidget& window) { return Named<QLabel>(window, "statusLabel")->text(); }
 
 struct TrendFixture
 {
@@ -61,7 +64,10 @@ struct TrendFixture
         const auto u = static_cast<uint16_t>(v);
         return QByteArray(1, static_cast<char>(u >> 8)) + QByteArray(1, static_cast<char>(u & 0xFF));
     }
-    QString Summary(int row, int column) const { return window.summaryTable->item(row, column)->text(); }
+    QString Summary(int row, int column) const
+    {
+        return Named<QTableWidget>(window, "summaryTable")->item(row, column)->text();
+    }
     // The summary row of a quantity of the module at that place in the list followed.
     QString Summary(int module, int quantity, int column) const
     {
@@ -69,7 +75,9 @@ struct TrendFixture
     }
     QString RowName(int module, int quantity) const
     {
-        return window.summaryTable->verticalHeaderItem(module * TrendWindow::QuantityCount + quantity)->text();
+        return Named<QTableWidget>(window, "summaryTable")
+            ->verticalHeaderItem(module * TrendWindow::QuantityCount + quantity)
+            ->text();
     }
     // Runs the trend until the module at that place has `points` points (values or gaps) of CH1.
     bool RunUntil(int module, std::size_t points)
@@ -94,7 +102,7 @@ private slots:
     void showsBothChannelsAndTheirSpan()
     {
         TrendFixture f;
-        f.window.startButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
         f.Read(253, 248);
         f.Read(255, 247);
         f.Read(251, 249);
@@ -104,15 +112,15 @@ private slots:
         QCOMPARE(f.Summary(TrendWindow::CH1, 3), QStringLiteral("25.30"));
         QCOMPARE(f.Summary(TrendWindow::CH2, 1), QStringLiteral("24.7"));
         QCOMPARE(f.window.History(TrendWindow::CH2).Points().size(), 3u);
-        QVERIFY(!f.window.startButton->isEnabled());
-        QVERIFY(f.window.pauseButton->isEnabled());
+        QVERIFY(!Named<QPushButton>(f.window, "startButton")->isEnabled());
+        QVERIFY(Named<QPushButton>(f.window, "pauseButton")->isEnabled());
     }
 
     void hundredthsFollowTheBox()
     {
         TrendFixture f;
         f.hundredths = true;
-        f.window.startButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
         QCOMPARE(f.line.sent.last().request, QStringLiteral("01 03 00 3c 00 02"));
         f.Read(2512, 2498);
         f.Read(2514, 2498);
@@ -123,11 +131,11 @@ private slots:
     void aMissedReplyBreaksTheLine()
     {
         TrendFixture f;
-        f.window.startButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
         f.Read(250, 250);
         f.Read(251, 250);
         f.Miss();
-        QVERIFY(f.window.statusLabel->text().contains(QStringLiteral("没有回复")));
+        QVERIFY(StatusText(f.window).contains(QStringLiteral("没有回复")));
         f.Read(252, 250);
         f.Read(253, 250);
         const QList<QLineSeries*> pieces = f.window.Pieces(TrendWindow::CH1);
@@ -142,7 +150,7 @@ private slots:
         // Every piece or axis handed to the chart again is laid out and drawn again:
         // a reading that moves only the newest piece, within the scale, touches no more.
         TrendFixture f;
-        f.window.startButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
         f.Read(250, 250);
         f.Read(251, 250);
         f.Miss();
@@ -184,28 +192,28 @@ private slots:
     void anExtraNoLongerReadLeavesTheChart()
     {
         TrendFixture f;
-        f.window.moduleTemperatureBox->setChecked(true);
-        f.window.startButton->click();
+        Named<QCheckBox>(f.window, "moduleTemperatureBox")->setChecked(true);
+        Named<QPushButton>(f.window, "startButton")->click();
         f.Read(250, 250);
         f.line.ReplyBody(QByteArray::fromHex("010302012C")); // 30.0
         ++f.answered;
         f.clock.Advance(1);
         QCOMPARE(f.window.Pieces(TrendWindow::ModuleTemperature).size(), 1);
-        f.window.moduleTemperatureBox->setChecked(false);
+        Named<QCheckBox>(f.window, "moduleTemperatureBox")->setChecked(false);
         QVERIFY(f.window.Pieces(TrendWindow::ModuleTemperature).isEmpty());
-        QVERIFY(f.window.summaryTable->isRowHidden(TrendWindow::ModuleTemperature));
+        QVERIFY(Named<QTableWidget>(f.window, "summaryTable")->isRowHidden(TrendWindow::ModuleTemperature));
         QCOMPARE(f.window.Pieces(TrendWindow::CH1).size(), 1);
     }
 
     void aPauseBreaksTheLine()
     {
         TrendFixture f;
-        f.window.startButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
         f.Read(250, 250);
         f.Read(251, 250);
-        f.window.pauseButton->click();
+        Named<QPushButton>(f.window, "pauseButton")->click();
         f.clock.Advance(10000);
-        f.window.startButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
         f.Read(252, 250);
         f.Read(253, 250);
         const QList<QLineSeries*> pieces = f.window.Pieces(TrendWindow::CH1);
@@ -219,12 +227,12 @@ private slots:
     {
         TrendFixture f;
         f.line.open = false;
-        f.window.startButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
         f.clock.Advance(1);
         QCOMPARE(f.window.Schedule().CurrentState(), TrendSchedule::State::Stopped);
-        QVERIFY(f.window.startButton->isEnabled());
-        QVERIFY(!f.window.pauseButton->isEnabled());
-        QVERIFY(f.window.statusLabel->text().contains(QStringLiteral("串口未打开")));
+        QVERIFY(Named<QPushButton>(f.window, "startButton")->isEnabled());
+        QVERIFY(!Named<QPushButton>(f.window, "pauseButton")->isEnabled());
+        QVERIFY(StatusText(f.window).contains(QStringLiteral("串口未打开")));
         f.clock.Advance(5000);
         QVERIFY(f.line.sent.isEmpty());
     }
@@ -238,9 +246,9 @@ private slots:
     void clearEmptiesTheChart()
     {
         TrendFixture f;
-        f.window.startButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
         f.Read(250, 250);
-        f.window.clearButton->click();
+        Named<QPushButton>(f.window, "clearButton")->click();
         QVERIFY(f.window.History(TrendWindow::CH1).Points().empty());
         QVERIFY(f.Summary(TrendWindow::CH1, 1).isEmpty());
         QVERIFY(f.window.Pieces(TrendWindow::CH1).isEmpty());
@@ -252,17 +260,17 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("trend.csv"));
         f.window.chooseCsvPath = [&] { return path; };
-        f.window.moduleTemperatureBox->setChecked(true);
-        f.window.startButton->click();
-        f.window.recordButton->click();
+        Named<QCheckBox>(f.window, "moduleTemperatureBox")->setChecked(true);
+        Named<QPushButton>(f.window, "startButton")->click();
+        Named<QPushButton>(f.window, "recordButton")->click();
         QVERIFY(f.window.Recording());
-        QVERIFY(!f.window.moduleTemperatureBox->isEnabled());
+        QVERIFY(!Named<QCheckBox>(f.window, "moduleTemperatureBox")->isEnabled());
         f.Read(253, 248);
         f.line.ReplyBody(QByteArray::fromHex("0103020136"));
         ++f.answered;
         f.clock.Advance(1);
         f.Miss();
-        f.window.recordButton->click(); // stop recording
+        Named<QPushButton>(f.window, "recordButton")->click(); // stop recording
         QVERIFY(!f.window.Recording());
 
         QFile file(path);
@@ -291,10 +299,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("trend.csv"));
         f.window.chooseCsvPath = [&] { return path; };
-        f.window.startButton->click();
-        f.window.recordButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
+        Named<QPushButton>(f.window, "recordButton")->click();
         f.Read(-2048, 248); // CH1's sensor failed
-        f.window.recordButton->click();
+        Named<QPushButton>(f.window, "recordButton")->click();
         QCOMPARE(f.Summary(0, 0), shown);
         QCOMPARE(f.Summary(1, 0), QStringLiteral("24.8"));
         QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
@@ -350,9 +358,9 @@ private slots:
             QSKIP("no /dev/full here");
         TrendFixture f;
         f.window.chooseCsvPath = [] { return QStringLiteral("/dev/full"); };
-        f.window.recordButton->click();
+        Named<QPushButton>(f.window, "recordButton")->click();
         QVERIFY(!f.window.Recording());
-        QVERIFY(f.window.statusLabel->text().contains(QStringLiteral("/dev/full")));
+        QVERIFY(StatusText(f.window).contains(QStringLiteral("/dev/full")));
         QVERIFY(f.prompt.messages.isEmpty());
     }
 
@@ -362,8 +370,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("full.csv"));
         f.window.chooseCsvPath = [&] { return path; };
-        f.window.startButton->click();
-        f.window.recordButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
+        Named<QPushButton>(f.window, "recordButton")->click();
         f.Read(253, 248);
         const qint64 size = QFileInfo(path).size();
 
@@ -379,7 +387,7 @@ private slots:
         std::signal(SIGXFSZ, oldHandler);
 
         QVERIFY(!f.window.Recording());
-        QVERIFY(f.window.statusLabel->text().contains(QStringLiteral("写入CSV文件失败")));
+        QVERIFY(StatusText(f.window).contains(QStringLiteral("写入CSV文件失败")));
         QCOMPARE(QFileInfo(path).size(), size); // no half row stays behind
         f.Read(255, 248);                       // the trend goes on
         QCOMPARE(f.Summary(TrendWindow::CH1, 0), QStringLiteral("25.5"));
@@ -422,40 +430,41 @@ private slots:
                 f.window.Pieces(TrendWindow::CH1, 2).first()->color());
         QCOMPARE(f.Chart()->legend()->alignment(), Qt::AlignRight);
         // The summary has the rows of each module, its station in the name.
-        QCOMPARE(f.window.summaryTable->rowCount(), 3 * TrendWindow::QuantityCount);
+        QCOMPARE(Named<QTableWidget>(f.window, "summaryTable")->rowCount(), 3 * TrendWindow::QuantityCount);
         QCOMPARE(f.RowName(2, TrendWindow::CH2), row);
         QCOMPARE(f.Summary(0, TrendWindow::CH1, 0), QStringLiteral("25.3"));
         QCOMPARE(f.Summary(2, TrendWindow::CH2, 0), QStringLiteral("25.2"));
         QVERIFY(f.Summary(1, TrendWindow::CH1, 0).isEmpty());
-        QVERIFY(f.window.summaryTable->isRowHidden(TrendWindow::QuantityCount + TrendWindow::ModuleTemperature));
-        QVERIFY2(f.window.statusLabel->text().contains(silence), qPrintable(f.window.statusLabel->text()));
+        QVERIFY(Named<QTableWidget>(f.window, "summaryTable")
+                    ->isRowHidden(TrendWindow::QuantityCount + TrendWindow::ModuleTemperature));
+        QVERIFY2(StatusText(f.window).contains(silence), qPrintable(StatusText(f.window)));
         // Which modules it follows, and the way back.
-        QVERIFY(f.window.followRow->isVisibleTo(&f.window));
-        QVERIFY2(f.window.followLabel->text().contains(QStringLiteral("3")) &&
-                     f.window.followLabel->text().contains(QStringLiteral("12")),
-                 qPrintable(f.window.followLabel->text()));
+        QVERIFY(Named<QWidget>(f.window, "followRow")->isVisibleTo(&f.window));
+        QVERIFY2(Named<QLabel>(f.window, "followLabel")->text().contains(QStringLiteral("3")) &&
+                     Named<QLabel>(f.window, "followLabel")->text().contains(QStringLiteral("12")),
+                 qPrintable(Named<QLabel>(f.window, "followLabel")->text()));
         // The status of the last reading follows a switch of language.
-        const QString status = f.window.statusLabel->text();
+        const QString status = StatusText(f.window);
         QVERIFY(ApplicationLanguage().Switch(language == Language::English ? Language::Chinese : Language::English));
-        QVERIFY2(f.window.statusLabel->text() != status, qPrintable(status));
+        QVERIFY2(StatusText(f.window) != status, qPrintable(status));
         QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
         QCOMPARE(f.window.Pieces(TrendWindow::CH1, 0).first()->name(), QStringLiteral("站 3 CH1"));
-        QVERIFY2(f.window.statusLabel->text().contains(QStringLiteral("站 7：模块没有回复")),
-                 qPrintable(f.window.statusLabel->text()));
+        QVERIFY2(StatusText(f.window).contains(QStringLiteral("站 7：模块没有回复")), qPrintable(StatusText(f.window)));
     }
 
     void goesBackToTheStationInTheAddressBox()
     {
         TrendFixture f;
         FakeLineModules bus(f.clock, f.line);
-        QVERIFY(!f.window.followRow->isVisibleTo(&f.window));
+        QVERIFY(!Named<QWidget>(f.window, "followRow")->isVisibleTo(&f.window));
         const QLegend::MarkerShape markers = f.Chart()->legend()->markerShape();
         QVERIFY(f.window.Follow({3, 7}));
         QVERIFY(f.RunUntil(1, 1));
-        f.window.addressButton->click();
+        Named<QPushButton>(f.window, "addressButton")->click();
         QVERIFY(f.window.Stations().isEmpty());
-        QVERIFY(!f.window.followRow->isVisibleTo(&f.window));
-        QCOMPARE(f.window.summaryTable->rowCount(), static_cast<int>(TrendWindow::QuantityCount));
+        QVERIFY(!Named<QWidget>(f.window, "followRow")->isVisibleTo(&f.window));
+        QCOMPARE(Named<QTableWidget>(f.window, "summaryTable")->rowCount(),
+                 static_cast<int>(TrendWindow::QuantityCount));
         QCOMPARE(f.Chart()->legend()->alignment(), Qt::AlignBottom);
         QCOMPARE(f.Chart()->legend()->markerShape(), markers); // the legend as it was
         const qsizetype before = f.line.sent.size();
@@ -489,14 +498,16 @@ private slots:
     {
         TrendFixture f;
         FakeLineModules bus(f.clock, f.line);
-        f.window.moduleTemperatureBox->setChecked(true);
+        Named<QCheckBox>(f.window, "moduleTemperatureBox")->setChecked(true);
         QVERIFY(f.window.Follow({3, 7}));
         QVERIFY(f.RunUntil(1, 1));
         QVERIFY(f.clock.AdvanceUntil(
             [&] { return !f.window.History(TrendWindow::ModuleTemperature, 1).Points().empty(); }, 5000));
         QCOMPARE(f.window.Pieces(TrendWindow::ModuleTemperature, 1).size(), 1);
-        QVERIFY(!f.window.summaryTable->isRowHidden(TrendWindow::QuantityCount + TrendWindow::ModuleTemperature));
-        QVERIFY(f.window.summaryTable->isRowHidden(TrendWindow::QuantityCount + TrendWindow::RES0));
+        QVERIFY(!Named<QTableWidget>(f.window, "summaryTable")
+                     ->isRowHidden(TrendWindow::QuantityCount + TrendWindow::ModuleTemperature));
+        QVERIFY(
+            Named<QTableWidget>(f.window, "summaryTable")->isRowHidden(TrendWindow::QuantityCount + TrendWindow::RES0));
         QCOMPARE(f.Summary(1, TrendWindow::ModuleTemperature, 0), QStringLiteral("25.7"));
         QCOMPARE(f.window.Pieces(TrendWindow::ModuleTemperature, 1).first()->name(), QStringLiteral("站 7 模块温度"));
     }
@@ -509,10 +520,10 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("line.csv"));
         f.window.chooseCsvPath = [&] { return path; };
         QVERIFY(f.window.Follow({3, 7}));
-        f.window.recordButton->click();
+        Named<QPushButton>(f.window, "recordButton")->click();
         QVERIFY(f.window.Recording());
         QVERIFY(f.RunUntil(0, 2));
-        f.window.recordButton->click();
+        Named<QPushButton>(f.window, "recordButton")->click();
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -544,7 +555,7 @@ private slots:
         f.window.chooseCsvPath = [&] { return path; };
         if (!first.isEmpty())
             QVERIFY(f.window.Follow(first));
-        f.window.recordButton->click();
+        Named<QPushButton>(f.window, "recordButton")->click();
         QVERIFY(f.window.Recording());
         if (then.isEmpty())
             f.window.FollowAddressBox();
@@ -552,8 +563,7 @@ private slots:
             QVERIFY(f.window.Follow(then));
         QCOMPARE(f.window.Recording(), goesOn);
         if (!goesOn)
-            QVERIFY2(f.window.statusLabel->text().contains(QStringLiteral("记录已停止")),
-                     qPrintable(f.window.statusLabel->text()));
+            QVERIFY2(StatusText(f.window).contains(QStringLiteral("记录已停止")), qPrintable(StatusText(f.window)));
     }
 
     void theTimeAxisMovesInWholeSteps_data()
@@ -587,7 +597,7 @@ private slots:
         // The axis is laid out again once a step (60 s of the 5 minutes), and only the
         // newest piece of line (a quarter step) is handed over.
         TrendFixture f;
-        f.window.startButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
         for (int i = 0; i < 70; ++i)
             f.Read(250 + i % 3, 250);
         const QList<QLineSeries*> pieces = f.window.Pieces(TrendWindow::CH1);
@@ -617,22 +627,22 @@ private slots:
         TrendFixture f;
         f.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        f.window.startButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
         f.Read(250, 250);
         QCoreApplication::processEvents();
-        const int oneLine = f.window.statusLabel->height();
+        const int oneLine = Named<QLabel>(f.window, "statusLabel")->height();
         QVERIFY(oneLine > 0);
         f.window.chooseCsvPath = [] {
             return QStringLiteral("/nonexistent/") + QString(300, u'x') + QStringLiteral(".csv");
         };
-        f.window.recordButton->click();
+        Named<QPushButton>(f.window, "recordButton")->click();
         QCoreApplication::processEvents();
-        QLabel* status = f.window.statusLabel;
+        QLabel* status = Named<QLabel>(f.window, "statusLabel");
         QVERIFY2(status->text().contains(QStringLiteral("nonexistent")), qPrintable(status->text()));
         QVERIFY(status->height() > oneLine);
         QVERIFY(status->height() >= status->heightForWidth(status->width()));
-        QVERIFY(status->geometry().bottom() < f.window.statusLabel->parentWidget()->height());
-        QVERIFY(f.window.statusLabel->parentWidget()->geometry().bottom() < f.window.height());
+        QVERIFY(status->geometry().bottom() < Named<QLabel>(f.window, "statusLabel")->parentWidget()->height());
+        QVERIFY(Named<QLabel>(f.window, "statusLabel")->parentWidget()->geometry().bottom() < f.window.height());
         // Back to one line.
         f.Read(250, 250);
         QCoreApplication::processEvents();
@@ -643,7 +653,7 @@ private slots:
     {
         TrendFixture f;
         f.window.show();
-        f.window.startButton->click();
+        Named<QPushButton>(f.window, "startButton")->click();
         f.Read(250, 250);
         f.window.close();
         f.clock.Advance(5000);

@@ -4,6 +4,7 @@
 // overview then lists, in its order.
 
 #include "BusOverviewWindow.h"
+#include "FormControl.h"
 
 #include <QPushButton>
 #include <QSpinBox>
@@ -14,17 +15,17 @@
 // False when the sweep did not end within waitMs; the overview's status says why.
 inline bool SweepOnce(BusOverviewWindow& overview, int first, int last, int waitMs = 60000)
 {
-    overview.refreshBox->setValue(0);
-    overview.firstBox->setValue(first);
-    overview.lastBox->setValue(last);
-    overview.startButton->click();
-    return QTest::qWaitFor([&] { return overview.startButton->isEnabled(); }, waitMs);
+    Named<QSpinBox>(overview, "refreshBox")->setValue(0);
+    Named<QSpinBox>(overview, "firstBox")->setValue(first);
+    Named<QSpinBox>(overview, "lastBox")->setValue(last);
+    Named<QPushButton>(overview, "startButton")->click();
+    return QTest::qWaitFor([&] { return Named<QPushButton>(overview, "startButton")->isEnabled(); }, waitMs);
 }
 
 inline QStringList ListedStations(const BusOverviewWindow& overview)
 {
     QStringList stations;
-    for (int row = 0; row < overview.moduleTable->rowCount(); ++row)
-        stations << overview.moduleTable->item(row, 0)->text();
+    for (int row = 0; row < Named<QTableWidget>(overview, "moduleTable")->rowCount(); ++row)
+        stations << Named<QTableWidget>(overview, "moduleTable")->item(row, 0)->text();
     return stations;
 }
