@@ -11,28 +11,11 @@ int RecordKeeper::SendQueued(QString& error)
     return queue.Drain([this](const ProductionRecord& r, QString& why) { return store->Append(r, why); }, error);
 }
 
-KeepOutcome RecordKeeper::Keep(const ProductionRecord& record)
-{
-    KeepOutcome outcome;
-    QString queueError;
-    outcome.sentFromQueue = SendQueued(queueError);
-    if (store->Append(record, outcome.why)) {
-        outcome.stored = true;
-        outcome.why.clear();
-        return outcome;
-    }
-    QString error;
-    outcome.queued = queue.Append(record, error);
-    if (!outcome.queued)
-        outcome.why += QStringLiteral("; nor could it be queued: ") + error;
-    return outcome;
-}
-
-KeepOutcome RecordKeeper::KeepQueuedFirst(const ProductionRecord& record, const std::function<bool()>& mayTry)
+KeepOutcome RecordKeeper::Keep(const ProductionRecord& record, const std::function<bool()>& mayTry)
 {
     QString queueError;
     if (!queue.Append(record, queueError))
-        return Keep(record);
+        return KeepUnqueued(record, queueError);
     KeepOutcome outcome;
     bool mine = false;
     QString why;
@@ -53,6 +36,20 @@ KeepOutcome RecordKeeper::KeepQueuedFirst(const ProductionRecord& record, const 
     outcome.sentFromQueue = sent - (mine ? 1 : 0);
     if (!mine)
         outcome.why = why;
+    return outcome;
+}
+
+KeepOutcome RecordKeeper::KeepUnqueued(const ProductionRecord& record, const QString& queueError)
+{
+    KeepOutcome outcome;
+    QString sendError;
+    outcome.sentFromQueue = SendQueued(sendError);
+    if (store->Append(record, outcome.why)) {
+        outcome.stored = true;
+        outcome.why.clear();
+        return outcome;
+    }
+    outcome.why += QStringLiteral("; nor could it be queued: ") + queueError;
     return outcome;
 }
 
