@@ -52,6 +52,8 @@ Transfer Run(JobLine& line, const std::function<void(SetupTransfer&)>& start)
 {
     SetupTransfer transfer(line.Sources());
     transfer.SetReads(SetupReads::AllAtTheStation);
+    // The master has tried each request as often as --retries says.
+    transfer.SetResends(0);
     Transfer t;
     QObject::connect(&transfer, &SetupTransfer::Progress, [&t](int done, int) { t.done = done; });
     QObject::connect(&transfer, &SetupTransfer::SetupRead, [&t](const ModuleSetup& s) { t.setup = s; });
@@ -113,8 +115,11 @@ SetupWriteOutcome WriteModuleSetup(JobLine& line, const ModuleSetup& current, co
     outcome.exitCode = kExitNoReply;
     if (t.done >= plan.size()) {
         // Every write went out: the read-back failed, where the module answers now.
-        outcome.failure = QStringLiteral("Reading back at %1 failed: %2. Written: %3.")
-                              .arg(line.Where(), FailureText(line, f), written.join(QStringLiteral(", ")));
+        outcome.failure =
+            written.isEmpty()
+                ? QStringLiteral("Reading the set-up at %1 failed: %2.").arg(line.Where(), FailureText(line, f))
+                : QStringLiteral("Reading back at %1 failed: %2. Written: %3.")
+                      .arg(line.Where(), FailureText(line, f), written.join(QStringLiteral(", ")));
         return outcome;
     }
     const SetupWrite& failed = plan[t.done];

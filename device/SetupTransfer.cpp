@@ -180,7 +180,7 @@ void SetupTransfer::OnTurn(const TurnResult& result)
     case TurnOutcome::Interrupted:
     case TurnOutcome::Dropped:
         // Another sender's request came between, or the reply was spoilt: this step goes out again.
-        if (++retries > kRetries) {
+        if (++retries > resends) {
             Fail(SetupFailure::Kind::Interrupted, current.address);
             return;
         }

@@ -89,6 +89,10 @@ public:
     // Whom the reads address (as the buttons do unless told): every read at the
     // station for a line shared with other modules, which all answer station 0.
     void SetReads(SetupReads how) { reads = how; }
+    // How often the transfer sends a step again after another sender's request
+    // came between or its reply was spoilt (kRetries unless told): none on a line
+    // that tries again itself, as often as its own settings say.
+    void SetResends(int times) { resends = times; }
     // Reads the whole set-up at station (the text of the main window's address box).
     void Read(const QString& station);
     // Writes what differs between current and wanted, then reads the whole set-up back.
@@ -128,6 +132,7 @@ private:
     QByteArray sentRequest; // the request of the step under way, without its CRC
     bool running = false;
     SetupReads reads = SetupReads::AsTheButtons;
+    int resends = kRetries;
     bool writing = false;
     bool reading = false;
     ModuleSetup gathered;
