@@ -13,24 +13,22 @@ int RecordKeeper::SendQueued(QString& error)
 
 KeepOutcome RecordKeeper::Keep(const ProductionRecord& record, const std::function<bool()>& mayTry)
 {
-    QString queueError;
-    if (!queue.Append(record, queueError))
+    bool mine = false;
+    const auto send = [&](const ProductionRecord& r, QString& error) {
+        if (mayTry && !mayTry()) {
+            error = QStringLiteral("the tool was closing and tried the database no more");
+            return false;
+        }
+        if (!store->Append(r, error))
+            return false;
+        mine = mine || r.uuid == record.uuid;
+        return true;
+    };
+    int sent = 0;
+    QString queueError, why;
+    if (!queue.AppendAndDrain(record, send, sent, queueError, why))
         return KeepUnqueued(record, queueError);
     KeepOutcome outcome;
-    bool mine = false;
-    QString why;
-    const int sent = queue.Drain(
-        [&](const ProductionRecord& r, QString& error) {
-            if (mayTry && !mayTry()) {
-                error = QStringLiteral("the tool was closing and tried the database no more");
-                return false;
-            }
-            if (!store->Append(r, error))
-                return false;
-            mine = mine || r.uuid == record.uuid;
-            return true;
-        },
-        why);
     outcome.stored = mine;
     outcome.queued = !mine;
     outcome.sentFromQueue = sent - (mine ? 1 : 0);
