@@ -538,6 +538,65 @@ private slots:
         QCOMPARE(module.writesSeen(), 1);
     }
 
+    // The check with a set-up file: PASS when the module holds the file's set-up,
+    // FAIL naming each key that differs (--calibrated leaves offsets and B values
+    // aside); the exception of a module that refuses a read is named.
+    void checkComparesTheSetupWithTheFile()
+    {
+        const QString file = dir.filePath("check-setup.json");
+        QCOMPARE(RunCli(At({"backup", file})).exitCode, 0);
+        const QStringList check = {"--json", "check",        "--reference", "25.04", "--tolerance",
+                                   "0.1",    "--no-records", "--file",      file};
+        const Run same = RunCli(At(check));
+        QVERIFY2(same.exitCode == 0, qPrintable(same.out + same.err));
+        QCOMPARE(Json(same).value("result").toString(), QStringLiteral("PASS"));
+
+        WriteFile(file, QByteArray(FileBytes(file)).replace("\"b1\": 3950", "\"b1\": 3800"));
+        const Run other = RunCli(At(check));
+        QCOMPARE(other.exitCode, 4);
+        QCOMPARE(Json(other).value("failed").toString(), QStringLiteral("set-up: b1 is 3950, the file says 3800"));
+        QCOMPARE(RunCli(At(check + QStringList{"--calibrated"})).exitCode, 0);
+
+        RefusingModule module(Reg::BValue2);
+        const Run refused = RunCli({"-p", module.path(), "backup", file});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains("Reading the set-up at " + module.path() +
+                                      " at 9600 8N1, station 1 failed: Modbus exception 2 (illegal data address)."),
+                 qPrintable(refused.err));
+    }
+
+    // provision --check: each module set up is checked before its PASS.
+    void provisionChecksEachModule_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("within the tolerance") << "25"
+                                              << "PASS station=40 id=400 ";
+        QTest::newRow("outside") << "30"
+                                 << "FAIL station=40 id=400 reason=\"check: ch1: outside the tolerance";
+    }
+    void provisionChecksEachModule()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, verdict);
+        sim.stop();
+        const QString link = dir.filePath("check-bench");
+        SimProcess bench;
+        QVERIFY(bench.start({"--link", link, "--id", "400", "--fixed-temp", "25"}));
+        QProcess p;
+        p.start(QStringLiteral(ZRV_CLI), {"-p", link, "-t", "100", "provision", "--from-station", "40", "--count", "1",
+                                          "--check", "--reference", reference, "--tolerance", "0.5", "--no-records"});
+        QVERIFY(p.waitForStarted());
+        QString out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(p.readAllStandardOutput())).contains('\n'), 10000);
+        QVERIFY2(out.contains(verdict), qPrintable(out));
+        // A FAIL waits for the next module: Ctrl-C ends the run with the tally.
+        if (!verdict.startsWith("PASS"))
+            ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), verdict.startsWith("PASS") ? 0 : 1);
+    }
+
     void watchesIntoCsvAndStopsOnCtrlC()
     {
         const QString csv = dir.filePath("watch.csv");
