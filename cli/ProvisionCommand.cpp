@@ -1,7 +1,8 @@
 // provision --from-station N [--file SETUP.json] [--count K]: the bench loop.
 // Waits for a module at the line options' settings (the factory 9600 8N1 by
 // default) answering at station 0 (so it must be alone on the line: every module
-// there would obey), gives it station N and the file's set-up,
+// there would obey), gives it station N and the file's set-up through the
+// core's set-up transfer (which then addresses the module at station N),
 // verifies, prints PASS or FAIL, waits until it is unplugged or stops answering,
 // then goes on with the next station. Ctrl-C prints the tally.
 // Each verdict leaves a record (see JobRecords.h). A station the batch
@@ -172,9 +173,9 @@ Verdict ProvisionOne(JobLine& line, int station, const ProvisionPlan& plan, cons
 {
     const std::optional<ModuleSetup>& file = plan.setup;
     record.station = station;
-    const auto fail = [&record](const QString& line, const QString& reason) {
+    const auto fail = [&record](const QString& verdictLine, const QString& reason) {
         record.reason = reason;
-        return Verdict{false, false, line};
+        return Verdict{false, false, verdictLine};
     };
     QString error;
     const std::optional<ModuleSetup> current = ReadModuleSetup(line, error);

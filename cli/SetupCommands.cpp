@@ -1,4 +1,5 @@
-// backup FILE and restore FILE: the module's whole set-up as a parameter file.
+// backup FILE and restore FILE: the module's whole set-up as a parameter file,
+// read and written by the core's set-up transfer (ModuleSetupIo.h).
 #include "ExitCode.h"
 #include "JobRecords.h"
 #include "Messages.h"
