@@ -5,13 +5,15 @@
 // PASS or FAIL with the checks that failed.
 #include "CheckCommand.h"
 
-#include "ChannelMeasure.h"
+#include "ChannelMeasure.h" // HundredthsText, CelsiusOption, ReadingsOption
 #include "DecimalText.h"
 #include "ExitCode.h"
 #include "JobRecords.h"
 #include "Messages.h"
+#include "ModuleCheckRun.h"
 #include "ModuleCommands.h"
 #include "ModuleSetupIo.h"
+#include "RtuFrame.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ QString VerdictText(const ChannelCheck& check, int64_t reference)
     return {};
 }
 
-OutputField Field(const QString& name, const QString& text, bool number = false)
+OutputField OutField(const QString& name, const QString& text, bool number = false)
 {
     return OutputField{name, number ? OutputValue::Number(text) : OutputValue::Text(text), false};
 }
@@ -68,19 +70,43 @@ QList<ValueChange> CheckValues(const CheckPlan& plan, const OutputRecord& record
     return values;
 }
 
-// The check on an open session, the record filled in as it goes.
-int CheckModule(ModuleSession& session, const CheckPlan& plan, bool hundredths, OutputWriter& out,
-                ProductionRecord& record)
+// The module's ID (one request, as the window's ID button makes it); none with the sentence.
+std::optional<uint16_t> ReadHardwareId(JobLine& line, QString& error)
+{
+    ToolRequests requests(line.Sources());
+    std::optional<uint16_t> id;
+    std::optional<ToolRequests::Problem> problem;
+    QObject::connect(&requests, &ToolRequests::Answered, [&](int32_t, const QByteArray& reply) {
+        const QList<uint16_t> registers = ReplyRegisters(reply);
+        if (registers.size() == 1)
+            id = registers.front();
+        else
+            problem = ToolRequests::Problem::BadReply;
+    });
+    QObject::connect(&requests, &ToolRequests::Failed, [&](ToolRequests::Problem p) { problem = p; });
+    JobLoop loop;
+    loop.EndOn(&requests, &ToolRequests::Answered);
+    loop.EndOn(&requests, &ToolRequests::Failed);
+    requests.Issue(ModuleRequest::kReadId);
+    loop.Run();
+    if (!id)
+        error = QStringLiteral("Reading the ID at %1 failed: %2.")
+                    .arg(line.Where(), line.FailureText(problem.value_or(ToolRequests::Problem::BadReply)));
+    return id;
+}
+
+// The check on an open line, the record filled in as it goes.
+int CheckModule(JobLine& line, const CheckPlan& plan, OutputWriter& out, ProductionRecord& record)
 {
     QString error;
-    const std::optional<uint16_t> id = session.ReadHardwareId(error);
+    const std::optional<uint16_t> id = ReadHardwareId(line, error);
     if (!id) {
         PrintError(error);
         record.reason = error;
         return kExitNoReply;
     }
     record.moduleId = *id;
-    const CheckOutcome outcome = RunModuleCheck(session, plan, hundredths);
+    const CheckOutcome outcome = RunModuleCheck(line, plan);
     record.values = CheckValues(plan, outcome.record);
     if (outcome.exitCode == kExitNoReply) {
         record.reason = outcome.noReply;
@@ -90,6 +116,43 @@ int CheckModule(ModuleSession& session, const CheckPlan& plan, bool hundredths, 
     record.reason = outcome.failures.join(QStringLiteral("; "));
     out.Write(outcome.record);
     return outcome.exitCode;
+}
+
+// Both channels read by the core's check at the sources' station: the readings
+// and each channel's verdict, or none with the sentence.
+struct Measurement
+{
+    ChannelReadings readings[2];
+    ChannelCheck checks[2];
+};
+
+std::optional<Measurement> Measure(JobLine& line, const ToolSources& sources, const QString& where,
+                                   const CheckPlan& plan, int64_t reference, QString& error)
+{
+    ModuleCheckRun run(sources);
+    Measurement m;
+    bool done = false;
+    ToolRequests::Problem problem = ToolRequests::Problem::None;
+    QObject::connect(&run, &ModuleCheckRun::Measured, [&](const ChannelReadings& c1, const ChannelReadings& c2) {
+        m.readings[0] = c1;
+        m.readings[1] = c2;
+    });
+    QObject::connect(&run, &ModuleCheckRun::Done, [&](const ChannelCheck& c1, const ChannelCheck& c2) {
+        m.checks[0] = c1;
+        m.checks[1] = c2;
+        done = true;
+    });
+    QObject::connect(&run, &ModuleCheckRun::Failed, [&](ToolRequests::Problem p) { problem = p; });
+    JobLoop loop;
+    loop.EndOn(&run, &ModuleCheckRun::Done);
+    loop.EndOn(&run, &ModuleCheckRun::Failed);
+    run.Start(reference, plan.tolerance, plan.readings);
+    loop.Run();
+    if (!done) {
+        error = QStringLiteral("Reading the channels at %1 failed: %2.").arg(where, line.FailureText(problem));
+        return std::nullopt;
+    }
+    return m;
 }
 
 int RunCheck(const CommandLine& c, OutputWriter& out)
@@ -109,11 +172,11 @@ int RunCheck(const CommandLine& c, OutputWriter& out)
         PrintError(error);
         return kExitUsage;
     }
-    ModuleSession session(c.line);
-    if (!session.Open())
+    JobLine line(c.line);
+    if (!line.Open())
         return kExitNoReply;
     ProductionRecord record = JobRecord(QStringLiteral("check"), c, records->batch);
-    const int code = CheckModule(session, *plan, c.line.hundredths, out, record);
+    const int code = CheckModule(line, *plan, out, record);
     if (!record.passed && record.reason.isEmpty())
         record.reason = QStringLiteral("exit code %1").arg(code);
     // The verdict is out before the record: whatever becomes of it, the exit code stands.
@@ -195,23 +258,24 @@ std::optional<CheckPlan> CheckPlanOf(const CommandLine& c, bool withStation, QSt
     return plan;
 }
 
-CheckOutcome RunModuleCheck(ModuleSession& session, const CheckPlan& plan, bool hundredths)
+CheckOutcome RunModuleCheck(JobLine& line, const CheckPlan& plan)
 {
     CheckOutcome outcome;
     QString error;
+    const auto noReply = [&outcome](const QString& why) {
+        PrintError(why);
+        outcome.noReply = why;
+        outcome.exitCode = kExitNoReply;
+        return outcome;
+    };
     int64_t reference = plan.reference.value_or(0);
     if (!plan.reference) {
-        const int own = session.Station();
-        session.SetStation(plan.referenceStation);
-        const auto readings = MeasureChannel(session, plan.referenceChannel, plan.readings, hundredths, error);
-        session.SetStation(own);
-        if (!readings) {
-            PrintError(error);
-            outcome.noReply = error;
-            outcome.exitCode = kExitNoReply;
-            return outcome;
-        }
-        const std::optional<int64_t> mean = MeanHundredths(readings->temperatures, hundredths);
+        // The reference module's channel, measured by the same check at its station.
+        const std::optional<Measurement> m =
+            Measure(line, line.SourcesAt(plan.referenceStation), line.WhereAt(plan.referenceStation), plan, 0, error);
+        if (!m)
+            return noReply(error);
+        const std::optional<int64_t> mean = MeanHundredths(m->readings[plan.referenceChannel - 1].temperatures, true);
         if (!mean) {
             outcome.failures << QStringLiteral("reference station %1 channel %2: sensor fault")
                                     .arg(plan.referenceStation)
@@ -219,22 +283,18 @@ CheckOutcome RunModuleCheck(ModuleSession& session, const CheckPlan& plan, bool 
         }
         reference = mean.value_or(0);
     }
-    outcome.record << Field(QStringLiteral("station"), QString::number(session.Station()), true);
+    outcome.record << OutField(QStringLiteral("station"), QString::number(line.Station()), true);
     const bool referenceKnown = outcome.failures.isEmpty();
-    outcome.record << Field(QStringLiteral("reference"),
-                            referenceKnown ? HundredthsText(reference) : QStringLiteral("error"), referenceKnown);
+    outcome.record << OutField(QStringLiteral("reference"),
+                               referenceKnown ? HundredthsText(reference) : QStringLiteral("error"), referenceKnown);
+    const std::optional<Measurement> m = Measure(line, line.Sources(), line.Where(), plan, reference, error);
+    if (!m)
+        return noReply(error);
     for (int channel = 1; channel <= 2; ++channel) {
-        const auto readings = MeasureChannel(session, channel, plan.readings, hundredths, error);
-        if (!readings) {
-            PrintError(error);
-            outcome.noReply = error;
-            outcome.exitCode = kExitNoReply;
-            return outcome;
-        }
-        const ChannelCheck check = CheckChannel(*readings, hundredths, reference, plan.tolerance);
+        const ChannelCheck& check = m->checks[channel - 1];
         const bool shown = check.verdict == ChannelVerdict::Pass || check.verdict == ChannelVerdict::OutsideTolerance;
-        outcome.record << Field(QStringLiteral("ch%1").arg(channel),
-                                shown ? HundredthsText(check.meanHundredths) : QStringLiteral("error"), shown);
+        outcome.record << OutField(QStringLiteral("ch%1").arg(channel),
+                                   shown ? HundredthsText(check.meanHundredths) : QStringLiteral("error"), shown);
         // Against an unknown reference only the sensor's own faults count.
         const bool failed = check.verdict != ChannelVerdict::Pass &&
                             (referenceKnown || check.verdict != ChannelVerdict::OutsideTolerance);
@@ -242,13 +302,9 @@ CheckOutcome RunModuleCheck(ModuleSession& session, const CheckPlan& plan, bool 
             outcome.failures << QStringLiteral("ch%1: %2").arg(channel).arg(VerdictText(check, reference));
     }
     if (plan.file) {
-        const std::optional<ModuleSetup> current = ReadModuleSetup(session, error);
-        if (!current) {
-            PrintError(error);
-            outcome.noReply = error;
-            outcome.exitCode = kExitNoReply;
-            return outcome;
-        }
+        const std::optional<ModuleSetup> current = ReadModuleSetup(line, error);
+        if (!current)
+            return noReply(error);
         for (const SetupChange& change : DiffSetups(*current, *plan.file, true)) {
             if (plan.calibrated && IsCalibrationKey(change.key))
                 continue;
@@ -257,8 +313,8 @@ CheckOutcome RunModuleCheck(ModuleSession& session, const CheckPlan& plan, bool 
         }
     }
     const bool pass = outcome.failures.isEmpty();
-    outcome.record.prepend(Field(QStringLiteral("result"), pass ? QStringLiteral("PASS") : QStringLiteral("FAIL")));
-    outcome.record << Field(QStringLiteral("failed"), outcome.failures.join(QStringLiteral("; ")));
+    outcome.record.prepend(OutField(QStringLiteral("result"), pass ? QStringLiteral("PASS") : QStringLiteral("FAIL")));
+    outcome.record << OutField(QStringLiteral("failed"), outcome.failures.join(QStringLiteral("; ")));
     outcome.exitCode = pass ? kExitOk : kExitRefused;
     return outcome;
 }

@@ -4,7 +4,7 @@
 // reference (a temperature given, or a reference module on the same line), and
 // the set-up equal to a file's.
 
-#include "ModuleSession.h"
+#include "JobLine.h"
 #include "Output.h"
 #include "ParameterFile.h"
 
@@ -34,7 +34,10 @@ struct CheckOutcome
     OutputRecord record;
 };
 
-CheckOutcome RunModuleCheck(ModuleSession& session, const CheckPlan& plan, bool hundredths);
+// The check through the core's fit-to-ship check (ModuleCheckRun) on the line, at
+// its station and, for a reference module, at that one's; the set-up compared
+// with the file through the core's set-up read.
+CheckOutcome RunModuleCheck(JobLine& line, const CheckPlan& plan);
 
 // The check's options for a command's entry.
 QStringList CheckValueOptions();

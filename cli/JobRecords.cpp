@@ -6,6 +6,7 @@
 #include "RecordsSettings.h"
 #include "RegisterMap.h"
 #include "SettingsStore.h"
+#include "StopSignal.h"
 
 #include <QCoreApplication>
 
@@ -76,6 +77,8 @@ void KeepRecord(JobRecords& records, const ProductionRecord& record)
 {
     if (!records.keeper)
         return;
-    const KeepOutcome outcome = records.keeper->Keep(record);
+    // In the queue file before the database is tried: a command killed while the
+    // database is slow leaves the record there; after Ctrl-C no database is tried.
+    const KeepOutcome outcome = records.keeper->Keep(record, [] { return !StopRequested(); });
     PrintError(KeepSentence(outcome, *records.keeper));
 }

@@ -48,5 +48,6 @@ QString ToolName();
 // A record of the job at the line settings the command line gives.
 ProductionRecord JobRecord(const QString& job, const CommandLine& c, const QString& batch);
 
-// Stores the record (or queues it) and says on stderr what became of it.
+// Queues the record, then sends the queue to the store (RecordKeeper::Keep),
+// and says on stderr what became of it.
 void KeepRecord(JobRecords& records, const ProductionRecord& record);

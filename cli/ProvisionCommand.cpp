@@ -1,19 +1,22 @@
 // provision --from-station N [--file SETUP.json] [--count K]: the bench loop.
 // Waits for a module at the line options' settings (the factory 9600 8N1 by
 // default) answering at station 0 (so it must be alone on the line: every module
-// there would obey), gives it station N and the file's set-up,
+// there would obey), gives it station N and the file's set-up through the
+// core's set-up transfer (which then addresses the module at station N),
 // verifies, prints PASS or FAIL, waits until it is unplugged or stops answering,
 // then goes on with the next station. Ctrl-C prints the tally.
 // Each verdict leaves a record (see JobRecords.h). A station the batch
 // (--batch NAME, else this run) gave to another module is refused: nothing is
 // written to the module and the next module gets the next station.
-#include "ApplyWrites.h"
 #include "CheckCommand.h"
 #include "ExitCode.h"
 #include "JobRecords.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
+#include "ModuleSession.h" // PortAndDevice
 #include "ModuleSetupIo.h"
+#include "RegisterMap.h"
+#include "RtuFrame.h"
 #include "StopSignal.h"
 #include "TemperatureRow.h"
 
@@ -89,16 +92,22 @@ std::optional<ProvisionPlan> PlanOf(const CommandLine& c, QString& error)
     return plan;
 }
 
-// Waits until a module answers at station 0 at the session's settings; false when stopped.
-bool WaitForModule(ModuleSession& session)
+// Asks the module on the line for its ID.
+RtuReply ProbeId(JobLine& line)
+{
+    return line.Probe(ReadRequest(static_cast<uint8_t>(line.Station()), Reg::HardwareId, 1));
+}
+
+// Waits until a module answers at station 0 at the line's settings; false when stopped.
+bool WaitForModule(JobLine& line)
 {
     while (!StopRequested()) {
-        if (session.IsOpen() || session.Reopen()) {
-            RtuReply failure;
-            if (session.Read({Reg::HardwareId}, failure))
+        if (line.IsOpen() || line.Reopen()) {
+            const RtuReply reply = ProbeId(line);
+            if (reply.ok())
                 return true;
-            if (failure.outcome == RtuOutcome::LineFailure)
-                session.Close();
+            if (reply.outcome == RtuOutcome::LineFailure)
+                line.Close();
         }
         SleepUnlessStopped(kProbeIntervalMs);
     }
@@ -106,15 +115,15 @@ bool WaitForModule(ModuleSession& session)
 }
 
 // Waits until the module stops answering or its adapter goes; false when stopped.
-bool WaitForUnplug(ModuleSession& session)
+bool WaitForUnplug(JobLine& line)
 {
     while (!StopRequested()) {
-        if (!session.IsOpen())
+        if (!line.IsOpen())
             return true;
-        RtuReply failure;
-        if (!session.Read({Reg::HardwareId}, failure)) {
-            if (failure.outcome == RtuOutcome::LineFailure)
-                session.Close();
+        const RtuReply reply = ProbeId(line);
+        if (!reply.ok()) {
+            if (reply.outcome == RtuOutcome::LineFailure)
+                line.Close();
             return true;
         }
         SleepUnlessStopped(kProbeIntervalMs);
@@ -159,17 +168,17 @@ struct Verdict
 };
 
 // One module: returns the verdict, and fills the record.
-Verdict ProvisionOne(ModuleSession& session, int station, const ProvisionPlan& plan, bool hundredths,
-                     const StationsGiven& stations, ProductionRecord& record)
+Verdict ProvisionOne(JobLine& line, int station, const ProvisionPlan& plan, const StationsGiven& stations,
+                     ProductionRecord& record)
 {
     const std::optional<ModuleSetup>& file = plan.setup;
     record.station = station;
-    const auto fail = [&record](const QString& line, const QString& reason) {
+    const auto fail = [&record](const QString& verdictLine, const QString& reason) {
         record.reason = reason;
-        return Verdict{false, false, line};
+        return Verdict{false, false, verdictLine};
     };
     QString error;
-    const std::optional<ModuleSetup> current = ReadModuleSetup(session, error);
+    const std::optional<ModuleSetup> current = ReadModuleSetup(line, error);
     if (!current)
         return fail(QStringLiteral("FAIL station=%1 reason=\"%2\"").arg(station).arg(error), error);
     record.moduleId = current->id;
@@ -185,23 +194,18 @@ Verdict ProvisionOne(ModuleSession& session, int station, const ProvisionPlan& p
     }
     ModuleSetup wanted = file.value_or(*current);
     wanted.station = station;
-    QList<ValueWrite> writes;
-    for (const SetupWrite& w : SetupWritePlan(*current, wanted, false))
-        writes << ValueWrite{w.key, w.address, w.value, w.movesLine};
-    const ApplyOutcome outcome = ApplyWrites(session, writes);
-    if (outcome.exitCode != kExitOk)
+    const SetupWriteOutcome outcome = WriteModuleSetup(line, *current, wanted, false);
+    record.values = SetupValueChanges(current, outcome.readBack);
+    record.line = line.LineText();
+    if (!outcome.readBack)
         return fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, outcome.failure),
                     outcome.failure);
-    const std::optional<ModuleSetup> after = ReadModuleSetup(session, error);
-    record.values = SetupValueChanges(current, after);
-    const RtuLine& line = session.Line();
-    record.line = LineSummary(line.baud, line.parity, line.stopBits);
-    if (!after || !after->SameSettings(wanted)) {
-        const QString reason = after ? QStringLiteral("the set-up read back differs") : error;
+    if (!outcome.readBack->SameSettings(wanted)) {
+        const QString reason = QStringLiteral("the set-up read back differs");
         return fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, reason), reason);
     }
     if (plan.check) {
-        const CheckOutcome check = RunModuleCheck(session, *plan.check, hundredths);
+        const CheckOutcome check = RunModuleCheck(line, *plan.check);
         if (check.exitCode != kExitOk) {
             const QString reason = QStringLiteral("check: %1")
                                        .arg(check.failures.isEmpty() ? QStringLiteral("no reply")
@@ -210,10 +214,7 @@ Verdict ProvisionOne(ModuleSession& session, int station, const ProvisionPlan& p
         }
     }
     record.passed = true;
-    return {true, false,
-            QStringLiteral("PASS station=%1 id=%2 line=\"%3\"")
-                .arg(station)
-                .arg(id, LineSummary(line.baud, line.parity, line.stopBits))};
+    return {true, false, QStringLiteral("PASS station=%1 id=%2 line=\"%3\"").arg(station).arg(id, line.LineText())};
 }
 
 int RunProvision(const CommandLine& c, OutputWriter&)
@@ -242,12 +243,12 @@ int RunProvision(const CommandLine& c, OutputWriter&)
     PrintError(QStringLiteral("provision: waiting for a module at %1 on %2.")
                    .arg(LineSummary(factory.baud, factory.parity, factory.stopBits), PortAndDevice(factory)));
     while (!StopRequested() && (plan->count == 0 || passed < plan->count)) {
-        ModuleSession session(factory);
-        if (!WaitForModule(session))
+        JobLine line(factory);
+        if (!WaitForModule(line))
             break;
         ProductionRecord record = JobRecord(QStringLiteral("provision"), c, records->batch);
         record.line = LineSummary(factory.baud, factory.parity, factory.stopBits);
-        const Verdict verdict = ProvisionOne(session, station, *plan, c.line.hundredths, stations, record);
+        const Verdict verdict = ProvisionOne(line, station, *plan, stations, record);
         // Each verdict with its time, then what became of its record.
         PrintOut(TemperatureTimeText(QDateTime::currentDateTimeUtc()) + u' ' + verdict.line + u'\n');
         KeepRecord(*records, record);
@@ -264,7 +265,7 @@ int RunProvision(const CommandLine& c, OutputWriter&)
         if (plan->count != 0 && passed >= plan->count)
             break;
         PrintError(QStringLiteral("provision: waiting for the module to be unplugged."));
-        if (!WaitForUnplug(session))
+        if (!WaitForUnplug(line))
             break;
         PrintError(QStringLiteral("provision: waiting for the next module (station %1).").arg(station));
     }

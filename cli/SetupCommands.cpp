@@ -1,5 +1,5 @@
-// backup FILE and restore FILE: the module's whole set-up as a parameter file.
-#include "ApplyWrites.h"
+// backup FILE and restore FILE: the module's whole set-up as a parameter file,
+// read and written by the core's set-up transfer (ModuleSetupIo.h).
 #include "ExitCode.h"
 #include "JobRecords.h"
 #include "Messages.h"
@@ -60,11 +60,11 @@ int RunBackup(const CommandLine& c, OutputWriter& out)
     const std::optional<QString> path = OneFile(c);
     if (!path)
         return kExitUsage;
-    ModuleSession session(c.line);
-    if (!session.Open())
+    JobLine line(c.line);
+    if (!line.Open())
         return kExitNoReply;
     QString error;
-    std::optional<ModuleSetup> setup = ReadModuleSetup(session, error);
+    std::optional<ModuleSetup> setup = ReadModuleSetup(line, error);
     if (!setup) {
         PrintError(error);
         return kExitNoReply;
@@ -105,8 +105,8 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
         return kExitUsage;
     }
 
-    ModuleSession session(c.line);
-    if (!session.Open())
+    JobLine line(c.line);
+    if (!line.Open())
         return kExitNoReply;
     ProductionRecord record = JobRecord(QStringLiteral("restore"), c, records->batch);
     // The record of a restore that wrote, whatever its end; a dry run leaves none.
@@ -115,13 +115,13 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
         record.values = SetupValueChanges(before, after);
         record.passed = exitCode == kExitOk;
         record.reason = record.passed ? QString() : reason;
-        record.line = LineSummary(session.Line().baud, session.Line().parity, session.Line().stopBits);
-        record.station = session.Station();
+        record.line = line.LineText();
+        record.station = line.Station();
         if (!dryRun)
             KeepRecord(*records, record);
         return exitCode;
     };
-    const std::optional<ModuleSetup> current = ReadModuleSetup(session, error);
+    const std::optional<ModuleSetup> current = ReadModuleSetup(line, error);
     if (!current) {
         PrintError(error);
         return finish(kExitNoReply, std::nullopt, std::nullopt, error);
@@ -141,32 +141,28 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
         out.Write(r);
         return kExitOk;
     }
-    QList<ValueWrite> writes;
-    for (const SetupWrite& w : SetupWritePlan(*current, wanted, keepStation))
-        writes << ValueWrite{w.key, w.address, w.value, w.movesLine};
-    const ApplyOutcome outcome = ApplyWrites(session, writes);
-    if (!outcome.failure.isEmpty())
+    const SetupWriteOutcome outcome = WriteModuleSetup(line, *current, wanted, keepStation);
+    if (!outcome.readBack) {
         PrintError(outcome.failure);
-    if (outcome.exitCode == kExitNoReply)
         return finish(outcome.exitCode, current, std::nullopt, outcome.failure);
-    // Everything read back once more, at the settings the module is at now.
-    const std::optional<ModuleSetup> after = ReadModuleSetup(session, error);
-    if (!after) {
-        PrintError(error);
-        return finish(kExitNoReply, current, std::nullopt, error);
     }
+    const ModuleSetup& after = *outcome.readBack;
     ModuleSetup expected = wanted;
     if (keepStation)
         expected.station = current->station;
-    r << OutputField{QStringLiteral("now"), OutputValue::Text(session.Where()), false};
+    r << OutputField{QStringLiteral("now"), OutputValue::Text(line.Where()), false};
     out.Write(r);
-    if (!after->SameSettings(expected)) {
-        const QString reason = QStringLiteral("The module at %1 holds another set-up than the file after the restore.")
-                                   .arg(session.Where());
+    if (!after.SameSettings(expected)) {
+        QStringList differ;
+        for (const SetupChange& change : DiffSetups(after, expected, false))
+            differ << QStringLiteral("%1 is %2, the file says %3").arg(change.key, change.from, change.to);
+        const QString reason =
+            QStringLiteral("The module at %1 holds another set-up than the file after the restore: %2.")
+                .arg(line.Where(), differ.join(QStringLiteral("; ")));
         PrintError(reason);
         return finish(kExitMismatch, current, after, reason);
     }
-    return finish(outcome.exitCode, current, after, outcome.failure);
+    return finish(kExitOk, current, after, QString());
 }
 
 } // namespace

@@ -78,5 +78,6 @@ void ModuleCheckRun::OnAnswered(int32_t code, const QByteArray& reply)
         return;
     }
     running = false;
+    emit Measured(channel1, channel2);
     emit Done(CheckChannel(channel1, true, reference, tolerance), CheckChannel(channel2, true, reference, tolerance));
 }

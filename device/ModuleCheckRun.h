@@ -23,6 +23,9 @@ public:
     bool Running() const { return running; }
 
 signals:
+    // The readings as taken (temperatures in 0.01 degree), just before Done: for
+    // a caller that measures with them (a reference module's channel).
+    void Measured(const ChannelReadings& channel1, const ChannelReadings& channel2);
     void Done(const ChannelCheck& channel1, const ChannelCheck& channel2);
     void Failed(ToolRequests::Problem problem);
 

@@ -16,17 +16,22 @@ TransferStep Read(RequestButton button, const QString& station, uint16_t address
 
 } // namespace
 
-QList<TransferStep> SetupReadSteps(const QString& station)
+QList<TransferStep> SetupReadSteps(const QString& station, SetupReads reads)
 {
-    return {
+    QList<TransferStep> steps = {
         Read(ModuleRequest::kReadStation, station, Reg::Station, 1),
         Read(ModuleRequest::kReadBaudCode, station, Reg::BaudCode, 1),
         Read(ModuleRequest::kReadStopCode, station, Reg::StopCode, 1),
         Read(ModuleRequest::kReadParityCode, station, Reg::ParityCode, 1),
         Read(ModuleRequest::kReadId, station, Reg::HardwareId, 1),
-        Read(ModuleRequest::kReadBothOffsets, station, Reg::Offset1, 2),
-        Read(ModuleRequest::kReadBothBValues, station, Reg::BValue1, 2),
     };
+    if (reads == SetupReads::AllAtTheStation)
+        return steps << Read(ModuleRequest::kReadChannel1Offset, station, Reg::Offset1, 1)
+                     << Read(ModuleRequest::kReadChannel2Offset, station, Reg::Offset2, 1)
+                     << Read(ModuleRequest::kReadChannel1BValue, station, Reg::BValue1, 1)
+                     << Read(ModuleRequest::kReadChannel2BValue, station, Reg::BValue2, 1);
+    return steps << Read(ModuleRequest::kReadBothOffsets, station, Reg::Offset1, 2)
+                 << Read(ModuleRequest::kReadBothBValues, station, Reg::BValue1, 2);
 }
 
 TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
@@ -121,13 +126,13 @@ void SetupTransfer::Start()
     retries = 0;
     reading = !writing || plan.isEmpty();
     if (reading)
-        steps = SetupReadSteps(station);
+        steps = SetupReadSteps(station, reads);
     gathered = ModuleSetup{};
     gathered.id.reset();
     SendNext();
 }
 
-int SetupTransfer::Total() const { return int(plan.size()) + int(SetupReadSteps(station).size()); }
+int SetupTransfer::Total() const { return int(plan.size()) + int(SetupReadSteps(station, reads).size()); }
 
 void SetupTransfer::SendNext()
 {
@@ -137,7 +142,7 @@ void SetupTransfer::SendNext()
     if (!reading && next >= plan.size()) {
         // Every write done: read the whole set-up back where the module now is.
         reading = true;
-        steps = SetupReadSteps(station);
+        steps = SetupReadSteps(station, reads);
         next = 0;
     }
     if (reading && next >= steps.size()) {
@@ -175,7 +180,7 @@ void SetupTransfer::OnTurn(const TurnResult& result)
     case TurnOutcome::Interrupted:
     case TurnOutcome::Dropped:
         // Another sender's request came between, or the reply was spoilt: this step goes out again.
-        if (++retries > kRetries) {
+        if (++retries > resends) {
             Fail(SetupFailure::Kind::Interrupted, current.address);
             return;
         }

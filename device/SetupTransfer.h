@@ -32,10 +32,15 @@ struct TransferStep
     int value = 0;        // for a write: the register value
 };
 
+// Whom a set-up's reads address.
+enum class SetupReads {
+    AsTheButtons,    // both offsets and both B values in one read each, at station 0, as their buttons do
+    AllAtTheStation, // every register at the station (each channel's offset and B value by its own read)
+};
+
 // The reads that make up a whole set-up, at the given station: station, rate,
-// stop bits, parity, ID, both offsets and both B values (the last two reads
-// address station 0, as their buttons do).
-QList<TransferStep> SetupReadSteps(const QString& station);
+// stop bits, parity, ID, both offsets and both B values.
+QList<TransferStep> SetupReadSteps(const QString& station, SetupReads reads = SetupReads::AsTheButtons);
 // The write of one register as its button makes it, at the given station.
 TransferStep SetupWriteStep(const SetupWrite& write, const QString& station);
 // The station a module answers at after a write of its station register: the
@@ -81,6 +86,13 @@ public:
     static constexpr int kRetries = 3;
 
     bool Running() const { return running; }
+    // Whom the reads address (as the buttons do unless told): every read at the
+    // station for a line shared with other modules, which all answer station 0.
+    void SetReads(SetupReads how) { reads = how; }
+    // How often the transfer sends a step again after another sender's request
+    // came between or its reply was spoilt (kRetries unless told): none on a line
+    // that tries again itself, as often as its own settings say.
+    void SetResends(int times) { resends = times; }
     // Reads the whole set-up at station (the text of the main window's address box).
     void Read(const QString& station);
     // Writes what differs between current and wanted, then reads the whole set-up back.
@@ -119,6 +131,8 @@ private:
     int32_t expectedCode = 0;
     QByteArray sentRequest; // the request of the step under way, without its CRC
     bool running = false;
+    SetupReads reads = SetupReads::AsTheButtons;
+    int resends = kRetries;
     bool writing = false;
     bool reading = false;
     ModuleSetup gathered;

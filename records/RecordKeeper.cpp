@@ -11,48 +11,43 @@ int RecordKeeper::SendQueued(QString& error)
     return queue.Drain([this](const ProductionRecord& r, QString& why) { return store->Append(r, why); }, error);
 }
 
-KeepOutcome RecordKeeper::Keep(const ProductionRecord& record)
+KeepOutcome RecordKeeper::Keep(const ProductionRecord& record, const std::function<bool()>& mayTry)
 {
-    KeepOutcome outcome;
-    QString queueError;
-    outcome.sentFromQueue = SendQueued(queueError);
-    if (store->Append(record, outcome.why)) {
-        outcome.stored = true;
-        outcome.why.clear();
-        return outcome;
-    }
-    QString error;
-    outcome.queued = queue.Append(record, error);
-    if (!outcome.queued)
-        outcome.why += QStringLiteral("; nor could it be queued: ") + error;
-    return outcome;
-}
-
-KeepOutcome RecordKeeper::KeepQueuedFirst(const ProductionRecord& record, const std::function<bool()>& mayTry)
-{
-    QString queueError;
-    if (!queue.Append(record, queueError))
-        return Keep(record);
-    KeepOutcome outcome;
     bool mine = false;
-    QString why;
-    const int sent = queue.Drain(
-        [&](const ProductionRecord& r, QString& error) {
-            if (mayTry && !mayTry()) {
-                error = QStringLiteral("the tool was closing and tried the database no more");
-                return false;
-            }
-            if (!store->Append(r, error))
-                return false;
-            mine = mine || r.uuid == record.uuid;
-            return true;
-        },
-        why);
+    const auto send = [&](const ProductionRecord& r, QString& error) {
+        if (mayTry && !mayTry()) {
+            error = QStringLiteral("the tool was closing and tried the database no more");
+            return false;
+        }
+        if (!store->Append(r, error))
+            return false;
+        mine = mine || r.uuid == record.uuid;
+        return true;
+    };
+    int sent = 0;
+    QString queueError, why;
+    if (!queue.AppendAndDrain(record, send, sent, queueError, why))
+        return KeepUnqueued(record, queueError);
+    KeepOutcome outcome;
     outcome.stored = mine;
     outcome.queued = !mine;
     outcome.sentFromQueue = sent - (mine ? 1 : 0);
     if (!mine)
         outcome.why = why;
+    return outcome;
+}
+
+KeepOutcome RecordKeeper::KeepUnqueued(const ProductionRecord& record, const QString& queueError)
+{
+    KeepOutcome outcome;
+    QString sendError;
+    outcome.sentFromQueue = SendQueued(sendError);
+    if (store->Append(record, outcome.why)) {
+        outcome.stored = true;
+        outcome.why.clear();
+        return outcome;
+    }
+    outcome.why += QStringLiteral("; nor could it be queued: ") + queueError;
     return outcome;
 }
 

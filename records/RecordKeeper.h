@@ -1,6 +1,8 @@
 #pragma once
-// What a job does with its record: sends the queue first (oldest records first),
-// then stores the new record; a record the database cannot take goes to the
+// What a job does with its record, the same from every front: the record is
+// written to the queue file first, so that it outlasts a tool killed or closed
+// while the database is slow, then the queue is sent in order (oldest records
+// first, the new one last); a record the database cannot take stays in the
 // queue, and the outcome says so with why, so the job's PASS or FAIL stands
 // whatever happened to its record.
 
@@ -26,13 +28,11 @@ public:
     RecordKeeper(std::unique_ptr<RecordStore> store, const QString& queuePath, const QString& shown);
     ~RecordKeeper();
 
-    KeepOutcome Keep(const ProductionRecord& record);
-    // The same for a caller that may be stopped while the database is slow: the
-    // record is written to the queue first, then the queue is sent in order
-    // while mayTry() allows (null: always), so that a record handed over is in
-    // the queue file before any database is tried, and records keep their
-    // order. A queue that cannot be written falls back to Keep().
-    KeepOutcome KeepQueuedFirst(const ProductionRecord& record, const std::function<bool()>& mayTry = {});
+    // Writes the record to the queue, then sends the queue while mayTry() allows
+    // (null: always), so that a record handed over is in the queue file before
+    // any database is tried and records keep their order. A queue that cannot
+    // be written leaves the database the only place: it is tried at once.
+    KeepOutcome Keep(const ProductionRecord& record, const std::function<bool()>& mayTry = {});
     // Sends what waits in the queue; how many were sent.
     int SendQueued(QString& error);
     RecordStore& Store() { return *store; }
@@ -40,6 +40,9 @@ public:
     QString Shown() const { return shown; }
 
 private:
+    // The queue could not be written: the record goes straight to the database.
+    KeepOutcome KeepUnqueued(const ProductionRecord& record, const QString& queueError);
+
     std::unique_ptr<RecordStore> store;
     RecordQueue queue;
     QString shown;

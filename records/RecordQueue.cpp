@@ -39,8 +39,11 @@ bool RecordQueue::Append(const ProductionRecord& record, QString& error)
         return false;
     }
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!Lock(lock, error))
-        return false;
+    return Lock(lock, error) && AppendLocked(record, error);
+}
+
+bool RecordQueue::AppendLocked(const ProductionRecord& record, QString& error)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite | QIODevice::Append)) {
         error = QStringLiteral("%1: %2").arg(path, f.errorString());
@@ -57,6 +60,22 @@ bool RecordQueue::Append(const ProductionRecord& record, QString& error)
         error = QStringLiteral("%1: %2").arg(path, f.errorString());
         return false;
     }
+    return true;
+}
+
+bool RecordQueue::AppendAndDrain(const ProductionRecord& record,
+                                 const std::function<bool(const ProductionRecord&, QString&)>& send, int& sent,
+                                 QString& appendError, QString& sendError)
+{
+    sent = 0;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        appendError = QStringLiteral("cannot make the folder of %1").arg(path);
+        return false;
+    }
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!Lock(lock, appendError) || !AppendLocked(record, appendError))
+        return false;
+    sent = DrainLocked(send, sendError);
     return true;
 }
 
@@ -79,6 +98,11 @@ int RecordQueue::Drain(const std::function<bool(const ProductionRecord&, QString
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!Lock(lock, error))
         return 0;
+    return DrainLocked(send, error);
+}
+
+int RecordQueue::DrainLocked(const std::function<bool(const ProductionRecord&, QString&)>& send, QString& error)
+{
     const QList<ProductionRecord> waiting = Waiting();
     qsizetype sent = 0;
     while (sent < waiting.size() && send(waiting[sent], error))

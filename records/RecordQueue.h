@@ -22,8 +22,17 @@ public:
     // returns how many were sent. A record sent but still in the file (the tool
     // killed between the two) is sent again later: its UUID keeps it single.
     int Drain(const std::function<bool(const ProductionRecord&, QString&)>& send, QString& error);
+    // Appends the record, then drains, under one lock: no other tool sharing the
+    // file takes the record in between (to a database of its own). False with
+    // why (appendError) when the record could not be appended; nothing is sent then.
+    bool AppendAndDrain(const ProductionRecord& record,
+                        const std::function<bool(const ProductionRecord&, QString&)>& send, int& sent,
+                        QString& appendError, QString& sendError);
     QString Path() const { return path; }
 
 private:
+    bool AppendLocked(const ProductionRecord& record, QString& error);
+    int DrainLocked(const std::function<bool(const ProductionRecord&, QString&)>& send, QString& error);
+
     QString path;
 };

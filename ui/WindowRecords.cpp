@@ -52,7 +52,7 @@ public:
     Kept Keep(const ProductionRecord& record)
     {
         RecordKeeper& k = Keeper();
-        const KeepOutcome outcome = k.KeepQueuedFirst(record, [this] { return !shared->databaseBarred; });
+        const KeepOutcome outcome = k.Keep(record, [this] { return !shared->databaseBarred; });
         return {outcome, k.Shown()};
     }
 

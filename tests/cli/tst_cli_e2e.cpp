@@ -174,9 +174,21 @@ class TestCliEndToEnd : public QObject
 private slots:
     // An adapter unplugged while the command waits for the reply (a pty whose
     // master closes hangs up the same way): the command ends at once with the
-    // device gone, not "no reply" after its 5 s time-out, and burns no CPU polling.
+    // device gone, not "no reply" after its 5 s time-out, and burns no CPU polling;
+    // also where the core's jobs send the requests (the check, the set-up read).
+    void hungUpLineEndsTheRead_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("read") << QStringList{"read", "temps"} << QString();
+        QTest::newRow("backup") << QStringList{"backup", dir.filePath("gone.json")} << "Reading the set-up at ";
+        QTest::newRow("check") << QStringList{"check", "--reference", "25", "--tolerance", "1", "--no-records"}
+                               << "Reading the ID at ";
+    }
     void hungUpLineEndsTheRead()
     {
+        QFETCH(QStringList, command);
+        QFETCH(QString, what);
         auto pty = std::make_unique<PseudoTerminal>();
         QVERIFY(!pty->path().isEmpty());
         // The command must not inherit the master side, or closing it here would hang nothing up.
@@ -188,7 +200,8 @@ private slots:
         });
         rusage before{}, after{};
         getrusage(RUSAGE_CHILDREN, &before);
-        const Run r = RunCli({"-p", pty ? pty->path() : QString(), "-t", "5000", "--retries", "0", "read", "temps"});
+        const Run r =
+            RunCli(QStringList{"-p", pty ? pty->path() : QString(), "-t", "5000", "--retries", "0"} + command);
         getrusage(RUSAGE_CHILDREN, &after);
         unplug.join();
         const auto ms = [](const rusage& u) {
@@ -197,6 +210,8 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QLatin1String("the device went away")), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QLatin1String("no reply")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(what) && r.err.count('\n') == 1, qPrintable(r.err));
+        QVERIFY(!QFile::exists(dir.filePath("gone.json")));
         // Polling the hung-up line until the time-out costs seconds of CPU.
         const double spent = ms(after) - ms(before);
         QVERIFY2(spent < 1000.0, qPrintable(QStringLiteral("%1 ms of CPU").arg(spent)));
@@ -488,6 +503,98 @@ private slots:
             QCOMPARE(saved.value(key), QJsonDocument::fromJson(kGoodSetup).object().value(key));
         QCOMPARE(saved.value("id").toInt(), 14975);
         QVERIFY(saved.value("tool").toString().startsWith("zrv7716-cli "));
+    }
+
+    // On a line shared with other modules the set-up is read from the module -a
+    // names alone: every request carries its station, none the 0 all of them answer.
+    void backupOnASharedLineAsksOnlyItsModule()
+    {
+        sim.stop();
+        QFile::remove(log);
+        QVERIFY2(sim.start({"--stations", "3,7", "--log", log}), qPrintable(sim.errorString()));
+        const QString backup = dir.filePath("shared.json");
+        const Run b = RunCli(At({"-a", "7", "backup", backup}));
+        QVERIFY2(b.exitCode == 0, qPrintable(b.err));
+        QCOMPARE(QJsonDocument::fromJson(FileBytes(backup)).object().value("station").toInt(), 7);
+        QStringList to;
+        for (const QByteArray& line : FileBytes(log).split('\n'))
+            if (!line.isEmpty())
+                to << QString::fromLatin1(line.left(2));
+        QCOMPARE(to, QStringList(9, QStringLiteral("07")));
+    }
+
+    // A restore whose write the module answers with another value stops there:
+    // the write is sent once, nothing more is written, and the exit code is 3.
+    void aRestoreWriteTakenOtherwiseStopsTheRestore()
+    {
+        ForgetfulModule module(true);
+        const QString setup = dir.filePath("stubborn.json");
+        WriteFile(setup, kGoodSetup);
+        const Run r = RunCli({"-p", module.path(), "--retries", "3", "restore", setup, "--no-records"});
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("offset1: wrote -1.25, module holds -1.24") &&
+                     r.err.contains("Nothing more was written"),
+                 qPrintable(r.err));
+        QCOMPARE(module.writesSeen(), 1);
+    }
+
+    // The check with a set-up file: PASS when the module holds the file's set-up,
+    // FAIL naming each key that differs (--calibrated leaves offsets and B values
+    // aside); the exception of a module that refuses a read is named.
+    void checkComparesTheSetupWithTheFile()
+    {
+        const QString file = dir.filePath("check-setup.json");
+        QCOMPARE(RunCli(At({"backup", file})).exitCode, 0);
+        const QStringList check = {"--json", "check",        "--reference", "25.04", "--tolerance",
+                                   "0.1",    "--no-records", "--file",      file};
+        const Run same = RunCli(At(check));
+        QVERIFY2(same.exitCode == 0, qPrintable(same.out + same.err));
+        QCOMPARE(Json(same).value("result").toString(), QStringLiteral("PASS"));
+
+        WriteFile(file, QByteArray(FileBytes(file)).replace("\"b1\": 3950", "\"b1\": 3800"));
+        const Run other = RunCli(At(check));
+        QCOMPARE(other.exitCode, 4);
+        QCOMPARE(Json(other).value("failed").toString(), QStringLiteral("set-up: b1 is 3950, the file says 3800"));
+        QCOMPARE(RunCli(At(check + QStringList{"--calibrated"})).exitCode, 0);
+
+        RefusingModule module(Reg::BValue2);
+        const Run refused = RunCli({"-p", module.path(), "backup", file});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains("Reading the set-up at " + module.path() +
+                                      " at 9600 8N1, station 1 failed: Modbus exception 2 (illegal data address)."),
+                 qPrintable(refused.err));
+    }
+
+    // provision --check: each module set up is checked before its PASS.
+    void provisionChecksEachModule_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("within the tolerance") << "25"
+                                              << "PASS station=40 id=400 ";
+        QTest::newRow("outside") << "30"
+                                 << "FAIL station=40 id=400 reason=\"check: ch1: outside the tolerance";
+    }
+    void provisionChecksEachModule()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, verdict);
+        sim.stop();
+        const QString link = dir.filePath("check-bench");
+        SimProcess bench;
+        QVERIFY(bench.start({"--link", link, "--id", "400", "--fixed-temp", "25"}));
+        QProcess p;
+        p.start(QStringLiteral(ZRV_CLI), {"-p", link, "-t", "100", "provision", "--from-station", "40", "--count", "1",
+                                          "--check", "--reference", reference, "--tolerance", "0.5", "--no-records"});
+        QVERIFY(p.waitForStarted());
+        QString out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(p.readAllStandardOutput())).contains('\n'), 10000);
+        QVERIFY2(out.contains(verdict), qPrintable(out));
+        // A FAIL waits for the next module: Ctrl-C ends the run with the tally.
+        if (!verdict.startsWith("PASS"))
+            ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), verdict.startsWith("PASS") ? 0 : 1);
     }
 
     void watchesIntoCsvAndStopsOnCtrlC()

@@ -5,11 +5,13 @@
 #include "ChannelMeasure.h"
 #include "CommandTable.h"
 #include "FirstPointFile.h"
+#include "JobRecords.h"
 #include "ModuleSession.h"
 #include "ModuleSetupIo.h"
 #include "ModuleValues.h"
 #include "Output.h"
 #include "PortMap.h"
+#include "RecordQueue.h"
 #include "RegisterWords.h"
 #include "ScanCommand.h"
 #include "ScanPlan.h"
@@ -21,9 +23,39 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(RtuOutcome)
+
+namespace {
+
+// A database that is down, and that looks into the queue file each time it is tried.
+class PeekingStore final : public RecordStore
+{
+public:
+    PeekingStore(QString queuePath, QStringList& queuedWhenTried)
+        : queuePath(std::move(queuePath)), seen(queuedWhenTried)
+    {}
+    bool Append(const ProductionRecord&, QString& error) override
+    {
+        for (const ProductionRecord& r : RecordQueue(queuePath).Waiting())
+            seen << r.uuid;
+        error = QStringLiteral("the database is down");
+        return false;
+    }
+    std::optional<QList<ProductionRecord>> List(const RecordFilter&, QString& error) override
+    {
+        error = QStringLiteral("the database is down");
+        return std::nullopt;
+    }
+
+private:
+    QString queuePath;
+    QStringList& seen;
+};
+
+} // namespace
 
 class TestCliUnits : public QObject
 {
@@ -46,6 +78,29 @@ private slots:
         QFETCH(int, address);
         QFETCH(int, bits);
         QCOMPARE(RecordValueText(uint16_t(address), uint16_t(bits)), UserValueText(uint16_t(address), uint16_t(bits)));
+    }
+
+    // A command's record is in the queue file before the database is tried, so a
+    // command killed while the database is slow loses nothing; a database that
+    // is down leaves it there, with why.
+    void aRecordIsQueuedBeforeTheDatabaseIsTried()
+    {
+        QTemporaryDir dir;
+        const QString queuePath = dir.filePath(QStringLiteral("queue.jsonl"));
+        QStringList queuedWhenTried;
+        QString error;
+        const std::optional<RecordsTarget> target = ParseRecordsUrl(QStringLiteral("sqlite:///nowhere.sqlite"), error);
+        QVERIFY(target);
+        JobRecords records;
+        records.keeper = OpenKeeper(*target, queuePath, [&](const RecordsTarget&, QString&) {
+            return std::make_unique<PeekingStore>(queuePath, queuedWhenTried);
+        });
+        const ProductionRecord record = NewRecord(QStringLiteral("check"), ToolName());
+        KeepRecord(records, record);
+        QCOMPARE(queuedWhenTried, QStringList{record.uuid});
+        const QList<ProductionRecord> waiting = RecordQueue(queuePath).Waiting();
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(waiting.front().uuid, record.uuid);
     }
 
     void parsesGoodLines()
