@@ -205,6 +205,8 @@ void CalibrationRun::OnFinished(const TurnResult& result)
 void CalibrationRun::Fail(Failure failure, const CalibrationResult& result)
 {
     failedStep = step;
+    if (result.error != CalibrationError::None)
+        outcome.result = result; // the refusal, also one before the calculation (a failed sensor)
     turn.Abandon();
     waiting.reset();
     step = Step::Idle;

@@ -39,7 +39,7 @@ public:
     {
         std::optional<int> offsetBefore; // as read before the write, 0.01 degree
         std::optional<int> offsetAfter;  // as read back after it; none when not read back
-        CalibrationResult result;        // empty until the readings are taken
+        CalibrationResult result;        // the calculation, or the refusal; empty until then
     };
 
     // Takes the request line, the seams, the station text and the "0.01度" box.

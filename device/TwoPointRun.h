@@ -75,6 +75,7 @@ public:
 
     // The one-point stage: its signals show the offset's way as in one-point mode.
     CalibrationRun& OffsetRun() { return *offsetRun; }
+    const CalibrationRun& OffsetRun() const { return *offsetRun; }
 
 signals:
     void StepStarted(TwoPointRun::Step step);
