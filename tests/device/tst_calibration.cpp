@@ -164,12 +164,11 @@ private slots:
         QTest::newRow("silent module") << "25" << QStringList{"silent"} << 1 << F::NoReply << S::ReadOffset << -1 << -1;
         QTest::newRow("exception reply to the read")
             << "25" << QStringList{"0183 02"} << 1 << F::BadReply << S::ReadOffset << -1 << -1;
-        QTest::newRow("exception reply to the write")
-            << "25" << QStringList{"0103020032", "01030200FD", "018602"} << 3 << F::BadReply << S::WriteOffset << 50
-            << -1;
+        QTest::newRow("exception reply to the write") << "25" << QStringList{"0103020032", "01030200FD", "018602"} << 3
+                                                      << F::BadReply << S::WriteOffset << 50 << -1;
         QTest::newRow("module keeps another offset")
-            << "25" << QStringList{"0103020032", "01030200FD", "010601F40014", "0103020032"} << 4
-            << F::ReadBackMismatch << S::ReadBack << 50 << 50;
+            << "25" << QStringList{"0103020032", "01030200FD", "010601F40014", "0103020032"} << 4 << F::ReadBackMismatch
+            << S::ReadBack << 50 << 50;
         QTest::newRow("write echo names another value")
             << "25" << QStringList{"0103020032", "01030200FD", "010601F4FFE2"} << 3 << F::BadReply << S::WriteOffset
             << 50 << -1;
@@ -184,6 +183,7 @@ private slots:
         QFETCH(QStringList, replies);
         QFETCH(int, sent);
         QFETCH(CalibrationRun::Failure, failure);
+        using F = CalibrationRun::Failure;
 
         ManualClock clock;
         RecordingPrompt prompt;
@@ -200,6 +200,8 @@ private slots:
         QTEST(run.FailedStep(), "step");
         QTEST(run.LastOutcome().offsetBefore.value_or(-1), "offsetBefore");
         QTEST(run.LastOutcome().offsetAfter.value_or(-1), "offsetAfter");
+        // A refusal says why, a failed sensor before any calculation too.
+        QCOMPARE(run.LastOutcome().result.error != CalibrationError::None, failure == F::Calculation);
     }
 
     // Asked to, the run reads the module's ID first (for the record), then goes on as ever.
