@@ -33,7 +33,7 @@ struct CalibratePlan
 {
     Mode mode = Mode::OnePoint;
     int channel = 1;
-    int readings = kDefaultCalibrationReadings;
+    int readings = CalibrationRun::kDefaultReadings;
     int64_t at = 0;    // the (last) reference, 0.01 degree
     int64_t first = 0; // the first reference of BothPoints
     QString statePath;
@@ -70,7 +70,7 @@ std::optional<CalibratePlan> PlanOf(const CommandLine& c, QString& error)
         return std::nullopt;
     }
     plan.channel = *channel;
-    const std::optional<int> readings = ReadingsOption(c.values, kDefaultCalibrationReadings, error);
+    const std::optional<int> readings = ReadingsOption(c.values, CalibrationRun::kDefaultReadings, error);
     if (!readings)
         return std::nullopt;
     plan.readings = *readings;
