@@ -188,10 +188,9 @@ CalibrationEnd TwoPointRunEnd(const TwoPointRun& run, TwoPointRun::Failure failu
         return {kExitUsage, QStringLiteral("Channel %1: nothing was sent.").arg(c.channel)};
     case F::Calculation:
         if (firstBath)
-            return {kExitRefused,
-                    QStringLiteral("Channel %1: the sensor failed in the first bath (%2); nothing stored.")
-                        .arg(c.channel)
-                        .arg(TwoPointRefusal(o.result.error))};
+            return {kExitRefused, QStringLiteral("Channel %1, first bath: %2; nothing stored.")
+                                      .arg(c.channel)
+                                      .arg(TwoPointRefusal(o.result.error))};
         return {kExitRefused,
                 QStringLiteral("Channel %1: nothing written: %2.").arg(c.channel).arg(TwoPointRefusal(o.result.error))};
     case F::ReadBackMismatch: return MismatchEnd(name, address, o.result.bRegister, o.bAfter, c);

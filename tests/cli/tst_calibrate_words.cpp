@@ -194,6 +194,26 @@ private slots:
         if (fault == QLatin1String("hang")) // both writes named, the one not confirmed too
             QVERIFY2(end.sentence.contains("Written: b1, offset1."), qPrintable(end.sentence));
     }
+
+    // An open sensor in the first bath: nothing is kept of it.
+    void firstBathWithAnOpenSensor()
+    {
+        Bench b;
+        b.module.registers = {{Reg::HardwareId, 0x3A7F}, {Reg::Resistance1, 0xFFFF}};
+        TwoPointRun run(b.Sources());
+        TwoPointRun::Failure failure = TwoPointRun::Failure::None;
+        connect(&run, &TwoPointRun::Failed, &run, [&](TwoPointRun::Failure f, const TwoPointResult&) { failure = f; });
+        JobLoop loop;
+        loop.EndOn(&run, &TwoPointRun::FirstPointTaken);
+        loop.EndOn(&run, &TwoPointRun::Failed);
+        run.TakeFirstPoint(1, QStringLiteral("0"), 3);
+        loop.Run();
+        const CalibrationEnd end = TwoPointRunEnd(run, failure, true, b.Context());
+        QCOMPARE(end.exitCode, int(kExitRefused));
+        QCOMPARE(end.sentence, QStringLiteral("Channel 1, first bath: the sensor failed (open, or beyond 65534 ohm) at "
+                                              "a point; nothing stored."));
+        QVERIFY(!run.First());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCalibrateWords)
