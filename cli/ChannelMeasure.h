@@ -1,6 +1,6 @@
 #pragma once
-// Reading a channel a few times for calibrate and check, and the temperatures
-// their options carry.
+// The temperatures and reading counts the options of calibrate and check
+// carry, and reading a channel a few times for check.
 
 #include "ModuleCheck.h"
 #include "ModuleSession.h"
@@ -8,7 +8,6 @@
 #include <QString>
 #include <optional>
 
-inline constexpr int kDefaultCalibrationReadings = 5;
 inline constexpr int kMaxCalibrationReadings = 50;
 
 // A temperature option in 0.01 degree: a number with at most two decimals from

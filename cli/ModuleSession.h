@@ -74,6 +74,8 @@ public:
     // New line settings on the open port, after the module has moved to them.
     bool MoveLine(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stop);
     const RtuLine& Line() const { return master.Line(); }
+    // The master itself, for the core's jobs that run on it as a request line.
+    RtuMaster& Master() { return master; }
     QString Where() const; // "COM3 (/dev/ttyUSB0) at 9600 8N1, station 1"
 
 private:

@@ -25,6 +25,8 @@ void CalibrationRun::Start(int ch, const QString& ref, int count)
     wanted = std::clamp(count, 1, 100);
     readings.clear();
     calculated = {};
+    outcome = {};
+    failedStep = Step::Idle;
     // Check the reference before anything goes out.
     CalibrationInput probe{0, reference, {0}, true};
     if (ComputeCalibration(probe).error == CalibrationError::ReferenceNotNumber) {
@@ -126,6 +128,7 @@ void CalibrationRun::OnFinished(const TurnResult& result)
             return;
         }
         currentOffset = offset->raw; // the register itself, in 0.01 degree
+        outcome.offsetBefore = currentOffset;
         emit OffsetRead(ReadingDigits(*offset));
         step = Step::ReadChannel;
         emit StepStarted(step);
@@ -152,6 +155,7 @@ void CalibrationRun::OnFinished(const TurnResult& result)
             return;
         }
         calculated = ComputeCalibration({currentOffset, reference, readings, true});
+        outcome.result = calculated;
         emit Calculated(calculated);
         if (calculated.error != CalibrationError::None) {
             Fail(Failure::Calculation, calculated);
@@ -174,6 +178,7 @@ void CalibrationRun::OnFinished(const TurnResult& result)
             Fail(Failure::BadReply, calculated);
             return;
         }
+        outcome.offsetAfter = offset->raw;
         if (offset->raw != calculated.newOffset) {
             Fail(Failure::ReadBackMismatch, calculated);
             return;
@@ -199,6 +204,9 @@ void CalibrationRun::OnFinished(const TurnResult& result)
 
 void CalibrationRun::Fail(Failure failure, const CalibrationResult& result)
 {
+    failedStep = step;
+    if (result.error != CalibrationError::None)
+        outcome.result = result; // the refusal, also one before the calculation (a failed sensor)
     turn.Abandon();
     waiting.reset();
     step = Step::Idle;

@@ -34,6 +34,14 @@ public:
         ReadBackMismatch // the module holds another offset than the one written
     };
 
+    // What the record of a finished (or failed) run holds, in the registers' own units.
+    struct Outcome
+    {
+        std::optional<int> offsetBefore; // as read before the write, 0.01 degree
+        std::optional<int> offsetAfter;  // as read back after it; none when not read back
+        CalibrationResult result;        // the calculation, or the refusal; empty until then
+    };
+
     // Takes the request line, the seams, the station text and the "0.01度" box.
     explicit CalibrationRun(const ToolSources& sources);
     ~CalibrationRun() override;
@@ -44,6 +52,9 @@ public:
     bool Running() const { return step != Step::Idle; }
     // Whether a run starts by reading the module's ID (off unless asked).
     void SetReadsIdFirst(bool on) { readsIdFirst = on; }
+    const Outcome& LastOutcome() const { return outcome; }
+    // The step a failed run stopped at (Idle: before anything was sent).
+    Step FailedStep() const { return failedStep; }
 
 signals:
     void StepStarted(CalibrationRun::Step step);
@@ -69,13 +80,14 @@ private:
     RequestTurn turn;
     QByteArray sentRequest; // the request the reply under way answers, without its CRC
     Step step = Step::Idle;
+    Step failedStep = Step::Idle;
     int channel = 1;
     bool readsIdFirst = false;
     QString reference;
     int wanted = kDefaultReadings;
     int currentOffset = 0;
     QList<int> readings;
-    bool readingsInHundredths = false;
     CalibrationResult calculated;
+    Outcome outcome;
     std::optional<RequestPlan> waiting; // planned while the line was busy
 };

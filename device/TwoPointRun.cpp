@@ -37,6 +37,15 @@ void TwoPointRun::TakeFirstPoint(int ch, const QString& celsius, int readings)
     Begin(Bath::First, celsius, readings);
 }
 
+void TwoPointRun::RestoreFirstPoint(const FirstPoint& point)
+{
+    if (Running())
+        return;
+    first = point;
+    first->channel = point.channel == 2 ? 2 : 1;
+    channel = first->channel;
+}
+
 void TwoPointRun::TakeSecondPoint(const QString& celsius, int readings)
 {
     if (Running())

@@ -63,6 +63,10 @@ public:
     void Cancel();
     // The first bath is forgotten (the operator chose another channel or mode).
     void ForgetFirstPoint() { first.reset(); }
+    // A first point taken earlier and kept (by a run before this one): the next
+    // second bath finishes it, on its channel and only on its module. Does nothing
+    // while a run is under way.
+    void RestoreFirstPoint(const FirstPoint& point);
     bool Running() const { return step != Step::Idle || offsetRun->Running(); }
     const std::optional<FirstPoint>& First() const { return first; }
     const Outcome& LastOutcome() const { return outcome; }
@@ -71,6 +75,7 @@ public:
 
     // The one-point stage: its signals show the offset's way as in one-point mode.
     CalibrationRun& OffsetRun() { return *offsetRun; }
+    const CalibrationRun& OffsetRun() const { return *offsetRun; }
 
 signals:
     void StepStarted(TwoPointRun::Step step);

@@ -13,6 +13,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(CalibrationError)
+Q_DECLARE_METATYPE(CalibrationRun::Step)
 
 class tst_calibration : public QObject
 {
@@ -147,24 +148,34 @@ private slots:
         QTest::addColumn<QStringList>("replies"); // "silent" lets the reply limit pass
         QTest::addColumn<int>("sent");
         QTest::addColumn<CalibrationRun::Failure>("failure");
+        // Where it stopped, and the offset as read before and back (-1: not read).
+        QTest::addColumn<CalibrationRun::Step>("step");
+        QTest::addColumn<int>("offsetBefore");
+        QTest::addColumn<int>("offsetAfter");
 
         using F = CalibrationRun::Failure;
-        QTest::newRow("bad reference: nothing sent") << "abc" << QStringList{} << 0 << F::Calculation;
+        using S = CalibrationRun::Step;
+        QTest::newRow("bad reference: nothing sent")
+            << "abc" << QStringList{} << 0 << F::Calculation << S::Idle << -1 << -1;
         QTest::newRow("offset out of range: not written")
-            << "400" << QStringList{"0103020032", "01030200FD"} << 2 << F::Calculation;
+            << "400" << QStringList{"0103020032", "01030200FD"} << 2 << F::Calculation << S::ReadChannel << 50 << -1;
         QTest::newRow("open sensor: not written")
-            << "25" << QStringList{"0103020032", "010302F800"} << 2 << F::Calculation;
-        QTest::newRow("silent module") << "25" << QStringList{"silent"} << 1 << F::NoReply;
-        QTest::newRow("exception reply to the read") << "25" << QStringList{"0183 02"} << 1 << F::BadReply;
-        QTest::newRow("exception reply to the write")
-            << "25" << QStringList{"0103020032", "01030200FD", "018602"} << 3 << F::BadReply;
+            << "25" << QStringList{"0103020032", "010302F800"} << 2 << F::Calculation << S::ReadChannel << 50 << -1;
+        QTest::newRow("silent module") << "25" << QStringList{"silent"} << 1 << F::NoReply << S::ReadOffset << -1 << -1;
+        QTest::newRow("exception reply to the read")
+            << "25" << QStringList{"0183 02"} << 1 << F::BadReply << S::ReadOffset << -1 << -1;
+        QTest::newRow("exception reply to the write") << "25" << QStringList{"0103020032", "01030200FD", "018602"} << 3
+                                                      << F::BadReply << S::WriteOffset << 50 << -1;
         QTest::newRow("module keeps another offset")
-            << "25" << QStringList{"0103020032", "01030200FD", "010601F40014", "0103020032"} << 4
-            << F::ReadBackMismatch;
+            << "25" << QStringList{"0103020032", "01030200FD", "010601F40014", "0103020032"} << 4 << F::ReadBackMismatch
+            << S::ReadBack << 50 << 50;
         QTest::newRow("write echo names another value")
-            << "25" << QStringList{"0103020032", "01030200FD", "010601F4FFE2"} << 3 << F::BadReply;
-        QTest::newRow("read reply of another station") << "25" << QStringList{"0203020032"} << 1 << F::BadReply;
-        QTest::newRow("read reply with another count") << "25" << QStringList{"01030400320000"} << 1 << F::BadReply;
+            << "25" << QStringList{"0103020032", "01030200FD", "010601F4FFE2"} << 3 << F::BadReply << S::WriteOffset
+            << 50 << -1;
+        QTest::newRow("read reply of another station")
+            << "25" << QStringList{"0203020032"} << 1 << F::BadReply << S::ReadOffset << -1 << -1;
+        QTest::newRow("read reply with another count")
+            << "25" << QStringList{"01030400320000"} << 1 << F::BadReply << S::ReadOffset << -1 << -1;
     }
     void runStopsBeforeWritingOnFaults()
     {
@@ -172,6 +183,7 @@ private slots:
         QFETCH(QStringList, replies);
         QFETCH(int, sent);
         QFETCH(CalibrationRun::Failure, failure);
+        using F = CalibrationRun::Failure;
 
         ManualClock clock;
         RecordingPrompt prompt;
@@ -185,6 +197,11 @@ private slots:
         QCOMPARE(failures, QList<CalibrationRun::Failure>{failure});
         QCOMPARE(line.sent.size(), sent);
         QVERIFY(!run.Running());
+        QTEST(run.FailedStep(), "step");
+        QTEST(run.LastOutcome().offsetBefore.value_or(-1), "offsetBefore");
+        QTEST(run.LastOutcome().offsetAfter.value_or(-1), "offsetAfter");
+        // A refusal says why, a failed sensor before any calculation too.
+        QCOMPARE(run.LastOutcome().result.error != CalibrationError::None, failure == F::Calculation);
     }
 
     // Asked to, the run reads the module's ID first (for the record), then goes on as ever.

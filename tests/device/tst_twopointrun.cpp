@@ -219,6 +219,51 @@ private slots:
         QVERIFY(!b.run.Running());
     }
 
+    // A first point kept from an earlier run (the command line's state file) is
+    // finished on its own channel, and only on the module it was taken on.
+    void aKeptFirstPointIsFinished_data()
+    {
+        QTest::addColumn<int>("keptId");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("writes");
+        // clang-format off
+        QTest::newRow("same module") << 14975
+            << QStringList{"0103023A7F", "01030209B6", "01030209B6", "0103020ED8", "010602590F6E", "0103020F6E",
+                           "0103020000", "0103021784", "0103021784", "010601F5FFEC", "010302FFEC", "0103021770"}
+            << 12 << 2;
+        QTest::newRow("another module") << 1 << QStringList{"0103023A7F"} << 1 << 0;
+        // clang-format on
+    }
+    void aKeptFirstPointIsFinished()
+    {
+        QFETCH(int, keptId);
+        QFETCH(QStringList, replies);
+        Bench b;
+        b.hundredths = true;
+        QStringList done;
+        QList<TwoPointRun::Failure> failures;
+        connect(&b.run, &TwoPointRun::Done,
+                [&](int bValue, const QString& offset, const Reading&) { done << QString::number(bValue) << offset; });
+        connect(&b.run, &TwoPointRun::Failed, [&](TwoPointRun::Failure f, const TwoPointResult&) { failures << f; });
+        b.run.RestoreFirstPoint({2, keptId, 0.0, 0, {33621, 33621}});
+        b.run.TakeSecondPoint(QStringLiteral("60"), 2);
+        PlayReplies(b.line, b.clock, replies);
+        QTEST(int(b.line.sent.size()), "sent");
+        QTEST(WritesSent(b.line), "writes");
+        QVERIFY(!b.run.Running());
+        if (keptId != 14975) {
+            QCOMPARE(failures, QList<TwoPointRun::Failure>{TwoPointRun::Failure::OtherModule});
+            return;
+        }
+        QCOMPARE(failures, QList<TwoPointRun::Failure>{});
+        QCOMPARE(done, (QStringList{"3950", "-0.2"}));
+        // Channel 2's requests throughout.
+        QCOMPARE(b.line.sent[1].request, QStringLiteral("01 03 00 51 00 01"));
+        QCOMPARE(b.line.sent[4].request, QStringLiteral("01 06 02 59 0F 6E"));
+        QCOMPARE(b.line.sent[9].request, QStringLiteral("01 06 01 F5 FF EC"));
+    }
+
     void secondBathNeedsTheFirst()
     {
         Bench b;
