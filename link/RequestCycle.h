@@ -188,10 +188,14 @@ private:
     std::unique_ptr<ITimer> pollTimer;
     std::unique_ptr<cComm> port;
     std::unique_ptr<ITimer> replyWait;
+    // A code, not a state: -1 leaves what comes to the auto-search, from its start
+    // until a button or a tool sets another code (whatever request awaits meanwhile).
     int32_t pendingCmd = 0;
     RequestState state = RequestState::Idle;
     std::optional<HeldRequest> held;
-    bool searchRunning = false; // declared by the search's owner; a reply awaited meanwhile is still taken
+    // The owner's word that a search holds the line, for the tools: apart from the
+    // state, as the owner says it around the search whatever request awaits.
+    bool searchRunning = false;
     int listenOutMs = 0;
     uint32_t listenOutFrom = 0;
     QByteArray sentFrame;     // the last frame that went out
