@@ -281,6 +281,26 @@ private slots:
         QCOMPARE(f.seen->decoded[0].reply, kReadReply);
     }
 
+    // A button pressed while a tool's reply is awaited is held, and goes out once
+    // the tool's reply is in: each reply behind its echo under its own code.
+    void aHeldButtonGoesOutAfterTheToolsReply()
+    {
+        Fixture f;
+        f.echo = Echo::Ahead;
+        f.answers.insert(kRead, kReadReply);
+        f.answers.insert(kReadBoth, kReadBothReply);
+        f.cycle->SendToolRequest(9100, QStringLiteral("01 03 00 28 00 02"));
+        f.Press(2, kRead);
+        QCOMPARE(f.seen->sent, (QList<QByteArray>{kReadBoth, kRead}));
+        QCOMPARE(f.seen->decoded.size(), 2);
+        QCOMPARE(f.seen->decoded[0].code, 9100);
+        QCOMPARE(f.seen->decoded[0].reply, kReadBothReply);
+        QCOMPARE(f.seen->decoded[1].code, 2);
+        QCOMPARE(f.seen->decoded[1].reply, kReadReply);
+        QVERIFY(f.seen->dropped.isEmpty());
+        QVERIFY(!f.cycle->ButtonHeld());
+    }
+
     // What the frames taught is forgotten when the port is opened again.
     void aReopenedPortForgetsTheEcho()
     {
