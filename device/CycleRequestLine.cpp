@@ -8,6 +8,16 @@ CycleRequestLine::CycleRequestLine(RequestCycle& c, QObject* parent) : RequestLi
     connect(&cycle, &RequestCycle::ReplyOverdue, this, &RequestLine::ReplyOverdue);
     connect(&cycle, &RequestCycle::BytesArrived, this, &RequestLine::BytesArrived);
     connect(&cycle, &RequestCycle::LateReplyDropped, this, &RequestLine::LateReplyDropped);
+    connect(&cycle, &RequestCycle::LineEchoesChanged, this, &CycleRequestLine::ShowLineEchoes);
+    ShowLineEchoes(cycle.LineEchoes());
+}
+
+void CycleRequestLine::ShowLineEchoes(std::optional<bool> echoes)
+{
+    if (echoes)
+        NoteLineEchoes(*echoes);
+    else
+        ForgetLineEchoes();
 }
 
 bool CycleRequestLine::PortOpen() const { return cycle.oComm() && cycle.oComm()->PortOpen(); }
@@ -19,11 +29,6 @@ bool CycleRequestLine::DeviceGone() const { return PortOpen() && cycle.oComm()->
 
 bool CycleRequestLine::ReplyAwaited() const { return cycle.ReplyAwaited(); }
 
-void CycleRequestLine::Send(int32_t code, const QString& request)
-{
-    if (echoesLearntOn.IsNew(cycle.oComm()))
-        ForgetLineEchoes();
-    cycle.SendToolRequest(code, request);
-}
+void CycleRequestLine::Send(int32_t code, const QString& request) { cycle.SendToolRequest(code, request); }
 
 bool CycleRequestLine::GiveUpReply(int listenOutMs) { return cycle.GiveUpToolReply(listenOutMs); }

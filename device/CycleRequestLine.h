@@ -1,7 +1,8 @@
 #pragma once
 // The main window's request cycle as the request line of its tool windows.
-// What the replies taught of the line's echo holds for the port's opening it
-// was learnt on: a port opened again may have another adapter behind it.
+// The cycle takes an echo of the request off before it tests the reply, and
+// learns whether the line echoes for the port's opening: the line shows what the
+// cycle knows (LineEchoes), forgotten when the port is opened again.
 
 #include "RequestCycle.h"
 #include "RequestLine.h"
@@ -19,6 +20,7 @@ public:
     bool GiveUpReply(int listenOutMs) override;
 
 private:
+    void ShowLineEchoes(std::optional<bool> echoes);
+
     RequestCycle& cycle;
-    PortOpening echoesLearntOn; // the opening whose replies taught LineEchoes
 };

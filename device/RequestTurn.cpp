@@ -2,7 +2,6 @@
 
 #include "Module1.h"
 #include "RequestEcho.h"
-#include "RtuFrame.h"
 
 #include <algorithm>
 #include <utility>
@@ -94,45 +93,15 @@ void RequestTurn::OnFrameSent()
     }
 }
 
-void RequestTurn::OnReplyAccepted(int32_t code, const QByteArray& reply)
-{
-    End(awaited == Awaited::Ours ? FromFrame(code, reply) : TurnResult{TurnOutcome::Accepted, code, reply});
-}
+void RequestTurn::OnReplyAccepted(int32_t code, const QByteArray& reply) { End({TurnOutcome::Accepted, code, reply}); }
 
-void RequestTurn::OnFrameDropped(const QByteArray& bytes)
-{
-    // Echo and reply fail the CRC as one frame: the reply after the echo may pass it.
-    if (awaited == Awaited::Ours && bytes.size() > ourFrame.size() && bytes.startsWith(ourFrame))
-        End(FromFrame(ourCode, bytes));
-    else
-        End({TurnOutcome::Dropped, 0, {}});
-}
+void RequestTurn::OnFrameDropped(const QByteArray&) { End({TurnOutcome::Dropped, 0, {}}); }
 
 void RequestTurn::OnLateReply(const QByteArray& bytes)
 {
     // The echo alone of a request given up is no late reply.
     const bool late = awaited != Awaited::Ours || BytesBeyondEcho(ourFrame, bytes) > 0;
     End({TurnOutcome::NoReply, 0, late ? bytes : QByteArray(), late});
-}
-
-TurnResult RequestTurn::FromFrame(int32_t code, const QByteArray& frame)
-{
-    const EchoedFrame split = SplitEcho(ourFrame, frame, line.LineEchoes());
-    if (!split.reply) {
-        line.NoteLineEchoes(true);
-        return {TurnOutcome::NoReply, 0, {}};
-    }
-    const ReplyCheck check = CheckReply(ourFrame, *split.reply);
-    if (!split.echoed) {
-        // A clean reply to a read, with no echo before it: the line does not echo.
-        if (check.ok() && ourFrame.size() > 1 && static_cast<uint8_t>(ourFrame[1]) == ModbusFunction::ReadHolding)
-            line.NoteLineEchoes(false);
-        return {TurnOutcome::Accepted, code, frame}; // tested on length and CRC by the line
-    }
-    if (check.verdict == ReplyVerdict::BadCrc || check.verdict == ReplyVerdict::CutShort)
-        return {TurnOutcome::Dropped, 0, {}};
-    line.NoteLineEchoes(true);
-    return {TurnOutcome::Accepted, code, *split.reply};
 }
 
 void RequestTurn::OnOverdue() { End({TurnOutcome::NoReply, 0, {}}); }

@@ -14,11 +14,9 @@
 // reply is awaited as usual.
 //
 // On a line whose adapter echoes, what comes back begins with a copy of the
-// request: the turn takes the reply after it (the cycle, which tests length and
-// CRC over all it read, drops echo and reply together), a copy of the request
-// alone is no reply, and the early end counts only bytes beyond the echo. What
-// the line does is learnt from the replies (RequestLine::LineEchoes) and decides
-// a single write's one copy alone, which may be its echo or its reply.
+// request: the line takes that echo off before it hands a reply over (a copy
+// alone is no reply, and the reply is awaited on), so the turn takes what it is
+// handed; its early end counts only bytes beyond the echo.
 //
 // Outcomes are reported from the event loop (a zero timer), never from inside
 // the cycle's own signal: the cycle logs a reply after announcing it, so a next
@@ -34,7 +32,7 @@
 #include <optional>
 
 enum class TurnOutcome {
-    Accepted,      // a reply passed length and CRC (an echo before it taken off)
+    Accepted,      // a reply passed length and CRC (an echo before it taken off by the line)
     Dropped,       // the bytes that came back failed the CRC
     NoReply,       // nothing (or only the request's echo) within the line's wait, or (ending early) nothing in time
     Interrupted,   // another request was sent while ours awaited its reply (an auto-search took the line)
@@ -89,8 +87,6 @@ private:
     void OnLateReply(const QByteArray& bytes);
     void OnOverdue();
     void OnBytes(const QByteArray& bytes);
-    // Our request's outcome from a frame the line took for it, an echo before the reply taken off.
-    TurnResult FromFrame(int32_t code, const QByteArray& frame);
     void OnSilent();
     void End(TurnResult result);
     void Report(TurnResult result);

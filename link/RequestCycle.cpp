@@ -25,6 +25,7 @@ RequestCycle::~RequestCycle() = default;
 void RequestCycle::CreatePortObject()
 {
     port = std::make_unique<cComm>(seams.GetTickCount);
+    echoesLearntOn = PortOpening{}; // a new port object counts its openings from none
     port->InitObject(pollTimer.get());
     connect(port.get(), &cComm::OnComm, this, &RequestCycle::oComm_OnComm);
     connect(port.get(), &cComm::BytesRead, this, [this](const QByteArray& bytes, uint32_t) { OnBytesRead(bytes); });
@@ -40,17 +41,19 @@ void RequestCycle::ReleasePortObject() { port.reset(); }
 void RequestCycle::SetPendingCmd(int32_t code)
 {
     if (code == -1) {
-        // A search takes the line over: nothing held goes out on it.
-        heldCode.reset();
-        heldText.reset();
-        toolAwaiting = false;
-        giveUp = GiveUp::No;
+        // A search takes the line over: nothing held goes out on it, and what
+        // it reads is its own, never the echo of a request sent before.
+        held.reset();
+        state = RequestState::Idle;
+        framesSinceTake = 0;
+        echoAwaited.reset();
         if (replyWait->isActive()) {
             replyWait->stop();
             emit ReplyOverdue();
         }
-    } else if (toolAwaiting) {
-        heldCode = code; // the tool's reply is still decoded under the tool's code
+    } else if (ToolReplyAwaited()) {
+        // The tool's reply is still decoded under the tool's code.
+        held = HeldRequest{code, held ? held->text : std::nullopt};
         return;
     }
     pendingCmd = code;
@@ -58,8 +61,8 @@ void RequestCycle::SetPendingCmd(int32_t code)
 
 void RequestCycle::SendCommand(const QString& text)
 {
-    if (toolAwaiting) {
-        heldText = text;
+    if (ToolReplyAwaited()) {
+        held = HeldRequest{held ? held->code : std::nullopt, text};
         return;
     }
     Transmit(text);
@@ -69,17 +72,23 @@ void RequestCycle::SendToolRequest(int32_t code, const QString& text)
 {
     pendingCmd = code;
     if (Transmit(text))
-        toolAwaiting = true;
+        state = RequestState::AwaitingTool;
 }
 
 bool RequestCycle::GiveUpToolReply(int ms)
 {
-    if (!toolAwaiting || !replyWait->isActive() || ReplyBegun() || giveUp != GiveUp::No)
+    if (state != RequestState::AwaitingTool || !replyWait->isActive() || ReplyBegun())
         return false;
-    giveUp = GiveUp::AtNextPoll;
+    state = RequestState::GivingUpTool;
     listenOutMs = ms;
     pollTimer->Rouse(); // the give-up is taken at the next poll, which a dozing timer would skip
     return true;
+}
+
+void RequestCycle::StopGivingUp()
+{
+    if (state == RequestState::GivingUpTool || state == RequestState::ListeningOut)
+        state = RequestState::AwaitingTool;
 }
 
 bool RequestCycle::ReplyBegun() const { return BytesBeyondEcho(sentFrame, readSinceSend) > 0; }
@@ -91,7 +100,7 @@ void RequestCycle::OnBytesRead(const QByteArray& bytes)
     readSinceSend += bytes.left(std::max<qsizetype>(0, sentFrame.size() + 1 - readSinceSend.size()));
     // A late reply's first bytes hold the line a full wait more, so that it is
     // taken before anything else goes out (once: endless bytes do not hold it for ever).
-    if (!begun && ReplyBegun() && giveUp == GiveUp::ListeningOut) {
+    if (!begun && ReplyBegun() && state == RequestState::ListeningOut) {
         replyWait->setInterval(ReplyWaitMs(0));
         replyWait->start();
     }
@@ -100,31 +109,34 @@ void RequestCycle::OnBytesRead(const QByteArray& bytes)
 void RequestCycle::OnPolled()
 {
     const uint32_t now = seams.GetTickCount();
-    switch (giveUp) {
-    case GiveUp::No:
+    switch (state) {
+    case RequestState::Idle:
+    case RequestState::AwaitingButton:
+    case RequestState::AwaitingTool:
         // Nothing is being gathered or listened out: the poll sleeps until the port stirs.
         if (port && port->PollIdle())
             pollTimer->Doze();
         return;
-    case GiveUp::AtNextPoll:
+    case RequestState::GivingUpTool:
         if (ReplyBegun()) {
-            giveUp = GiveUp::No; // the reply has begun: it is awaited whole
+            state = RequestState::AwaitingTool; // the reply has begun: it is awaited whole
             return;
         }
-        giveUp = GiveUp::ListeningOut;
+        state = RequestState::ListeningOut;
         listenOutFrom = now;
         return;
-    case GiveUp::ListeningOut:
+    case RequestState::ListeningOut:
         // A late reply that has begun keeps the line until it is taken (or the wait runs out).
         if (ReplyBegun() || now - listenOutFrom < static_cast<uint32_t>(listenOutMs))
             return;
-        giveUp = GiveUp::No;
+        StopGivingUp();
         replyWait->stop();
         if (port && !readSinceSend.isEmpty()) {
             // The echo of the request given up waits in the port object: dropped with
             // it, so that it is never taken for the reply to the next request.
             settleTimer->stop();
             port->GetData();
+            TakeGathering();
         }
         emit ReplyOverdue();
         EndWait();
@@ -147,13 +159,14 @@ bool RequestCycle::Transmit(const QString& text)
         return false; // the request builders check their fields; a text that does not convert sends nothing
     const QByteArray frame = WithCRC(*body);
     if (port && port->PortOpen()) {
+        FollowPortOpening();
         port->SendData(frame);
         replyWait->setInterval(ReplyWaitMs(frame.size()));
         replyWait->start();
-        toolAwaiting = false;
+        state = RequestState::AwaitingButton;
         sentFrame = frame;
         readSinceSend.clear();
-        giveUp = GiveUp::No;
+        echoAwaited = framesSinceTake++ == 0 ? std::optional(frame) : std::nullopt;
         emit FrameSent(frame);
         if (allowMonitor)
             emit MonitorLine(sentLabel + QStringLiteral("\r\n") + GetHEXString(frame));
@@ -164,10 +177,40 @@ bool RequestCycle::Transmit(const QString& text)
     return false;
 }
 
+void RequestCycle::FollowPortOpening()
+{
+    if (!echoesLearntOn.IsNew(port.get()))
+        return;
+    // Another adapter may be behind the port now, and nothing sent before leads what comes.
+    framesSinceTake = 0;
+    echoAwaited.reset();
+    if (lineEchoes) {
+        lineEchoes.reset();
+        emit LineEchoesChanged(lineEchoes);
+    }
+}
+
+std::optional<QByteArray> RequestCycle::TakeGathering()
+{
+    framesSinceTake = 0;
+    return std::exchange(echoAwaited, std::nullopt);
+}
+
+void RequestCycle::NoteLineEchoes(std::optional<bool> shown)
+{
+    if (!shown || lineEchoes == shown)
+        return;
+    lineEchoes = shown;
+    emit LineEchoesChanged(lineEchoes);
+}
+
 void RequestCycle::OnReplyWaitOver()
 {
     replyWait->stop();
-    giveUp = GiveUp::No;
+    StopGivingUp();
+    // Nothing came back at all: the request leads no bytes that come later.
+    if (readSinceSend.isEmpty())
+        TakeGathering();
     emit ReplyOverdue();
     EndWait();
 }
@@ -175,11 +218,14 @@ void RequestCycle::OnReplyWaitOver()
 void RequestCycle::EndWait()
 {
     replyWait->stop();
-    toolAwaiting = false;
-    if (heldCode)
-        pendingCmd = *std::exchange(heldCode, std::nullopt);
-    if (const std::optional<QString> text = std::exchange(heldText, std::nullopt))
-        Transmit(*text);
+    state = RequestState::Idle;
+    const std::optional<HeldRequest> button = std::exchange(held, std::nullopt);
+    if (!button)
+        return;
+    if (button->code)
+        pendingCmd = *button->code;
+    if (button->text)
+        Transmit(*button->text);
 }
 
 void RequestCycle::oComm_OnComm()
@@ -207,15 +253,30 @@ void RequestCycle::ParseReply()
 {
     if (pendingCmd == -1 || !port)
         return;
-    replyBytes = port->GetData();
-    if (std::exchange(giveUp, GiveUp::No) == GiveUp::ListeningOut) {
+    const QByteArray gathered = port->GetData();
+    FollowPortOpening();
+    const std::optional<QByteArray> request = TakeGathering();
+    if (state == RequestState::ListeningOut) {
         // The reply of a request given up: not the answer to anything awaited now.
+        StopGivingUp();
+        replyBytes = gathered;
         emit LateReplyDropped(replyBytes);
         EndWait();
         return;
     }
-    if (replyBytes.size() < 2 ||
-        !CheckCRC(replyBytes, static_cast<int16_t>(std::min<qsizetype>(replyBytes.size(), INT16_MAX)))) {
+    const EchoedFrame split = request ? SplitEcho(*request, gathered, lineEchoes) : EchoedFrame{gathered, false};
+    if (!split.reply) {
+        // The request's echo alone: its reply, if any, is still to come.
+        NoteLineEchoes(true);
+        return;
+    }
+    StopGivingUp();
+    replyBytes = *split.reply;
+    const bool passed = replyBytes.size() >= 2 &&
+                        CheckCRC(replyBytes, static_cast<int16_t>(std::min<qsizetype>(replyBytes.size(), INT16_MAX)));
+    if (request)
+        NoteLineEchoes(EchoShown(*request, split, passed));
+    if (!passed) {
         emit FrameDropped(replyBytes);
         EndWait();
         return;

@@ -22,6 +22,14 @@
 // dropped, never decoded, so it cannot pass for the answer to the next request.
 // On a line that echoes, the bytes of an exact copy of the request are its echo,
 // not a reply's start: only bytes beyond it keep a reply from being given up.
+//
+// Behind an adapter that echoes, the bytes taken for a request begin with an
+// exact copy of it. The cycle takes that echo off before the length and CRC
+// test (RequestEcho.h): what follows is the reply; a copy alone is the echo and
+// the reply is still awaited, except a single write's one copy on a line not
+// known to echo, which is its reply, as on any line. The echo is neither
+// accepted nor dropped, nor logged as received. Whether the line echoes is
+// learnt from the frames taken, for the port's opening it was learnt on.
 
 #include "LentTimer.h"
 #include "Seams.h"
@@ -70,7 +78,11 @@ public:
     // A reply is awaited, whoever sent the request.
     bool ReplyAwaited() const { return replyWait->isActive(); }
     // A tool's request awaits its reply: buttons are held until it is in.
-    bool ToolReplyAwaited() const { return toolAwaiting; }
+    bool ToolReplyAwaited() const
+    {
+        return state == RequestState::AwaitingTool || state == RequestState::GivingUpTool ||
+               state == RequestState::ListeningOut;
+    }
     // Gives the reply of the tool's request up when no byte has come back since it
     // went out (beyond an echo of it), decided at the port object's next poll (bytes read then are the
     // reply, awaited whole as usual). Given up, the line stays held (ReplyAwaited)
@@ -79,17 +91,20 @@ public:
     // False, changing nothing, when no tool's reply is awaited or bytes have come.
     bool GiveUpToolReply(int listenOutMs);
     // The tool's reply has been given up: the line listens out.
-    bool ListeningOut() const { return giveUp == GiveUp::ListeningOut; }
+    bool ListeningOut() const { return state == RequestState::ListeningOut; }
     // A button's request waits for a tool's reply.
-    bool ButtonHeld() const { return heldText.has_value(); }
+    bool ButtonHeld() const { return held && held->text; }
     // An auto-search holds the line (its owner says so from its start to its end).
     bool SearchRunning() const { return searchRunning; }
     void SetSearchRunning(bool running) { searchRunning = running; }
     // How long a request of requestBytes waits for its reply: the port's polls and
     // frame gap, the settle delay (Timer1's interval) and the time on the wire.
     int ReplyWaitMs(qsizetype requestBytes) const;
-    // The reply last taken from the port object.
+    // The reply last taken from the port object, an echo before it taken off.
     const QByteArray& ReplyBytes() const { return replyBytes; }
+    // Whether the line's adapter hands every request back before the reply, as
+    // the frames taken since the port was opened have shown (none: not known yet).
+    std::optional<bool> LineEchoes() const { return lineEchoes; }
     // Whether sent and accepted frames are echoed as MonitorLine texts.
     bool AllowMonitor() const { return allowMonitor; }
     void SetAllowMonitor(bool allow) { allowMonitor = allow; }
@@ -123,20 +138,48 @@ signals:
     void LateReplyDropped(const QByteArray& bytes);
     // The open port's device has gone away (oComm's LineLost).
     void LineLost();
+    // What is known of the line's echo has changed (learnt, or forgotten as the port opened again).
+    void LineEchoesChanged(std::optional<bool> echoes);
 
 private:
+    // Where the request on the line is. A reply is awaited (ReplyAwaited) while
+    // the wait runs, in every state but Idle; the state stays while the wait's
+    // end is announced, so that a button pressed meanwhile is still held.
+    enum class RequestState {
+        Idle,
+        AwaitingButton, // a button's request (any but a tool's) awaits its reply
+        AwaitingTool,   // a tool's request awaits its reply: buttons are held
+        GivingUpTool,   // the tool's reply is given up at the port object's next poll
+        ListeningOut,   // given up: a reply still coming is listened out and dropped
+    };
+    // A button pressed while a tool's reply is awaited: its code (none: PendingCmd
+    // keeps the tool's) and its request, the newest press replacing an older one.
+    struct HeldRequest
+    {
+        std::optional<int32_t> code;
+        std::optional<QString> text;
+    };
+
     QString sentLabel = SentLabel, receivedLabel = ReceivedLabel;
     void OnTimer1Tick();
     // Frames and writes the text; false when nothing went out.
     bool Transmit(const QString& text);
     // The awaited reply is in or will not come: a held button's request goes out.
     void EndWait();
+    // A tool's reply that was being given up ends otherwise: no longer given up.
+    void StopGivingUp();
     void OnReplyWaitOver();
     // After each poll of the port object: a give-up decided, a listen-out ended.
     void OnPolled();
     void OnBytesRead(const QByteArray& bytes);
     // Bytes beyond an echo of the request have come since it went out.
     bool ReplyBegun() const;
+    // The port was opened again since the echo was learnt: what it showed is forgotten.
+    void FollowPortOpening();
+    // Bytes have been taken from the port object: returns the request whose echo
+    // may lead them (none when none or several went out since bytes were last taken).
+    std::optional<QByteArray> TakeGathering();
+    void NoteLineEchoes(std::optional<bool> shown);
 
     const Seams seams;
     // Declared before the port object, which polls on timerPCComm until it is gone.
@@ -145,18 +188,25 @@ private:
     std::unique_ptr<ITimer> pollTimer;
     std::unique_ptr<cComm> port;
     std::unique_ptr<ITimer> replyWait;
+    // A code, not a state: -1 leaves what comes to the auto-search, from its start
+    // until a button or a tool sets another code (whatever request awaits meanwhile).
     int32_t pendingCmd = 0;
-    bool toolAwaiting = false;
+    RequestState state = RequestState::Idle;
+    std::optional<HeldRequest> held;
+    // The owner's word that a search holds the line, for the tools: apart from the
+    // state, as the owner says it around the search whatever request awaits.
     bool searchRunning = false;
-    enum class GiveUp { No, AtNextPoll, ListeningOut };
-    GiveUp giveUp = GiveUp::No;
     int listenOutMs = 0;
     uint32_t listenOutFrom = 0;
     QByteArray sentFrame;     // the last frame that went out
     QByteArray readSinceSend; // the bytes read since, as far as they tell an echo from a reply
     QMetaObject::Connection polled;
-    std::optional<int32_t> heldCode; // a button's code, pressed while a tool's reply was awaited
-    std::optional<QString> heldText; // and its request
+    // The frames that went out since bytes were last taken from the port object:
+    // the echo of the one frame leads the next bytes taken; after several, none is told.
+    int framesSinceTake = 0;
+    std::optional<QByteArray> echoAwaited;
+    std::optional<bool> lineEchoes;
+    PortOpening echoesLearntOn;
     QByteArray replyBytes;
     bool allowMonitor = false;
 };

@@ -26,3 +26,17 @@ EchoedFrame SplitEcho(const QByteArray& request, const QByteArray& frame, std::o
         return {frame, false};
     return {std::nullopt, true};
 }
+
+std::optional<bool> EchoShown(const QByteArray& request, const EchoedFrame& split, bool replyPassed)
+{
+    if (!split.reply)
+        return true;
+    if (!replyPassed)
+        return std::nullopt;
+    if (split.echoed)
+        return true;
+    const bool read = request.size() > 1 && static_cast<uint8_t>(request[1]) == ModbusFunction::ReadHolding;
+    if (read && CheckReply(request, *split.reply).ok())
+        return false;
+    return std::nullopt;
+}

@@ -1,8 +1,9 @@
 #pragma once
 // A two-wire adapter without echo suppression hands back every byte of a request,
 // as it goes out, before the module's reply: what comes back then begins with an
-// exact copy of the request. These functions take that copy off, so that a tool
-// looks at the reply alone and a reply's start is told from the echo's bytes.
+// exact copy of the request. These functions take that copy off, so that the
+// request cycle looks at the reply alone and a reply's start is told from the
+// echo's bytes, and say what a frame shows of the line's echo.
 //
 // A read's reply never equals its request (their lengths differ), so a copy of a
 // read alone is its echo, and the module was silent. A single write's reply is a
@@ -36,3 +37,9 @@ struct EchoedFrame
 // (none: not known), which decides a single write's one copy alone (unknown: the
 // reply, as on a line without echo).
 EchoedFrame SplitEcho(const QByteArray& request, const QByteArray& frame, std::optional<bool> lineEchoes);
+
+// What one frame taken for request, split by SplitEcho, shows of the line: that
+// it echoes (its echo alone, or its echo before a reply that passed the length
+// and CRC test), that it does not (a clean reply to a read with no echo before
+// it), or nothing (a write's one copy, a reply that failed the test).
+std::optional<bool> EchoShown(const QByteArray& request, const EchoedFrame& split, bool replyPassed);

@@ -1,10 +1,15 @@
 // A tool's turn on a line whose adapter echoes the request before the reply: the
-// frame the line takes is split into echo and reply, a copy of the request alone
-// is no reply (a single write's one copy only where the line is known to echo),
-// and a turn made while another sender's reply is awaited hears when it ends.
+// main window's cycle takes the echo off what it read and hands the reply over,
+// a copy of the request alone is no reply (a single write's one copy only where
+// the line is known to echo), and a turn made while another sender's reply is
+// awaited hears when it ends.
 
+#include "CycleRequestLine.h"
 #include "FakeRequestLine.h"
 #include "ManualClock.h"
+#include "MemorySerialBackend.h"
+#include "RecordingPrompt.h"
+#include "RequestCycle.h"
 #include "RequestEcho.h"
 #include "RequestTurn.h"
 #include "RtuFrame.h"
@@ -22,16 +27,44 @@ const QByteArray kReadReply = WithCRC(Hex("070302 04D2"));    // 1234
 const QByteArray kWrite = WithCRC(Hex("070601F4 0028"));      // a single write
 const QByteArray kOtherWrite = WithCRC(Hex("070601F4 0029")); // another value
 
+// The serial layer in memory for as long as the fixture lives.
+struct BackendInUse
+{
+    std::shared_ptr<MemorySerialBackend> backend = std::make_shared<MemorySerialBackend>();
+    BackendInUse() { PComm::UseBackend(backend); }
+    ~BackendInUse() { PComm::UseBackend(nullptr); }
+};
+
+// A turn through the main window's cycle on a port in memory, on a fake clock.
 struct Fixture
 {
     ManualClock clock{1000};
-    FakeRequestLine line{clock.NewTimer()};
-    std::unique_ptr<RequestTurn> turn = std::make_unique<RequestTurn>(line, clock.MakeSeams(nullptr));
+    RecordingPrompt prompt;
+    BackendInUse serial;
+    MemorySerialBackend::Port& port = serial.backend->AddPort(1);
+    RequestCycle cycle{clock.MakeSeams(&prompt)};
+    CycleRequestLine line{cycle};
+    std::unique_ptr<RequestTurn> turn;
     QList<TurnResult> results;
 
     Fixture()
     {
+        cycle.CreatePortObject();
+        [&] { QCOMPARE(cycle.oComm()->OpenComm(1, 9600, 0, 0), 0); }();
+        turn = std::make_unique<RequestTurn>(line, clock.MakeSeams(nullptr));
         QObject::connect(turn.get(), &RequestTurn::Finished, turn.get(), [this](const TurnResult& r) { results << r; });
+    }
+    // What the line has shown of its echo before: a button's read answered with
+    // its echo before the reply (1) or the reply alone (0); -1 nothing.
+    void Teach(int echoes)
+    {
+        if (echoes < 0)
+            return;
+        cycle.SetPendingCmd(2);
+        cycle.SendCommand(GetHEXString(kRead.left(kRead.size() - 2)));
+        port.Feed(echoes == 1 ? kRead + kReadReply : kReadReply);
+        [&] { QVERIFY(clock.AdvanceUntil([&] { return !cycle.ReplyAwaited(); }, 5000)); }();
+        clock.Advance(1);
     }
     void Take(const QByteArray& frame, std::optional<EarlyEnd> early = std::nullopt)
     {
@@ -40,16 +73,13 @@ struct Fixture
         plan.request = GetHEXString(frame.left(frame.size() - 2));
         turn->Take(plan, early);
     }
-    // The line hands over what it read as one frame: accepted when its CRC passes, else dropped.
-    void Back(const QByteArray& frame)
+    // What comes back for the request, as the adapter hands it over; the clock
+    // runs until the turn has ended.
+    void Back(const QByteArray& bytes)
     {
-        if (frame.size() >= 2 && CheckCRC(frame, static_cast<int16_t>(frame.size())))
-            line.ReplyFrame(frame);
-        else {
-            line.awaiting = false;
-            emit line.FrameDropped(frame);
-        }
-        clock.Advance(1);
+        const qsizetype before = results.size();
+        port.Feed(bytes);
+        clock.AdvanceUntil([&] { return results.size() > before; }, 5000);
     }
 };
 
@@ -147,8 +177,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, knownAfter);
         Fixture f;
-        if (knownBefore >= 0)
-            f.line.NoteLineEchoes(knownBefore == 1);
+        f.Teach(knownBefore);
         f.Take(request);
         f.Back(back);
         QCOMPARE(f.results.size(), 1);
