@@ -2,6 +2,8 @@
 // What the fast scan tries on one line and in which order, and how long each try
 // may take: plain functions, so that the order and the time-outs are tested by tables.
 
+#include "ReplyDeadline.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -48,8 +50,9 @@ int BitsPerCharacter(ScanParity parity);
 int BitsPerCharacter(const LineSetting& setting);
 // 3.5 characters of silence end a frame; above 19200 bit/s a fixed 1.75 ms.
 double FrameGapMs(const LineSetting& setting);
-// From writing a request until its reply must have begun: the request on the
-// wire, the module's 3.5-character wait and the allowance for its own delay.
+// The line's reply deadlines (ReplyDeadline.h) at a setting. From writing a
+// request until its reply must have begun: the request on the wire, the module's
+// 3.5-character wait and the allowance for its own delay.
 int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowanceMs);
 // After bytes arrived: the missing ones on the wire, a frame gap and the allowance.
 int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs);
@@ -57,7 +60,7 @@ int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs
 // hand-over of received bytes (IScanLine::HandOverMs).
 int AllowanceMs(int moduleDelayMs, int handOverMs);
 // How late the computer may take up bytes that the adapter handed over.
-inline constexpr int kSchedulingMarginMs = 4;
+inline constexpr int kSchedulingMarginMs = ::kSchedulingMarginMs;
 
 // The rate a module's baud code (register 0x0003) stands for; 0 for none.
 int ModuleRateOfCode(int code);

@@ -1,7 +1,9 @@
 #pragma once
 // One module on the line the shared options name: opening the port with a
 // message that says why it failed, and reading or writing registers by the
-// register map, in as few transactions as the map allows.
+// register map, in as few transactions as the map allows. With a list of
+// stations (-a 1-247), one module after another: a silent station is given up
+// as soon as its reply should have begun, and not asked again (RtuPatience::Sweep).
 
 #include "LineOptions.h"
 #include "RegisterMap.h"
@@ -80,6 +82,7 @@ private:
     LineOptions options;
     RtuMaster master;
     int station;
+    RtuPatience patience;
     QString lastError;
 };
 
