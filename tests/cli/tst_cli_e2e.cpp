@@ -871,6 +871,14 @@ private slots:
             }
         }
         QVERIFY2(read.err.contains("station 5") && read.err.contains("1 of 3 modules failed"), qPrintable(read.err));
+        // A silent station of a list is asked once, with retries left; a module that answers, once too.
+        const qsizetype logged = FileBytes(log).split('\n').size() - 1;
+        QCOMPARE(RunCli(At({"-a", "3,5", "read", "id"})).exitCode, 1);
+        QStringList asked;
+        for (const QByteArray& line : FileBytes(log).split('\n').mid(logged))
+            if (!line.isEmpty())
+                asked << QString::fromLatin1(line.left(2));
+        QCOMPARE(asked, (QStringList{"03", "05"}));
         QCOMPARE(RunCli(At({"-a", "7,12", "--csv", "read", "temps"})).out,
                  QStringLiteral("station,temp1,temp2,error\n7,25,25,\n12,25,25,\n"));
 
