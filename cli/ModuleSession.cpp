@@ -100,6 +100,9 @@ QString ReplyFailureText(const RtuReply& reply)
                    : QStringLiteral("the echo of the request did not come: %1 came first, which is no echo "
                                     "(--echo is given; does this adapter echo?)")
                          .arg(GetHEXString(reply.frame).trimmed());
+    if (reply.copyTakenForEcho)
+        return QStringLiteral("only a copy of the request came back, taken for the adapter's echo (--echo is given; "
+                              "without an echo that copy is the module's reply: leave --echo out)");
     if (reply.outcome != RtuOutcome::Exception)
         return RtuOutcomeText(reply);
     // clang-format off

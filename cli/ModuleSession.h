@@ -32,7 +32,8 @@ QList<RegisterBlock> PlanBlocks(QList<uint16_t> addresses);
 
 // A failed transaction in the command line's words: the Modbus exception by its
 // standard name ("Modbus exception 2 (illegal data address)"), an echo that did
-// not come on a line said to echo, or the master's own description.
+// not come on a line said to echo, a write's copy taken for the echo on such a
+// line, or the master's own description.
 QString ReplyFailureText(const RtuReply& reply);
 
 // One frame of -v/--trace: "12:03:04.250 -> 01 03 00 00 00 01 84 0A" for a request,

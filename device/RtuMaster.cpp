@@ -305,6 +305,7 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
         const int listenOutMs = patience == RtuPatience::Sweep ? kSweepListenOutMs : line.timeoutMs;
         lateUntilUs = wire->NowUs() + int64_t(listenOutMs) * 1000;
         reply.echoMissing = got.isEmpty() && EchoOnlyAssumed();
+        reply.copyTakenForEcho = split.echoed && IsSingleWrite(request) && EchoOnlyAssumed();
         reply.outcome = RtuOutcome::NoReply;
         return reply;
     }

@@ -83,6 +83,9 @@ struct RtuReply
     // line.echo was set, no reply had told otherwise, and what came back (nothing,
     // or a frame that is no reply) did not begin with the request's echo
     bool echoMissing = false;
+    // line.echo was set, no reply had told otherwise, and a single write's one copy
+    // alone came back: taken for the echo, though on a line without one it is the reply
+    bool copyTakenForEcho = false;
 
     bool ok() const { return outcome == RtuOutcome::Ok; }
     // Register values of a read reply, high byte first.

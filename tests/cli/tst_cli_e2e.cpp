@@ -370,6 +370,10 @@ private slots:
             << QStringList{"--echo", "--retries", "0", "read", "station"} << QStringList{} << none << 0 << ""
             << "station: 1\n"
             << QStringList{"01 03 00 01 00 01"};
+        QTest::newRow("--echo, a write's copy alone")
+            << QStringList{"--echo", "-t", "50", "--retries", "0", "write-reg", "b2=0x1000"} << QStringList{} << none
+            << 1 << "taken for the adapter's echo"
+            << "" << QStringList{"01 06 02 59 10 00"};
         QTest::newRow("--echo, and nothing comes")
             << QStringList{"--echo", "-t", "20", "--retries", "0", "read", "station"} << QStringList{"--silent"} << none
             << 1 << "the echo of the request did not come"

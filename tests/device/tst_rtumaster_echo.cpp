@@ -102,6 +102,8 @@ private slots:
         const RtuReply reply = l.master.Transact(request);
         QCOMPARE(reply.outcome, outcome);
         QCOMPARE(l.master.LineEchoes(), learnt);
+        // The one case --echo decides, and gets wrong on a line without echo, is named.
+        QCOMPARE(reply.copyTakenForEcho, outcome == RtuOutcome::NoReply);
         if (outcome != RtuOutcome::Ok)
             return;
         QCOMPARE(reply.attempts, 1);
