@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "LineTiming.h"
 #include "ModuleLineCodes.h"
+#include "ReplyDeadline.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -31,9 +32,6 @@ LineShape ShapeOf(const LineSetting& setting)
     return LineShape{setting.rate, setting.parity != ScanParity::None,
                      setting.stopBits == 2 ? LineCode::StopBits::Two : LineCode::StopBits::One};
 }
-
-// Whole milliseconds, rounded up, of a span in microseconds.
-int CeilMs(int64_t us) { return static_cast<int>((us + 999) / 1000); }
 } // namespace
 
 int ModuleRateOfCode(int code) { return LineCode::BaudOfCode(code).value_or(0); }
@@ -104,20 +102,18 @@ int BitsPerCharacter(ScanParity parity) { return BitsPerCharacter(LineSetting{96
 
 int BitsPerCharacter(const LineSetting& setting) { return static_cast<int>(::BitsPerCharacter(ShapeOf(setting))); }
 
-int AllowanceMs(int moduleDelayMs, int handOverMs) { return moduleDelayMs + handOverMs; }
+int AllowanceMs(int moduleDelayMs, int handOverMs) { return ReplyAllowanceMs(moduleDelayMs, handOverMs); }
 
 double FrameGapMs(const LineSetting& setting) { return FrameSilenceUs(ShapeOf(setting)) / 1000.0; }
 
 int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowanceMs)
 {
-    const LineShape line = ShapeOf(setting);
-    return CeilMs(CharactersUs(requestBytes, line) + FrameSilenceUs(line)) + allowanceMs;
+    return ::FirstByteDeadlineMs(requestBytes, ShapeOf(setting), allowanceMs);
 }
 
 int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs)
 {
-    const LineShape line = ShapeOf(setting);
-    return CeilMs(CharactersUs(std::max(0, missingBytes), line) + FrameSilenceUs(line)) + allowanceMs;
+    return ::RestDeadlineMs(missingBytes, ShapeOf(setting), allowanceMs);
 }
 
 QString ParityName(ScanParity parity)

@@ -4,6 +4,7 @@
 
 #include "Line.h"
 #include "LowLatency.h"
+#include "ReplyDeadline.h"
 
 #include <QList>
 #include <QString>
@@ -55,8 +56,9 @@ int BitsPerCharacter(ScanParity parity);
 int BitsPerCharacter(const LineSetting& setting);
 // 3.5 characters of silence end a frame; above 19200 bit/s a fixed 1.75 ms.
 double FrameGapMs(const LineSetting& setting);
-// From writing a request until its reply must have begun: the request on the
-// wire, the module's 3.5-character wait and the allowance for its own delay.
+// The line's reply deadlines (ReplyDeadline.h) at a setting. From writing a
+// request until its reply must have begun: the request on the wire, the module's
+// 3.5-character wait and the allowance for its own delay.
 int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowanceMs);
 // After bytes arrived: the missing ones on the wire, a frame gap and the allowance.
 int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs);

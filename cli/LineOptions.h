@@ -22,11 +22,12 @@ struct LineOptions
     int station = 1;         // the address byte of each request: 1 to 247, or 0 for a module alone on the line
     QList<int> stations;     // -a as a list or range ("3,7,12", "1-10", "1-3,9"): the modules in the order
                              // given, station the first of them; empty when -a names one station
-    int timeoutMs = 1000;    // wait for a reply beyond its own time on the wire
-    int retries = 1;         // further tries after a missed or damaged reply
+    int timeoutMs = 1000;    // wait for a reply beyond its own time on the wire (with a list of
+                             // stations, once the reply has begun: a silent one is given up sooner)
+    int retries = 1;         // further tries after a missed or damaged reply (a list's silent station: none)
     bool hundredths = false; // read the 0.01 degree temperature registers
     OutputFormat format = OutputFormat::Plain;
-    bool echo = false;    // the adapter echoes what it sends: drop the echo before the reply
+    bool echo = false;    // the adapter is taken to echo what it sends until a reply tells
     int turnaroundMs = 0; // quiet time after a reply before the next request, for slow RS-485 converters
     bool alone = false;   // --alone: the module is the only one on the line, so station 0 may be written to
     bool trace = false;   // -v/--trace: every frame on the line to stderr

@@ -100,6 +100,9 @@ QString ReplyFailureText(const RtuReply& reply)
                    : QStringLiteral("the echo of the request did not come: %1 came first, which is no echo "
                                     "(--echo is given; does this adapter echo?)")
                          .arg(GetHEXString(reply.frame).trimmed());
+    if (reply.copyTakenForEcho)
+        return QStringLiteral("only a copy of the request came back, taken for the adapter's echo (--echo is given; "
+                              "without an echo that copy is the module's reply: leave --echo out)");
     if (reply.outcome != RtuOutcome::Exception)
         return RtuOutcomeText(reply);
     // clang-format off
@@ -128,7 +131,9 @@ QString TraceLine(const QTime& time, const RtuFrameEvent& event)
         .arg(stamp, bytes, QString::number(double(event.afterRequestUs) / 1000.0, 'f', 1));
 }
 
-ModuleSession::ModuleSession(const LineOptions& options) : options(options), station(options.station)
+ModuleSession::ModuleSession(const LineOptions& options)
+    : options(options), station(options.station),
+      patience(options.stations.size() > 1 ? RtuPatience::Sweep : RtuPatience::Full)
 {
     if (options.trace)
         master.SetFrameObserver([](const RtuFrameEvent& e) { PrintTrace(TraceLine(QTime::currentTime(), e)); });
@@ -182,14 +187,14 @@ std::optional<uint16_t> ModuleSession::ReadHardwareId(QString& error)
 
 RtuReply ModuleSession::ReadBlock(uint16_t first, uint16_t count)
 {
-    return master.Transact(ReadRequest(static_cast<uint8_t>(station), first, count));
+    return master.Transact(ReadRequest(static_cast<uint8_t>(station), first, count), patience);
 }
 
 std::optional<QMap<uint16_t, uint16_t>> ModuleSession::Read(const QList<uint16_t>& addresses, RtuReply& failure)
 {
     QMap<uint16_t, uint16_t> values;
     for (const RegisterBlock& b : PlanBlocks(addresses)) {
-        const RtuReply reply = master.Transact(ReadRequest(static_cast<uint8_t>(station), b.first, b.count));
+        const RtuReply reply = master.Transact(ReadRequest(static_cast<uint8_t>(station), b.first, b.count), patience);
         if (!reply.ok()) {
             failure = reply;
             return std::nullopt;
@@ -203,7 +208,7 @@ std::optional<QMap<uint16_t, uint16_t>> ModuleSession::Read(const QList<uint16_t
 
 RtuReply ModuleSession::WriteRegister(uint16_t address, uint16_t value)
 {
-    return master.Transact(WriteSingleRequest(static_cast<uint8_t>(station), address, value));
+    return master.Transact(WriteSingleRequest(static_cast<uint8_t>(station), address, value), patience);
 }
 
 bool ModuleSession::MoveLine(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stop)

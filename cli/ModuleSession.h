@@ -1,7 +1,9 @@
 #pragma once
 // One module on the line the shared options name: opening the port with a
 // message that says why it failed, and reading or writing registers by the
-// register map, in as few transactions as the map allows.
+// register map, in as few transactions as the map allows. With a list of
+// stations (-a 1-247), one module after another: a silent station is given up
+// as soon as its reply should have begun, and not asked again (RtuPatience::Sweep).
 
 #include "LineOptions.h"
 #include "RegisterMap.h"
@@ -30,7 +32,8 @@ QList<RegisterBlock> PlanBlocks(QList<uint16_t> addresses);
 
 // A failed transaction in the command line's words: the Modbus exception by its
 // standard name ("Modbus exception 2 (illegal data address)"), an echo that did
-// not come on a line said to echo, or the master's own description.
+// not come on a line said to echo, a write's copy taken for the echo on such a
+// line, or the master's own description.
 QString ReplyFailureText(const RtuReply& reply);
 
 // One frame of -v/--trace: "12:03:04.250 -> 01 03 00 00 00 01 84 0A" for a request,
@@ -82,6 +85,7 @@ private:
     LineOptions options;
     RtuMaster master;
     int station;
+    RtuPatience patience;
     QString lastError;
 };
 

@@ -12,24 +12,11 @@ namespace {
 // a frame that has begun is taken as ended only after the Modbus silence and
 // this much more, so a reply split across two packets is not cut in two.
 constexpr int64_t kAdapterLatencyUs = 20000;
-// The longest reply of this protocol, for the time-out of a function the layer does not frame.
-constexpr qsizetype kLongestReply = 256;
-
 int CeilMs(int64_t us) { return static_cast<int>((us + 999) / 1000); }
 
-// The length of a whole reply that is no exception.
-qsizetype NormalReplyLength(const QByteArray& request)
+bool IsSingleWrite(const QByteArray& request)
 {
-    if (request.size() < 6)
-        return kLongestReply;
-    switch (static_cast<uint8_t>(request[1])) {
-    case ModbusFunction::ReadHolding:
-        return ReadReplyLength(
-            static_cast<uint16_t>(static_cast<uint8_t>(request[4]) << 8 | static_cast<uint8_t>(request[5])));
-    case ModbusFunction::WriteSingle:
-    case ModbusFunction::WriteMultiple: return kFixedFrameLength;
-    default: return kLongestReply;
-    }
+    return request.size() > 1 && static_cast<uint8_t>(request[1]) == ModbusFunction::WriteSingle;
 }
 
 } // namespace
@@ -94,6 +81,8 @@ SerialError RtuMaster::Attach(std::unique_ptr<RtuWire> given, const RtuLine& wan
     Close();
     wire = std::move(given);
     line = wanted;
+    if (line.echo)
+        echoes = true;
     const SerialError e = Change(line.baud, line.parity, line.stopBits);
     if (!e.ok())
         Close();
@@ -121,6 +110,9 @@ void RtuMaster::Close()
     lastByteUs.reset();
     lateUntilUs.reset();
     surplus.clear();
+    // Another adapter may be behind the port when it opens again.
+    echoes.reset();
+    echoTold = false;
 }
 
 bool RtuMaster::IsOpen() const { return wire != nullptr; }
@@ -133,14 +125,17 @@ void RtuMaster::Notice(const RtuFrameEvent& event)
         frameObserver(event);
 }
 
-RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc)
+RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc, RtuPatience patience)
 {
     const QByteArray request = WithCRC(requestWithoutCrc);
     RtuReply reply;
     for (int attempt = 0; attempt <= line.retries; ++attempt) {
-        reply = Once(request);
+        reply = Once(request, patience);
         reply.attempts = attempt + 1;
         if (reply.outcome != RtuOutcome::NoReply && reply.outcome != RtuOutcome::BadFrame)
+            break;
+        // A station of a sweep that stays silent is taken as absent; a damaged reply says someone is there.
+        if (reply.outcome == RtuOutcome::NoReply && patience == RtuPatience::Sweep)
             break;
     }
     return reply;
@@ -188,28 +183,56 @@ bool RtuMaster::PrepareLine(RtuReply& reply)
     return true;
 }
 
-QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, RtuReply& reply)
+QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, RtuReply& reply)
 {
     const LineShape shape = Shape();
-    const qsizetype normal = fixedLength > 0 ? fixedLength : NormalReplyLength(request);
-    const int64_t budgetUs = CharactersUs(request.size() + normal, shape) + int64_t(line.timeoutMs) * 1000;
+    const qsizetype normal = NormalReplyLength(request);
     // Once a frame has begun, a silence (3.5 characters and the adapter's latency) ends it.
     const int64_t endOfFrameUs = FrameSilenceUs(shape) + kAdapterLatencyUs;
-    const int64_t startUs = wire->NowUs();
-    // Bytes read past the echo belong to the reply.
-    QByteArray got = std::exchange(surplus, QByteArray());
-    firstByteUs = got.isEmpty() ? -1 : wire->NowUs();
+    // By then a reply has begun, if the module answers at all.
+    const int64_t beginByUs =
+        writeUs +
+        int64_t(FirstByteDeadlineMs(request.size(), shape, ReplyAllowanceMs(kModuleReplyDelayMs, wire->HandOverMs()))) *
+            1000;
+    const bool singleWrite = IsSingleWrite(request);
+    QByteArray got;
+    firstByteUs = replyFirstUs = -1;
     while (true) {
-        const std::optional<qsizetype> expected =
-            fixedLength > 0 ? std::optional<qsizetype>(fixedLength) : ExpectedReplyLength(request, got);
-        if (expected && got.size() >= *expected) {
-            surplus = got.mid(*expected);
-            return got.left(*expected);
+        const qsizetype beyond = BytesBeyondEcho(request, got);
+        const bool echoed = beyond < got.size();
+        const bool echoComing = MayBeEcho(request, got);
+        // One copy of the request and nothing after it: the echo awaiting its
+        // reply, or a single write's reply (on a line known not to echo, at once).
+        const bool copyAlone = echoed && beyond == 0;
+        if (copyAlone && singleWrite && echoes == false)
+            return got;
+        if (!echoComing && !copyAlone) {
+            const QByteArray replyPart = got.right(beyond);
+            const std::optional<qsizetype> expected = ExpectedReplyLength(request, replyPart);
+            if (expected && replyPart.size() >= *expected) {
+                const qsizetype end = got.size() - beyond + *expected;
+                surplus = got.mid(end);
+                return got.left(end);
+            }
         }
         const int64_t nowUs = wire->NowUs();
-        int64_t waitUs = startUs + budgetUs - nowUs;
-        if (!got.isEmpty() && lastByteUs)
-            waitUs = std::min(waitUs, *lastByteUs + endOfFrameUs - nowUs);
+        // The request, an echo when one comes, and the reply on the wire, and the time-out.
+        int64_t untilUs = sentUs +
+                          CharactersUs((echoed || echoComing ? request.size() : 0) + request.size() + normal, shape) +
+                          int64_t(line.timeoutMs) * 1000;
+        // Nothing yet, or an echo alone: a sweep gives the station up once its reply
+        // should have begun. (Bytes that may be an echo still coming, or the start of
+        // a reply, end at a silence instead.)
+        if ((got.isEmpty() || copyAlone) && patience == RtuPatience::Sweep)
+            untilUs = std::min(untilUs, beginByUs);
+        // A single write's copy on a line not known to echo: the module's own copy,
+        // its reply after the echo, would have begun by then.
+        if (copyAlone && singleWrite && !echoes)
+            untilUs = std::min(untilUs, beginByUs);
+        // A frame being received ends at a silence; a whole echo waits for its reply.
+        if (!got.isEmpty() && !copyAlone && lastByteUs)
+            untilUs = std::min(untilUs, *lastByteUs + endOfFrameUs);
+        const int64_t waitUs = untilUs - nowUs;
         if (waitUs <= 0)
             return got;
         const WireArrival a = wire->Wait(waitUs);
@@ -218,6 +241,8 @@ QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, 
             if (got.isEmpty())
                 firstByteUs = *lastByteUs;
             got += a.bytes;
+            if (replyFirstUs < 0 && ReplyBegun(request, got))
+                replyFirstUs = *lastByteUs;
         }
         if (a.hungUp) {
             reply.hungUp = true;
@@ -227,7 +252,27 @@ QByteArray RtuMaster::Receive(const QByteArray& request, qsizetype fixedLength, 
     }
 }
 
-RtuReply RtuMaster::Once(const QByteArray& request)
+void RtuMaster::LearnEcho(const QByteArray& request, const EchoedFrame& split)
+{
+    // A single write's copy taken for its reply says nothing: it may have been the echo.
+    if (!split.echoed && IsSingleWrite(request) && split.reply == request)
+        return;
+    echoes = split.echoed;
+    echoTold = true;
+}
+
+void RtuMaster::NoticeReceived(const QByteArray& request, const QByteArray& got, const EchoedFrame& split)
+{
+    const auto after = [this](int64_t us) { return us < 0 ? int64_t(-1) : us - sentUs; };
+    if (!split.echoed) {
+        Notice({false, got, after(firstByteUs), false});
+        return;
+    }
+    Notice({false, got.left(request.size()), after(firstByteUs), false});
+    Notice({false, got.mid(request.size()), after(replyFirstUs), false});
+}
+
+RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
 {
     RtuReply reply;
     if (!wire) {
@@ -238,6 +283,7 @@ RtuReply RtuMaster::Once(const QByteArray& request)
     if (!PrepareLine(reply))
         return reply;
     const int writeMs = CeilMs(CharactersUs(request.size(), Shape())) + 500;
+    writeUs = wire->NowUs();
     if (!wire->Send(request, writeMs, reply.detail)) {
         reply.outcome = RtuOutcome::LineFailure;
         // A write refused because the device has just hung up is the device gone too.
@@ -246,39 +292,24 @@ RtuReply RtuMaster::Once(const QByteArray& request)
     }
     sentUs = wire->NowUs();
     Notice({true, request, -1, false});
-    const auto received = [this](const QByteArray& frame) {
-        Notice({false, frame, firstByteUs < 0 ? -1 : firstByteUs - sentUs, false});
-    };
-    const auto lineGone = [&] {
+    const QByteArray got = Receive(request, patience, reply);
+    const EchoedFrame split = SplitEcho(request, got, echoes);
+    NoticeReceived(request, got, split);
+    if (reply.hungUp) {
         reply.outcome = RtuOutcome::LineFailure;
         return reply;
-    };
-    const auto nothingCame = [&] {
-        // A reply may still be on its way: the next request waits it out.
-        lateUntilUs = wire->NowUs() + int64_t(line.timeoutMs) * 1000;
+    }
+    if (!split.reply || split.reply->isEmpty()) {
+        // Nothing came, or the echo alone: a reply may still be on its way, and the
+        // next request waits it out (a sweep's station, a short while).
+        const int listenOutMs = patience == RtuPatience::Sweep ? kSweepListenOutMs : line.timeoutMs;
+        lateUntilUs = wire->NowUs() + int64_t(listenOutMs) * 1000;
+        reply.echoMissing = got.isEmpty() && EchoOnlyAssumed();
+        reply.copyTakenForEcho = split.echoed && IsSingleWrite(request) && EchoOnlyAssumed();
         reply.outcome = RtuOutcome::NoReply;
         return reply;
-    };
-    if (line.echo) {
-        const QByteArray echo = Receive(request, request.size(), reply);
-        received(echo);
-        if (reply.hungUp)
-            return lineGone();
-        if (echo != request) {
-            reply.echoMissing = true;
-            if (echo.isEmpty())
-                return nothingCame();
-            reply.outcome = RtuOutcome::BadFrame;
-            reply.frame = echo;
-            return reply;
-        }
     }
-    reply.frame = Receive(request, 0, reply);
-    received(reply.frame);
-    if (reply.hungUp)
-        return lineGone();
-    if (reply.frame.isEmpty())
-        return nothingCame();
+    reply.frame = *split.reply;
     const ReplyCheck check = CheckReply(request, reply.frame);
     reply.verdict = check.verdict;
     switch (check.verdict) {
@@ -292,11 +323,13 @@ RtuReply RtuMaster::Once(const QByteArray& request)
         // the module holds another value than was sent: an answer (the caller tells it
         // as a read-back difference, verdict WrongEcho), not a damaged reply to send again.
         reply.outcome =
-            static_cast<uint8_t>(request[1]) == ModbusFunction::WriteSingle && reply.frame.left(4) == request.left(4)
-                ? RtuOutcome::Ok
-                : RtuOutcome::BadFrame;
+            IsSingleWrite(request) && reply.frame.left(4) == request.left(4) ? RtuOutcome::Ok : RtuOutcome::BadFrame;
         break;
     default: reply.outcome = RtuOutcome::BadFrame; break;
     }
+    if (reply.outcome == RtuOutcome::BadFrame)
+        reply.echoMissing = !split.echoed && EchoOnlyAssumed();
+    else
+        LearnEcho(request, split);
     return reply;
 }

@@ -6,6 +6,12 @@
 // up after a time-out counted from the end of the request plus the reply's own
 // time on the wire.
 //
+// One station of several (a sweep of a station list) is given up sooner: when
+// nothing of its reply has come by the time the reply must have begun (the
+// request on the wire, the module's 3.5-character wait and its own delay, the
+// adapter's hand-over, as the fast scan times its tries), without a retry; the
+// line then listens out a short while for a late reply before the next request.
+//
 // Replies belong to their request: before each request the master drops what
 // is waiting and keeps the line silent for 3.5 characters after the last byte
 // it received; after a time-out it listens out a further time-out, dropping a
@@ -14,6 +20,13 @@
 // echo of a write). A line that hangs up ends the wait at once, as the line
 // gone, never as no reply.
 //
+// A two-wire adapter without echo suppression hands every request back before
+// the reply. The master learns from the replies whether this line does, and
+// keeps that until the port is opened again: a read reply after an exact copy of
+// its request says it echoes, one without says it does not. Until a reply has
+// told, RtuLine::echo is the assumption, which decides only a single write's one
+// copy alone (the echo on a line taken to echo, else the reply).
+//
 // It answers station 0 like any other: this module replies there, so the master
 // waits for the reply instead of taking 0 as a broadcast.
 //
@@ -21,6 +34,8 @@
 // programs without an event loop of their own (the command line, a search thread).
 
 #include "LineTiming.h"
+#include "ReplyDeadline.h"
+#include "RequestEcho.h"
 #include "RtuFrame.h"
 #include "RtuWire.h"
 #include "SerialError.h"
@@ -44,7 +59,7 @@ struct RtuLine
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
     int timeoutMs = 1000; // beyond the reply's own time on the wire
     int retries = 0;      // further tries after no reply or a damaged one
-    bool echo = false;    // the adapter returns what it sends: read it back before the reply
+    bool echo = false;    // the adapter is taken to return what it sends, until a reply tells otherwise
     int turnaroundMs = 0; // at least this long after the last byte received before the next request
 };
 
@@ -63,9 +78,14 @@ struct RtuReply
     int exceptionCode = 0;                         // for Exception
     ReplyVerdict verdict = ReplyVerdict::CutShort; // the frame check's word on the last frame received
     int attempts = 0;
-    QString detail;           // for LineFailure: the system's words
-    bool hungUp = false;      // for LineFailure: the device went away (unplugged, closed at the other end)
-    bool echoMissing = false; // line.echo was set and what came back first was not the request's echo
+    QString detail;      // for LineFailure: the system's words
+    bool hungUp = false; // for LineFailure: the device went away (unplugged, closed at the other end)
+    // line.echo was set, no reply had told otherwise, and what came back (nothing,
+    // or a frame that is no reply) did not begin with the request's echo
+    bool echoMissing = false;
+    // line.echo was set, no reply had told otherwise, and a single write's one copy
+    // alone came back: taken for the echo, though on a line without one it is the reply
+    bool copyTakenForEcho = false;
 
     bool ok() const { return outcome == RtuOutcome::Ok; }
     // Register values of a read reply, high byte first.
@@ -76,6 +96,12 @@ struct RtuReply
 int64_t InterFrameSilenceUs(int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
 // How long n characters take on the line, in microseconds.
 int64_t CharactersUs(qsizetype n, int baud, QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+
+// How long a transaction waits for a reply that does not come.
+enum class RtuPatience {
+    Full,  // the time-out, then the line's retries: the one module a command talks to
+    Sweep, // one station of several: given up when its reply should have begun, not retried
+};
 
 // A short English description of a failed transaction, e.g. "no reply within 1025 ms".
 QString RtuOutcomeText(const RtuReply& reply);
@@ -114,15 +140,30 @@ public:
     // Called with every frame sent and received, in order (none: no trace).
     void SetFrameObserver(std::function<void(const RtuFrameEvent&)> observer) { frameObserver = std::move(observer); }
 
-    // Sends a request (CRC added here) and waits for its reply, with retries.
-    RtuReply Transact(const QByteArray& requestWithoutCrc);
+    // Sends a request (CRC added here) and waits for its reply, with retries
+    // (a sweep's silent station is not asked again; a damaged reply is).
+    RtuReply Transact(const QByteArray& requestWithoutCrc, RtuPatience patience = RtuPatience::Full);
+
+    // Whether the line hands requests back: as a reply since the port opened told;
+    // before that true when RtuLine::echo says so, else none (not known).
+    std::optional<bool> LineEchoes() const { return echoes; }
+    // After a sweep's station was given up, how long the line listens out for its
+    // late reply before the next request: a reply the module began up to twice its
+    // allowed delay late is heard to its end and dropped.
+    static constexpr int kSweepListenOutMs = kModuleReplyDelayMs;
 
 private:
-    RtuReply Once(const QByteArray& request);
+    RtuReply Once(const QByteArray& request, RtuPatience patience);
     // Drops what is waiting and keeps the line's silence; false when the line hung up.
     bool PrepareLine(RtuReply& reply);
-    // Reads one frame: of fixedLength bytes, or as long as the reply to request says.
-    QByteArray Receive(const QByteArray& request, qsizetype fixedLength, RtuReply& reply);
+    // Reads what comes back for request: an echo of it if the adapter gives one,
+    // and the reply after it, ended at the reply's length or at a silence.
+    QByteArray Receive(const QByteArray& request, RtuPatience patience, RtuReply& reply);
+    // What an answer taught of the echo (split: what came back, the echo taken off).
+    void LearnEcho(const QByteArray& request, const EchoedFrame& split);
+    // The echo assumed from RtuLine::echo, no reply having told otherwise.
+    bool EchoOnlyAssumed() const { return line.echo && !echoTold; }
+    void NoticeReceived(const QByteArray& request, const QByteArray& got, const EchoedFrame& split);
     void Notice(const RtuFrameEvent& event);
     LineShape Shape() const;
 
@@ -131,7 +172,11 @@ private:
     std::function<void(const RtuFrameEvent&)> frameObserver;
     std::optional<int64_t> lastByteUs;  // when the last byte came, on the wire's clock
     std::optional<int64_t> lateUntilUs; // after a time-out: a late reply may come until then
-    QByteArray surplus;                 // read with the echo, the start of the reply
+    QByteArray surplus;                 // read past the reply: dropped before the next request
+    std::optional<bool> echoes;         // see LineEchoes
+    bool echoTold = false;              // a reply since the opening told whether the line echoes
+    int64_t writeUs = 0;                // when the request began to be written
     int64_t sentUs = 0;                 // when the request had been handed to the line
-    int64_t firstByteUs = -1;           // when the first byte of the frame being received came
+    int64_t firstByteUs = -1;           // when the first byte came back
+    int64_t replyFirstUs = -1;          // when the first byte beyond an echo came
 };

@@ -1,9 +1,12 @@
 #pragma once
 // What RtuMaster needs of a serial line: send a frame, wait a bounded time for
-// bytes, drop what is waiting, and a clock to keep the line's silences by. The
+// bytes, drop what is waiting, a clock to keep the line's silences by, and how
+// late the line hands received bytes over. The
 // serial port is one such line (SerialRtuWire); tests and the fuzz target play
 // the module through a scripted one on a clock of their own.
 
+#include "LowLatency.h"
+#include "ReplyDeadline.h"
 #include "SerialError.h"
 
 #include <QByteArray>
@@ -34,4 +37,8 @@ public:
     // A monotonic clock in microseconds, and a pause on it.
     virtual int64_t NowUs() = 0;
     virtual void Pause(int64_t us) = 0;
+    // The longest from a byte's arrival at the line's far end until a wait returns
+    // it, in ms: the adapter's hand-over (the worst where the line does not tell)
+    // and the margin for the computer's scheduling.
+    virtual int HandOverMs() const { return LowLatency::kWorstHandOverMs + kSchedulingMarginMs; }
 };

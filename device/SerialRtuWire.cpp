@@ -17,8 +17,10 @@ SerialRtuWire::SerialRtuWire() { clock.start(); }
 
 SerialRtuWire::~SerialRtuWire()
 {
-    if (port)
+    if (port) {
+        LowLatency::Restore(static_cast<int>(port->handle()), grant);
         port->close();
+    }
 }
 
 SerialError SerialRtuWire::Open(const QString& name)
@@ -36,6 +38,7 @@ SerialError SerialRtuWire::Open(const QString& name)
         port.reset();
         return DiagnoseOpenErrno(name, busy);
     }
+    grant = LowLatency::Ask(static_cast<int>(port->handle()), name);
     return {};
 }
 

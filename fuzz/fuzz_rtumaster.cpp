@@ -1,8 +1,9 @@
 // RtuMaster's reply path on a scripted line the input drives: for each request
 // the input gives chunks of bytes at delays (any split, noise, the right reply,
-// late replies for the next request), a hang-up, or silence. Whatever comes, a
-// transaction ends on the line's own clock without spinning, an Ok reply is the
-// request's own, and a hung-up line is reported as gone.
+// late replies for the next request), a hang-up, or silence, each request with the
+// whole time-out or as one station of a sweep. Whatever comes, a transaction ends
+// on the line's own clock without spinning, an Ok reply is the request's own (the
+// echo learnt or not), and a hung-up line is reported as gone.
 #include "Module1.h"
 #include "RtuMaster.h"
 #include "ScriptedRtuWire.h"
@@ -55,7 +56,8 @@ private:
 // One request's script: chunks until an end mark (op 5) or the input's end.
 struct Step
 {
-    int kind; // the request: 0 read one, 1 read two, 2 write one, 3 write two
+    int kind;           // the request: 0 read one, 1 read two, 2 write one, 3 write two
+    bool sweep = false; // as one station of several
     std::vector<std::pair<int, std::pair<int64_t, QByteArray>>> parts; // op, delay, bytes
 };
 
@@ -76,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<Step> steps;
     while (!in.AtEnd() && steps.size() < 8) {
-        Step step{in.Next() % 4, {}};
+        const uint8_t head = in.Next();
+        Step step{head % 4, (head & 0x04) != 0, {}};
         while (!in.AtEnd()) {
             const int op = in.Next() % 8;
             if (op == 5)
@@ -130,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         const int waitsBefore = wire->waits;
         const int64_t startUs = wire->NowUs();
-        const RtuReply reply = master.Transact(request);
+        const RtuPatience patience = steps[size_t(stepIndex)].sweep ? RtuPatience::Sweep : RtuPatience::Full;
+        const RtuReply reply = master.Transact(request, patience);
         // Every try ends within its time-out and the waits around it; a loop that spins makes thousands of waits.
         Require(wire->waits - waitsBefore < 400);
         Require(wire->NowUs() - startUs < int64_t(line.retries + 1) * 3 * (line.timeoutMs + 300) * 1000);

@@ -25,7 +25,6 @@ QByteArray Head(uint8_t station, uint8_t function, uint16_t word1, uint16_t word
 
 constexpr qsizetype kRequestHead = 6;   // station, function, address, count or value
 constexpr qsizetype kShortestFrame = 4; // station, function, CRC
-constexpr qsizetype kLongestFrame = 256;
 
 } // namespace
 
@@ -75,11 +74,23 @@ std::optional<qsizetype> ReplyLength(const QByteArray& start)
     }
 }
 
+qsizetype NormalReplyLength(const QByteArray& request)
+{
+    if (request.size() < kRequestHead)
+        return kLongestFrameLength;
+    switch (At(request, 1)) {
+    case ModbusFunction::ReadHolding: return ReadReplyLength(WordAt(request, 4));
+    case ModbusFunction::WriteSingle:
+    case ModbusFunction::WriteMultiple: return kFixedFrameLength;
+    default: return kLongestFrameLength;
+    }
+}
+
 std::optional<qsizetype> ExpectedReplyLength(const QByteArray& request, const QByteArray& start)
 {
     if (start.size() == 2 && request.size() >= kRequestHead && At(request, 1) == ModbusFunction::ReadHolding &&
         At(start, 1) == ModbusFunction::ReadHolding)
-        return ReadReplyLength(WordAt(request, 4));
+        return NormalReplyLength(request);
     return ReplyLength(start);
 }
 
@@ -105,7 +116,7 @@ ReplyCheck CheckReply(const QByteArray& request, const QByteArray& reply)
     if (reply.size() < kShortestFrame || (length && reply.size() < *length))
         return verdict(ReplyVerdict::CutShort);
     // A frame longer than its own length has no CRC where that length puts it.
-    if ((length && reply.size() > *length) || reply.size() > kLongestFrame ||
+    if ((length && reply.size() > *length) || reply.size() > kLongestFrameLength ||
         !CheckCRC(reply, static_cast<int16_t>(reply.size())))
         return verdict(ReplyVerdict::BadCrc);
     if (request.size() < kRequestHead)

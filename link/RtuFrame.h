@@ -24,6 +24,8 @@ inline constexpr qsizetype kExceptionReplyLength = 5;
 inline constexpr qsizetype kFixedFrameLength = 8;
 // A read reply: station, 03, byte count, the registers, CRC.
 constexpr qsizetype ReadReplyLength(uint16_t count) { return 5 + 2 * qsizetype(count); }
+// The longest frame of Modbus RTU, CRC included.
+inline constexpr qsizetype kLongestFrameLength = 256;
 
 QByteArray ReadRequest(uint8_t station, uint16_t first, uint16_t count);
 QByteArray WriteSingleRequest(uint8_t station, uint16_t address, uint16_t value);
@@ -31,6 +33,10 @@ QByteArray WriteMultipleRequest(uint8_t station, uint16_t first, const QList<uin
 // The module's refusal of a request.
 QByteArray ExceptionReply(uint8_t station, uint8_t function, uint8_t code);
 
+// The length of the whole reply to request (CRC included) when it is no
+// exception, from the request alone: a read's by the count asked for, a write's
+// fixed; the longest frame for a function this layer does not frame.
+qsizetype NormalReplyLength(const QByteArray& request);
 // The length of a whole reply (CRC included) from its first bytes alone: two for
 // an exception or a write, three for a read (its byte count). None while too few
 // are known, and for a function this layer does not frame.

@@ -15,7 +15,8 @@
 // the adapter's hand-over of the reply (a packet at 62 bytes or the latency
 // after its first waiting byte) and the silence before the next request. One
 // read in one process (RtuMaster and libmodbus), one read per process
-// (zrv7716-cli and mbpoll), `read all`, and `scan` of 16 ports, 15 of them silent.
+// (zrv7716-cli and mbpoll), `read all`, `scan` of 16 ports, 15 of them silent,
+// and a list of stations read (`-a 1-247`) beside `scan --stations 1-247`.
 // ZRV_BENCH_SHORT=1 runs a few iterations only.
 #include "BenchMode.h"
 #include "LineTiming.h"
@@ -293,11 +294,7 @@ double LoggedLimitMs(const QStringList& requests, int baud, int latencyMs)
         const QByteArray request = QByteArray::fromHex(line.toLatin1());
         if (request.size() < 6)
             continue;
-        const qsizetype reply =
-            static_cast<uint8_t>(request[1]) == ModbusFunction::ReadHolding
-                ? ReadReplyLength(static_cast<uint16_t>(uint8_t(request[4]) << 8 | uint8_t(request[5])))
-                : kFixedFrameLength;
-        sum += LineLimitMs(baud, latencyMs, request.size(), reply);
+        sum += LineLimitMs(baud, latencyMs, request.size(), NormalReplyLength(request));
     }
     return sum;
 }
@@ -386,6 +383,39 @@ void RealLineScan(int latencyMs)
                 latencyMs, ms[ms.size() / 2], runs, found, LineLimitMs(9600, latencyMs, 8, 7));
 }
 
+// A list of stations behind the adapter, one module at station 1: `-a 1-N read id`
+// beside `scan --stations 1-N` on the same line, the scan's first-byte deadline
+// being what a silent station of the list costs too (with a short listen-out).
+void RealLineStationList(int latencyMs)
+{
+    SimProcess sim;
+    if (!sim.start(SimProcess::usbAdapter(latencyMs))) {
+        std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
+        return;
+    }
+    const QString stations = QStringLiteral("1-%1").arg(BenchCount(247, 10));
+    QTemporaryDir config;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const auto wallMs = [&](const QStringList& args, bool& found) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        p.start(QStringLiteral(ZRV_CLI), QStringList{"-p", sim.linkPath()} + args);
+        p.waitForFinished(600000);
+        found = QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("14975"));
+        return t.nsecsElapsed() / 1e6;
+    };
+    bool listFound = false, scanFound = false;
+    const double list = wallMs({"-a", stations, "read", "id"}, listFound);
+    const double scan = wallMs({"scan", "--stations", stations}, scanFound);
+    std::printf("| paced, 9600 bit/s 8N1, adapter latency %d ms: zrv7716-cli -a %s read id (one module, at "
+                "station 1) | %.0f ms%s, %.2fx scan --stations %s (%.0f ms%s) |\n",
+                latencyMs, qPrintable(stations), list, listFound ? "" : ", module not read", list / scan,
+                qPrintable(stations), scan, scanFound ? "" : ", module not found");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -425,5 +455,7 @@ int main(int argc, char** argv)
             RealLine(baud, latency, dir);
     for (int latency : {16, 1})
         RealLineScan(latency);
+    for (int latency : {16, 1})
+        RealLineStationList(latency);
     return 0;
 }

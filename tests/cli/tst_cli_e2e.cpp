@@ -380,9 +380,19 @@ private slots:
                            "--interval", "100ms", "--max-missed", "2"}
             << QStringList{"--silent"} << none << 0 << "2 rows, 2 without a reading"
             << "" << QStringList{"01 03 00 28 00 02", "01 03 00 28 00 02"};
-        QTest::newRow("--echo without an echo") << QStringList{"--echo", "--retries", "0", "read", "station"}
-                                                << QStringList{} << none << 1 << "the echo of the request did not come"
-                                                << "" << QStringList{"01 03 00 01 00 01"};
+        // --echo is what the line is taken to do until a reply tells: one without the echo is taken.
+        QTest::newRow("--echo without an echo")
+            << QStringList{"--echo", "--retries", "0", "read", "station"} << QStringList{} << none << 0 << ""
+            << "station: 1\n"
+            << QStringList{"01 03 00 01 00 01"};
+        QTest::newRow("--echo, a write's copy alone")
+            << QStringList{"--echo", "-t", "50", "--retries", "0", "write-reg", "b2=0x1000"} << QStringList{} << none
+            << 1 << "taken for the adapter's echo"
+            << "" << QStringList{"01 06 02 59 10 00"};
+        QTest::newRow("--echo, and nothing comes")
+            << QStringList{"--echo", "-t", "20", "--retries", "0", "read", "station"} << QStringList{"--silent"} << none
+            << 1 << "the echo of the request did not come"
+            << "" << QStringList{"01 03 00 01 00 01"};
         QTest::newRow("a failed read names what it read") << QStringList{"read-reg", "0x0100", "2"} << QStringList{}
                                                           << none << 1 << "Reading 2 registers from 0x0100 at "
                                                           << "" << QStringList{"01 03 01 00 00 02"};
@@ -874,23 +884,26 @@ private slots:
     }
 
     // The commands on a line with real timing: bytes take their time on the wire and
-    // come through a USB adapter's 16 ms hand-over, once without and once with the
-    // two-wire adapter's echo.
+    // come through a USB adapter's 16 ms hand-over, once without and twice with the
+    // two-wire adapter's echo: told by --echo, and learnt from the replies.
     void throughARealLine_data()
     {
         QTest::addColumn<bool>("echo");
-        QTest::newRow("USB adapter") << false;
-        QTest::newRow("USB adapter with echo") << true;
+        QTest::addColumn<bool>("told");
+        QTest::newRow("USB adapter") << false << false;
+        QTest::newRow("USB adapter with echo") << true << true;
+        QTest::newRow("USB adapter with echo, not told") << true << false;
     }
     void throughARealLine()
     {
         QFETCH(bool, echo);
+        QFETCH(bool, told);
         sim.stop();
         QFile::remove(log);
         QVERIFY2(sim.start(SimProcess::usbAdapter(16, echo ? SimProcess::Echo::On : SimProcess::Echo::Off) +
                            QStringList{"--log", log, "--fixed-temp", "25.04"}),
                  qPrintable(sim.errorString()));
-        const QStringList line = echo ? QStringList{"--echo", "--retries", "0"} : QStringList{"--retries", "0"};
+        const QStringList line = told ? QStringList{"--echo", "--retries", "0"} : QStringList{"--retries", "0"};
         // Without a record, which would first read the values before and the ID.
         const Run w = RunCli(At(line + QStringList{"write", "offset1=1.5", "b2=4000", "--no-records"}));
         QVERIFY2(w.exitCode == 0, qPrintable(w.err));
@@ -969,6 +982,14 @@ private slots:
             }
         }
         QVERIFY2(read.err.contains("station 5") && read.err.contains("1 of 3 modules failed"), qPrintable(read.err));
+        // A silent station of a list is asked once, with retries left; a module that answers, once too.
+        const qsizetype logged = FileBytes(log).split('\n').size() - 1;
+        QCOMPARE(RunCli(At({"-a", "3,5", "read", "id"})).exitCode, 1);
+        QStringList asked;
+        for (const QByteArray& line : FileBytes(log).split('\n').mid(logged))
+            if (!line.isEmpty())
+                asked << QString::fromLatin1(line.left(2));
+        QCOMPARE(asked, (QStringList{"03", "05"}));
         QCOMPARE(RunCli(At({"-a", "7,12", "--csv", "read", "temps"})).out,
                  QStringLiteral("station,temp1,temp2,error\n7,25,25,\n12,25,25,\n"));
 

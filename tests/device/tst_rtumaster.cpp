@@ -121,6 +121,13 @@ private slots:
         QCOMPARE(ExpectedReplyLength(WriteSingleRequest(1, 3, 11), QByteArray::fromHex("0106")), 8);
         QCOMPARE(ExpectedReplyLength(WriteMultipleRequest(1, 0x1F4, {1, 2}), QByteArray::fromHex("0110")), 8);
         QCOMPARE(ExpectedReplyLength(read, QByteArray::fromHex("01")), std::nullopt);
+        // From the request alone, what the master waits for; the longest frame for what the layer does not frame.
+        QCOMPARE(NormalReplyLength(WithCRC(read)), 11);
+        QCOMPARE(NormalReplyLength(ReadRequest(1, 0, 125)), 255);
+        QCOMPARE(NormalReplyLength(WriteSingleRequest(1, 3, 11)), 8);
+        QCOMPARE(NormalReplyLength(WriteMultipleRequest(1, 0x1F4, {1, 2})), 8);
+        QCOMPARE(NormalReplyLength(QByteArray::fromHex("010400000001")), kLongestFrameLength);
+        QCOMPARE(NormalReplyLength(QByteArray::fromHex("0103")), kLongestFrameLength);
         QCOMPARE(InterFrameSilenceUs(9600, QSerialPort::EvenParity, QSerialPort::OneStop), 4011);
         QCOMPARE(InterFrameSilenceUs(115200, QSerialPort::NoParity, QSerialPort::OneStop), 1750);
     }

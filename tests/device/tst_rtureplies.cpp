@@ -262,11 +262,13 @@ private slots:
         QCOMPARE(b.events[1].afterRequestUs, 5 * kMs);
     }
 
+    // --echo is an assumption a reply may overturn (tst_rtumaster_echo); a line said
+    // to echo that brings back nothing, or a damaged frame without the echo, says so.
     void missingEchoIsNamed()
     {
         RtuLine line = Line();
         line.echo = true;
-        Bench b([](int, const QByteArray&) { return Chunks{{12 * kMs, Frame("01030200FB")}}; }, line);
+        Bench b([](int, const QByteArray&) { return Chunks{{12 * kMs, QByteArray::fromHex("01030200FB0000")}}; }, line);
         const RtuReply reply = b.master.Transact(ReadRequest(1, 0x28, 1));
         QCOMPARE(reply.outcome, RtuOutcome::BadFrame);
         QVERIFY(reply.echoMissing);

@@ -1,0 +1,20 @@
+#include "ReplyDeadline.h"
+
+#include <algorithm>
+
+namespace {
+// Whole milliseconds, rounded up, of a span in microseconds.
+int CeilMs(int64_t us) { return static_cast<int>((us + 999) / 1000); }
+} // namespace
+
+int ReplyAllowanceMs(int moduleDelayMs, int handOverMs) { return moduleDelayMs + handOverMs; }
+
+int FirstByteDeadlineMs(qsizetype requestBytes, const LineShape& line, int allowanceMs)
+{
+    return CeilMs(CharactersUs(requestBytes, line) + FrameSilenceUs(line)) + allowanceMs;
+}
+
+int RestDeadlineMs(qsizetype missingBytes, const LineShape& line, int allowanceMs)
+{
+    return CeilMs(CharactersUs(std::max<qsizetype>(0, missingBytes), line) + FrameSilenceUs(line)) + allowanceMs;
+}
