@@ -24,8 +24,8 @@ public:
     WireArrival Wait(int64_t waitUs) override;
     int64_t NowUs() override;
     void Pause(int64_t us) override;
-    // Silence ends no frame on a network line: its replies go by their length.
-    bool FramesBySilence() const { return line->Adapter().framesBySilence; }
+    bool FramesBySilence() const override { return line->Adapter().framesBySilence; }
+    int HandOverMs() const override { return line->Adapter().handOverMs; }
 
 private:
     // Runs the event loop until something arrives (when wanted) or untilUs.

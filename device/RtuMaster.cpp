@@ -1,6 +1,9 @@
 #include "RtuMaster.h"
 
 #include "Module1.h"
+#include "DeviceLine.h"
+#include "LineRtuWire.h"
+#include "LineUrl.h"
 #include "SerialRtuWire.h"
 
 #include <algorithm>
@@ -67,6 +70,16 @@ RtuMaster::~RtuMaster() = default;
 SerialError RtuMaster::Open(const RtuLine& wanted)
 {
     Close();
+    // A device server or gateway: its network line, as the one line interface gives it.
+    if (LooksLikeLineUrl(wanted.device)) {
+        auto network = std::make_unique<LineRtuWire>(NewLineFor(wanted.device));
+        const SerialError e = network->Open(wanted.device);
+        if (!e.ok()) {
+            line = wanted;
+            return e;
+        }
+        return Attach(std::move(network), wanted);
+    }
     auto serial = std::make_unique<SerialRtuWire>();
     const SerialError e = serial->Open(wanted.device);
     if (!e.ok()) {
@@ -230,7 +243,8 @@ QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, R
         if (copyAlone && singleWrite && !echoes)
             untilUs = std::min(untilUs, beginByUs);
         // A frame being received ends at a silence; a whole echo waits for its reply.
-        if (!got.isEmpty() && !copyAlone && lastByteUs)
+        // Through a network, silence tells nothing: there the frame goes by its length.
+        if (!got.isEmpty() && !copyAlone && lastByteUs && wire->FramesBySilence())
             untilUs = std::min(untilUs, *lastByteUs + endOfFrameUs);
         const int64_t waitUs = untilUs - nowUs;
         if (waitUs <= 0)

@@ -41,4 +41,7 @@ public:
     // it, in ms: the adapter's hand-over (the worst where the line does not tell)
     // and the margin for the computer's scheduling.
     virtual int HandOverMs() const { return LowLatency::kWorstHandOverMs + kSchedulingMarginMs; }
+    // A silence on the line ends a frame. Through a network it does not: TCP
+    // splits and joins bytes as it likes, so frames go by their length there.
+    virtual bool FramesBySilence() const { return true; }
 };
