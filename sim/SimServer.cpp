@@ -60,7 +60,8 @@ void Earliest(std::optional<int64_t>& deadline, std::optional<int64_t> candidate
 } // namespace
 
 SimServer::SimServer(const SimOptions& options)
-    : options(options), bus(ModulesOf(options)), framer(FrameGapMs(options.line)),
+    : options(options), bus(ModulesOf(options)),
+      framer(FrameGapMs(options.line), IsNetwork() ? RequestFramer::Source::Stream : RequestFramer::Source::Line),
       toTool(options.usbLatencyMs.value_or(0) * kNsPerMs), random(std::random_device{}())
 {
     sigprocmask(SIG_BLOCK, nullptr, &waitMask);
@@ -74,8 +75,10 @@ int SimServer::Run()
         return 1;
     startNs = MonotonicNs();
     Serve();
-    RemoveLink(linkPath, line.TerminalPath());
+    if (!IsNetwork())
+        RemoveLink(linkPath, line.TerminalPath());
     line.Close();
+    network.Close();
     if (log)
         std::fclose(log);
     return 0;
@@ -83,6 +86,8 @@ int SimServer::Run()
 
 bool SimServer::SetUp()
 {
+    if (IsNetwork())
+        return SetUpNetwork();
     std::string error;
     linkPath = options.linkPath;
     if ((linkPath.empty() && !PrepareDefaultLinkPath(linkPath, error)) || !line.Open(error) ||
@@ -107,6 +112,131 @@ bool SimServer::SetUp()
     return true;
 }
 
+bool SimServer::SetUpNetwork()
+{
+    std::string error;
+    if (!network.Listen(options.listen.host, options.listen.port, error)) {
+        std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
+        return false;
+    }
+    if (!options.logPath.empty() && !(log = std::fopen(options.logPath.c_str(), "a"))) {
+        std::fprintf(stderr, "zrv7716-sim: cannot open the log %s\n", options.logPath.c_str());
+        return false;
+    }
+    const bool modbusTcp = options.transport == SimTransport::ModbusTcp;
+    if (modbusTcp) {
+        const CharacterTiming timing = TimingOf(options.line);
+        GatewayTiming legTiming;
+        legTiming.paced = options.paced;
+        legTiming.characterNs = timing.characterNs;
+        legTiming.silenceNs = timing.silenceNs;
+        if (options.usbLatencyMs)
+            legTiming.handOverLatencyNs = *options.usbLatencyMs * kNsPerMs;
+        legTiming.replyWaitNs = options.gatewayWaitMs * kNsPerMs;
+        gateway = ModbusGateway(legTiming);
+    }
+    std::printf("%s://%s\n", modbusTcp ? "modbus-tcp" : "tcp", network.Address().c_str());
+    std::fflush(stdout);
+    std::string pacing;
+    if (options.paced)
+        pacing = options.usbLatencyMs ? ", paced, USB hand-over " + std::to_string(*options.usbLatencyMs) + " ms"
+                                      : ", paced";
+    if (options.echo)
+        pacing += ", echo";
+    if (modbusTcp)
+        pacing += ", gateway wait " + std::to_string(options.gatewayWaitMs) + " ms";
+    std::fprintf(stderr, "zrv7716-sim: %s on %s, line %u bit/s, %s%s\n", modbusTcp ? "Modbus TCP" : "raw TCP",
+                 network.Address().c_str(), options.line.baud, StationsText(bus).c_str(), pacing.c_str());
+    return true;
+}
+
+std::optional<ObservedLine> SimServer::ObserveTool() const
+{
+    if (!IsNetwork())
+        return line.Observe();
+    ObservedLine fixed;
+    fixed.baud = options.line.baud;
+    fixed.parityEnabled = options.line.parity != Parity::None;
+    fixed.parityOdd = options.line.parity == Parity::Odd;
+    fixed.twoStopBits = options.line.stopBits != StopBits::One;
+    return fixed;
+}
+
+std::optional<QByteArray> SimServer::ReadFromTool(bool& handled)
+{
+    handled = false;
+    if (!IsNetwork()) {
+        QByteArray bytes = line.ReadAvailable();
+        handled = !bytes.isEmpty();
+        return handled ? std::optional(bytes) : std::nullopt;
+    }
+    QByteArray bytes;
+    switch (network.Service(bytes)) {
+    case TcpLine::Event::Nothing: return std::nullopt;
+    case TcpLine::Event::Connected:
+    case TcpLine::Event::Dropped:
+        ForgetConnection();
+        handled = true;
+        return std::nullopt;
+    case TcpLine::Event::Received: handled = true; return bytes;
+    }
+    return std::nullopt;
+}
+
+void SimServer::WriteToTool(const QByteArray& bytes)
+{
+    if (IsNetwork())
+        network.Write(bytes);
+    else
+        line.Write(bytes);
+}
+
+void SimServer::ForgetConnection()
+{
+    // A request cut off by the client's going is dropped with its half.
+    framer.Flush();
+    silenceFramer = SilenceFramer();
+    wire = LinePacer();
+    toTool = AdapterHandOver(options.usbLatencyMs.value_or(0) * kNsPerMs);
+    dueReplies.clear();
+    frameLine.reset();
+    mbap.Clear();
+    gateway.Clear();
+}
+
+void SimServer::TakeAdus(const QByteArray& bytes, int64_t nowNs)
+{
+    mbap.Append(bytes);
+    while (const auto adu = mbap.Take())
+        gateway.Submit(*adu, nowNs);
+    if (mbap.IsBroken()) {
+        std::fprintf(stderr, "zrv7716-sim: a Modbus TCP header with a length no request has: connection closed\n");
+        network.DropClient();
+        ForgetConnection();
+    }
+}
+
+void SimServer::AnswerThroughGateway(int64_t nowNs)
+{
+    if (options.transport != SimTransport::ModbusTcp)
+        return;
+    const ObservedLine legLine = *ObserveTool();
+    const LegModules modules = [&](const QByteArray& frame, int64_t seenNs) -> std::optional<LegReply> {
+        LogFrame(frame);
+        const auto reply = Answer(frame, legLine, seenNs);
+        if (!reply)
+            return std::nullopt;
+        return LegReply{reply->bytes, reply->dueNs, TimingOf(reply->line).characterNs};
+    };
+    for (const QByteArray& response : gateway.Advance(nowNs, modules)) {
+        // After the last response before unplugging, the gateway answers no more.
+        if (options.unplugAfter > 0 && replies >= options.unplugAfter)
+            break;
+        network.Write(response);
+        ++replies;
+    }
+}
+
 std::optional<int64_t> SimServer::NextDeadlineNs() const
 {
     std::optional<int64_t> deadline;
@@ -119,6 +249,7 @@ std::optional<int64_t> SimServer::NextDeadlineNs() const
     Earliest(deadline, toTool.NextHandOverAt());
     if (!dueReplies.empty())
         Earliest(deadline, dueReplies.front().dueNs);
+    Earliest(deadline, gateway.NextEventAt());
     return deadline;
 }
 
@@ -134,17 +265,20 @@ void SimServer::Serve()
         // While the wire is still busy with earlier bytes, the tool's next bytes wait
         // in the terminal, as in an adapter's transmit buffer.
         const bool wireFree = !options.paced || wire.BusyUntil() <= MonotonicNs();
-        pollfd fd{line.MasterFd(), static_cast<short>(wireFree ? POLLIN : 0), 0};
+        pollfd fd{PollFd(), static_cast<short>(wireFree ? POLLIN : 0), 0};
         const int ready = ppoll(&fd, 1, deadline ? &timeout : nullptr, &waitMask);
         if (ready < 0 && errno != EINTR)
             return;
-        // A hang-up or EIO leaves nothing to read; pause rather than spin on it.
-        if (ready > 0 && !((fd.revents & POLLIN) && Receive(MonotonicNs())) && !WaitMs(kHangupPauseMs))
+        // A pty's hang-up or EIO leaves nothing to read; pause rather than spin on
+        // it. A socket's hang-up or error is read: that is how a client leaves.
+        const bool readable = (fd.revents & POLLIN) || (IsNetwork() && fd.revents != 0);
+        if (ready > 0 && !(readable && Receive(MonotonicNs())) && !WaitMs(kHangupPauseMs))
             return;
         const int64_t now = MonotonicNs();
         TakeFrames(now);
         SendDueReplies(now);
         HandOver(now);
+        AnswerThroughGateway(now);
         if (FinishedUnplugging()) {
             WaitMs(kUnplugGraceMs);
             return;
@@ -154,10 +288,16 @@ void SimServer::Serve()
 
 bool SimServer::Receive(int64_t nowNs)
 {
-    const QByteArray bytes = line.ReadAvailable();
-    if (bytes.isEmpty())
-        return false;
-    const auto seen = line.Observe();
+    bool handled = false;
+    const auto read = ReadFromTool(handled);
+    if (!read)
+        return handled;
+    const QByteArray& bytes = *read;
+    if (options.transport == SimTransport::ModbusTcp) {
+        TakeAdus(bytes, nowNs);
+        return true;
+    }
+    const auto seen = ObserveTool();
     if (!options.paced) {
         // Bytes sent at other settings belong to another frame.
         if (!framer.IsEmpty() && seen != frameLine)
@@ -220,14 +360,22 @@ void SimServer::ReadBathFile()
 void SimServer::Process(const QByteArray& frame, const std::optional<ObservedLine>& seen, int64_t nowNs)
 {
     LogFrame(frame);
-    if (options.silent || !seen)
+    if (!seen)
         return;
     // After the last reply before unplugging, the module takes no more requests.
     if (options.unplugAfter > 0 && replies + qsizetype(dueReplies.size()) >= options.unplugAfter)
         return;
+    if (auto reply = Answer(frame, *seen, nowNs))
+        dueReplies.push_back(std::move(*reply));
+}
+
+std::optional<SimServer::DueReply> SimServer::Answer(const QByteArray& frame, const ObservedLine& seen, int64_t nowNs)
+{
+    if (options.silent)
+        return std::nullopt;
     const double seconds = static_cast<double>(nowNs - startNs) / 1e9;
     ReadBathFile();
-    const BusAnswer answer = bus.Answer(frame, *seen, seconds, options.live);
+    const BusAnswer answer = bus.Answer(frame, seen, seconds, options.live);
     for (const LineChange& change : answer.lineChanges) {
         const std::string who = bus.Modules().size() > 1 ? "station " + std::to_string(change.station) + " " : "";
         std::fprintf(stderr, "zrv7716-sim: %snow at %u bit/s, parity code %u, stop code %u\n", who.c_str(),
@@ -236,9 +384,9 @@ void SimServer::Process(const QByteArray& frame, const std::optional<ObservedLin
     if (!answer.lineChanges.empty())
         framer.SetGapMs(FrameGapMs(bus.Modules().front().state.line));
     if (answer.reply.isEmpty())
-        return;
+        return std::nullopt;
     const QByteArray reply = options.garbage ? NoiseFrame(answer.reply.size(), random) : answer.reply;
-    dueReplies.push_back({nowNs + options.replyDelayMs * kNsPerMs, reply, answer.line});
+    return DueReply{nowNs + options.replyDelayMs * kNsPerMs, reply, answer.line};
 }
 
 void SimServer::SendDueReplies(int64_t nowNs)
@@ -264,7 +412,7 @@ void SimServer::SendDueReplies(int64_t nowNs)
 void SimServer::HandOver(int64_t nowNs)
 {
     for (const QByteArray& packet : toTool.Take(nowNs))
-        line.Write(packet);
+        WriteToTool(packet);
 }
 
 bool SimServer::FinishedUnplugging() const
