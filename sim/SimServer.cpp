@@ -86,20 +86,26 @@ int SimServer::Run()
 
 bool SimServer::SetUp()
 {
-    if (IsNetwork())
-        return SetUpNetwork();
     std::string error;
-    linkPath = options.linkPath;
-    if ((linkPath.empty() && !PrepareDefaultLinkPath(linkPath, error)) || !line.Open(error) ||
-        !InstallLink(line.TerminalPath(), linkPath, error)) {
-        std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
-        return false;
+    if (IsNetwork()) {
+        if (!SetUpNetwork(error)) {
+            std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
+            return false;
+        }
+    } else {
+        linkPath = options.linkPath;
+        if ((linkPath.empty() && !PrepareDefaultLinkPath(linkPath, error)) || !line.Open(error) ||
+            !InstallLink(line.TerminalPath(), linkPath, error)) {
+            std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
+            return false;
+        }
     }
     if (!options.logPath.empty() && !(log = std::fopen(options.logPath.c_str(), "a"))) {
         std::fprintf(stderr, "zrv7716-sim: cannot open the log %s\n", options.logPath.c_str());
         return false;
     }
-    std::printf("%s\n", linkPath.c_str());
+    // The first line says where the module is reached: tests and scripts read it.
+    std::printf("%s\n", IsNetwork() ? NetworkUrl().c_str() : linkPath.c_str());
     std::fflush(stdout);
     std::string pacing;
     if (options.paced)
@@ -107,134 +113,12 @@ bool SimServer::SetUp()
                                       : ", paced";
     if (options.echo)
         pacing += ", echo";
-    std::fprintf(stderr, "zrv7716-sim: %s -> %s, %u bit/s, %s%s\n", linkPath.c_str(), line.TerminalPath().c_str(),
-                 options.line.baud, StationsText(bus).c_str(), pacing.c_str());
-    return true;
-}
-
-bool SimServer::SetUpNetwork()
-{
-    std::string error;
-    if (!network.Listen(options.listen.host, options.listen.port, error)) {
-        std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
-        return false;
-    }
-    if (!options.logPath.empty() && !(log = std::fopen(options.logPath.c_str(), "a"))) {
-        std::fprintf(stderr, "zrv7716-sim: cannot open the log %s\n", options.logPath.c_str());
-        return false;
-    }
-    const bool modbusTcp = options.transport == SimTransport::ModbusTcp;
-    if (modbusTcp) {
-        const CharacterTiming timing = TimingOf(options.line);
-        GatewayTiming legTiming;
-        legTiming.paced = options.paced;
-        legTiming.characterNs = timing.characterNs;
-        legTiming.silenceNs = timing.silenceNs;
-        if (options.usbLatencyMs)
-            legTiming.handOverLatencyNs = *options.usbLatencyMs * kNsPerMs;
-        legTiming.replyWaitNs = options.gatewayWaitMs * kNsPerMs;
-        gateway = ModbusGateway(legTiming);
-    }
-    std::printf("%s://%s\n", modbusTcp ? "modbus-tcp" : "tcp", network.Address().c_str());
-    std::fflush(stdout);
-    std::string pacing;
-    if (options.paced)
-        pacing = options.usbLatencyMs ? ", paced, USB hand-over " + std::to_string(*options.usbLatencyMs) + " ms"
-                                      : ", paced";
-    if (options.echo)
-        pacing += ", echo";
-    if (modbusTcp)
+    if (options.transport == SimTransport::ModbusTcp)
         pacing += ", gateway wait " + std::to_string(options.gatewayWaitMs) + " ms";
-    std::fprintf(stderr, "zrv7716-sim: %s on %s, line %u bit/s, %s%s\n", modbusTcp ? "Modbus TCP" : "raw TCP",
-                 network.Address().c_str(), options.line.baud, StationsText(bus).c_str(), pacing.c_str());
+    const std::string where = IsNetwork() ? NetworkUrl() + ", line" : linkPath + " -> " + line.TerminalPath() + ",";
+    std::fprintf(stderr, "zrv7716-sim: %s %u bit/s, %s%s\n", where.c_str(), options.line.baud,
+                 StationsText(bus).c_str(), pacing.c_str());
     return true;
-}
-
-std::optional<ObservedLine> SimServer::ObserveTool() const
-{
-    if (!IsNetwork())
-        return line.Observe();
-    ObservedLine fixed;
-    fixed.baud = options.line.baud;
-    fixed.parityEnabled = options.line.parity != Parity::None;
-    fixed.parityOdd = options.line.parity == Parity::Odd;
-    fixed.twoStopBits = options.line.stopBits != StopBits::One;
-    return fixed;
-}
-
-std::optional<QByteArray> SimServer::ReadFromTool(bool& handled)
-{
-    handled = false;
-    if (!IsNetwork()) {
-        QByteArray bytes = line.ReadAvailable();
-        handled = !bytes.isEmpty();
-        return handled ? std::optional(bytes) : std::nullopt;
-    }
-    QByteArray bytes;
-    switch (network.Service(bytes)) {
-    case TcpLine::Event::Nothing: return std::nullopt;
-    case TcpLine::Event::Connected:
-    case TcpLine::Event::Dropped:
-        ForgetConnection();
-        handled = true;
-        return std::nullopt;
-    case TcpLine::Event::Received: handled = true; return bytes;
-    }
-    return std::nullopt;
-}
-
-void SimServer::WriteToTool(const QByteArray& bytes)
-{
-    if (IsNetwork())
-        network.Write(bytes);
-    else
-        line.Write(bytes);
-}
-
-void SimServer::ForgetConnection()
-{
-    // A request cut off by the client's going is dropped with its half.
-    framer.Flush();
-    silenceFramer = SilenceFramer();
-    wire = LinePacer();
-    toTool = AdapterHandOver(options.usbLatencyMs.value_or(0) * kNsPerMs);
-    dueReplies.clear();
-    frameLine.reset();
-    mbap.Clear();
-    gateway.Clear();
-}
-
-void SimServer::TakeAdus(const QByteArray& bytes, int64_t nowNs)
-{
-    mbap.Append(bytes);
-    while (const auto adu = mbap.Take())
-        gateway.Submit(*adu, nowNs);
-    if (mbap.IsBroken()) {
-        std::fprintf(stderr, "zrv7716-sim: a Modbus TCP header with a length no request has: connection closed\n");
-        network.DropClient();
-        ForgetConnection();
-    }
-}
-
-void SimServer::AnswerThroughGateway(int64_t nowNs)
-{
-    if (options.transport != SimTransport::ModbusTcp)
-        return;
-    const ObservedLine legLine = *ObserveTool();
-    const LegModules modules = [&](const QByteArray& frame, int64_t seenNs) -> std::optional<LegReply> {
-        LogFrame(frame);
-        const auto reply = Answer(frame, legLine, seenNs);
-        if (!reply)
-            return std::nullopt;
-        return LegReply{reply->bytes, reply->dueNs, TimingOf(reply->line).characterNs};
-    };
-    for (const QByteArray& response : gateway.Advance(nowNs, modules)) {
-        // After the last response before unplugging, the gateway answers no more.
-        if (options.unplugAfter > 0 && replies >= options.unplugAfter)
-            break;
-        network.Write(response);
-        ++replies;
-    }
 }
 
 std::optional<int64_t> SimServer::NextDeadlineNs() const

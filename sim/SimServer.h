@@ -41,7 +41,9 @@ private:
     };
 
     bool SetUp();
-    bool SetUpNetwork();
+    bool SetUpNetwork(std::string& error);
+    // Where a network line listens, as its first line tells it.
+    std::string NetworkUrl() const;
     bool IsNetwork() const { return options.transport != SimTransport::Pty; }
     int PollFd() const { return IsNetwork() ? network.PollFd() : line.MasterFd(); }
     // The settings the tool's bytes come in at: the terminal's, or over the
@@ -75,12 +77,12 @@ private:
     ModuleBus bus;
     PtyLine line;
     TcpLine network;
-    MbapFramer mbap;       // Modbus TCP: the requests in the client's byte stream
+    MbapFramer mbap;                        // Modbus TCP: the requests in the client's byte stream
     ModbusGateway gateway{GatewayTiming{}}; // Modbus TCP: their way to the modules and back
-    RequestFramer framer;        // without pacing: frames as the pty delivers them
-    SilenceFramer silenceFramer; // paced: frames by the silence after them
-    LinePacer wire;              // paced: the one wire both sides share
-    AdapterHandOver toTool;      // the bytes on their way to the tool
+    RequestFramer framer;                   // without pacing: frames as the pty delivers them
+    SilenceFramer silenceFramer;            // paced: frames by the silence after them
+    LinePacer wire;                         // paced: the one wire both sides share
+    AdapterHandOver toTool;                 // the bytes on their way to the tool
     std::deque<DueReply> dueReplies;
     std::optional<ObservedLine> frameLine; // the settings the gathered bytes came in at
     std::string linkPath;
