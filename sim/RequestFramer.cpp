@@ -25,10 +25,16 @@ std::optional<QByteArray> RequestFramer::Take(qint64 nowMs)
     if (buffer.isEmpty())
         return std::nullopt;
     const auto length = ExpectedRequestLength(buffer);
-    if (length && *length <= buffer.size() && CheckCRC(buffer, static_cast<int16_t>(*length))) {
+    if (length && *length <= buffer.size() &&
+        (source == Source::Stream || CheckCRC(buffer, static_cast<int16_t>(*length)))) {
         QByteArray frame = buffer.first(*length);
         buffer.remove(0, *length);
         return frame;
+    }
+    if (source == Source::Stream && LengthWillTell()) {
+        if (nowMs - lastByteMs >= kStalledRequestMs)
+            return Flush(); // the client gave up on it
+        return std::nullopt;
     }
     if (nowMs - lastByteMs >= gapMs || buffer.size() > kLongestRequest)
         return Flush(); // also a stream longer than any request: noise
@@ -46,5 +52,16 @@ std::optional<qint64> RequestFramer::GapEndsAt() const
 {
     if (buffer.isEmpty())
         return std::nullopt;
+    if (source == Source::Stream && LengthWillTell())
+        return lastByteMs + kStalledRequestMs;
     return lastByteMs + gapMs;
+}
+
+bool RequestFramer::LengthWillTell() const
+{
+    if (buffer.size() < 2)
+        return true; // the function is still to come
+    const auto function = static_cast<uint8_t>(buffer[1]);
+    return function == ModbusFunction::ReadHolding || function == ModbusFunction::WriteSingle ||
+           function == ModbusFunction::WriteMultiple;
 }

@@ -3,6 +3,7 @@
 #include "ModuleRegisters.h"
 #include "StationList.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -71,7 +72,40 @@ std::optional<double> ParseBathText(const std::string& text)
     return t;
 }
 
+std::optional<ListenAddress> ParseListenAddress(const std::string& text)
+{
+    ListenAddress address;
+    std::string port = text;
+    if (const auto colon = text.rfind(':'); colon != std::string::npos) {
+        address.host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+        if (address.host.size() >= 2 && address.host.front() == '[' && address.host.back() == ']')
+            address.host = address.host.substr(1, address.host.size() - 2);
+        else if (address.host.find(':') != std::string::npos)
+            return std::nullopt; // an IPv6 host needs its brackets
+        if (address.host.empty())
+            return std::nullopt;
+    }
+    if (port.empty() || !std::all_of(port.begin(), port.end(), [](char c) { return std::isdigit(uint8_t(c)); }))
+        return std::nullopt;
+    const auto number = ParseInteger(port, 0, 65535);
+    if (!number)
+        return std::nullopt;
+    address.port = static_cast<uint16_t>(*number);
+    return address;
+}
+
 namespace {
+
+bool SetListen(SimOptions& o, SimTransport transport, const std::string& v)
+{
+    const auto address = ParseListenAddress(v);
+    if (!address || o.transport != SimTransport::Pty)
+        return false;
+    o.transport = transport;
+    o.listen = *address;
+    return true;
+}
 
 using ValueSetter = std::function<bool(SimOptions&, const std::string&)>;
 using FlagSetter = std::function<void(SimOptions&)>;
@@ -83,6 +117,16 @@ const std::map<std::string, ValueSetter>& ValueOptions()
          [](SimOptions& o, const std::string& v) {
              o.linkPath = v;
              return !v.empty();
+         }},
+        {"--tcp", [](SimOptions& o, const std::string& v) { return SetListen(o, SimTransport::RawTcp, v); }},
+        {"--modbus-tcp", [](SimOptions& o, const std::string& v) { return SetListen(o, SimTransport::ModbusTcp, v); }},
+        {"--gateway-wait",
+         [](SimOptions& o, const std::string& v) {
+             const auto n = ParseInteger(v, 1, 600000);
+             if (n)
+                 o.gatewayWaitMs = static_cast<int>(*n);
+             o.gatewayWaitGiven = true;
+             return n.has_value();
          }},
         {"--baud",
          [](SimOptions& o, const std::string& v) {
@@ -202,6 +246,19 @@ const std::map<std::string, FlagSetter>& FlagOptions()
     return options;
 }
 
+// The options that only make sense on some of the ways to reach the module.
+bool CheckTransport(const SimOptions& options, std::string& error)
+{
+    const bool network = options.transport != SimTransport::Pty;
+    if (network && !options.linkPath.empty())
+        error = "--link names a terminal: not with --tcp or --modbus-tcp";
+    else if (options.transport == SimTransport::ModbusTcp && options.echo)
+        error = "--echo is a line's own bytes coming back: not with --modbus-tcp";
+    else if (options.transport != SimTransport::ModbusTcp && options.gatewayWaitGiven)
+        error = "--gateway-wait is the Modbus TCP gateway's: only with --modbus-tcp";
+    return error.empty();
+}
+
 } // namespace
 
 bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error)
@@ -232,6 +289,8 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
         }
         if (!option->second(options, *value)) {
             error = "bad value for " + name + ": " + *value;
+            if ((name == "--tcp" || name == "--modbus-tcp") && ParseListenAddress(*value))
+                error = "give one of --tcp and --modbus-tcp, once";
             if (name == "--stations") {
                 std::string why;
                 ParseStationList(*value, why);
@@ -244,19 +303,42 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
         error = "--station and --stations exclude each other: give the one station in --stations";
         return false;
     }
-    return true;
+    return CheckTransport(options, error);
 }
 
 const char* SimUsage()
 {
     return "Usage: zrv7716-sim [options]\n"
            "A virtual ZRV7716 two-channel NTC temperature transmitter: a Modbus RTU slave\n"
-           "on a pseudo-terminal. Prints the link path as its first line, then serves until\n"
-           "SIGINT or SIGTERM, which remove the link.\n"
+           "on a pseudo-terminal, or behind a serial device server or Modbus TCP gateway.\n"
+           "Prints where it is reached as its first line (the link path, or\n"
+           "tcp://HOST:PORT or modbus-tcp://HOST:PORT), then serves until SIGINT or\n"
+           "SIGTERM, which remove the link.\n"
            "\n"
            "  --link PATH          symbolic link to the terminal (default\n"
            "                       $XDG_RUNTIME_DIR/zrv7716/ttyVIRT, else /tmp/zrv7716-$UID/ttyVIRT);\n"
            "                       an existing symbolic link is replaced, anything else refused\n"
+           "  --tcp [HOST:]PORT    instead of a terminal, the line's bytes over TCP, as\n"
+           "                       from a serial device server in raw mode (\"RTU over\n"
+           "                       TCP\"): requests and replies with their CRC. HOST\n"
+           "                       defaults to 127.0.0.1, PORT 0 picks a free port. One\n"
+           "                       client at a time: a second connection waits until the\n"
+           "                       first has closed. Without --paced a request ends where\n"
+           "                       its length says, however TCP splits or joins it; with\n"
+           "                       --paced by its silence on the line\n"
+           "  --modbus-tcp [HOST:]PORT  instead of a terminal, Modbus TCP, as from a\n"
+           "                       gateway with the module(s) on its serial line: the\n"
+           "                       unit id is the station; the reply carries the\n"
+           "                       request's transaction id. Requests may be pipelined;\n"
+           "                       they go on the line one at a time. A station that does\n"
+           "                       not answer (not on the line, --silent, --garbage, a\n"
+           "                       reply later than the wait) gets exception 0x0B after\n"
+           "                       --gateway-wait. One client at a time, as with --tcp.\n"
+           "                       With --paced the serial leg takes its wire time; with\n"
+           "                       --usb-latency the replies reach the gateway in packets\n"
+           "                       as well. Not with --echo\n"
+           "  --gateway-wait MS    (with --modbus-tcp) how long the gateway waits for a\n"
+           "                       reply after the request's last byte (default 1000)\n"
            "  --baud N             line rate in bit/s (default 9600)\n"
            "  --parity none|odd|even  (default none)\n"
            "  --stop 1|1.5|2       stop bits (default 1)\n"
@@ -285,7 +367,8 @@ const char* SimUsage()
            "  --reply-delay MS     wait MS milliseconds before each reply\n"
            "  --silent             never reply\n"
            "  --garbage            answer every request with noise that fails the CRC\n"
-           "  --unplug-after N     after N replies, close the line and exit 0\n"
+           "  --unplug-after N     after N replies, close the line (or the connection) and\n"
+           "                       exit 0\n"
            "  --log FILE           append every frame received to FILE, one hex line each\n"
            "  --paced              a line with real timing: every byte takes its character\n"
            "                       time (start, 8 data, parity, stop bits) both ways, and a\n"
@@ -300,5 +383,7 @@ const char* SimUsage()
            "  --help               this text\n"
            "\n"
            "Requests are answered only while the terminal's rate, stop bits and (as far\n"
-           "as a pty shows it) parity are the module's own.\n";
+           "as a pty shows it) parity are the module's own. Over TCP the line's settings\n"
+           "are fixed (--baud, --parity, --stop), as in a device server: a module told to\n"
+           "change them is no longer heard.\n";
 }

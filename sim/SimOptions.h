@@ -9,9 +9,30 @@
 #include <string>
 #include <vector>
 
+// Where the tool reaches the module: a pseudo-terminal, the line's bytes over a
+// TCP connection (a serial device server in raw mode), or Modbus TCP through a
+// gateway in front of the line.
+enum class SimTransport { Pty, RawTcp, ModbusTcp };
+
+struct ListenAddress
+{
+    std::string host = "127.0.0.1";
+    uint16_t port = 0; // 0: a free port
+};
+
+// "[HOST:]PORT" (an IPv6 host in brackets); none when malformed.
+std::optional<ListenAddress> ParseListenAddress(const std::string& text);
+
+inline constexpr int kDefaultGatewayWaitMs = 1000;
+
 struct SimOptions
 {
     std::string linkPath; // empty: the default under the runtime folder
+    SimTransport transport = SimTransport::Pty;
+    ListenAddress listen;
+    // Modbus TCP: how long the gateway waits for a module's reply.
+    int gatewayWaitMs = kDefaultGatewayWaitMs;
+    bool gatewayWaitGiven = false;
     LineSettings line;
     uint16_t station = 1;
     uint16_t hardwareId;

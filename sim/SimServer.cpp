@@ -65,7 +65,8 @@ void Earliest(std::optional<int64_t>& deadline, std::optional<int64_t> candidate
 } // namespace
 
 SimServer::SimServer(const SimOptions& options)
-    : options(options), bus(ModulesOf(options)), framer(FrameGapMs(options.line)),
+    : options(options), bus(ModulesOf(options)),
+      framer(FrameGapMs(options.line), IsNetwork() ? RequestFramer::Source::Stream : RequestFramer::Source::Line),
       toTool(options.usbLatencyMs.value_or(0) * kNsPerMs), random(std::random_device{}())
 {
     sigprocmask(SIG_BLOCK, nullptr, &waitMask);
@@ -79,8 +80,10 @@ int SimServer::Run()
         return 1;
     startNs = MonotonicNs();
     Serve();
-    RemoveLink(linkPath, line.TerminalPath());
+    if (!IsNetwork())
+        RemoveLink(linkPath, line.TerminalPath());
     line.Close();
+    network.Close();
     if (log)
         std::fclose(log);
     return 0;
@@ -89,17 +92,25 @@ int SimServer::Run()
 bool SimServer::SetUp()
 {
     std::string error;
-    linkPath = options.linkPath;
-    if ((linkPath.empty() && !PrepareDefaultLinkPath(linkPath, error)) || !line.Open(error) ||
-        !InstallLink(line.TerminalPath(), linkPath, error)) {
-        std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
-        return false;
+    if (IsNetwork()) {
+        if (!SetUpNetwork(error)) {
+            std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
+            return false;
+        }
+    } else {
+        linkPath = options.linkPath;
+        if ((linkPath.empty() && !PrepareDefaultLinkPath(linkPath, error)) || !line.Open(error) ||
+            !InstallLink(line.TerminalPath(), linkPath, error)) {
+            std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
+            return false;
+        }
     }
     if (!options.logPath.empty() && !(log = std::fopen(options.logPath.c_str(), "a"))) {
         std::fprintf(stderr, "zrv7716-sim: cannot open the log %s\n", options.logPath.c_str());
         return false;
     }
-    std::printf("%s\n", linkPath.c_str());
+    // The first line says where the module is reached: tests and scripts read it.
+    std::printf("%s\n", IsNetwork() ? NetworkUrl().c_str() : linkPath.c_str());
     std::fflush(stdout);
     std::string pacing;
     if (options.paced)
@@ -107,8 +118,11 @@ bool SimServer::SetUp()
                                       : ", paced";
     if (options.echo)
         pacing += ", echo";
-    std::fprintf(stderr, "zrv7716-sim: %s -> %s, %u bit/s, %s%s\n", linkPath.c_str(), line.TerminalPath().c_str(),
-                 options.line.baud, StationsText(bus).c_str(), pacing.c_str());
+    if (options.transport == SimTransport::ModbusTcp)
+        pacing += ", gateway wait " + std::to_string(options.gatewayWaitMs) + " ms";
+    const std::string where = IsNetwork() ? NetworkUrl() + ", line" : linkPath + " -> " + line.TerminalPath() + ",";
+    std::fprintf(stderr, "zrv7716-sim: %s %u bit/s, %s%s\n", where.c_str(), options.line.baud,
+                 StationsText(bus).c_str(), pacing.c_str());
     return true;
 }
 
@@ -124,6 +138,7 @@ std::optional<int64_t> SimServer::NextDeadlineNs() const
     Earliest(deadline, toTool.NextHandOverAt());
     if (!dueReplies.empty())
         Earliest(deadline, dueReplies.front().dueNs);
+    Earliest(deadline, gateway.NextEventAt());
     return deadline;
 }
 
@@ -139,17 +154,20 @@ void SimServer::Serve()
         // While the wire is still busy with earlier bytes, the tool's next bytes wait
         // in the terminal, as in an adapter's transmit buffer.
         const bool wireFree = !options.paced || wire.BusyUntil() <= MonotonicNs();
-        pollfd fd{line.MasterFd(), static_cast<short>(wireFree ? POLLIN : 0), 0};
+        pollfd fd{PollFd(), static_cast<short>(wireFree ? POLLIN : 0), 0};
         const int ready = ppoll(&fd, 1, deadline ? &timeout : nullptr, &waitMask);
         if (ready < 0 && errno != EINTR)
             return;
-        // A hang-up or EIO leaves nothing to read; pause rather than spin on it.
-        if (ready > 0 && !((fd.revents & POLLIN) && Receive(MonotonicNs())) && !WaitMs(kHangupPauseMs))
+        // A pty's hang-up or EIO leaves nothing to read; pause rather than spin on
+        // it. A socket's hang-up or error is read: that is how a client leaves.
+        const bool readable = (fd.revents & POLLIN) || (IsNetwork() && fd.revents != 0);
+        if (ready > 0 && !(readable && Receive(MonotonicNs())) && !WaitMs(kHangupPauseMs))
             return;
         const int64_t now = MonotonicNs();
         TakeFrames(now);
         SendDueReplies(now);
         HandOver(now);
+        AnswerThroughGateway(now);
         if (FinishedUnplugging()) {
             WaitMs(kUnplugGraceMs);
             return;
@@ -159,10 +177,16 @@ void SimServer::Serve()
 
 bool SimServer::Receive(int64_t nowNs)
 {
-    const QByteArray bytes = line.ReadAvailable();
-    if (bytes.isEmpty())
-        return false;
-    const auto seen = line.Observe();
+    bool handled = false;
+    const auto read = ReadFromTool(handled);
+    if (!read)
+        return handled;
+    const QByteArray& bytes = *read;
+    if (options.transport == SimTransport::ModbusTcp) {
+        TakeAdus(bytes, nowNs);
+        return true;
+    }
+    const auto seen = ObserveTool();
     if (!options.paced) {
         // Bytes sent at other settings belong to another frame.
         if (!framer.IsEmpty() && seen != frameLine)
@@ -225,14 +249,22 @@ void SimServer::ReadBathFile()
 void SimServer::Process(const QByteArray& frame, const std::optional<ObservedLine>& seen, int64_t nowNs)
 {
     LogFrame(frame);
-    if (options.silent || !seen)
+    if (!seen)
         return;
     // After the last reply before unplugging, the module takes no more requests.
     if (options.unplugAfter > 0 && replies + qsizetype(dueReplies.size()) >= options.unplugAfter)
         return;
+    if (auto reply = Answer(frame, *seen, nowNs))
+        dueReplies.push_back(std::move(*reply));
+}
+
+std::optional<SimServer::DueReply> SimServer::Answer(const QByteArray& frame, const ObservedLine& seen, int64_t nowNs)
+{
+    if (options.silent)
+        return std::nullopt;
     const double seconds = static_cast<double>(nowNs - startNs) / 1e9;
     ReadBathFile();
-    const BusAnswer answer = bus.Answer(frame, *seen, seconds, options.live);
+    const BusAnswer answer = bus.Answer(frame, seen, seconds, options.live);
     for (const LineChange& change : answer.lineChanges) {
         const std::string who = bus.Modules().size() > 1 ? "station " + std::to_string(change.station) + " " : "";
         std::fprintf(stderr, "zrv7716-sim: %snow at %u bit/s, parity code %u, stop code %u\n", who.c_str(),
@@ -241,9 +273,9 @@ void SimServer::Process(const QByteArray& frame, const std::optional<ObservedLin
     if (!answer.lineChanges.empty())
         framer.SetGapMs(FrameGapMs(bus.Modules().front().state.line));
     if (answer.reply.isEmpty())
-        return;
+        return std::nullopt;
     const QByteArray reply = options.garbage ? NoiseFrame(answer.reply.size(), random) : answer.reply;
-    dueReplies.push_back({nowNs + options.replyDelayMs * kNsPerMs, reply, answer.line});
+    return DueReply{nowNs + options.replyDelayMs * kNsPerMs, reply, answer.line};
 }
 
 void SimServer::SendDueReplies(int64_t nowNs)
@@ -269,7 +301,7 @@ void SimServer::SendDueReplies(int64_t nowNs)
 void SimServer::HandOver(int64_t nowNs)
 {
     for (const QByteArray& packet : toTool.Take(nowNs))
-        line.Write(packet);
+        WriteToTool(packet);
 }
 
 bool SimServer::FinishedUnplugging() const

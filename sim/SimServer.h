@@ -1,15 +1,20 @@
 #pragma once
 // The virtual module's main loop: waits for bytes on the line, frames them, lets
-// the modules on the line answer, and applies the fault options. Every wait is a
+// the modules on the line answer, and applies the fault options. The line is a
+// pseudo-terminal or a TCP connection carrying its bytes; with Modbus TCP a
+// gateway stands between the connection and the line. Every wait is a
 // ppoll with a deadline (the end of a frame, the next byte or packet due to the
 // tool, a delayed reply), so a paced line costs no CPU between its events.
 
 #include "AdapterHandOver.h"
 #include "LinePacer.h"
+#include "MbapFramer.h"
+#include "ModbusGateway.h"
 #include "ModuleBus.h"
 #include "PtyLine.h"
 #include "RequestFramer.h"
 #include "SimOptions.h"
+#include "TcpLine.h"
 
 #include <csignal>
 #include <cstdio>
@@ -36,6 +41,24 @@ private:
     };
 
     bool SetUp();
+    bool SetUpNetwork(std::string& error);
+    // Where a network line listens, as its first line tells it.
+    std::string NetworkUrl() const;
+    bool IsNetwork() const { return options.transport != SimTransport::Pty; }
+    int PollFd() const { return IsNetwork() ? network.PollFd() : line.MasterFd(); }
+    // The settings the tool's bytes come in at: the terminal's, or over the
+    // network the ones fixed in the device server.
+    std::optional<ObservedLine> ObserveTool() const;
+    // What has come from the tool; none when nothing was there. Over the network
+    // a client coming or going reads as nothing new but counts as something done.
+    std::optional<QByteArray> ReadFromTool(bool& handled);
+    void WriteToTool(const QByteArray& bytes);
+    // A client has come or gone: nothing of the last one's requests and replies is left.
+    void ForgetConnection();
+    void TakeAdus(const QByteArray& bytes, int64_t nowNs);
+    void AnswerThroughGateway(int64_t nowNs);
+    // The modules' reply to one frame with the fault options applied; none: silence.
+    std::optional<DueReply> Answer(const QByteArray& frame, const ObservedLine& seen, int64_t nowNs);
     void LogFrame(const QByteArray& frame);
     // Takes the bath temperature from the bath file, when one is given and readable.
     void ReadBathFile();
@@ -53,10 +76,13 @@ private:
     SimOptions options;
     ModuleBus bus;
     PtyLine line;
-    RequestFramer framer;        // without pacing: frames as the pty delivers them
-    SilenceFramer silenceFramer; // paced: frames by the silence after them
-    LinePacer wire;              // paced: the one wire both sides share
-    AdapterHandOver toTool;      // the bytes on their way to the tool
+    TcpLine network;
+    MbapFramer mbap;                        // Modbus TCP: the requests in the client's byte stream
+    ModbusGateway gateway{GatewayTiming{}}; // Modbus TCP: their way to the modules and back
+    RequestFramer framer;                   // without pacing: frames as the pty delivers them
+    SilenceFramer silenceFramer;            // paced: frames by the silence after them
+    LinePacer wire;                         // paced: the one wire both sides share
+    AdapterHandOver toTool;                 // the bytes on their way to the tool
     std::deque<DueReply> dueReplies;
     std::optional<ObservedLine> frameLine; // the settings the gathered bytes came in at
     std::string linkPath;

@@ -23,11 +23,8 @@ struct Poll
     QList<int> values; // in the order mbpoll printed them
 };
 
-// One mbpoll run, 9600 8N1 with 0-based register numbers; later options in args win.
-Poll mbpoll(const QString& link, const QStringList& args)
+Poll runMbpoll(const QStringList& all)
 {
-    QStringList all = {"-m", "rtu", "-b", "9600", "-P", "none", "-s", "1", "-t", "4", "-0", "-1", "-o", "0.5"};
-    all << link << args; // mbpoll takes the device as its first plain argument, values to write after it
     QProcess process;
     process.start(QStringLiteral("mbpoll"), all);
     Poll poll;
@@ -45,6 +42,22 @@ Poll mbpoll(const QString& link, const QStringList& args)
     for (auto it = valueLine.globalMatch(out); it.hasNext();)
         poll.values << it.next().captured(1).toInt();
     return poll;
+}
+
+// One mbpoll run, 9600 8N1 with 0-based register numbers; later options in args win.
+Poll mbpoll(const QString& link, const QStringList& args)
+{
+    QStringList all = {"-m", "rtu", "-b", "9600", "-P", "none", "-s", "1", "-t", "4", "-0", "-1", "-o", "0.5"};
+    all << link << args; // mbpoll takes the device as its first plain argument, values to write after it
+    return runMbpoll(all);
+}
+
+// One mbpoll run over Modbus TCP to the sim's address (modbus-tcp://HOST:PORT as
+// printed); values to write follow the host.
+Poll mbpollTcp(const QString& address, const QStringList& args, const QStringList& values = {})
+{
+    const QString port = address.section(QLatin1Char(':'), -1);
+    return runMbpoll(QStringList{"-m", "tcp", "-p", port, "-1", "-o", "1"} + args + QStringList{"127.0.0.1"} + values);
 }
 
 QStringList readArgs(int first, int count) { return {"-r", QString::number(first), "-c", QString::number(count)}; }
@@ -189,6 +202,57 @@ private slots:
         QVERIFY(poll.finished);
         QVERIFY(poll.exitCode != 0);
         QVERIFY2(poll.errors.contains(message), qPrintable(poll.errors));
+    }
+
+    // Through the sim's Modbus TCP gateway, with mbpoll's own 1-based numbers.
+    void overModbusTcp_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QStringList>("pollArgs");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("tenths") << QStringList() << QStringList{"-a", "1", "-r", "41", "-c", "2"}
+                                << QList<int>{251, 251} << QString();
+        QTest::newRow("station 7 of 3,7") << QStringList{"--stations", "3,7"}
+                                          << QStringList{"-a", "7", "-r", "2", "-c", "1"} << QList<int>{7} << QString();
+        QTest::newRow("paced leg") << QStringList{"--paced"} << QStringList{"-a", "1", "-r", "61", "-c", "2"}
+                                   << QList<int>{2510, 2510} << QString();
+        QTest::newRow("no module at 5") << QStringList() << QStringList{"-a", "5", "-r", "41", "-c", "2"}
+                                        << QList<int>{} << "Target device failed to respond";
+        QTest::newRow("unnamed register")
+            << QStringList() << QStringList{"-a", "1", "-r", "7", "-c", "1"} << QList<int>{} << "Illegal data address";
+    }
+
+    void overModbusTcp()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QStringList, pollArgs);
+        QFETCH(QList<int>, expected);
+        QFETCH(QString, error);
+        SimProcess sim;
+        QVERIFY2(sim.start(QStringList{"--modbus-tcp", "0", "--gateway-wait", "100"} + kSteadySim + simArgs),
+                 qPrintable(sim.errorString()));
+        const Poll poll = mbpollTcp(sim.linkPath(), pollArgs);
+        QVERIFY(poll.finished);
+        if (error.isEmpty()) {
+            QVERIFY2(poll.exitCode == 0, qPrintable(poll.errors));
+            QCOMPARE(poll.values, expected);
+        } else {
+            QVERIFY(poll.exitCode != 0);
+            QVERIFY2(poll.errors.contains(error), qPrintable(poll.errors));
+        }
+    }
+
+    // mbpoll writes an offset over Modbus TCP; the module's value moves with it.
+    void writesOverModbusTcp()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start(QStringList{"--modbus-tcp", "0"} + kSteadySim), qPrintable(sim.errorString()));
+        const Poll write = mbpollTcp(sim.linkPath(), {"-a", "1", "-r", "501"}, {"65486"});
+        QVERIFY2(write.exitCode == 0, qPrintable(write.errors));
+        const Poll read = mbpollTcp(sim.linkPath(), {"-a", "1", "-r", "61", "-c", "2"});
+        QVERIFY2(read.exitCode == 0, qPrintable(read.errors));
+        QCOMPARE(read.values, (QList<int>{2460, 2510}));
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <algorithm>
 
 SimProcess::~SimProcess() { stop(); }
 
@@ -26,7 +27,11 @@ bool SimProcess::start(const QStringList& extraArgs, int timeoutMs)
         return false;
     }
     QStringList args = extraArgs;
-    if (!args.contains(QStringLiteral("--link")))
+    // A network line has no terminal to link to.
+    const bool network = std::any_of(args.begin(), args.end(), [](const QString& arg) {
+        return arg.startsWith(QLatin1String("--tcp")) || arg.startsWith(QLatin1String("--modbus-tcp"));
+    });
+    if (!network && !args.contains(QStringLiteral("--link")))
         args << QStringLiteral("--link") << m_folder.filePath(QStringLiteral("ttyVIRT"));
     m_process.start(program, args);
     if (!m_process.waitForStarted(timeoutMs)) {

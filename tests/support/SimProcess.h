@@ -17,6 +17,8 @@
 //   sim.start(SimProcess::usbAdapter(16) + QStringList{"--baud", "19200"});
 //   sim.start(SimProcess::usbAdapter(16, SimProcess::Echo::On));
 // Several modules on the line: sim.start({"--stations", "3,7,12"}).
+// Over the network (--tcp or --modbus-tcp) no --link is added, and linkPath() is
+// the address the sim printed, e.g. tcp://127.0.0.1:40123.
 
 #include <QProcess>
 #include <QString>
@@ -32,7 +34,7 @@ public:
     ~SimProcess();
 
     bool start(const QStringList& extraArgs = {}, int timeoutMs = 5000);
-    // The path the sim printed: a symbolic link to its terminal.
+    // What the sim printed: a symbolic link to its terminal, or its network address.
     QString linkPath() const { return m_linkPath; }
     // Why start() failed, with what the sim wrote on stderr.
     QString errorString() const { return m_error; }
