@@ -1,5 +1,6 @@
 #include "ModuleSession.h"
 
+#include "LineUrl.h"
 #include "Messages.h"
 #include "Module1.h"
 
@@ -39,6 +40,13 @@ QString PortAndDevice(const LineOptions& options)
 QString OpenFailureSentence(const QString& port, const SerialError& error)
 {
     const QString system = error.text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error.text);
+    // A device server or gateway: the network's reason, and what to look at.
+    if (LooksLikeLineUrl(error.device)) {
+        if (error.kind == SerialErrorKind::Absent)
+            return QStringLiteral("Cannot reach %1: no such host%2; check the host name.").arg(port, system);
+        return QStringLiteral("Cannot reach %1%2; check that the server is running and that this port is its.")
+            .arg(port, system.isEmpty() ? QStringLiteral(": unknown cause") : system);
+    }
     switch (error.kind) {
     case SerialErrorKind::Absent:
         return QStringLiteral("Cannot open %1: the device does not exist%2; check that the adapter is plugged in "

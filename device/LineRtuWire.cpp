@@ -36,8 +36,12 @@ SerialError LineRtuWire::Configure(int baud, QSerialPort::Parity parity, QSerial
     settings.stopBits = stopBits == QSerialPort::TwoStop          ? LineCode::StopBits::Two
                         : stopBits == QSerialPort::OneAndHalfStop ? LineCode::StopBits::OneAndHalf
                                                                   : LineCode::StopBits::One;
-    if (!line->Configure(settings))
-        return SerialError::SettingsRefused(device, QStringLiteral("the line refused %1 bit/s").arg(baud));
+    if (!line->Configure(settings)) {
+        const bool network = !line->Adapter().framesBySilence;
+        return SerialError::SettingsRefused(
+            device, network ? QStringLiteral("the server did not acknowledge %1 bit/s").arg(baud)
+                            : QStringLiteral("the line refused %1 bit/s").arg(baud));
+    }
     return {};
 }
 

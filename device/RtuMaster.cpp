@@ -141,6 +141,9 @@ void RtuMaster::Notice(const RtuFrameEvent& event)
 RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc, RtuPatience patience)
 {
     const QByteArray request = WithCRC(requestWithoutCrc);
+    // A gateway answers for a silent station itself, after its own wait: its answer is awaited.
+    if (wire && wire->AnswersForSilentStations())
+        patience = RtuPatience::Full;
     RtuReply reply;
     for (int attempt = 0; attempt <= line.retries; ++attempt) {
         reply = Once(request, patience);

@@ -44,4 +44,7 @@ public:
     // A silence on the line ends a frame. Through a network it does not: TCP
     // splits and joins bytes as it likes, so frames go by their length there.
     virtual bool FramesBySilence() const { return true; }
+    // A Modbus TCP gateway answers every request, with an exception of its own
+    // where the station stays silent: silence before that says nothing of the station.
+    virtual bool AnswersForSilentStations() const { return false; }
 };

@@ -48,6 +48,9 @@ struct AdapterFacts
     bool setsLine = true;
     // The time a request and its reply spend on a network, measured; 0 on a local port.
     int roundTripMs = 0;
+    // A Modbus TCP gateway: it answers every request, for a silent station with
+    // an exception of its own after its own wait.
+    bool gateway = false;
     bool operator==(const AdapterFacts&) const = default;
 };
 

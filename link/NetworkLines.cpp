@@ -208,5 +208,6 @@ AdapterFacts ModbusTcpLine::Adapter() const
     facts.handOverMs = connection.RoundTripMs() + LowLatency::kSchedulingMarginMs;
     facts.echoes = false;
     facts.setsLine = false;
+    facts.gateway = true;
     return facts;
 }
