@@ -6,6 +6,8 @@
 // `setserial low_latency` sets) makes it 1 ms. A pseudo-terminal has neither the
 // flag nor the timer: the ioctl fails there and the worst hand-over is assumed.
 
+#include "ReplyDeadline.h"
+
 #include <QString>
 #include <optional>
 
@@ -14,7 +16,7 @@ namespace LowLatency {
 // The longest hand-over assumed when the adapter does not tell: FTDI's default timer.
 inline constexpr int kWorstHandOverMs = 16;
 // How late the computer may take up bytes that the adapter has handed over.
-inline constexpr int kSchedulingMarginMs = 4;
+inline constexpr int kSchedulingMarginMs = ::kSchedulingMarginMs;
 
 struct Grant
 {

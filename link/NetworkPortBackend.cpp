@@ -101,12 +101,12 @@ int NetworkPortBackend::Ioctl(int port, int baudCode, int mode)
     LineSettings settings;
     settings.baud = rate;
     switch (mode & P_EVEN) {
-    case P_NONE: settings.parity = LineCode::Parity::None; break;
-    case P_ODD: settings.parity = LineCode::Parity::Odd; break;
-    case P_EVEN: settings.parity = LineCode::Parity::Even; break;
+    case P_NONE: settings.parity = ::LineCode::Parity::None; break;
+    case P_ODD: settings.parity = ::LineCode::Parity::Odd; break;
+    case P_EVEN: settings.parity = ::LineCode::Parity::Even; break;
     default: errors[port] = SerialError::SettingsRefused(p->url, QStringLiteral("no such parity")); return SIO_BADPARM;
     }
-    settings.stopBits = (mode & STOP_2) ? LineCode::StopBits::Two : LineCode::StopBits::One;
+    settings.stopBits = (mode & STOP_2) ? ::LineCode::StopBits::Two : ::LineCode::StopBits::One;
     if (!p->line->Configure(settings)) {
         errors[port] = SerialError::SettingsRefused(p->url, QStringLiteral("the server did not take the settings"));
         return SIO_BADPARM;

@@ -8,15 +8,17 @@ cd "$1"
 
 # A floor, then the floors it may include from.
 declare -A below=(
-  [link]=""
-  [device]="link"
-  [autodetect]="link device"
-  [records]="link device"
-  [ui]="link device autodetect records"
-  [cli]="link device autodetect records"
-  [sim]="link"
-  [testing]="link device"
-  [tools]="link device autodetect records ui testing"
+  [codec]=""
+  [link]="codec"
+  [device]="codec link"
+  [jobs]="codec link device"
+  [autodetect]="codec link device jobs"
+  [records]="codec link device jobs"
+  [ui]="codec link device jobs autodetect records"
+  [cli]="codec link device jobs autodetect records"
+  [sim]="codec"
+  [testing]="codec link device jobs"
+  [tools]="codec link device jobs autodetect records ui testing"
 )
 
 # Which floor each header belongs to.

@@ -6,14 +6,13 @@
 // by them, and the command line's master each station of a list.
 
 #include "LineTiming.h"
-#include "LowLatency.h"
 
 #include <QtGlobal>
 
 // The module's own delay before the first byte of its reply, as allowed by default.
 inline constexpr int kModuleReplyDelayMs = 10;
 // How late the computer may take up bytes that the adapter handed over.
-inline constexpr int kSchedulingMarginMs = LowLatency::kSchedulingMarginMs;
+inline constexpr int kSchedulingMarginMs = 4;
 
 // What a wait allows beyond the wire time: the module's own delay and the line's
 // hand-over of received bytes (the adapter's, and the scheduling margin).

@@ -37,9 +37,6 @@ bool IsWrite(const QByteArray& request)
     return request.size() > 1 && static_cast<uint8_t>(request[1]) == ModbusFunction::WriteSingle;
 }
 
-// How late the program may take up bytes beyond its read interval.
-constexpr int kSchedulingMarginMs = 4;
-
 } // namespace
 
 CopyTime TimeOfCopy(uint32_t firstReadTick, uint32_t requestEndTick, const LineShape& line, int readEveryMs)
