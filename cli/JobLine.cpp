@@ -6,24 +6,6 @@
 
 #include <QTime>
 
-namespace {
-
-RtuLine LineOf(const LineOptions& o)
-{
-    RtuLine line;
-    line.device = o.device;
-    line.baud = o.baud;
-    line.parity = o.parity;
-    line.stopBits = o.stopBits;
-    line.timeoutMs = o.timeoutMs;
-    line.retries = o.retries;
-    line.echo = o.echo;
-    line.turnaroundMs = o.turnaroundMs;
-    return line;
-}
-
-} // namespace
-
 JobLine::JobLine(const LineOptions& o) : options(o), requestLine(master), station(o.station)
 {
     if (options.trace)

@@ -14,6 +14,8 @@ bool KnownToAnswer(uint32_t address)
            FindRegister(static_cast<uint16_t>(address));
 }
 
+} // namespace
+
 RtuLine LineOf(const LineOptions& o)
 {
     RtuLine line;
@@ -27,8 +29,6 @@ RtuLine LineOf(const LineOptions& o)
     line.turnaroundMs = o.turnaroundMs;
     return line;
 }
-
-} // namespace
 
 QString PortAndDevice(const LineOptions& options)
 {

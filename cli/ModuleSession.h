@@ -89,5 +89,8 @@ private:
     QString lastError;
 };
 
+// The master's line as the shared options give it.
+RtuLine LineOf(const LineOptions& options);
+
 // A port named once when the path is what was typed, else "COM3 (/dev/ttyUSB0)".
 QString PortAndDevice(const LineOptions& options);
