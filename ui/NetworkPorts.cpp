@@ -10,6 +10,14 @@ const QString kGroup = QStringLiteral("Ports");
 
 QString KeyOf(int number) { return kGroup + QStringLiteral("/COM%1").arg(number); }
 
+// The parser's sentence inside one of ours, which ends it.
+QString WithoutFullStop(QString sentence)
+{
+    while (sentence.endsWith(QLatin1Char('.')))
+        sentence.chop(1);
+    return sentence;
+}
+
 } // namespace
 
 NetworkPorts::NetworkPorts(std::unique_ptr<QSettings> s, DeviceOf d) : store(std::move(s)), deviceOf(std::move(d)) {}
@@ -38,7 +46,7 @@ NetworkPorts::Outcome NetworkPorts::Add(int number, const QString& urlText)
     if (!url)
         return {false, tr("地址“%1”无效：%2。可用的写法：tcp://主机:端口、rfc2217://主机:端口、"
                           "modbus-tcp://主机[:端口]。")
-                           .arg(urlText.trimmed(), problem)};
+                           .arg(urlText.trimmed(), WithoutFullStop(problem))};
     if (const QString kept = store->value(KeyOf(number)).toString().trimmed(); !kept.isEmpty())
         return {false, tr("%1 已设为 %2：请先删除它，或换一个串口号。").arg(port, kept)};
     if (const QString device = deviceOf ? deviceOf(number) : QString(); !device.isEmpty())
@@ -69,7 +77,7 @@ QString NetworkPorts::Test(const QString& urlText, const Connector& connect)
     QString problem;
     const std::optional<LineUrl> url = ParseLineUrl(urlText.trimmed(), problem);
     if (!url)
-        return tr("地址“%1”无效：%2。").arg(urlText.trimmed(), problem);
+        return tr("地址“%1”无效：%2。").arg(urlText.trimmed(), WithoutFullStop(problem));
     SerialError why = connect(*url, kTestTimeoutMs);
     if (why.ok())
         return tr("已连接到 %1。").arg(url->Text());

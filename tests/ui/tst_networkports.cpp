@@ -136,6 +136,7 @@ private slots:
         f.Enter(number, url);
         f.dialog->addButton->click();
         QVERIFY2(f.dialog->Result().contains(message), qPrintable(f.dialog->Result()));
+        QVERIFY2(!f.dialog->Result().contains(QStringLiteral(".。")), qPrintable(f.dialog->Result()));
         QCOMPARE(changed.count(), 0);
         QFile file(f.file);
         QVERIFY(file.open(QIODevice::ReadOnly));
