@@ -23,6 +23,7 @@ struct NetworkPortBackend::Port
     LineSettings settings;
     long baud = 9600;
     uint32_t writeTimeoutMs = 500;
+    bool connected = false;
     bool hungUp = false;
 };
 
@@ -57,6 +58,11 @@ void NetworkPortBackend::Connect(Port& p)
     });
 }
 
+// Opening a network port checks its URL and connects nothing yet: the port list
+// opens and closes every port to see which open, and a connection there would
+// make a server that is slow to answer hold the list for seconds, and take a
+// device server's one client place for nothing. The connection is made when the
+// port is first set or written, as the port object does straight after the open.
 int NetworkPortBackend::Open(int port)
 {
     if (!IsNetwork(port))
@@ -67,14 +73,30 @@ int NetworkPortBackend::Open(int port)
     }
     auto p = std::make_unique<Port>();
     p->url = DeviceName(port);
-    p->line = NewLineFor(p->url);
-    const SerialError opened = p->line->Open(p->url);
-    errors[port] = opened.ok() ? SerialError::Ok(p->url) : opened;
-    if (!opened.ok())
-        return opened.kind == SerialErrorKind::Absent ? SIO_BADPORT : SIO_OPENFAIL;
-    Connect(*p);
+    QString problem;
+    if (!ParseLineUrl(p->url, problem)) {
+        errors[port] = SerialError::Other(p->url, problem);
+        return SIO_BADPORT;
+    }
+    errors[port] = SerialError::Ok(p->url);
     ports.emplace(port, std::move(p));
     return SIO_OK;
+}
+
+bool NetworkPortBackend::EnsureConnected(int port, Port& p)
+{
+    if (p.connected)
+        return true;
+    p.line = NewLineFor(p.url);
+    const SerialError opened = p.line->Open(p.url);
+    errors[port] = opened.ok() ? SerialError::Ok(p.url) : opened;
+    if (!opened.ok()) {
+        p.line.reset();
+        return false;
+    }
+    Connect(p);
+    p.connected = true;
+    return true;
 }
 
 int NetworkPortBackend::Close(int port)
@@ -82,7 +104,8 @@ int NetworkPortBackend::Close(int port)
     const auto it = ports.find(port);
     if (it == ports.end())
         return serial->Close(port);
-    it->second->line->Close();
+    if (it->second->line)
+        it->second->line->Close();
     ports.erase(it);
     return SIO_OK;
 }
@@ -107,6 +130,8 @@ int NetworkPortBackend::Ioctl(int port, int baudCode, int mode)
     default: errors[port] = SerialError::SettingsRefused(p->url, QStringLiteral("no such parity")); return SIO_BADPARM;
     }
     settings.stopBits = (mode & STOP_2) ? ::LineCode::StopBits::Two : ::LineCode::StopBits::One;
+    if (!EnsureConnected(port, *p))
+        return errors[port].kind == SerialErrorKind::Absent ? SIO_BADPORT : SIO_OPENFAIL;
     if (!p->line->Configure(settings)) {
         errors[port] = SerialError::SettingsRefused(p->url, QStringLiteral("the server did not take the settings"));
         return SIO_BADPARM;
@@ -165,7 +190,7 @@ int NetworkPortBackend::Write(int port, const char* buf, int len)
     Port* p = find(port);
     if (!p)
         return serial->Write(port, buf, len);
-    if (p->hungUp)
+    if (p->hungUp || !EnsureConnected(port, *p))
         return SIO_BADPORT;
     p->line->Write(QByteArray(buf, len));
     return len;
@@ -196,7 +221,7 @@ int NetworkPortBackend::Reopen(int port)
     Port* p = find(port);
     if (!p)
         return serial->Reopen(port);
-    if (!p->hungUp)
+    if (!p->hungUp || !p->connected)
         return SIO_OK;
     // A new connection, at the settings the port had.
     if (!p->line->Open(p->url).ok() || !p->line->Configure(p->settings))

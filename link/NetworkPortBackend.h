@@ -1,7 +1,8 @@
 #pragma once
 // The serial library's ports as the program opens them: a COM number that the
 // port map gives a network URL (COM20=tcp://line3-server:4001) opens that
-// network line, every other number the serial backend's device. The port map,
+// network line, every other number the serial backend's device. Its connection
+// is made when the port is first set or written, not at the open. The port map,
 // the numbers and everything of the serial ports stay the serial backend's.
 
 #include "Line.h"
@@ -40,6 +41,8 @@ private:
     Port* find(int port);
     bool IsNetwork(int port);
     void Connect(Port& p);
+    // Connects the opened port's line unless it is already; false (with why kept) when it does not connect.
+    bool EnsureConnected(int port, Port& p);
 
     std::shared_ptr<PComm::Backend> serial;
     std::map<int, std::unique_ptr<Port>> ports;

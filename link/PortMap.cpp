@@ -1,5 +1,6 @@
 #include "PortMap.h"
 
+#include "LineUrl.h"
 #include "SettingsStore.h"
 #include <QSerialPortInfo>
 
@@ -155,7 +156,8 @@ QMap<int, QString> Renumber(const QMap<int, QString>& previous, const QMap<int, 
 {
     QMap<int, QString> map = Build(fromEnvironment, fromSettings, {});
     for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
-        if (!map.contains(it.key()) && !containsDevice(map, it.value()))
+        // A network URL comes only from the explicit sources: once taken out of them it is gone.
+        if (!map.contains(it.key()) && !LooksLikeLineUrl(it.value()) && !containsDevice(map, it.value()))
             map.insert(it.key(), it.value());
     }
     int next = 1;

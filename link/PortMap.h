@@ -36,7 +36,7 @@ QMap<int, QString> Build(const QMap<int, QString>& fromEnvironment, const QMap<i
 
 // The map after devices appeared or vanished: the explicit sources as in Build,
 // every device of the previous map keeps its number (a vanished one keeps it for
-// when it returns), and only devices new to the map take free numbers, in default
+// when it returns; a network URL no explicit source gives any more is dropped), and only devices new to the map take free numbers, in default
 // order. Devices compare by their canonical paths (links resolved).
 QMap<int, QString> Renumber(const QMap<int, QString>& previous, const QMap<int, QString>& fromEnvironment,
                             const QMap<int, QString>& fromSettings, const QStringList& systemDevices);

@@ -34,6 +34,7 @@ MainMenuBar::MainMenuBar(QWidget* parent) : QMenuBar(parent)
     portMenu->setObjectName(QStringLiteral("portMenu"));
     refreshPortsAction = namedAction(portMenu, QString(), "refreshPortsAction", QKeySequence::Refresh);
     portDetailsAction = namedAction(portMenu, QString(), "portDetailsAction");
+    networkPortsAction = namedAction(portMenu, QString(), "networkPortsAction");
 
     helpMenu = addMenu(QString());
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
@@ -51,6 +52,7 @@ void MainMenuBar::SetTexts()
     portMenu->setTitle(tr("串口(&P)"));
     refreshPortsAction->setText(tr("刷新串口列表(&R)"));
     portDetailsAction->setText(tr("串口详情(&D)…"));
+    networkPortsAction->setText(tr("网络串口(&N)…"));
     helpMenu->setTitle(tr("帮助(&H)"));
     guideAction->setText(tr("使用说明(&G)"));
     aboutAction->setText(tr("关于(&A)"));

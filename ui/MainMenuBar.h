@@ -3,7 +3,7 @@
 // "语言 / Language" once something is put into them. Each entry is a named
 // action; other windows add theirs through the menus below:
 //   bar.AddToFile(action)   before the separator above "退出"
-//   bar.AddToPort(action)   after "串口详情…"
+//   bar.AddToPort(action)   after "串口详情…" and "网络串口…"
 //   bar.Tools()->addAction(action), bar.Language()->addAction(action)
 
 #include <QMenuBar>
@@ -30,6 +30,7 @@ public:
     QAction* quitAction = nullptr;         // 退出
     QAction* refreshPortsAction = nullptr; // 刷新串口列表
     QAction* portDetailsAction = nullptr;  // 串口详情…
+    QAction* networkPortsAction = nullptr; // 网络串口…
     QAction* guideAction = nullptr;        // 使用说明
     QAction* aboutAction = nullptr;        // 关于
 

@@ -4,13 +4,17 @@
 #include "ConnectionPanel.h"
 #include "Global.h"
 #include "LanguageChangeHook.h"
+#include "LineUrl.h"
 #include "MainStatusBar.h"
+#include "NetworkPortsDialog.h"
 #include "PComm.h"
 #include "PortDetailsWindow.h"
 #include "PortListWatcher.h"
+#include "PortMap.h"
 #include "PortSurveyText.h"
 #include "RequestCycle.h"
 #include "SerialErrorText.h"
+#include "SettingsStore.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -21,12 +25,14 @@ const QString kPortPrefix = QStringLiteral("COM");
 
 int portNumberOf(const QString& entry) { return entry.mid(kPortPrefix.size()).toInt(); }
 
+// The devices the port map names; a network URL is no file whose folder could be watched.
 QStringList namedDevices()
 {
     QStringList devices;
     PComm::Backend& serial = PComm::CurrentBackend();
     for (int n : serial.PortNumbers())
-        devices.append(serial.DeviceName(n));
+        if (const QString device = serial.DeviceName(n); !LooksLikeLineUrl(device))
+            devices.append(device);
     return devices;
 }
 
@@ -85,7 +91,28 @@ PortWatch::PortWatch(const Seams& seams, RequestCycle& cycle, ConnectionPanel& p
     });
 }
 
-PortWatch::~PortWatch() { delete details; }
+PortWatch::~PortWatch()
+{
+    delete details;
+    delete networkPorts;
+}
+
+NetworkPortsDialog* PortWatch::NetworkPortsWindow()
+{
+    if (!networkPorts) {
+        // A number is used when the port map gives it a device or URL now, from any source.
+        NetworkPorts kept(OpenSettingsStore(), [](int number) { return PortMap::Current().value(number); });
+        networkPorts = new NetworkPortsDialog(std::move(kept), &NetworkPorts::ConnectOnce, window);
+        connect(networkPorts, &NetworkPortsDialog::Changed, this, &PortWatch::RefreshPortList);
+    }
+    return networkPorts;
+}
+
+void PortWatch::ShowNetworkPorts()
+{
+    NetworkPortsWindow()->show();
+    NetworkPortsWindow()->raise();
+}
 
 void PortWatch::ShowPortDetails()
 {

@@ -3,8 +3,8 @@
 // panel and changing nothing of what it does: why the port did not open (in the
 // status bar and in the port entry's tooltip), which devices do not open (the
 // survey and its details window), the open line in the status bar, the port list
-// following the hardware while the port is closed, and the open port's device
-// looked for again once it has gone away.
+// following the hardware while the port is closed, the network ports kept in the
+// settings, and the open port's device looked for again once it has gone away.
 
 #include "PortSurvey.h"
 #include "Seams.h"
@@ -17,6 +17,7 @@
 class AutoSearch;
 class ConnectionPanel;
 class MainStatusBar;
+class NetworkPortsDialog;
 class PortDetailsWindow;
 class PortListWatcher;
 class QWidget;
@@ -36,6 +37,10 @@ public:
     PortDetailsWindow* PortDetails();
     // Surveys the ports again and shows the details window.
     void ShowPortDetails();
+    // The network ports of the settings; made on first use, stays open beside the
+    // window. A change fills the port list again (once the port is closed).
+    NetworkPortsDialog* NetworkPortsWindow();
+    void ShowNetworkPorts();
 
     // After the window's load: the first survey, then the watching begins.
     void Loaded();
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<PortListWatcher> watcher;
     std::unique_ptr<ITimer> reopenTimer;
     QPointer<PortDetailsWindow> details;
+    QPointer<NetworkPortsDialog> networkPorts;
     QList<SurveyedPort> survey;
     bool refreshWhenClosed = false;
     // The port entry whose tooltip carries an open failure, and its own tooltip.

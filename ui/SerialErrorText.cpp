@@ -1,5 +1,7 @@
 #include "SerialErrorText.h"
 
+#include "LineUrl.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -46,7 +48,61 @@ bool SystemWordsAddSomething(const SerialError& error)
     }
 }
 
+// Qt's words for a failed connection, as its sockets give them, in English or translated.
+bool SaysOneOf(const QString& text, std::initializer_list<const char*> phrases)
+{
+    for (const char* phrase : phrases)
+        for (const char* context : {"QNativeSocketEngine", "QAbstractSocket"}) {
+            const QString english = QString::fromLatin1(phrase);
+            const QString translated = QCoreApplication::translate(context, phrase);
+            if (text.contains(english, Qt::CaseInsensitive) || (!translated.isEmpty() && text.contains(translated)))
+                return true;
+        }
+    return false;
+}
+
+bool IsNetworkError(const SerialError& error) { return LooksLikeLineUrl(error.device); }
+
+QString HostOf(const QString& url)
+{
+    QString problem;
+    const std::optional<LineUrl> parsed = ParseLineUrl(url, problem);
+    return parsed ? parsed->host : url;
+}
+
 } // namespace
+
+NetworkFailure NetworkFailureOf(const SerialError& error)
+{
+    switch (error.kind) {
+    case SerialErrorKind::None: return NetworkFailure::None;
+    case SerialErrorKind::Absent: return NetworkFailure::NameNotFound;
+    default: break;
+    }
+    if (SaysOneOf(error.text, {"Connection refused"}))
+        return NetworkFailure::Refused;
+    if (SaysOneOf(error.text, {"Network unreachable", "Host unreachable"}))
+        return NetworkFailure::NoRoute;
+    if (SaysOneOf(error.text, {"no answer in time", "Connection timed out", "Network operation timed out",
+                               "Socket operation timed out"}))
+        return NetworkFailure::TimeOut;
+    return NetworkFailure::Other;
+}
+
+QString NetworkFailureReason(const SerialError& error)
+{
+    switch (NetworkFailureOf(error)) {
+    case NetworkFailure::None: return {};
+    case NetworkFailure::Refused:
+        return SerialErrorText::tr("连接被拒绝，该端口上没有服务在监听（请检查地址、端口，以及服务器是否已开启）");
+    case NetworkFailure::NoRoute: return SerialErrorText::tr("没有通往该主机的网络路由（请检查网络连接和主机地址）");
+    case NetworkFailure::TimeOut: return SerialErrorText::tr("连接超时，主机没有应答（请检查主机地址、网络和防火墙）");
+    case NetworkFailure::NameNotFound:
+        return SerialErrorText::tr("找不到主机名 %1（请检查拼写，或改用 IP 地址）").arg(HostOf(error.device));
+    case NetworkFailure::Other: break;
+    }
+    return error.text.isEmpty() ? SerialErrorText::tr("原因不明") : error.text;
+}
 
 QString PortWithDevice(const QString& portName, const QString& device)
 {
@@ -58,6 +114,15 @@ QString PortWithDevice(const QString& portName, const QString& device)
 QString SerialErrorStatus(const SerialError& error, const QString& portName, int32_t baudrate)
 {
     const QString port = PortWithDevice(portName, error.device);
+    if (IsNetworkError(error)) {
+        // A network port: it did not connect, or its connection broke.
+        if (error.kind == SerialErrorKind::Absent || error.kind == SerialErrorKind::Other)
+            return SerialErrorText::tr("%1无法连接：%2。").arg(port, NetworkFailureReason(error));
+        if (error.kind == SerialErrorKind::LineVanished)
+            return SerialErrorText::tr("%1的网络连接已断开，服务器关闭了连接或网络中断：请检查服务器和网络，"
+                                       "关闭串口后重新打开。")
+                .arg(port);
+    }
     switch (error.kind) {
     case SerialErrorKind::None: return {};
     case SerialErrorKind::PermissionDenied:

@@ -68,6 +68,7 @@ frmMain::frmMain(Seams s, QWidget* parent)
     connect(menuBar->quitAction, &QAction::triggered, this, &QWidget::close);
     connect(menuBar->refreshPortsAction, &QAction::triggered, &ports, &PortWatch::RefreshPortList);
     connect(menuBar->portDetailsAction, &QAction::triggered, &ports, &PortWatch::ShowPortDetails);
+    connect(menuBar->networkPortsAction, &QAction::triggered, &ports, &PortWatch::ShowNetworkPorts);
     connect(menuBar->guideAction, &QAction::triggered, this, [this] { ShowGuide(this); });
     connect(menuBar->aboutAction, &QAction::triggered, this, [this] { ShowAbout(this); });
     // A request without a reply may mean that the open port's device has gone.

@@ -5,7 +5,9 @@
 #include "LoopbackServer.h"
 #include "Module1.h"
 #include "NetworkPortBackend.h"
+#include "PortMap.h"
 
+#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -34,6 +36,14 @@ public:
 
 const QByteArray kRequest = WithCRC(QByteArray::fromHex("010300280002"));
 const QByteArray kReply = WithCRC(QByteArray::fromHex("01030400fa00fb"));
+
+// A loopback port nothing listens on: a connection there is refused at once.
+int RefusingPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
 
 QByteArray ReadAll(PComm::Backend& b, int port)
 {
@@ -98,6 +108,52 @@ private slots:
         QVERIFY(!ports.HungUp(20));
         QTRY_COMPARE(server.Connections(), 2);
         QCOMPARE(ports.Close(20), int(PComm::SIO_OK));
+    }
+
+    // The port list opens and closes every port: a network port then checks its URL
+    // and connects nowhere; the connection comes with the settings, and a failed one says why.
+    void theListsOpenConnectsNothing()
+    {
+        LoopbackServer server([](QByteArray& pending) {
+            pending.clear();
+            return LoopbackServer::Answer{};
+        });
+        auto serial = std::make_shared<MappedPorts>();
+        serial->map = {{20, QStringLiteral("tcp://127.0.0.1:%1").arg(server.Port())},
+                       {21, QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(RefusingPort())}};
+        NetworkPortBackend ports(serial);
+        for (int round = 0; round < 3; ++round)
+            for (int port : {20, 21}) {
+                QCOMPARE(ports.Open(port), int(PComm::SIO_OK));
+                QCOMPARE(ports.Close(port), int(PComm::SIO_OK));
+            }
+        QTest::qWait(50);
+        QCOMPARE(server.Connections(), 0);
+        QVERIFY(ports.LastError(21).ok());
+
+        QCOMPARE(ports.Open(20), int(PComm::SIO_OK));
+        QCOMPARE(ports.Ioctl(20, 12, PComm::BIT_8 | PComm::P_NONE | PComm::STOP_1), int(PComm::SIO_OK));
+        QTRY_COMPARE(server.Connections(), 1);
+        QCOMPARE(ports.Close(20), int(PComm::SIO_OK));
+
+        QCOMPARE(ports.Open(21), int(PComm::SIO_OK));
+        QCOMPARE(ports.Ioctl(21, 12, PComm::BIT_8 | PComm::P_NONE | PComm::STOP_1), int(PComm::SIO_OPENFAIL));
+        QCOMPARE(ports.LastError(21).kind, SerialErrorKind::Other);
+        QVERIFY2(ports.LastError(21).text.contains(QStringLiteral("refused"), Qt::CaseInsensitive),
+                 qPrintable(ports.LastError(21).text));
+        QCOMPARE(ports.Close(21), int(PComm::SIO_OK));
+        QCOMPARE(ports.LastError(21).kind, SerialErrorKind::Other); // still there for the window to tell
+    }
+
+    // A network port taken out of the settings leaves the map at the next refresh;
+    // a vanished device keeps its number.
+    void aRemovedUrlLeavesTheMap()
+    {
+        const QMap<int, QString> previous{{3, QStringLiteral("/dev/ttyGONE")},
+                                          {20, QStringLiteral("tcp://127.0.0.1:4001")}};
+        QCOMPARE(PortMap::Renumber(previous, {}, {}, {}), (QMap<int, QString>{{3, QStringLiteral("/dev/ttyGONE")}}));
+        const QMap<int, QString> changed{{20, QStringLiteral("tcp://127.0.0.1:4002")}};
+        QCOMPARE(PortMap::Renumber(previous, {}, changed, {}).value(20), QStringLiteral("tcp://127.0.0.1:4002"));
     }
 };
 

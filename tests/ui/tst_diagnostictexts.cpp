@@ -8,18 +8,20 @@
 #include "MonitorLogFile.h"
 #include "PortSurveyText.h"
 #include "RegisterMap.h"
-#include "SerialErrorText.h"
 #include "RequestMessages.h"
+#include "SerialErrorText.h"
 #include "SetupFailureText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -116,6 +118,66 @@ private slots:
                                                    << "COM3（/dev/ttyUSB0）无法打开：Unknown error。"
                                                    << "COM3（/dev/ttyUSB0）无法打开：Unknown error。";
         QTest::newRow("no error says nothing") << SerialError{} << 9600 << QString() << QString();
+
+        // A network port: why its connection did not come up, in Qt's words as its sockets give them.
+        const QString url = QStringLiteral("tcp://127.0.0.1:4001");
+        const QString com = QStringLiteral("COM3（tcp://127.0.0.1:4001）");
+        const QString refused =
+            com + "无法连接：连接被拒绝，该端口上没有服务在监听（请检查地址、端口，以及服务器是否已开启）。";
+        QTest::newRow("network, refused")
+            << Error(SerialErrorKind::Other, url, "Connection refused") << 9600 << refused << refused;
+        const QString noRoute = com + "无法连接：没有通往该主机的网络路由（请检查网络连接和主机地址）。";
+        QTest::newRow("network, no route to the network")
+            << Error(SerialErrorKind::Other, url, "Network unreachable") << 9600 << noRoute << noRoute;
+        QTest::newRow("network, no route to the host")
+            << Error(SerialErrorKind::Other, url, "Host unreachable") << 9600 << noRoute << noRoute;
+        const QString timeOut = com + "无法连接：连接超时，主机没有应答（请检查主机地址、网络和防火墙）。";
+        QTest::newRow("network, no answer in time")
+            << Error(SerialErrorKind::Other, url, "no answer in time") << 9600 << timeOut << timeOut;
+        QTest::newRow("network, the system's time-out")
+            << Error(SerialErrorKind::Other, url, "Connection timed out") << 9600 << timeOut << timeOut;
+        const QString notFound = "COM3（tcp://line3-server:4001）无法连接：找不到主机名 line3-server"
+                                 "（请检查拼写，或改用 IP 地址）。";
+        QTest::newRow("network, name not found")
+            << Error(SerialErrorKind::Absent, "tcp://line3-server:4001", "Host not found") << 9600 << notFound
+            << notFound + "\n系统提示：Host not found";
+        QTest::newRow("network, other") << Error(SerialErrorKind::Other, "rfc2217://127.0.0.1:4001",
+                                                 "the server did not answer the RFC 2217 option")
+                                        << 9600
+                                        << "COM3（rfc2217://127.0.0.1:4001）无法连接：the server did not answer "
+                                           "the RFC 2217 option。"
+                                        << "COM3（rfc2217://127.0.0.1:4001）无法连接：the server did not answer "
+                                           "the RFC 2217 option。";
+        const QString gone =
+            com + "的网络连接已断开，服务器关闭了连接或网络中断：请检查服务器和网络，关闭串口后重新打开。";
+        QTest::newRow("network, the connection broke")
+            << Error(SerialErrorKind::LineVanished, url, "the server closed the connection") << 9600 << gone
+            << gone + "\n系统提示：the server closed the connection";
+    }
+
+    // Qt's socket words arrive translated once its Chinese translation is loaded.
+    void networkFailureInQtsChinese_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("refused") << "连接被拒绝" << int(NetworkFailure::Refused);
+        QTest::newRow("network unreachable") << "网络无法访问" << int(NetworkFailure::NoRoute);
+        QTest::newRow("host unreachable") << "主机无法访问" << int(NetworkFailure::NoRoute);
+        QTest::newRow("timed out") << "连接超时" << int(NetworkFailure::TimeOut);
+        QTest::newRow("something else") << "未知错误" << int(NetworkFailure::Other);
+    }
+    void networkFailureInQtsChinese()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, failure);
+        QTranslator qt;
+        if (!qt.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QSKIP("Qt's Chinese translation is not installed");
+        QCoreApplication::installTranslator(&qt);
+        const NetworkFailure told =
+            NetworkFailureOf(Error(SerialErrorKind::Other, QStringLiteral("tcp://127.0.0.1:4001"), text));
+        QCoreApplication::removeTranslator(&qt);
+        QCOMPARE(int(told), failure);
     }
     void errorSentence()
     {
@@ -190,6 +252,8 @@ private slots:
                              << "COM3 → /dev/ttyUSB0 9600 8E1";
         QTest::newRow("no device known") << 0 << 0 << ""
                                          << "COM3 9600 8N1";
+        QTest::newRow("network port") << 0 << 0 << "tcp://127.0.0.1:4001"
+                                      << "COM3 → tcp://127.0.0.1:4001 9600 8N1";
     }
     void lineAndCounterTexts()
     {
@@ -244,6 +308,7 @@ private slots:
         QCOMPARE(bar.quitAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
         QCOMPARE(bar.refreshPortsAction->text(), QStringLiteral("刷新串口列表(&R)"));
         QCOMPARE(bar.portDetailsAction->text(), QStringLiteral("串口详情(&D)…"));
+        QCOMPARE(bar.networkPortsAction->text(), QStringLiteral("网络串口(&N)…"));
         QCOMPARE(bar.guideAction->text(), QStringLiteral("使用说明(&G)"));
         QCOMPARE(bar.aboutAction->text(), QStringLiteral("关于(&A)"));
 

@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "LanguageMenu.h"
 #include "LanguageSwitcher.h"
+#include "MainMenuBar.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
 #include "ParameterFilesMenu.h"
@@ -289,6 +290,7 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
     f.window.findChild<QAction*>(QStringLiteral("trendAction"))->trigger();
     f.window.findChild<QAction*>(QStringLiteral("calibrationAction"))->trigger();
     f.window.findChild<QAction*>(QStringLiteral("recordsAction"))->trigger();
+    f.window.MenuBar()->networkPortsAction->trigger();
     f.window.Tools().Records().Settle(); // the listing, read off the window's thread, is shown
     const QStringList chinese = VisibleTexts(&f.window);
     QVERIFY(std::any_of(chinese.begin(), chinese.end(), HasChinese));
@@ -310,8 +312,8 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
         for (QAbstractAxis* axis : f.window.findChild<QChartView*>()->chart()->axes())
             chartTexts << axis->titleText();
         QCOMPARE(chartTexts, QStringList({"Time", "Temperature (℃)"}));
-        for (const char* title :
-             {": Find module", ": Parameter files", ": Port details", ": Live trend", ": Calibration", ": Records"})
+        for (const char* title : {": Find module", ": Parameter files", ": Port details", ": Live trend",
+                                  ": Calibration", ": Records", ": Network ports"})
             QVERIFY2(std::any_of(english.begin(), english.end(),
                                  [title](const QString& t) { return t.endsWith(QLatin1String(title)); }),
                      title);

@@ -1017,6 +1017,10 @@
         <source>工具(&amp;T)</source>
         <translation>&amp;Tools</translation>
     </message>
+    <message>
+        <source>网络串口(&amp;N)…</source>
+        <translation>&amp;Network ports…</translation>
+    </message>
 </context>
 <context>
     <name>MainStatusBar</name>
@@ -1125,6 +1129,104 @@
     <message>
         <source>文本文件 (*.txt);;所有文件 (*)</source>
         <translation>Text files (*.txt);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPorts</name>
+    <message>
+        <source>串口号须在 1 到 %1 之间。</source>
+        <translation>The port number must be from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>地址“%1”无效：%2。可用的写法：tcp://主机:端口、rfc2217://主机:端口、modbus-tcp://主机[:端口]。</source>
+        <translation>The address &quot;%1&quot; is not valid: %2. Write it as tcp://host:port, rfc2217://host:port or modbus-tcp://host[:port].</translation>
+    </message>
+    <message>
+        <source>%1 已设为 %2：请先删除它，或换一个串口号。</source>
+        <translation>%1 is already set to %2: remove it first, or choose another port number.</translation>
+    </message>
+    <message>
+        <source>%1 已用于 %2：请换一个串口号。</source>
+        <translation>%1 is already used by %2: choose another port number.</translation>
+    </message>
+    <message>
+        <source>已添加 %1 → %2。</source>
+        <translation>Added %1 → %2.</translation>
+    </message>
+    <message>
+        <source>COM%1 不是网络串口。</source>
+        <translation>COM%1 is not a network port.</translation>
+    </message>
+    <message>
+        <source>已删除 COM%1。</source>
+        <translation>Removed COM%1.</translation>
+    </message>
+    <message>
+        <source>设置无法保存到 %1：请检查该文件及其文件夹的权限。</source>
+        <translation>The settings could not be saved to %1: check the permissions of the file and its folder.</translation>
+    </message>
+    <message>
+        <source>地址“%1”无效：%2。</source>
+        <translation>The address &quot;%1&quot; is not valid: %2.</translation>
+    </message>
+    <message>
+        <source>已连接到 %1。</source>
+        <translation>Connected to %1.</translation>
+    </message>
+    <message>
+        <source>无法连接到 %1：%2。</source>
+        <translation>Could not connect to %1: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPortsDialog</name>
+    <message>
+        <source>网络串口</source>
+        <translation>Network ports</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>Port number:</translation>
+    </message>
+    <message>
+        <source>地址：</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>tcp://主机:端口 串口服务器（透明传输）
+rfc2217://主机:端口 可设置波特率的串口服务器（RFC 2217）
+modbus-tcp://主机[:端口] Modbus TCP 网关（默认端口 502）</source>
+        <translation>tcp://host:port  a serial device server (raw mode)
+rfc2217://host:port  a device server that takes the line settings (RFC 2217)
+modbus-tcp://host[:port]  a Modbus TCP gateway (port 502 by default)</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>正在连接……</source>
+        <translation>Connecting…</translation>
     </message>
 </context>
 <context>
@@ -1698,6 +1800,34 @@
     <message>
         <source>请检查该设备及其所在文件夹的权限（ls -l %1）；若设备属于 dialout 组，请执行 sudo adduser $USER dialout 后重新登录。</source>
         <translation>Check the permissions of the device and of its folder (ls -l %1); if the device belongs to the group dialout, run sudo adduser $USER dialout and log in again.</translation>
+    </message>
+    <message>
+        <source>连接被拒绝，该端口上没有服务在监听（请检查地址、端口，以及服务器是否已开启）</source>
+        <translation>the connection was refused, nothing listens on that port (check the address, the port and that the server is running)</translation>
+    </message>
+    <message>
+        <source>没有通往该主机的网络路由（请检查网络连接和主机地址）</source>
+        <translation>there is no route to that host (check the network connection and the host address)</translation>
+    </message>
+    <message>
+        <source>连接超时，主机没有应答（请检查主机地址、网络和防火墙）</source>
+        <translation>the connection timed out, the host did not answer (check the host address, the network and the firewall)</translation>
+    </message>
+    <message>
+        <source>找不到主机名 %1（请检查拼写，或改用 IP 地址）</source>
+        <translation>the host name %1 was not found (check its spelling, or give an IP address)</translation>
+    </message>
+    <message>
+        <source>原因不明</source>
+        <translation>reason unknown</translation>
+    </message>
+    <message>
+        <source>%1无法连接：%2。</source>
+        <translation>%1 does not connect: %2.</translation>
+    </message>
+    <message>
+        <source>%1的网络连接已断开，服务器关闭了连接或网络中断：请检查服务器和网络，关闭串口后重新打开。</source>
+        <translation>%1's network connection broke, the server closed it or the network failed: check the server and the network, then close the port and open it again.</translation>
     </message>
 </context>
 <context>
