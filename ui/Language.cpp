@@ -20,12 +20,9 @@ std::optional<Language> LanguageFromCode(const QString& code)
 QString LanguageCode(Language language)
 {
     switch (language) {
-    case Language::English:
-        return QStringLiteral("en");
-    case Language::TraditionalChinese:
-        return QStringLiteral("zh_TW");
-    case Language::Chinese:
-        break;
+    case Language::English: return QStringLiteral("en");
+    case Language::TraditionalChinese: return QStringLiteral("zh_TW");
+    case Language::Chinese: break;
     }
     return QStringLiteral("zh");
 }

@@ -11,12 +11,9 @@ namespace {
 QString TranslationResource(Language language)
 {
     switch (language) {
-    case Language::English:
-        return kEnglishTranslation;
-    case Language::TraditionalChinese:
-        return kTraditionalTranslation;
-    case Language::Chinese:
-        break;
+    case Language::English: return kEnglishTranslation;
+    case Language::TraditionalChinese: return kTraditionalTranslation;
+    case Language::Chinese: break;
     }
     return QString();
 }
@@ -45,12 +42,9 @@ LanguageSwitcher::~LanguageSwitcher()
 QTranslator* LanguageSwitcher::OwnTranslation(Language language)
 {
     switch (language) {
-    case Language::English:
-        return &english;
-    case Language::TraditionalChinese:
-        return &traditional;
-    case Language::Chinese:
-        break;
+    case Language::English: return &english;
+    case Language::TraditionalChinese: return &traditional;
+    case Language::Chinese: break;
     }
     return nullptr;
 }
@@ -58,12 +52,9 @@ QTranslator* LanguageSwitcher::OwnTranslation(Language language)
 LanguageSwitcher::QtTexts* LanguageSwitcher::QtTranslation(Language language)
 {
     switch (language) {
-    case Language::Chinese:
-        return &qtChinese;
-    case Language::TraditionalChinese:
-        return &qtTraditional;
-    case Language::English:
-        break;
+    case Language::Chinese: return &qtChinese;
+    case Language::TraditionalChinese: return &qtTraditional;
+    case Language::English: break;
     }
     return nullptr;
 }

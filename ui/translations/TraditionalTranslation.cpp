@@ -135,8 +135,9 @@ OverridesReading ParseOverrides(const QString& text)
         seen.insert(simplified);
         reading.overrides << TermOverride{simplified, traditional};
     }
-    std::stable_sort(reading.overrides.begin(), reading.overrides.end(),
-                     [](const TermOverride& a, const TermOverride& b) { return a.simplified.size() > b.simplified.size(); });
+    std::stable_sort(
+        reading.overrides.begin(), reading.overrides.end(),
+        [](const TermOverride& a, const TermOverride& b) { return a.simplified.size() > b.simplified.size(); });
     return reading;
 }
 
@@ -192,13 +193,13 @@ SplitConversion SplitConverted(const QString& block, qsizetype expected)
     if (texts.size() != expected)
         return {{}, QStringLiteral("the converter gave back %1 lines for %2 texts").arg(texts.size()).arg(expected)};
     for (QString& text : texts)
-        text.replace(QChar(kLineFeedPlaceholder), QLatin1Char('\n')).replace(QChar(kReturnPlaceholder), QLatin1Char('\r'));
+        text.replace(QChar(kLineFeedPlaceholder), QLatin1Char('\n'))
+            .replace(QChar(kReturnPlaceholder), QLatin1Char('\r'));
     return {texts, {}};
 }
 
 bool UsesPlaceholderCharacters(const QString& text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= kFirstTermPlaceholder && c.unicode() <= kLastPlaceholder;
-    });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= kFirstTermPlaceholder && c.unicode() <= kLastPlaceholder; });
 }

@@ -22,6 +22,8 @@ struct TsMessage
     QString source;
     QString comment; // the disambiguation, part of the text's key
     bool numerus = false;
+
+    bool operator==(const TsMessage&) const = default;
 };
 
 // The messages of a Linguist file; an error text instead when it cannot be read.
@@ -41,6 +43,8 @@ struct TermOverride
 {
     QString simplified;
     QString traditional;
+
+    bool operator==(const TermOverride&) const = default;
 };
 
 struct OverridesReading

@@ -61,7 +61,8 @@ int main(int argc, char** argv)
     converter.closeWriteChannel();
     if (!converter.waitForFinished(60000) || converter.exitStatus() != QProcess::NormalExit ||
         converter.exitCode() != 0)
-        return Fail(QStringLiteral("%1 failed: %2").arg(opencc, QString::fromLocal8Bit(converter.readAllStandardError())));
+        return Fail(
+            QStringLiteral("%1 failed: %2").arg(opencc, QString::fromLocal8Bit(converter.readAllStandardError())));
     const SplitConversion converted =
         SplitConverted(QString::fromUtf8(converter.readAllStandardOutput()), setAside.size());
     if (!converted.error.isEmpty())
