@@ -12,12 +12,19 @@ std::optional<Language> LanguageFromCode(const QString& code)
         return Language::Chinese;
     if (code == QLatin1String("en"))
         return Language::English;
+    if (code == QLatin1String("zh_TW") || code == QLatin1String("zh-TW"))
+        return Language::TraditionalChinese;
     return std::nullopt;
 }
 
 QString LanguageCode(Language language)
 {
-    return language == Language::English ? QStringLiteral("en") : QStringLiteral("zh");
+    switch (language) {
+    case Language::English: return QStringLiteral("en");
+    case Language::TraditionalChinese: return QStringLiteral("zh_TW");
+    case Language::Chinese: break;
+    }
+    return QStringLiteral("zh");
 }
 
 LanguageArgument LanguageFromArguments(const QStringList& arguments)
@@ -28,7 +35,7 @@ LanguageArgument LanguageFromArguments(const QStringList& arguments)
         QString value;
         if (argument == kOption) {
             if (i + 1 >= arguments.size())
-                return {std::nullopt, QStringLiteral("--lang needs a value: en or zh")};
+                return {std::nullopt, QStringLiteral("--lang needs a value: en, zh or zh_TW")};
             value = arguments[++i];
         } else if (argument.startsWith(kOption + QLatin1Char('='))) {
             value = argument.mid(kOption.size() + 1);
@@ -37,14 +44,21 @@ LanguageArgument LanguageFromArguments(const QStringList& arguments)
         }
         result.language = LanguageFromCode(value);
         if (!result.language)
-            return {std::nullopt, QStringLiteral("--lang takes en or zh, not \"%1\"").arg(value.left(40))};
+            return {std::nullopt, QStringLiteral("--lang takes en, zh or zh_TW, not \"%1\"").arg(value.left(40))};
     }
     return result;
 }
 
-Language StoredLanguage(QSettings& store)
+Language SystemLanguage(const QLocale& system)
 {
-    return LanguageFromCode(store.value(kLanguageKey).toString()).value_or(Language::Chinese);
+    return system.language() == QLocale::Chinese && system.script() == QLocale::TraditionalHanScript
+               ? Language::TraditionalChinese
+               : Language::Chinese;
+}
+
+Language StoredLanguage(QSettings& store, const QLocale& system)
+{
+    return LanguageFromCode(store.value(kLanguageKey).toString()).value_or(SystemLanguage(system));
 }
 
 void StoreLanguage(QSettings& store, Language language) { store.setValue(kLanguageKey, LanguageCode(language)); }

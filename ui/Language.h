@@ -1,20 +1,23 @@
 #pragma once
-// The window's two languages: Chinese, the texts as written in the code, and
-// English from the translation built into the program. The choice is kept in
-// the settings store ("Config"/"Language": "zh" or "en"); --lang en|zh on the
-// command line overrides it for one run.
+// The window's languages: Chinese, the texts as written in the code (Simplified),
+// and English and Traditional Chinese (Taiwan) from the translations built into
+// the program. The choice is kept in the settings store ("Config"/"Language":
+// "zh", "en" or "zh_TW"); --lang on the command line overrides it for one run.
+// With nothing stored, a Traditional Chinese system locale (zh_TW, zh_HK, ...)
+// starts in Traditional Chinese, any other in Chinese.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 class QSettings;
 
-enum class Language { Chinese, English };
+enum class Language { Chinese, English, TraditionalChinese };
 
 inline const QString kLanguageKey = QStringLiteral("Config/Language");
 
-// "zh" or "en"; nothing else.
+// "zh", "en" or "zh_TW" ("zh-TW" is taken too); nothing else.
 std::optional<Language> LanguageFromCode(const QString& code);
 QString LanguageCode(Language language);
 
@@ -27,6 +30,8 @@ struct LanguageArgument
 };
 LanguageArgument LanguageFromArguments(const QStringList& arguments);
 
-// Chinese when nothing, or nothing known, is stored.
-Language StoredLanguage(QSettings& store);
+// The system's language when nothing, or nothing known, is stored.
+Language StoredLanguage(QSettings& store, const QLocale& system = QLocale::system());
+// Traditional Chinese for a locale written in Traditional characters, else Chinese.
+Language SystemLanguage(const QLocale& system);
 void StoreLanguage(QSettings& store, Language language);

@@ -28,6 +28,9 @@ void AddLanguageChoices(QMenu* menu, LanguageSwitcher& switcher)
         QObject::connect(&switcher, &LanguageSwitcher::Switched, action,
                          [action, language](Language now) { action->setChecked(now == language); });
     };
-    addChoice(QStringLiteral("actionChinese"), QStringLiteral("中文"), Language::Chinese);
+    addChoice(QStringLiteral("actionChinese"), QStringLiteral("简体中文"), Language::Chinese);
+    // Only where the build made the translation (it needs OpenCC).
+    if (LanguageAvailable(Language::TraditionalChinese))
+        addChoice(QStringLiteral("actionTraditionalChinese"), QStringLiteral("繁體中文"), Language::TraditionalChinese);
     addChoice(QStringLiteral("actionEnglish"), QStringLiteral("English"), Language::English);
 }

@@ -34,10 +34,12 @@ std::optional<EarlyAnswer> EarlyAnswerTo(const QStringList& arguments)
         const QString& a = arguments[i];
         if (a == u"--help" || a == u"-h")
             return EarlyAnswer{
-                QStringLiteral("Usage: zrv7716 [--lang en|zh]\n"
+                QStringLiteral("Usage: zrv7716 [--lang en|zh|zh_TW]\n"
                                "The set-up window of the ZRV7716 temperature transmitter.\n\n"
                                "Options:\n"
-                               "  --lang en|zh   the window's language (else the one chosen last)\n"
+                               "  --lang en|zh|zh_TW\n"
+                               "                 the window's language: English, Chinese or Traditional\n"
+                               "                 Chinese (else the one chosen last, or the system's)\n"
                                "  -h, --help     print this help and exit\n"
                                "  -v, --version  print the version and exit\n\n"
                                "ZRV7716_PORTS=COM1=/dev/ttyUSB0,... maps the window's COM numbers to devices.\n"
@@ -61,6 +63,7 @@ QString StartLanguage(const QStringList& arguments)
         return asked.error;
     const Language language = asked.language ? *asked.language : StoredLanguage(*OpenSettingsStore());
     if (!ApplicationLanguage().Switch(language))
-        qWarning("zrv7716: the English translation could not be loaded; the window stays in Chinese");
+        qWarning("zrv7716: the %s translation could not be loaded; the window stays in Chinese",
+                 language == Language::English ? "English" : "Traditional Chinese");
     return QString();
 }

@@ -1,12 +1,13 @@
-// The two languages: --lang and the stored choice, the language menu, and that a
-// switch retranslates every visible text of the main window and its messages at
-// once, and a switch back restores every text exactly as it was.
+// The languages: --lang, the stored choice and the system's locale, the language
+// menu, and that a switch retranslates every visible text of the main window and
+// its messages at once, and a switch back restores every text exactly as it was.
 
 #include "FindModuleWindow.h"
 #include "HelpTexts.h"
 #include "Language.h"
 #include "LanguageMenu.h"
 #include "LanguageSwitcher.h"
+#include "Line.h"
 #include "MainMenuBar.h"
 #include "ManualClock.h"
 #include "MemorySerialBackend.h"
@@ -18,12 +19,11 @@
 #include "ReplyDecoder.h"
 #include "RequestCatalogue.h"
 #include "RequestMessages.h"
-#include "Line.h"
 #include "SettingsStore.h"
 #include "SongFont.h"
 #include "Startup.h"
-#include "TranslatingPrompt.h"
 #include "ToolWindows.h"
+#include "TranslatingPrompt.h"
 #include "frmMain.h"
 
 #include <QAbstractAxis>
@@ -123,7 +123,35 @@ QStringList VisibleTexts(QWidget* window)
 bool IsLanguageMenuText(const QString& text)
 {
     const QString shown = text.section(QStringLiteral(": "), 1).remove(QLatin1Char('&'));
-    return shown == QStringLiteral("语言 / Language") || shown == QStringLiteral("中文");
+    return shown == QStringLiteral("语言 / Language") || shown == QStringLiteral("简体中文") ||
+           shown == QStringLiteral("繁體中文");
+}
+
+// The Traditional Chinese translation is made where the build has OpenCC; the
+// test suite's set-up installs it, so there a missing one is a fault.
+bool TraditionalChineseBuilt()
+{
+#ifdef ZRV_TRADITIONAL_CHINESE_BUILT
+    return true;
+#else
+    return false;
+#endif
+}
+
+#define REQUIRE_TRADITIONAL_CHINESE()                                                                                  \
+    do {                                                                                                               \
+        if (!TraditionalChineseBuilt())                                                                                \
+            QSKIP("built without OpenCC: no Traditional Chinese translation");                                         \
+        QVERIFY(LanguageAvailable(Language::TraditionalChinese));                                                      \
+    } while (false)
+
+// Simplified forms of words the window shows often: a text in Traditional Chinese holds none.
+const QStringList kSimplifiedWords = {"串口", "波特率", "校验", "模块", "设置", "读取", "实时", "窗口", "参数"};
+
+bool HasSimplifiedWord(const QString& text)
+{
+    return std::any_of(kSimplifiedWords.begin(), kSimplifiedWords.end(),
+                       [&text](const QString& word) { return text.contains(word); });
 }
 
 void SwitchTo(Language language)
@@ -166,6 +194,10 @@ private slots:
     void badArgumentChangesNothing();
     void menuSwitchesAndKeepsTheChoice();
     void switchingBackAndForthLeavesNoUntranslatedText();
+    void menuOffersTraditionalChinese();
+    void startsInTraditionalChinese_data();
+    void startsInTraditionalChinese();
+    void switchingToTraditionalChineseAndBack();
     void logKeepsWhatWasWritten();
     void messagesShownInTheCurrentLanguage();
     void everyCatalogueMessageIsTranslated();
@@ -174,6 +206,7 @@ private slots:
     void startingInALanguageLooksLikeSwitchingToIt();
     void englishCaptionsTakeALatinFace();
     void qtOwnButtonsFollowTheLanguage();
+    void qtOwnButtonsFollowTraditionalChinese();
     void guideNamesWhatTheWindowShows_data();
     void guideNamesWhatTheWindowShows();
     void findWindowFollowsTheLanguage();
@@ -187,6 +220,9 @@ void LanguageTest::languageArgument_data()
     QTest::newRow("none") << QStringList{"zrv7716"} << "" << false;
     QTest::newRow("en") << QStringList{"zrv7716", "--lang", "en"} << "en" << false;
     QTest::newRow("zh") << QStringList{"zrv7716", "--lang", "zh"} << "zh" << false;
+    QTest::newRow("zh_TW") << QStringList{"zrv7716", "--lang", "zh_TW"} << "zh_TW" << false;
+    QTest::newRow("zh-TW") << QStringList{"zrv7716", "--lang=zh-TW"} << "zh_TW" << false;
+    QTest::newRow("zh_TW's case matters") << QStringList{"zrv7716", "--lang", "zh_tw"} << "" << true;
     QTest::newRow("with =") << QStringList{"zrv7716", "--lang=en"} << "en" << false;
     QTest::newRow("last counts") << QStringList{"zrv7716", "--lang", "en", "--lang=zh"} << "zh" << false;
     QTest::newRow("other arguments left alone")
@@ -212,23 +248,37 @@ void LanguageTest::languageArgument()
 void LanguageTest::storedLanguage_data()
 {
     QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QLocale>("system");
     QTest::addColumn<Language>("expected");
-    QTest::newRow("nothing") << QVariant() << Language::Chinese;
-    QTest::newRow("en") << QVariant(QStringLiteral("en")) << Language::English;
-    QTest::newRow("zh") << QVariant(QStringLiteral("zh")) << Language::Chinese;
-    QTest::newRow("unknown") << QVariant(QStringLiteral("english")) << Language::Chinese;
-    QTest::newRow("number") << QVariant(7) << Language::Chinese;
+    const QLocale c(QLocale::C), taiwan(QStringLiteral("zh_TW")), hongKong(QStringLiteral("zh_HK")),
+        china(QStringLiteral("zh_CN")), english(QStringLiteral("en_US"));
+    QTest::newRow("nothing") << QVariant() << c << Language::Chinese;
+    QTest::newRow("en") << QVariant(QStringLiteral("en")) << c << Language::English;
+    QTest::newRow("zh") << QVariant(QStringLiteral("zh")) << c << Language::Chinese;
+    QTest::newRow("zh_TW") << QVariant(QStringLiteral("zh_TW")) << c << Language::TraditionalChinese;
+    QTest::newRow("unknown") << QVariant(QStringLiteral("english")) << c << Language::Chinese;
+    QTest::newRow("number") << QVariant(7) << c << Language::Chinese;
+    // With nothing stored the system's locale counts; a stored choice goes before it.
+    QTest::newRow("nothing, Taiwan") << QVariant() << taiwan << Language::TraditionalChinese;
+    QTest::newRow("nothing, Hong Kong") << QVariant() << hongKong << Language::TraditionalChinese;
+    QTest::newRow("nothing, China") << QVariant() << china << Language::Chinese;
+    QTest::newRow("nothing, English") << QVariant() << english << Language::Chinese;
+    QTest::newRow("unknown, Taiwan") << QVariant(QStringLiteral("tw")) << taiwan << Language::TraditionalChinese;
+    QTest::newRow("zh, Taiwan") << QVariant(QStringLiteral("zh")) << taiwan << Language::Chinese;
+    QTest::newRow("en, Taiwan") << QVariant(QStringLiteral("en")) << taiwan << Language::English;
+    QTest::newRow("zh_TW, China") << QVariant(QStringLiteral("zh_TW")) << china << Language::TraditionalChinese;
 }
 
 void LanguageTest::storedLanguage()
 {
     QFETCH(QVariant, stored);
+    QFETCH(QLocale, system);
     QFETCH(Language, expected);
     const std::unique_ptr<QSettings> store = OpenSettingsStore();
     store->remove(kLanguageKey);
     if (stored.isValid())
         store->setValue(kLanguageKey, stored);
-    QCOMPARE(StoredLanguage(*store), expected);
+    QCOMPARE(StoredLanguage(*store, system), expected);
     store->remove(kLanguageKey);
 }
 
@@ -279,6 +329,47 @@ void LanguageTest::menuSwitchesAndKeepsTheChoice()
     OpenSettingsStore()->remove(kLanguageKey);
 }
 
+void LanguageTest::menuOffersTraditionalChinese()
+{
+    // Offered only where the build made the translation.
+    const bool offered = [] {
+        QMenu probe;
+        AddLanguageChoices(&probe, ApplicationLanguage());
+        return probe.findChild<QAction*>(QStringLiteral("actionTraditionalChinese")) != nullptr;
+    }();
+    QCOMPARE(offered, LanguageAvailable(Language::TraditionalChinese));
+    REQUIRE_TRADITIONAL_CHINESE();
+
+    OpenSettingsStore()->remove(kLanguageKey);
+    QMenuBar bar;
+    QMenu* menu = bar.addMenu(QStringLiteral("语言 / &Language"));
+    AddLanguageChoices(menu, ApplicationLanguage());
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        entries << action->text();
+    QCOMPARE(entries, QStringList({"简体中文", "繁體中文", "English"}));
+    auto* chinese = menu->findChild<QAction*>(QStringLiteral("actionChinese"));
+    auto* traditionalChoice = menu->findChild<QAction*>(QStringLiteral("actionTraditionalChinese"));
+    auto* english = menu->findChild<QAction*>(QStringLiteral("actionEnglish"));
+
+    traditionalChoice->trigger();
+    QCOMPARE(ApplicationLanguage().Current(), Language::TraditionalChinese);
+    QVERIFY(traditionalChoice->isChecked() && !chinese->isChecked() && !english->isChecked());
+    QCOMPARE(OpenSettingsStore()->value(kLanguageKey).toString(), QStringLiteral("zh_TW"));
+    // The entries name each language in itself, whatever the language.
+    QCOMPARE(traditionalChoice->text(), QStringLiteral("繁體中文"));
+    QCOMPARE(chinese->text(), QStringLiteral("简体中文"));
+
+    english->trigger();
+    QCOMPARE(ApplicationLanguage().Current(), Language::English);
+    traditionalChoice->trigger();
+    chinese->trigger();
+    QCOMPARE(ApplicationLanguage().Current(), Language::Chinese);
+    QVERIFY(chinese->isChecked() && !traditionalChoice->isChecked());
+    QCOMPARE(OpenSettingsStore()->value(kLanguageKey).toString(), QStringLiteral("zh"));
+    OpenSettingsStore()->remove(kLanguageKey);
+}
+
 void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
 {
     WindowFixture f;
@@ -323,6 +414,90 @@ void LanguageTest::switchingBackAndForthLeavesNoUntranslatedText()
             english.contains(QStringLiteral("statusCounters: Sent 0  Replies 0  Dropped 0  Exceptions 0  No reply 0")));
         QVERIFY(f.window.windowTitle().startsWith(QStringLiteral("ZRV7716 Thermistor Transmitter")));
 
+        SwitchTo(Language::Chinese);
+        QCOMPARE(VisibleTexts(&f.window), chinese);
+    }
+}
+
+namespace {
+
+// The main window with its tool windows open beside it, as the operator opens them.
+void OpenToolWindows(frmMain& window)
+{
+    window.findChild<ParameterFilesMenu*>()->Window();
+    window.Ports().PortDetails()->show();
+    FindModuleWindow::ShowFor(&window, window.ComboPort, window.Combt);
+    window.findChild<QAction*>(QStringLiteral("trendAction"))->trigger();
+    window.findChild<QAction*>(QStringLiteral("calibrationAction"))->trigger();
+    window.findChild<QAction*>(QStringLiteral("recordsAction"))->trigger();
+    window.Tools().Records().Settle();
+}
+
+} // namespace
+
+void LanguageTest::startsInTraditionalChinese_data()
+{
+    QTest::addColumn<QString>("shown"); // "object: text", as VisibleTexts lists it
+    // The main window: Taiwan's words for the serial line.
+    QTest::newRow("port frame") << "Frame1: 通訊埠";
+    QTest::newRow("baud rate") << "Frame7: 鮑率";
+    QTest::newRow("stop bits") << "Frame24: 停止位元";
+    QTest::newRow("parity") << "Frame23: 同位";
+    QTest::newRow("live temperature") << "Frame3: 即時溫度(℃)";
+    QTest::newRow("read button") << "Command8: 讀取CH1";
+    QTest::newRow("port menu") << "portMenu: 序列埠(&P)";
+    QTest::newRow("help menu") << "helpMenu: 說明(&H)";
+    QTest::newRow("find module entry") << "findModuleAction: 尋找模組…";
+    QTest::newRow("load parameters entry") << "loadParametersAction: 載入參數…";
+    // The tool windows beside it.
+    QTest::newRow("find module title") << ": 尋找模組";
+    QTest::newRow("calibration title") << "CalibrationWindow: 校正";
+    QTest::newRow("port details title") << "PortDetailsWindow: 序列埠詳情";
+}
+
+void LanguageTest::startsInTraditionalChinese()
+{
+    REQUIRE_TRADITIONAL_CHINESE();
+    QFETCH(QString, shown);
+    QCOMPARE(StartLanguage({"zrv7716", "--lang", "zh_TW"}), QString());
+    QCOMPARE(ApplicationLanguage().Current(), Language::TraditionalChinese);
+    WindowFixture f;
+    f.window.show();
+    OpenToolWindows(f.window);
+    const QStringList texts = VisibleTexts(&f.window);
+    QVERIFY2(texts.contains(shown), qPrintable(texts.filter(shown.section(QStringLiteral(": "), 0, 0)).join('\n')));
+    // The find window's columns.
+    QStringList columns;
+    const QTableWidget* found = f.window.findChild<FindModuleWindow*>()->Found;
+    for (int c = 0; c < found->columnCount(); ++c)
+        columns << found->horizontalHeaderItem(c)->text();
+    QCOMPARE(columns, QStringList({"序列埠", "裝置", "鮑率", "同位", "停止位元", "站號", "ID"}));
+    // The title, the log's first line and a message, in Traditional Chinese too.
+    QVERIFY(f.window.windowTitle().startsWith(QStringLiteral("ZRV7716 熱敏電阻變送器 調試軟體")));
+    QVERIFY(f.window.MonitorText().startsWith(QStringLiteral("本軟體不支援43000鮑率\r\n")));
+    f.window.Command8_Click(); // the port is closed
+    QCOMPARE(f.recorded.messages.value(0).text, QStringLiteral("序列埠未開啟!"));
+}
+
+void LanguageTest::switchingToTraditionalChineseAndBack()
+{
+    REQUIRE_TRADITIONAL_CHINESE();
+    WindowFixture f;
+    f.window.show();
+    OpenToolWindows(f.window);
+    const QStringList chinese = VisibleTexts(&f.window);
+    QVERIFY(std::any_of(chinese.begin(), chinese.end(), HasSimplifiedWord));
+    for (int round = 0; round < 2; ++round) {
+        SwitchTo(Language::TraditionalChinese);
+        const QStringList traditional = VisibleTexts(&f.window);
+        QCOMPARE(traditional.size(), chinese.size());
+        for (const QString& text : traditional)
+            QVERIFY2(!HasSimplifiedWord(text), qPrintable(text));
+        QVERIFY(traditional.contains(QStringLiteral("Frame7: 鮑率")));
+        // Through English and back: each language's texts come back exactly.
+        SwitchTo(Language::English);
+        SwitchTo(Language::TraditionalChinese);
+        QCOMPARE(VisibleTexts(&f.window), traditional);
         SwitchTo(Language::Chinese);
         QCOMPARE(VisibleTexts(&f.window), chinese);
     }
@@ -436,6 +611,8 @@ void LanguageTest::startingInALanguageLooksLikeSwitchingToIt_data()
     QTest::addColumn<Language>("language");
     QTest::newRow("English") << Language::English;
     QTest::newRow("Chinese") << Language::Chinese;
+    if (LanguageAvailable(Language::TraditionalChinese))
+        QTest::newRow("Traditional Chinese") << Language::TraditionalChinese;
 }
 
 void LanguageTest::startingInALanguageLooksLikeSwitchingToIt()
@@ -521,13 +698,37 @@ void LanguageTest::qtOwnButtonsFollowTheLanguage()
     }
 }
 
+void LanguageTest::qtOwnButtonsFollowTraditionalChinese()
+{
+    REQUIRE_TRADITIONAL_CHINESE();
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_TW.qm")))
+        QSKIP("Qt's own Traditional Chinese translation is not installed (Debian: qt6-translations-l10n)");
+    auto closeText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Close);
+        return box.button(QDialogButtonBox::Close)->text().remove(QLatin1Char('&'));
+    };
+    for (int round = 0; round < 2; ++round) {
+        SwitchTo(Language::TraditionalChinese);
+        QVERIFY(ApplicationLanguage().QtTextsInChinese());
+        QCOMPARE(closeText(), QStringLiteral("關閉"));
+        SwitchTo(Language::Chinese);
+        QCOMPARE(closeText(), QStringLiteral("关闭"));
+        SwitchTo(Language::English);
+        QCOMPARE(closeText(), QStringLiteral("Close"));
+    }
+}
+
 void LanguageTest::guideNamesWhatTheWindowShows_data()
 {
     QTest::addColumn<Language>("language");
     QTest::addColumn<QString>("menu");   // object name of the menu
     QTest::addColumn<QString>("action"); // object name of its entry
-    for (Language language : {Language::Chinese, Language::English}) {
-        const char* code = language == Language::English ? "en" : "zh";
+    QList<Language> languages{Language::Chinese, Language::English};
+    if (LanguageAvailable(Language::TraditionalChinese))
+        languages << Language::TraditionalChinese;
+    for (Language language : languages) {
+        const QByteArray codeText = LanguageCode(language).toLatin1();
+        const char* code = codeText.constData();
         QTest::addRow("%s find module", code) << language << "portMenu"
                                               << "findModuleAction";
         QTest::addRow("%s port details", code) << language << "portMenu"
@@ -563,10 +764,12 @@ void LanguageTest::guideNamesWhatTheWindowShows()
     QVERIFY2(guide.contains(path), qPrintable(path));
     // The station box is named by its frame's caption.
     const QString title = f.window.Frame15->title();
-    const QString caption =
-        language == Language::English ? QStringLiteral("\"%1\" box").arg(title) : QStringLiteral("“%1”框").arg(title);
+    const QString caption = language == Language::English              ? QStringLiteral("\"%1\" box").arg(title)
+                            : language == Language::TraditionalChinese ? QStringLiteral("「%1」框").arg(title)
+                                                                       : QStringLiteral("“%1”框").arg(title);
     QVERIFY2(guide.contains(caption), qPrintable(caption));
     QVERIFY(!guide.contains(QStringLiteral("“站地址”框")));
+    QVERIFY(!guide.contains(QStringLiteral("「站地址」框")));
 }
 
 namespace {
@@ -608,6 +811,13 @@ void LanguageTest::findWindowFollowsTheLanguage()
         QCOMPARE(find.Current->text(), chinese);
         QCOMPARE(FindModuleWindow::ParityText(ScanParity::None), none);
     }
+    if (!LanguageAvailable(Language::TraditionalChinese))
+        return;
+    SwitchTo(Language::TraditionalChinese);
+    QVERIFY2(find.Current->text().startsWith(QStringLiteral("尋找完成")), qPrintable(find.Current->text()));
+    QCOMPARE(FindModuleWindow::ParityText(ScanParity::None), QStringLiteral("無同位"));
+    SwitchTo(Language::Chinese);
+    QCOMPARE(find.Current->text(), chinese);
 }
 
 QTEST_MAIN(LanguageTest)
