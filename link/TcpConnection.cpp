@@ -14,6 +14,14 @@ TcpConnection::TcpConnection(QObject* parent) : QObject(parent)
     });
 }
 
+// Gone with its owner: nothing is reported any more.
+TcpConnection::~TcpConnection()
+{
+    open = false;
+    socket.disconnect(this);
+    socket.abort();
+}
+
 SerialError ConnectFailure(const QString& where, QAbstractSocket::SocketError error, const QString& text)
 {
     switch (error) {

@@ -18,6 +18,7 @@ public:
     static constexpr int kConnectTimeoutMs = 3000;
 
     explicit TcpConnection(QObject* parent = nullptr);
+    ~TcpConnection() override;
 
     // Blocks until connected or timeoutMs have passed.
     SerialError Connect(const LineUrl& url, int timeoutMs = kConnectTimeoutMs);
@@ -39,10 +40,11 @@ private:
     void OnReadyRead();
     void OnBroken();
 
-    QTcpSocket socket;
     QString where;
     bool open = false;
     int roundTripMs = 0;
+    // Last, so that it goes first: a socket closing as it is destroyed reports to us.
+    QTcpSocket socket;
 };
 
 // The reason a connection did not come up, in the system's words, with the kind
