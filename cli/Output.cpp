@@ -66,6 +66,19 @@ void OutputWriter::Write(const OutputRecord& record)
     std::fflush(out);
 }
 
+void OutputWriter::WriteHeader(const OutputRecord& columns)
+{
+    if (format != OutputFormat::Csv || headerDone)
+        return;
+    QStringList names;
+    for (const OutputField& f : columns)
+        names << CsvField(f.name);
+    const QByteArray bytes = (names.join(u',') + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
+    std::fflush(out);
+    headerDone = true;
+}
+
 void OutputWriter::WriteLine(const OutputRecord& record)
 {
     if (format != OutputFormat::Plain) {

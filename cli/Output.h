@@ -44,6 +44,9 @@ public:
     // A record of a stream: plain text puts it on one line ("time: ...  ch1: 25.1"),
     // the other forms are as Write.
     void WriteLine(const OutputRecord& record);
+    // CSV only: the header of records like this one, unless it is out already, so
+    // that a CSV of no records still names its columns.
+    void WriteHeader(const OutputRecord& columns);
     // The text Write prints for a record, header included when it is the first.
     QString Format(const OutputRecord& record);
 

@@ -283,6 +283,43 @@ private slots:
         QTest::newRow("station 0 in a list") << QStringList{"-a", "0,3", "read"};
         QTest::newRow("reserved station in a range") << QStringList{"-a", "240-250", "watch", "--count", "1"};
     }
+    // The command's words and options are checked before the port is asked for.
+    void argumentsBeforeThePort_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("read word") << QStringList{"read", "tempz"} << "read tempz: there is no such value";
+        QTest::newRow("watch count") << QStringList{"watch", "--count", "0"} << "--count 0";
+        QTest::newRow("check tolerance") << QStringList{"check", "--reference", "25"} << "--tolerance";
+        QTest::newRow("good words") << QStringList{"read", "temps"} << "No port given";
+    }
+    void argumentsBeforeThePort()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, err);
+        const Run r = RunCli(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(err) && r.err.count('\n') == 1, qPrintable(r.err));
+    }
+
+    // A CSV of no records still names its columns.
+    void anEmptyHistoryHasItsHeader()
+    {
+        const Run r = RunCli({"--csv", "history", "--records", "sqlite://" + dir.filePath("none.sqlite")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.startsWith("time,job,id,station,") && r.out.count('\n') == 1, qPrintable(r.out));
+    }
+
+    // Options of the command may stand before its name as after it.
+    void recordOptionsBeforeTheCommand()
+    {
+        const Run r = RunCli(QStringList{"--no-records", "--batch", "B-1"} +
+                             At({"check", "--tolerance", "0.5", "--reference", "25.04"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.startsWith("result: PASS\n"), qPrintable(r.out));
+        QVERIFY2(!r.err.contains("record"), qPrintable(r.err));
+    }
+
     void badArgumentsSendNothing()
     {
         QFETCH(QStringList, args);
@@ -583,7 +620,7 @@ private slots:
         QTest::newRow("within the tolerance") << "25"
                                               << "PASS station=40 id=400 ";
         QTest::newRow("outside") << "30"
-                                 << "FAIL station=40 id=400 reason=\"check: ch1: outside the tolerance";
+                                 << "FAIL station=40 id=400 reason=\"check: temp1: outside the tolerance";
     }
     void provisionChecksEachModule()
     {
@@ -615,7 +652,7 @@ private slots:
         QCOMPARE(counted.out.count('\n'), 2);
         const QList<QByteArray> lines = FileBytes(csv).split('\n');
         QCOMPARE(lines.size(), 4); // header, two rows, the empty rest after the last line break
-        QCOMPARE(lines[0], QByteArray("time,ch1,ch2,res1,res2,error"));
+        QCOMPARE(lines[0], QByteArray("time,temp1,temp2,res1,res2,error"));
         QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z,25,25,\\d+,\\d+,$")
                     .match(QString::fromLatin1(lines[1]))
                     .hasMatch());
@@ -782,12 +819,42 @@ private slots:
         RefusingModule module(Reg::Offset1);
         const Run r = RunCli({"-p", module.path(), "read"});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.out.startsWith("station: 7\n") && r.out.contains("b2: 7\n") && !r.out.contains("offset"),
+        // The failed values keep their lines, empty, so that every read prints the same lines.
+        QVERIFY2(r.out.startsWith("station: 7\n") && r.out.contains("b2: 7\n") && r.out.contains("offset1: \n") &&
+                     r.out.contains("offset2: \n"),
                  qPrintable(r.out));
         QVERIFY2(r.err.contains("Reading offset1, offset2 at " + module.path() +
                                 " at 9600 8N1, station 1 failed: Modbus exception 2 (illegal data address)."),
                  qPrintable(r.err));
         QCOMPARE(r.err.count('\n'), 1);
+    }
+
+    // A part of a read that fails keeps its columns in every form: an empty CSV field,
+    // null in JSON; why is said on stderr.
+    void aFailedPartKeepsItsColumns_data()
+    {
+        QTest::addColumn<uint16_t>("refused");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("temperatures, CSV")
+            << Reg::TemperatureTenths1 << QStringList{"--csv", "read", "temps", "id"} << "temp1,temp2,id\n,,7\n";
+        QTest::newRow("resistances, CSV")
+            << Reg::Resistance1 << QStringList{"--csv", "read", "resistance", "id"} << "res1,res2,id\n,,7\n";
+        QTest::newRow("resistances, JSON") << Reg::Resistance1 << QStringList{"--json", "read", "resistance", "id"}
+                                           << "{\"res1\":null,\"res2\":null,\"id\":7}\n";
+        QTest::newRow("temperatures, plain")
+            << Reg::TemperatureTenths1 << QStringList{"read", "temps", "id"} << "temp1: \ntemp2: \nid: 7\n";
+    }
+    void aFailedPartKeepsItsColumns()
+    {
+        QFETCH(uint16_t, refused);
+        QFETCH(QStringList, args);
+        QFETCH(QString, out);
+        RefusingModule module(refused);
+        const Run r = RunCli(QStringList{"-p", module.path()} + args);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, out);
+        QVERIFY2(r.err.contains("Modbus exception 2"), qPrintable(r.err));
     }
 
     // A write of several values that fails half way says which were written already.
@@ -840,6 +907,9 @@ private slots:
         QVERIFY2(heldScan.err.contains("busy"), qPrintable(heldScan.err));
         QCOMPARE(held.exitCode, 1);
         QVERIFY2(held.err.contains("Cannot open " + alias + ": the port is busy"), qPrintable(held.err));
+        // The holder named is the flock's (this test), not the terminal's other end (the module).
+        QVERIFY2(held.err.contains(QStringLiteral("(pid %1) holds it").arg(QCoreApplication::applicationPid())),
+                 qPrintable(held.err));
         QCOMPARE(FileBytes(log), QByteArray());
 
         // Qt Serial Port's lock file under the device's own name (minicom's way) holds the link too.
@@ -949,7 +1019,7 @@ private slots:
         QCOMPARE(watch.out.count('\n'), 6);
         const QList<QByteArray> lines = FileBytes(csv).trimmed().split('\n');
         QCOMPARE(lines.size(), 7);
-        QCOMPARE(lines[0], QByteArray("time,station,ch1,ch2,error"));
+        QCOMPARE(lines[0], QByteArray("time,station,temp1,temp2,error"));
         const QStringList order = {"3", "7", "12", "3", "7", "12"};
         for (int i = 0; i < order.size(); ++i)
             QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT[0-9:.]{12}Z,%1,25,25,$").arg(order[i]))
