@@ -324,8 +324,7 @@ CheckOutcome RunModuleCheck(JobLine& line, const CheckPlan& plan)
         for (const SetupChange& change : DiffSetups(*current, *plan.file, true)) {
             if (plan.calibrated && IsCalibrationKey(change.key))
                 continue;
-            outcome.failures
-                << QStringLiteral("set-up: %1 is %2, the file says %3").arg(change.key, change.from, change.to);
+            outcome.failures << QStringLiteral("set-up: ") + SetupDifferenceText(change, *current, *plan.file);
         }
     }
     const bool pass = outcome.failures.isEmpty();

@@ -366,7 +366,7 @@ private slots:
                                      << "" << QStringList{};
         QTest::newRow("file with 1.5 stop bits")
             << QStringList{"restore", "FILE"} << QStringList{}
-            << QByteArray(kGoodSetup).replace("\"stop-code\": 0", "\"stop-code\": 1") << 2 << "\"stop-code\" holds 1"
+            << QByteArray(kGoodSetup).replace("\"stop-code\": 0", "\"stop-code\": 1") << 2 << "stop bits are 1.5"
             << "" << QStringList{};
         QTest::newRow("file with station 300")
             << QStringList{"restore", "FILE"} << QStringList{}
@@ -528,7 +528,7 @@ private slots:
         WriteFile(setup, kGoodSetup);
         const Run dry = RunCli(At({"restore", setup, "--dry-run", "--keep-station"}));
         QCOMPARE(dry.exitCode, 0);
-        QVERIFY2(dry.out.contains("baud-code: 9600 -> 115200\n") && !dry.out.contains("station"), qPrintable(dry.out));
+        QVERIFY2(dry.out.contains("baud: 9600 -> 115200\n") && !dry.out.contains("station"), qPrintable(dry.out));
         QVERIFY(!FileBytes(log).contains(" 06 ")); // read only
 
         const Run restore = RunCli(At({"restore", setup}));
@@ -545,11 +545,34 @@ private slots:
         const QString backup = dir.filePath("backup.json");
         const Run b = RunCli(At({"-b", "115200", "-P", "odd", "-a", "7", "backup", backup}));
         QCOMPARE(b.exitCode, 0);
+        // The file restored held codes, as earlier files do; a backup holds the values as read prints them.
         const QJsonObject saved = QJsonDocument::fromJson(FileBytes(backup)).object();
-        for (const QString& key : QJsonDocument::fromJson(kGoodSetup).object().keys())
-            QCOMPARE(saved.value(key), QJsonDocument::fromJson(kGoodSetup).object().value(key));
+        QJsonObject expected = QJsonDocument::fromJson(kGoodSetup).object();
+        for (const char* code : {"baud-code", "stop-code", "parity-code"})
+            expected.remove(QLatin1String(code));
+        expected.insert("baud", 115200);
+        expected.insert("stop", 1);
+        expected.insert("parity", "odd");
+        for (const QString& key : expected.keys())
+            QCOMPARE(saved.value(key), expected.value(key));
+        QVERIFY(!saved.contains("baud-code") && !saved.contains("stop-code") && !saved.contains("parity-code"));
         QCOMPARE(saved.value("id").toInt(), 14975);
         QVERIFY(saved.value("tool").toString().startsWith("zrv7716-cli "));
+    }
+
+    // A file with a rate this tool cannot set: the rest is restored, the rate is left
+    // as the module holds it, and the restore says so.
+    void aRestoreLeavesWhatTheToolCannotSet()
+    {
+        const QString setup = dir.filePath("fast.json");
+        WriteFile(setup, QByteArray(kGoodSetup).replace("\"baud-code\": 11", "\"baud\": 43000"));
+        const Run r = RunCli(At({"restore", setup, "--no-records"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains("the file's baud 43000 is a setting this tool cannot set; baud is left as the module "
+                                "holds it (9600), the rest is restored."),
+                 qPrintable(r.err));
+        QVERIFY2(r.out.contains("left: baud 43000\n") && r.out.contains("at 9600 8O1, station 7"), qPrintable(r.out));
+        QVERIFY(!FileBytes(log).contains("06 00 03")); // the rate was not written
     }
 
     // On a line shared with other modules the set-up is read from the module -a
@@ -603,6 +626,15 @@ private slots:
         QCOMPARE(other.exitCode, 4);
         QCOMPARE(Json(other).value("failed").toString(), QStringLiteral("set-up: b1 is 3950, the file says 3800"));
         QCOMPARE(RunCli(At(check + QStringList{"--calibrated"})).exitCode, 0);
+        // The line settings by their names, in the units read prints.
+        WriteFile(file, QByteArray(FileBytes(file))
+                            .replace("\"b1\": 3800", "\"b1\": 3950")
+                            .replace("\"stop\": 1", "\"stop\": 2")
+                            .replace("\"parity\": \"none\"", "\"parity\": \"odd\""));
+        const Run line = RunCli(At(check));
+        QCOMPARE(line.exitCode, 4);
+        QCOMPARE(Json(line).value("failed").toString(),
+                 QStringLiteral("set-up: stop is 1, the file says 2; set-up: parity is none, the file says odd"));
 
         RefusingModule module(Reg::BValue2);
         const Run refused = RunCli({"-p", module.path(), "backup", file});

@@ -857,7 +857,7 @@ private slots:
         QTest::addColumn<bool>("checkStation");
         QTest::addColumn<QString>("refusal"); // empty: may be written
         QTest::newRow("good") << 7 << 2 << true << QString();
-        QTest::newRow("1.5 stop bits") << 7 << 1 << true << "\"stop-code\" holds 1";
+        QTest::newRow("1.5 stop bits") << 7 << 1 << true << "\"stop-code\": 1";
         QTest::newRow("station 300") << 300 << 0 << true << "\"station\" holds 300";
         QTest::newRow("station 0") << 0 << 0 << true << "\"station\" holds 0";
         QTest::newRow("station kept") << 300 << 0 << false << QString();
