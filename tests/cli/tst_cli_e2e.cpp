@@ -302,6 +302,27 @@ private slots:
         QVERIFY2(r.err.contains(err) && r.err.count('\n') == 1, qPrintable(r.err));
     }
 
+    // One name and one spelling per value in read, watch and check, in every form:
+    // a failed sensor is "error" in JSON too (null is a value not read).
+    void oneVocabularyInEveryCommand()
+    {
+        sim.stop();
+        QVERIFY2(sim.start({"--log", log, "--fixed-temp", "25.04", "--open", "CH1"}), qPrintable(sim.errorString()));
+        const Run read = RunCli(At({"--json", "read", "temps", "module-temp"}));
+        QCOMPARE(read.out, QStringLiteral("{\"temp1\":\"error\",\"temp2\":25,\"module-temp\":30}\n"));
+        const Run watch = RunCli(At({"--json", "watch", "--count", "1", "--module-temp", "--max-missed", "1"}));
+        const QJsonObject row = Json(watch);
+        QCOMPARE(row.value("temp1").toString(), QStringLiteral("error"));
+        QCOMPARE(row.value("temp2").toDouble(), 25.0);
+        QCOMPARE(row.value("module-temp").toDouble(), 30.0);
+        QVERIFY(!row.contains("ch1") && !row.contains("module_temp"));
+        const Run csv = RunCli(At({"--csv", "watch", "--count", "1", "--module-temp", "--max-missed", "1"}));
+        QVERIFY2(csv.out.startsWith("time,temp1,temp2,module-temp,error\n"), qPrintable(csv.out));
+        const Run check = RunCli(At({"--json", "check", "--reference", "25", "--tolerance", "1", "--no-records"}));
+        QCOMPARE(Json(check).value("temp1").toString(), QStringLiteral("error"));
+        QVERIFY(Json(check).contains("temp2"));
+    }
+
     // A CSV of no records still names its columns.
     void anEmptyHistoryHasItsHeader()
     {

@@ -7,6 +7,7 @@
 #include "DeviceLock.h"
 #include "FirstPointFile.h"
 #include "JobRecords.h"
+#include "LineScanner.h"
 #include "ModuleSession.h"
 #include "ModuleSetupIo.h"
 #include "ModuleValues.h"
@@ -978,6 +979,27 @@ private slots:
             else
                 QVERIFY(!got.startsWith("time,job\n"));
         }
+    }
+
+    // scan names the module's parity register as read does, an unknown code as such.
+    void scanNamesTheParityAsReadDoes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not told") << -1 << "";
+        QTest::newRow("none") << 0 << "none";
+        QTest::newRow("even") << 2 << "even";
+        QTest::newRow("unknown") << 5 << "unknown code 5";
+    }
+    void scanNamesTheParityAsReadDoes()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        FoundModule module;
+        module.parityCode = code;
+        QCOMPARE(ModuleParityText(module), text);
+        if (code >= 0)
+            QCOMPARE(ModuleParityText(module), ParityCodeText(code));
     }
 
     // The flock's holder comes from the kernel's table of locks.
