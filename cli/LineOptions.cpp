@@ -280,11 +280,11 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
     for (qsizetype at = 0; specOf && at < arguments.size(); ++at) {
         if (arguments[at] == QLatin1String("--"))
             break;
-        const CommandOptionSpec* spec = IsOption(arguments[at]) ? nullptr : specOf(arguments[at]);
-        if (!spec)
+        const CommandOptionSpec* options = IsOption(arguments[at]) ? nullptr : specOf(arguments[at]);
+        if (!options)
             continue;
         ParseStop stop;
-        ParseOutcome outcome = ParseArguments(arguments, specOf, spec, stop);
+        ParseOutcome outcome = ParseArguments(arguments, specOf, options, stop);
         if (stop.commandAt == at)
             return outcome;
         if (!faultBefore && stop.commandAt < 0 && stop.errorAt >= 0 && stop.errorAt < at)
