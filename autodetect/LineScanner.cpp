@@ -28,6 +28,15 @@ ScanParity ModuleParity(const FoundModule& module)
     return module.setting.parity;
 }
 
+QString ModuleParityText(const FoundModule& module)
+{
+    if (module.parityCode < 0)
+        return QString();
+    if (module.parityCode > 2)
+        return QStringLiteral("unknown code %1").arg(module.parityCode);
+    return ScanPlan::ParityName(ModuleParity(module));
+}
+
 int ModuleRate(const FoundModule& module) { return ScanPlan::ModuleRateOfCode(module.baudCode); }
 
 bool RegistersDiffer(const FoundModule& module)

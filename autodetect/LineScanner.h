@@ -40,6 +40,9 @@ QString StopBitsText(int stopCode);
 // The module's own parity when it told it, else the line's that it answered at
 // (a pseudo-terminal cannot tell even parity from none).
 ScanParity ModuleParity(const FoundModule& module);
+// The module's parity register as the command line names it: "none", "odd", "even",
+// "unknown code 5" for a code past the list; empty when the module did not tell it.
+QString ModuleParityText(const FoundModule& module);
 // The module's own rate, from its baud code; 0 when it did not say or the code stands for none.
 int ModuleRate(const FoundModule& module);
 // Whether the module's registers describe a line other than the one it answered on

@@ -223,7 +223,9 @@ int RunCalibrate(const CommandLine& c, OutputWriter& out)
     facts.channel = plan->channel;
     facts.twoPoint = plan->mode != Mode::OnePoint;
     facts.reference2 = plan->at;
-    const int code = Calibrate(session, *plan, stored, c.line.hundredths, out, facts);
+    // --at takes hundredths of a degree: the channel is read in the 0.01 degree registers
+    // (--hundredths is still taken, and says the same).
+    const int code = Calibrate(session, *plan, stored, true, out, facts);
     // The first bath alone changes nothing on the module: no record.
     if (plan->mode == Mode::FirstPoint)
         return code;

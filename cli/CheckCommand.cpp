@@ -14,6 +14,7 @@
 #include "ModuleCommands.h"
 #include "ModuleSetupIo.h"
 #include "RtuFrame.h"
+#include "ValueNames.h"
 
 namespace {
 
@@ -58,9 +59,10 @@ QList<ValueChange> CheckValues(const CheckPlan& plan, const OutputRecord& record
     };
     if (!plan.reference)
         add(QStringLiteral("reference-station"),
-            QStringLiteral("%1 ch%2").arg(plan.referenceStation).arg(plan.referenceChannel));
+            QStringLiteral("%1 %2").arg(plan.referenceStation).arg(TemperatureName(plan.referenceChannel)));
     for (const OutputField& field : record) {
-        if (field.name == QLatin1String("reference") || field.name.startsWith(QLatin1String("ch")))
+        if (field.name == QLatin1String("reference") || field.name == TemperatureName(1) ||
+            field.name == TemperatureName(2))
             add(field.name, field.value.text);
     }
     add(QStringLiteral("tolerance"), HundredthsText(plan.tolerance));
@@ -172,7 +174,11 @@ int RunCheck(const CommandLine& c, OutputWriter& out)
         PrintError(error);
         return kExitUsage;
     }
-    JobLine line(c.line);
+    // --tolerance takes hundredths of a degree: the channels are read in the 0.01 degree
+    // registers (--hundredths is still taken, and says the same).
+    LineOptions options = c.line;
+    options.hundredths = true;
+    JobLine line(options);
     if (!line.Open())
         return kExitNoReply;
     ProductionRecord record = JobRecord(QStringLiteral("check"), c, records->batch);
@@ -182,6 +188,16 @@ int RunCheck(const CommandLine& c, OutputWriter& out)
     // The verdict is out before the record: whatever becomes of it, the exit code stands.
     KeepRecord(*records, record);
     return code;
+}
+
+QString CheckRefusal(const CommandLine& c)
+{
+    QString error;
+    if (!CheckPlanOf(c, true, error))
+        return error;
+    if (!c.words.isEmpty())
+        return QStringLiteral("check takes no words; \"%1\" is one.").arg(c.words.front());
+    return QString();
 }
 
 } // namespace
@@ -293,13 +309,13 @@ CheckOutcome RunModuleCheck(JobLine& line, const CheckPlan& plan)
     for (int channel = 1; channel <= 2; ++channel) {
         const ChannelCheck& check = m->checks[channel - 1];
         const bool shown = check.verdict == ChannelVerdict::Pass || check.verdict == ChannelVerdict::OutsideTolerance;
-        outcome.record << OutField(QStringLiteral("ch%1").arg(channel),
+        outcome.record << OutField(TemperatureName(channel),
                                    shown ? HundredthsText(check.meanHundredths) : QStringLiteral("error"), shown);
         // Against an unknown reference only the sensor's own faults count.
         const bool failed = check.verdict != ChannelVerdict::Pass &&
                             (referenceKnown || check.verdict != ChannelVerdict::OutsideTolerance);
         if (failed)
-            outcome.failures << QStringLiteral("ch%1: %2").arg(channel).arg(VerdictText(check, reference));
+            outcome.failures << QStringLiteral("%1: %2").arg(TemperatureName(channel), VerdictText(check, reference));
     }
     if (plan.file) {
         const std::optional<ModuleSetup> current = ReadModuleSetup(line, error);
@@ -308,8 +324,7 @@ CheckOutcome RunModuleCheck(JobLine& line, const CheckPlan& plan)
         for (const SetupChange& change : DiffSetups(*current, *plan.file, true)) {
             if (plan.calibrated && IsCalibrationKey(change.key))
                 continue;
-            outcome.failures
-                << QStringLiteral("set-up: %1 is %2, the file says %3").arg(change.key, change.from, change.to);
+            outcome.failures << QStringLiteral("set-up: ") + SetupDifferenceText(change, *current, *plan.file);
         }
     }
     const bool pass = outcome.failures.isEmpty();
@@ -330,6 +345,9 @@ const CommandEntry& CheckEntry()
                        "and the set-up is the file's; else FAIL with each check that failed"),
         WithRecordOptions({CheckValueOptions() << QStringLiteral("--file"), {QStringLiteral("--calibrated")}}),
         RunCheck,
-        true};
+        true,
+        false,
+        false,
+        CheckRefusal};
     return e;
 }

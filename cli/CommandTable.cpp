@@ -6,10 +6,8 @@
 const QList<CommandEntry>& Commands()
 {
     static const QList<CommandEntry> commands = {
-        ScanEntry(),
-        ReadEntry(),    WriteEntry(),     WatchEntry(),         BackupEntry(),
-        RestoreEntry(), ProvisionEntry(), ReadRegistersEntry(), WriteRegisterEntry(), HistoryEntry(),
-        CalibrateEntry(), CheckEntry(),
+        ScanEntry(),      ReadEntry(),          WriteEntry(),         WatchEntry(),   BackupEntry(),    RestoreEntry(),
+        ProvisionEntry(), ReadRegistersEntry(), WriteRegisterEntry(), HistoryEntry(), CalibrateEntry(), CheckEntry(),
     };
     return commands;
 }
@@ -26,6 +24,15 @@ const CommandOptionSpec* CommandOptionsOf(const QString& name)
 {
     const CommandEntry* c = FindCommand(name);
     return c ? &c->options : nullptr;
+}
+
+QStringList RecordKeepingCommands()
+{
+    QStringList names;
+    for (const CommandEntry& c : Commands())
+        if (c.options.flagOptions.contains(QStringLiteral("--no-records")))
+            names << c.name;
+    return names;
 }
 
 QString UsageText()
@@ -58,7 +65,7 @@ QString UsageText()
                        "  --json           JSON, one object per record\n"
                        "  --csv            CSV with a header line (not with --json)\n"
                        "  --help, --version\n"
-                       "Records (provision, restore, write; history reads them):\n"
+                       "Records (%1; history reads them):\n"
                        "  --records URL    postgresql://[USER@][HOST][:PORT]/DATABASE[?host=/SOCKET/DIR] or\n"
                        "                   sqlite:///FILE (default: the [Records] url of zrv7716.ini, else\n"
                        "                   records.sqlite in ~/.local/share/zrv7716); a password goes in ~/.pgpass\n"
@@ -70,6 +77,7 @@ QString UsageText()
                        "Exit codes: 0 success; 1 no reply, a bad CRC, an exception from the module, a busy or\n"
                        "missing port, part of a read failed, or watch rows without a reading beyond --max-missed;\n"
                        "2 bad arguments or values (nothing sent); 3 the module holds another value than written;\n"
-                       "4 the module's readings fail (check says FAIL; calibrate refuses and writes nothing).\n");
+                       "4 the module's readings fail (check says FAIL; calibrate refuses and writes nothing).\n")
+            .arg(RecordKeepingCommands().join(QStringLiteral(", ")));
     return text;
 }

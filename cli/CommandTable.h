@@ -27,12 +27,19 @@ struct CommandEntry
     // It reads the modules of a list or range given to -a one after another; every other
     // command talks to one module and refuses a list before anything is sent.
     bool takesStationList = false;
+    // The command's own check of its words and options, made before the port is
+    // looked at: an empty sentence when they are right (null: the command checks them
+    // itself as it runs).
+    QString (*refusal)(const CommandLine&) = nullptr;
 };
 
 const QList<CommandEntry>& Commands();
 const CommandEntry* FindCommand(const QString& name);
 // For ParseCommandLine: the options of the named command, null when it is unknown.
 const CommandOptionSpec* CommandOptionsOf(const QString& name);
+
+// The commands that leave a record of their work (they take --records and --no-records).
+QStringList RecordKeepingCommands();
 
 // The --help text.
 QString UsageText();

@@ -70,6 +70,7 @@ int RunHistory(const CommandLine& c, OutputWriter& out)
         PrintError(QStringLiteral("The records in %1 cannot be read: %2").arg(keeper.Shown(), error));
         return kExitNoReply;
     }
+    out.WriteHeader(HistoryRow(ProductionRecord{})); // a CSV without records still names its columns
     for (const ProductionRecord& r : *records)
         out.WriteLine(HistoryRow(r));
     const qsizetype waiting = keeper.Queue().Waiting().size();

@@ -169,19 +169,40 @@ bool IsOption(const QString& word) { return word.size() > 1 && word.startsWith(u
 
 } // namespace
 
-ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionSpec* (*specOf)(const QString&))
+namespace {
+
+// Where a parse stopped: the index of the command's name (-1: none), or of the
+// argument an error was found at.
+struct ParseStop
+{
+    qsizetype commandAt = -1;
+    qsizetype errorAt = -1;
+};
+
+// One pass over the arguments. With known, the command's own options are taken
+// from the first argument on, so that they may stand before the command's name as
+// well as after it; without, only from the command's name on.
+ParseOutcome ParseArguments(const QStringList& arguments, const CommandOptionSpec* (*specOf)(const QString&),
+                            const CommandOptionSpec* known, ParseStop& stop)
 {
     CommandLine c;
-    const CommandOptionSpec* ownOptions = nullptr;
+    const CommandOptionSpec* ownOptions = known;
+    qsizetype i = 0;
+    const auto refused = [&stop, &i](const QString& sentence) {
+        stop.errorAt = i;
+        return ParseOutcome{std::nullopt, sentence};
+    };
     QMap<QString, QString> given; // each value option's value as first given, to refuse a second, other one
     QSet<QString> formats;        // --json and --csv as output forms
     bool onlyWords = false;       // after "--"
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    for (; i < arguments.size(); ++i) {
         QString name = arguments[i];
         if (onlyWords || !IsOption(name)) {
             if (c.command.isEmpty() && !onlyWords) {
                 c.command = name;
-                ownOptions = specOf ? specOf(name) : nullptr;
+                stop.commandAt = i;
+                if (!known)
+                    ownOptions = specOf ? specOf(name) : nullptr;
             } else {
                 c.words << name;
             }
@@ -207,26 +228,26 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
         if (!commandValue && !commonValue) {
             const bool isFlag = IsCommonFlag(name) || (ownOptions && ownOptions->flagOptions.contains(name));
             if (isFlag && value)
-                return {std::nullopt, QStringLiteral("The option %1 takes no value.").arg(name)};
+                return refused(QStringLiteral("The option %1 takes no value.").arg(name));
             if (!isFlag)
-                return {std::nullopt, QStringLiteral("Unknown option %1; see zrv7716-cli --help.").arg(name)};
+                return refused(QStringLiteral("Unknown option %1; see zrv7716-cli --help.").arg(name));
             if (name == QLatin1String("--json") || name == QLatin1String("--csv"))
                 formats.insert(name);
             if (formats.size() > 1)
-                return {std::nullopt, QStringLiteral("--json and --csv are two output forms; give one of them.")};
+                return refused(QStringLiteral("--json and --csv are two output forms; give one of them."));
             SetCommonFlag(c, name);
             continue;
         }
         if (!value) {
             if (i + 1 >= arguments.size())
-                return {std::nullopt, QStringLiteral("The option %1 needs a value.").arg(name)};
+                return refused(QStringLiteral("The option %1 needs a value.").arg(name));
             value = arguments[++i];
         }
         // Several -p name the ports a scan probes; any other option given twice must say the same.
         if (name != QLatin1String("-p")) {
             if (given.contains(name) && given.value(name) != *value)
-                return {std::nullopt, QStringLiteral("The option %1 is given twice, as %2 and as %3; give it once.")
-                                          .arg(name, given.value(name), *value)};
+                return refused(QStringLiteral("The option %1 is given twice, as %2 and as %3; give it once.")
+                                   .arg(name, given.value(name), *value));
             given.insert(name, *value);
         }
         if (commandValue) {
@@ -234,17 +255,45 @@ ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionS
             continue;
         }
         if (const std::optional<QString> problem = CommonValueOptions().value(name)(c.line, *value))
-            return {std::nullopt, *problem};
+            return refused(*problem);
         if (name == QLatin1String("-p")) {
             c.portGiven = true;
             c.ports << *value;
         }
     }
     if (c.command != QLatin1String("scan") && QSet<QString>(c.ports.begin(), c.ports.end()).size() > 1)
-        return {std::nullopt, QStringLiteral("The option -p is given twice, as %1 and as %2; %3 talks to one port.")
-                                  .arg(c.ports.front(), c.ports.back(),
-                                       c.command.isEmpty() ? QStringLiteral("a command") : c.command)};
+        return refused(
+            QStringLiteral("The option -p is given twice, as %1 and as %2; %3 talks to one port.")
+                .arg(c.ports.front(), c.ports.back(), c.command.isEmpty() ? QStringLiteral("a command") : c.command));
     return {c, QString()};
+}
+
+} // namespace
+
+ParseOutcome ParseCommandLine(const QStringList& arguments, const CommandOptionSpec* (*specOf)(const QString&))
+{
+    // The command's name is the first word that is not an option's value; which
+    // words are values depends on the command's own options, so each known command's
+    // name is tried in turn with its options in force from the start. The first that
+    // stands as the command wins; failing that, the first that found a fault before it.
+    std::optional<ParseOutcome> faultBefore;
+    for (qsizetype at = 0; specOf && at < arguments.size(); ++at) {
+        if (arguments[at] == QLatin1String("--"))
+            break;
+        const CommandOptionSpec* options = IsOption(arguments[at]) ? nullptr : specOf(arguments[at]);
+        if (!options)
+            continue;
+        ParseStop stop;
+        ParseOutcome outcome = ParseArguments(arguments, specOf, options, stop);
+        if (stop.commandAt == at)
+            return outcome;
+        if (!faultBefore && stop.commandAt < 0 && stop.errorAt >= 0 && stop.errorAt < at)
+            faultBefore = outcome;
+    }
+    if (faultBefore)
+        return *faultBefore;
+    ParseStop stop;
+    return ParseArguments(arguments, specOf, nullptr, stop);
 }
 
 namespace {

@@ -153,7 +153,7 @@ std::optional<QString> SetupRefusal(const ModuleSetup& setup, bool checkStation)
         return QStringLiteral("The key \"station\" holds %1; on the command line a station is 1 to 247.")
             .arg(setup.station);
     if (setup.stopCode == 1)
-        return QStringLiteral("The key \"stop-code\" holds 1 (1.5 stop bits), which the serial line here cannot "
-                              "run; it must be 0 (1 stop bit) or 2 (2 stop bits).");
+        return QStringLiteral("The file's stop bits are 1.5 (\"stop\": 1.5, or \"stop-code\": 1), which the serial "
+                              "line here cannot run; they must be 1 or 2.");
     return std::nullopt;
 }

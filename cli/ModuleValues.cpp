@@ -3,6 +3,7 @@
 #include "Module1.h"
 #include "ModuleLists.h"
 #include "ReplyDecoder.h"
+#include "ValueNames.h"
 
 #include <algorithm>
 
@@ -36,12 +37,6 @@ QString English(const QString& shown)
     if (shown == kBaudEntries[0])
         return QStringLiteral("unsupported");
     return shown;
-}
-
-bool IsTemperature(const RegisterInfo& info, int channel)
-{
-    return channel == 1 ? info.address == Reg::TemperatureTenths1 || info.address == Reg::TemperatureHundredths1
-                        : info.address == Reg::TemperatureTenths2 || info.address == Reg::TemperatureHundredths2;
 }
 
 QList<uint16_t> WordRegisters(const QString& word, bool hundredths)
@@ -111,14 +106,7 @@ std::optional<QList<const RegisterInfo*>> RegistersOfWords(const QStringList& wo
     return registers;
 }
 
-QString OutputName(const RegisterInfo& info)
-{
-    if (IsTemperature(info, 1))
-        return QStringLiteral("temp1");
-    if (IsTemperature(info, 2))
-        return QStringLiteral("temp2");
-    return QString::fromLatin1(info.key);
-}
+QString OutputName(const RegisterInfo& info) { return ValueName(info.address); }
 
 std::optional<QString> ShownText(const RegisterInfo& info, uint16_t bits, bool hundredths)
 {
@@ -133,6 +121,29 @@ std::optional<QString> ShownText(const RegisterInfo& info, uint16_t bits, bool h
     return std::get<QString>(u.value);
 }
 
+OutputRecord FixedRecord(const QList<const RegisterInfo*>& registers, const QMap<uint16_t, uint16_t>& read,
+                         bool hundredths)
+{
+    QMap<uint16_t, uint16_t> complete = read;
+    for (const RegisterInfo* r : registers)
+        complete.insert(r->address, read.value(r->address));
+    bool temperaturesRead = true;
+    for (const uint16_t t : {Reg::TemperatureHundredths1, Reg::TemperatureHundredths2})
+        temperaturesRead = temperaturesRead && read.contains(t);
+    OutputRecord record;
+    for (OutputField f : DecodeRegisters(registers, complete, hundredths)) {
+        const RegisterInfo* info = nullptr;
+        for (const RegisterInfo* r : registers)
+            if (OutputName(*r) == f.name)
+                info = r;
+        const bool missing = info ? !read.contains(info->address) : !temperaturesRead;
+        if (missing)
+            f = OutputField{f.name, OutputValue::Text(QString()), true};
+        record << f;
+    }
+    return record;
+}
+
 OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const QMap<uint16_t, uint16_t>& values,
                              bool hundredths)
 {
@@ -144,8 +155,7 @@ OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const 
         if (!text) {
             f.value = OutputValue::Text(QStringLiteral("unknown code %1").arg(bits));
         } else if (*text == QLatin1String("error") || *text == QLatin1String("unsupported")) {
-            f.value = OutputValue::Text(*text);
-            f.jsonNull = *text == QLatin1String("error");
+            f.value = OutputValue::Text(*text); // "error" in JSON too: null is a value not read
         } else if (info->address == Reg::ParityCode) {
             f.value = OutputValue::Text(UserValueText(info->address, bits));
         } else if (info->address == Reg::StopCode || info->address == Reg::BValue1 || info->address == Reg::BValue2) {
@@ -164,8 +174,8 @@ OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const 
             const auto it = std::find_if(both.begin(), both.end(), [channel](const FieldUpdate& u) {
                 return u.field == channel && u.colour != TextColour::Unchanged;
             });
-            const QString name = channel == Field::CH1 ? QStringLiteral("temp1-alarm") : QStringLiteral("temp2-alarm");
-            record << (it == both.end() ? OutputField{name, OutputValue::Text(QStringLiteral("error")), true}
+            const QString name = TemperatureName(channel == Field::CH1 ? 1 : 2) + QStringLiteral("-alarm");
+            record << (it == both.end() ? OutputField{name, OutputValue::Text(QStringLiteral("error")), false}
                                         : OutputField{name, OutputValue::Flag(it->colour == TextColour::Alarm), false});
         }
     }

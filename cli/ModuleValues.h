@@ -16,7 +16,7 @@ QStringList ReadWords();
 // sentence for a word that names nothing.
 std::optional<QList<const RegisterInfo*>> RegistersOfWords(const QStringList& words, bool hundredths, QString& error);
 
-// The name a register goes by in the output ("temp1" in both temperature modes).
+// The name a register goes by in the output ("temp1" in both temperature modes; ValueNames.h).
 QString OutputName(const RegisterInfo& info);
 
 // The records' fields for the registers, from the values read. In 0.01 degree
@@ -24,6 +24,11 @@ QString OutputName(const RegisterInfo& info);
 // ("temp1-alarm": outside 24.95 to 25.05).
 OutputRecord DecodeRegisters(const QList<const RegisterInfo*>& registers, const QMap<uint16_t, uint16_t>& values,
                              bool hundredths);
+
+// The same fields whatever was read, so that a CSV keeps its columns and a JSON
+// object its keys: a value not in read is empty, and null in JSON.
+OutputRecord FixedRecord(const QList<const RegisterInfo*>& registers, const QMap<uint16_t, uint16_t>& read,
+                         bool hundredths);
 
 // One register's shown text, or none when the window would show nothing.
 std::optional<QString> ShownText(const RegisterInfo& info, uint16_t bits, bool hundredths);

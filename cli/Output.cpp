@@ -66,6 +66,19 @@ void OutputWriter::Write(const OutputRecord& record)
     std::fflush(out);
 }
 
+void OutputWriter::WriteHeader(const OutputRecord& columns)
+{
+    if (format != OutputFormat::Csv || headerDone)
+        return;
+    QStringList names;
+    for (const OutputField& f : columns)
+        names << CsvField(f.name);
+    const QByteArray bytes = (names.join(u',') + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
+    std::fflush(out);
+    headerDone = true;
+}
+
 void OutputWriter::WriteLine(const OutputRecord& record)
 {
     if (format != OutputFormat::Plain) {
@@ -121,6 +134,26 @@ QString UserValueText(uint16_t address, uint16_t bits)
     case Reg::BaudCode: return BaudCodeText(bits);
     default: return QString::number(bits);
     }
+}
+
+int SetupCodeOf(const ModuleSetup& s, const QString& key)
+{
+    const QMap<QString, int> values = {{QStringLiteral("station"), s.station},
+                                       {QStringLiteral("baud-code"), s.baudCode},
+                                       {QStringLiteral("stop-code"), s.stopCode},
+                                       {QStringLiteral("parity-code"), s.parityCode},
+                                       {QStringLiteral("offset1"), s.offset1},
+                                       {QStringLiteral("offset2"), s.offset2},
+                                       {QStringLiteral("b1"), s.b1},
+                                       {QStringLiteral("b2"), s.b2}};
+    return values.value(key);
+}
+
+QString SetupDifferenceText(const SetupChange& change, const ModuleSetup& module, const ModuleSetup& file)
+{
+    return QStringLiteral("%1 is %2, the file says %3")
+        .arg(SetupValueName(change.key), SetupKeyText(change.key, SetupCodeOf(module, change.key)),
+             SetupKeyText(change.key, SetupCodeOf(file, change.key)));
 }
 
 QString SetupKeyText(const QString& key, int value)

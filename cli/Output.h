@@ -6,6 +6,7 @@
 // complete lines as they come.
 
 #include "LineOptions.h"
+#include "ParameterFile.h"
 
 #include <QList>
 #include <QString>
@@ -44,6 +45,9 @@ public:
     // A record of a stream: plain text puts it on one line ("time: ...  ch1: 25.1"),
     // the other forms are as Write.
     void WriteLine(const OutputRecord& record);
+    // CSV only: the header of records like this one, unless it is out already, so
+    // that a CSV of no records still names its columns.
+    void WriteHeader(const OutputRecord& columns);
     // The text Write prints for a record, header included when it is the first.
     QString Format(const OutputRecord& record);
 
@@ -64,3 +68,8 @@ QString BaudCodeText(int baudCode);
 QString UserValueText(uint16_t address, uint16_t bits);
 // A parameter file key's value in the same spellings ("stop-code" 0 -> "1").
 QString SetupKeyText(const QString& key, int value);
+// A set-up's value of a parameter file key ("baud-code" -> its baud code).
+int SetupCodeOf(const ModuleSetup& setup, const QString& key);
+// One difference of two set-ups in those spellings, by the value's name:
+// "stop is 1.5, the file says 1".
+QString SetupDifferenceText(const SetupChange& change, const ModuleSetup& module, const ModuleSetup& file);

@@ -4,6 +4,7 @@
 #include "ModuleCommands.h"
 #include "ModuleSession.h"
 #include "ModuleValues.h"
+#include "ValueNames.h"
 
 namespace {
 
@@ -22,26 +23,10 @@ QList<uint16_t> AddressesOf(const QList<const RegisterInfo*>& registers)
 OutputRecord StationRecord(int station, const QList<const RegisterInfo*>& registers, const PartialRead& read,
                            const QString& error, bool hundredths)
 {
-    QMap<uint16_t, uint16_t> complete = read.values;
-    for (const RegisterInfo* r : registers)
-        complete.insert(r->address, read.values.value(r->address));
-    const OutputRecord decoded = DecodeRegisters(registers, complete, hundredths);
-    bool temperaturesRead = true;
-    for (const uint16_t t : {Reg::TemperatureHundredths1, Reg::TemperatureHundredths2})
-        temperaturesRead = temperaturesRead && read.values.contains(t);
     OutputRecord record{{QStringLiteral("station"), OutputValue::Number(QString::number(station)), false}};
-    for (OutputField f : decoded) {
-        const RegisterInfo* info = nullptr;
-        for (const RegisterInfo* r : registers)
-            if (OutputName(*r) == f.name)
-                info = r;
-        if (info && info->address == Reg::Station)
-            continue; // the module's own station register says what the record's first field says
-        const bool missing = info ? !read.values.contains(info->address) : !temperaturesRead;
-        if (missing)
-            f = OutputField{f.name, OutputValue::Text(QString()), true};
-        record << f;
-    }
+    for (const OutputField& f : FixedRecord(registers, read.values, hundredths))
+        if (f.name != ValueName(Reg::Station)) // the module's own station register says what the first field says
+            record << f;
     record << OutputField{QStringLiteral("error"), OutputValue::Text(error), error.isEmpty()};
     return record;
 }
@@ -115,11 +100,8 @@ int RunRead(const CommandLine& c, OutputWriter& out)
     for (const RegisterInfo* r : *registers)
         addresses << r->address;
     const PartialRead read = session.ReadEach(addresses);
-    // What did come is printed; each block that failed is named with why.
-    QList<const RegisterInfo*> got;
-    for (const RegisterInfo* r : *registers)
-        if (read.values.contains(r->address))
-            got << r;
+    // Every value asked for is printed, a failed one empty (null in JSON), and each
+    // block that failed is named on stderr with why.
     for (const auto& [block, reply] : read.failed) {
         QStringList names;
         for (const RegisterInfo* r : *registers)
@@ -128,9 +110,15 @@ int RunRead(const CommandLine& c, OutputWriter& out)
         PrintError(QStringLiteral("Reading %1 at %2 failed: %3.")
                        .arg(names.join(QStringLiteral(", ")), session.Where(), ReplyFailureText(reply)));
     }
-    if (!got.isEmpty())
-        out.Write(DecodeRegisters(got, read.values, c.line.hundredths));
+    if (!read.values.isEmpty())
+        out.Write(FixedRecord(*registers, read.values, c.line.hundredths));
     return read.failed.isEmpty() ? kExitOk : kExitNoReply;
+}
+
+QString ReadRefusal(const CommandLine& c)
+{
+    QString error;
+    return RegistersOfWords(c.words, c.line.hundredths, error) ? QString() : error;
 }
 
 } // namespace
@@ -147,6 +135,7 @@ const CommandEntry& ReadEntry()
         RunRead,
         true,
         false,
-        true};
+        true,
+        ReadRefusal};
     return e;
 }

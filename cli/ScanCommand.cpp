@@ -194,9 +194,7 @@ OutputRecord Record(const FoundModule& module)
         {QStringLiteral("reply-ms"), OutputValue::Number(QString::number(module.replyMs)), module.replyMs < 0},
         {QStringLiteral("module-baud"), OutputValue::Number(moduleRate > 0 ? QString::number(moduleRate) : QString()),
          moduleRate <= 0},
-        {QStringLiteral("module-parity"),
-         OutputValue::Text(module.parityCode >= 0 ? ScanPlan::ParityName(ModuleParity(module)) : QString()),
-         module.parityCode < 0},
+        {QStringLiteral("module-parity"), OutputValue::Text(ModuleParityText(module)), module.parityCode < 0},
         {QStringLiteral("module-stop"),
          OutputValue::Number(module.stopCode >= 0 ? StopBitsText(module.stopCode) : QString()), module.stopCode < 0},
     };

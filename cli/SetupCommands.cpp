@@ -20,20 +20,6 @@ std::optional<QString> OneFile(const CommandLine& c)
     return c.words.front();
 }
 
-// A set-up's value of a parameter file key.
-int CodeOf(const ModuleSetup& s, const QString& key)
-{
-    const QMap<QString, int> values = {{QStringLiteral("station"), s.station},
-                                       {QStringLiteral("baud-code"), s.baudCode},
-                                       {QStringLiteral("stop-code"), s.stopCode},
-                                       {QStringLiteral("parity-code"), s.parityCode},
-                                       {QStringLiteral("offset1"), s.offset1},
-                                       {QStringLiteral("offset2"), s.offset2},
-                                       {QStringLiteral("b1"), s.b1},
-                                       {QStringLiteral("b2"), s.b2}};
-    return values.value(key);
-}
-
 OutputRecord SetupRecord(const ModuleSetup& s)
 {
     const QList<std::tuple<const char*, const char*, int>> values = {{"station", "station", s.station},
@@ -86,12 +72,15 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
     if (!path)
         return kExitUsage;
     // The whole file is checked before the port is even opened.
-    const ParameterRead read = ReadParameterFile(*path);
+    // A setting a module may hold but this tool cannot set is left as the module
+    // holds it; the rest is restored.
+    QList<LeftSetting> left;
+    const ParameterRead read = ReadParameterFile(*path, &left);
     if (const ParameterError* e = std::get_if<ParameterError>(&read)) {
         PrintError(QStringLiteral("%1: %2 Nothing was written.").arg(*path, e->message));
         return kExitUsage;
     }
-    const ModuleSetup wanted = std::get<ModuleSetup>(read);
+    ModuleSetup wanted = std::get<ModuleSetup>(read);
     const bool keepStation = c.flags.contains(QStringLiteral("--keep-station"));
     if (const std::optional<QString> refused = SetupRefusal(wanted, !keepStation)) {
         PrintError(QStringLiteral("%1: %2 Nothing was written.").arg(*path, *refused));
@@ -128,14 +117,32 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
     }
     record.moduleId = current->id;
     OutputRecord r;
+    QStringList leftTexts;
+    for (const LeftSetting& l : left) {
+        const QString key = l.key + QStringLiteral("-code");
+        const int held = SetupCodeOf(*current, key);
+        leftTexts << QStringLiteral("%1 %2").arg(l.key, SetupKeyText(key, l.code));
+        PrintError(QStringLiteral("%1: the file's %2 %3 is a setting this tool cannot set; %2 is left as the "
+                                  "module holds it (%4), the rest is restored.")
+                       .arg(*path, l.key, SetupKeyText(key, l.code), SetupKeyText(key, held)));
+        // The module's own value stands in for it: nothing is written, nothing differs.
+        if (l.key == QLatin1String("baud"))
+            wanted.baudCode = current->baudCode;
+        else if (l.key == QLatin1String("stop"))
+            wanted.stopCode = current->stopCode;
+        else if (l.key == QLatin1String("parity"))
+            wanted.parityCode = current->parityCode;
+    }
     for (const SetupChange& change : DiffSetups(*current, wanted, keepStation))
-        r << OutputField{change.key,
-                         OutputValue::Text(SetupKeyText(change.key, CodeOf(*current, change.key)) +
+        r << OutputField{SetupValueName(change.key),
+                         OutputValue::Text(SetupKeyText(change.key, SetupCodeOf(*current, change.key)) +
                                            QStringLiteral(" -> ") +
-                                           SetupKeyText(change.key, CodeOf(wanted, change.key))),
+                                           SetupKeyText(change.key, SetupCodeOf(wanted, change.key))),
                          false};
     if (r.isEmpty())
         r << OutputField{QStringLiteral("changes"), OutputValue::Text(QStringLiteral("none")), false};
+    if (!leftTexts.isEmpty())
+        r << OutputField{QStringLiteral("left"), OutputValue::Text(leftTexts.join(QStringLiteral(", "))), false};
     if (dryRun) {
         r << OutputField{QStringLiteral("dry-run"), OutputValue::Flag(true), false};
         out.Write(r);
@@ -155,7 +162,7 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
     if (!after.SameSettings(expected)) {
         QStringList differ;
         for (const SetupChange& change : DiffSetups(after, expected, false))
-            differ << QStringLiteral("%1 is %2, the file says %3").arg(change.key, change.from, change.to);
+            differ << SetupDifferenceText(change, after, expected);
         const QString reason =
             QStringLiteral("The module at %1 holds another set-up than the file after the restore: %2.")
                 .arg(line.Where(), differ.join(QStringLiteral("; ")));

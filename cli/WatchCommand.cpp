@@ -120,30 +120,22 @@ TemperatureSample Sample(ModuleSession& session, const WatchPlan& plan, bool hun
     return s;
 }
 
+// The row as the log's CSV has it (TemperatureRow.h), the same columns by the same
+// names: a value not read is null in JSON, a failed sensor "error" as in every form.
 OutputRecord RecordOf(const TemperatureSample& s, const TemperatureColumns& columns)
 {
-    const auto value = [](const QString& t) {
-        return t == QLatin1String("error") || t.isEmpty() ? OutputField{QString(), OutputValue::Text(t), true}
-                                                          : OutputField{QString(), OutputValue::Number(t), false};
-    };
+    const QStringList names = TemperatureHeader(columns);
+    const QStringList fields = TemperatureRowFields(s, columns);
     OutputRecord r;
-    const auto add = [&](const QString& name, const QString& text) {
-        OutputField f = value(text);
-        f.name = name;
-        r << f;
-    };
-    r << OutputField{QStringLiteral("time"), OutputValue::Text(TemperatureTimeText(s.time)), false};
-    if (columns.station)
-        r << OutputField{QStringLiteral("station"), OutputValue::Number(QString::number(s.station)), false};
-    add(QStringLiteral("ch1"), s.ch1);
-    add(QStringLiteral("ch2"), s.ch2);
-    if (columns.resistances) {
-        add(QStringLiteral("res1"), s.res1);
-        add(QStringLiteral("res2"), s.res2);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& text = fields.value(i);
+        if (i == 0 || names[i] == QLatin1String("error"))
+            r << OutputField{names[i], OutputValue::Text(text), text.isEmpty()};
+        else if (text.isEmpty())
+            r << OutputField{names[i], OutputValue::Text(text), true};
+        else
+            r << OutputField{names[i], OutputValue::Number(text), false};
     }
-    if (columns.moduleTemperature)
-        add(QStringLiteral("module-temp"), s.moduleTemperature);
-    r << OutputField{QStringLiteral("error"), OutputValue::Text(s.error), s.error.isEmpty()};
     return r;
 }
 
@@ -204,6 +196,12 @@ int RunWatch(const CommandLine& c, OutputWriter& out)
     return kExitOk;
 }
 
+QString WatchRefusal(const CommandLine& c)
+{
+    QString error;
+    return PlanOf(c, error) ? QString() : error;
+}
+
 } // namespace
 
 const CommandEntry& WatchEntry()
@@ -221,6 +219,7 @@ const CommandEntry& WatchEntry()
         RunWatch,
         true,
         false,
-        true};
+        true,
+        WatchRefusal};
     return e;
 }

@@ -49,6 +49,12 @@ int main(int argc, char** argv)
                 .arg(command->name));
         return kExitUsage;
     }
+    if (command->refusal) {
+        if (const QString refused = command->refusal(line); !refused.isEmpty()) {
+            PrintError(refused);
+            return kExitUsage;
+        }
+    }
     if (command->needsPort) {
         if (!line.portGiven) {
             PrintError(QStringLiteral("No port given; name it with -p (a device path such as /dev/ttyUSB0, or COMn)."));

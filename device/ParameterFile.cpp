@@ -21,15 +21,25 @@ namespace {
 
 using Encoder = std::function<std::optional<int>(const QString&)>;
 
+// A list code as the user's value: the rate in bit/s, the stop bits, the parity's name.
+struct ValueForm
+{
+    QString range;                                             // the accepted values, for messages
+    std::function<std::optional<int>(const QJsonValue&)> code; // none: no value of this setting
+    std::function<std::optional<QJsonValue>(int)> value;       // none: the code has no value to name it
+};
+
 // How one key of the file is read into a set-up and written back.
 struct SetupKey
 {
-    QString key;
+    QString key; // the register's key, "-code" after a list code's ("baud-code"), as earlier files hold it
     uint16_t address;
     int ModuleSetup::*member;
     QString range; // the accepted values, for messages
     Encoder encode;
     std::function<QString(int)> text;
+    std::optional<ValueForm> form; // list codes: the value's key is the register's ("baud": 9600)
+    QString name() const { return form ? key.chopped(5) : key; }
 };
 
 const RegisterInfo& InfoOf(uint16_t address) { return *FindRegister(address); }
@@ -121,14 +131,78 @@ SetupKey NumberKey(uint16_t address, int ModuleSetup::*member, std::optional<int
             member,
             NumberRangeText(info),
             Limited(address, Exactly(RegisterDecimals(info), encode)),
-            [divisor](int v) { return divisor == 1 ? QString::number(v) : ScaledText(v, divisor); }};
+            [divisor](int v) { return divisor == 1 ? QString::number(v) : ScaledText(v, divisor); },
+            std::nullopt};
 }
 
 SetupKey CodeKey(uint16_t address, int ModuleSetup::*member, const QStringList& entries)
 {
     const RegisterInfo& info = InfoOf(address);
     const auto text = [&entries](int v) { return ListText(entries, v); };
-    return {FileKey(info), address, member, CodeRangeText(info, entries), Limited(address, WholeNumber), text};
+    return {FileKey(info), address,     member, CodeRangeText(info, entries), Limited(address, WholeNumber),
+            text,          std::nullopt};
+}
+
+std::optional<QJsonValue> StopValue(int code)
+{
+    switch (code) {
+    case 0: return QJsonValue(1);
+    case 1: return QJsonValue(1.5);
+    case 2: return QJsonValue(2);
+    default: return std::nullopt;
+    }
+}
+
+ValueForm BaudForm()
+{
+    return {QStringLiteral("a rate in bit/s from the module's list"),
+            [](const QJsonValue& v) -> std::optional<int> {
+                const uint16_t code = v.isDouble() ? LineCode::CodeOfBaud(static_cast<int>(v.toDouble())) : 0;
+                if (code == LineCode::kNoBaud || double(*LineCode::BaudOfCode(code)) != v.toDouble())
+                    return std::nullopt;
+                return code;
+            },
+            [](int code) -> std::optional<QJsonValue> {
+                const std::optional<int> baud = LineCode::BaudOfCode(code);
+                return baud ? std::optional<QJsonValue>(*baud) : std::nullopt;
+            }};
+}
+
+ValueForm StopForm()
+{
+    return {QStringLiteral("1 or 2 (stop bits)"),
+            [](const QJsonValue& v) -> std::optional<int> {
+                for (int code = 0; code <= 2; ++code)
+                    if (v.isDouble() && StopValue(code)->toDouble() == v.toDouble())
+                        return code;
+                return std::nullopt;
+            },
+            StopValue};
+}
+
+const QStringList& ParityNames()
+{
+    static const QStringList names = {QStringLiteral("none"), QStringLiteral("odd"), QStringLiteral("even")};
+    return names;
+}
+
+ValueForm ParityForm()
+{
+    return {QStringLiteral("\"none\", \"odd\" or \"even\""),
+            [](const QJsonValue& v) -> std::optional<int> {
+                const qsizetype code = v.isString() ? ParityNames().indexOf(v.toString().toLower()) : -1;
+                return code >= 0 ? std::optional<int>(int(code)) : std::nullopt;
+            },
+            [](int code) -> std::optional<QJsonValue> {
+                return code >= 0 && code < ParityNames().size() ? std::optional<QJsonValue>(ParityNames()[code])
+                                                                : std::nullopt;
+            }};
+}
+
+SetupKey WithForm(SetupKey k, ValueForm form)
+{
+    k.form = std::move(form);
+    return k;
 }
 
 // A rate the PC cannot run would leave the module out of reach after the write.
@@ -153,16 +227,17 @@ SetupKey BaudKey()
                     return std::nullopt;
                 return c;
             },
-            [](int v) { return ListText(kBaudEntries, v); }};
+            [](int v) { return ListText(kBaudEntries, v); },
+            std::nullopt};
 }
 
 const QList<SetupKey>& SetupKeys()
 {
     static const QList<SetupKey> keys = {
         NumberKey(Reg::Station, &ModuleSetup::station, StationRegister),
-        BaudKey(),
-        CodeKey(Reg::StopCode, &ModuleSetup::stopCode, kStopBitEntries),
-        CodeKey(Reg::ParityCode, &ModuleSetup::parityCode, kParityEntries),
+        WithForm(BaudKey(), BaudForm()),
+        WithForm(CodeKey(Reg::StopCode, &ModuleSetup::stopCode, kStopBitEntries), StopForm()),
+        WithForm(CodeKey(Reg::ParityCode, &ModuleSetup::parityCode, kParityEntries), ParityForm()),
         NumberKey(Reg::Offset1, &ModuleSetup::offset1, OffsetRegister),
         NumberKey(Reg::Offset2, &ModuleSetup::offset2, OffsetRegister),
         NumberKey(Reg::BValue1, &ModuleSetup::b1, BValueRegister),
@@ -171,10 +246,11 @@ const QList<SetupKey>& SetupKeys()
     return keys;
 }
 
+// By the register's key or a list code's value key ("baud" and "baud-code" alike).
 const SetupKey* FindKey(const QString& key)
 {
     for (const SetupKey& k : SetupKeys())
-        if (key == k.key)
+        if (key == k.key || key == k.name())
             return &k;
     return nullptr;
 }
@@ -225,6 +301,52 @@ std::optional<ParameterError> CheckValue(const SetupKey& k, const QJsonValue& v,
     return std::nullopt;
 }
 
+// A list code's key ("baud-code": 5), as earlier files hold it; with leftAside a code
+// a module may hold that this tool cannot set (a rate the line cannot run, a parity
+// past the list) is kept there instead of refused.
+std::optional<ParameterError> CheckCodeValue(const SetupKey& k, const QJsonValue& v, int& out,
+                                             std::optional<int>* leftAside)
+{
+    const std::optional<ParameterError> e = CheckValue(k, v, out);
+    if (!e || !leftAside || e->problem != ParameterProblem::OutOfRange)
+        return e;
+    const double d = v.toDouble();
+    if (d < 0 || d > 0xFFFF || d != double(int(d)))
+        return e;
+    *leftAside = int(d);
+    return std::nullopt;
+}
+
+// A list code given by its value ("baud": 9600): the code it stands for, held to the
+// same rules as the code itself; a rate the tool cannot set is named as such.
+std::optional<ParameterError> CheckNamedValue(const SetupKey& k, const QJsonValue& v, int& out,
+                                              std::optional<int>* leftAside)
+{
+    const QString key = k.name();
+    const QString range = k.form->range;
+    const std::optional<int> code = k.form->code(v);
+    const QString shown = v.isString()   ? QStringLiteral("\"%1\"").arg(v.toString())
+                          : v.isDouble() ? NumberText(v.toDouble())
+                                         : JsonTypeName(v);
+    if (!code)
+        return Problem(v.isDouble() || v.isString() ? ParameterProblem::OutOfRange : ParameterProblem::WrongType, key,
+                       QStringLiteral("The key \"%1\" holds %2; it must be %3.").arg(key, shown, range),
+                       v.isDouble() ? NumberText(v.toDouble()) : QString());
+    if (const std::optional<int> encoded = k.encode(QString::number(*code))) {
+        out = *encoded;
+        return std::nullopt;
+    }
+    if (leftAside) {
+        *leftAside = *code;
+        return std::nullopt;
+    }
+    return Problem(ParameterProblem::OutOfRange, key,
+                   QStringLiteral("The key \"%1\" holds %2, which a module may hold but this tool cannot set; "
+                                  "it must be %3.")
+                       .arg(key, shown, k.range),
+                   v.isDouble() ? NumberText(v.toDouble()) : QString());
+}
+
 // A register value as the file holds it: scaled ones (offsets in degrees) as shown, the rest as they are.
 QJsonValue FileValue(const SetupKey& k, int value)
 {
@@ -236,7 +358,9 @@ QJsonValue FileValue(const SetupKey& k, int value)
 
 } // namespace
 
-ParameterRead ParseParameterFile(const QByteArray& bytes)
+ParameterRead ParseParameterFile(const QByteArray& bytes) { return ParseParameterFile(bytes, nullptr); }
+
+ParameterRead ParseParameterFile(const QByteArray& bytes, QList<LeftSetting>* leftAside)
 {
     if (bytes.size() > kMaxParameterFileBytes)
         return Problem(ParameterProblem::TooLarge, {},
@@ -275,11 +399,26 @@ ParameterRead ParseParameterFile(const QByteArray& bytes)
     ModuleSetup setup;
     for (const SetupKey& k : SetupKeys()) {
         const QString& key = k.key;
-        if (!object.contains(key))
-            return Problem(ParameterProblem::MissingKey, key,
-                           QStringLiteral("The key \"%1\" is missing; it must be %2.").arg(key, k.range));
-        if (const std::optional<ParameterError> e = CheckValue(k, object.value(key), setup.*k.member))
+        const bool byValue = k.form && object.contains(k.name());
+        if (byValue && object.contains(key))
+            return Problem(
+                ParameterProblem::RepeatedKey, k.name(),
+                QStringLiteral("The keys \"%1\" and \"%2\" both give the %1; give one of them.").arg(k.name(), key));
+        if (!byValue && !object.contains(key))
+            return Problem(ParameterProblem::MissingKey, k.name(),
+                           QStringLiteral("The key \"%1\" is missing; it must be %2.")
+                               .arg(k.name(), k.form ? k.form->range : k.range));
+        std::optional<int> left;
+        std::optional<int>* keep = leftAside && k.form ? &left : nullptr;
+        const std::optional<ParameterError> e = byValue
+                                                    ? CheckNamedValue(k, object.value(k.name()), setup.*k.member, keep)
+                                                    : CheckCodeValue(k, object.value(key), setup.*k.member, keep);
+        if (e)
             return *e;
+        if (left) {
+            leftAside->append({k.name(), *left});
+            setup.*k.member = kLeftAsTheModuleHolds;
+        }
     }
     if (object.contains(QStringLiteral("id"))) {
         const QJsonValue id = object.value(QStringLiteral("id"));
@@ -301,7 +440,9 @@ ParameterRead ParseParameterFile(const QByteArray& bytes)
     return setup;
 }
 
-ParameterRead ReadParameterFile(const QString& path)
+ParameterRead ReadParameterFile(const QString& path) { return ReadParameterFile(path, nullptr); }
+
+ParameterRead ReadParameterFile(const QString& path, QList<LeftSetting>* leftAside)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -314,7 +455,7 @@ ParameterRead ReadParameterFile(const QString& path)
         return Problem(ParameterProblem::Unreadable, {},
                        QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString()), {},
                        file.errorString());
-    return ParseParameterFile(bytes);
+    return ParseParameterFile(bytes, leftAside);
 }
 
 QByteArray ParameterFileBytes(const ModuleSetup& setup)
@@ -326,8 +467,15 @@ QByteArray ParameterFileBytes(const ModuleSetup& setup)
         object.insert(QStringLiteral("tool"), setup.tool);
     if (setup.id)
         object.insert(QStringLiteral("id"), *setup.id);
-    for (const SetupKey& k : SetupKeys())
-        object.insert(k.key, FileValue(k, setup.*k.member));
+    for (const SetupKey& k : SetupKeys()) {
+        const int value = setup.*k.member;
+        // A list code by its value ("baud": 9600); a code no value names, by its code.
+        const std::optional<QJsonValue> named = k.form ? k.form->value(value) : std::nullopt;
+        if (named)
+            object.insert(k.name(), *named);
+        else
+            object.insert(k.key, FileValue(k, value));
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
@@ -360,7 +508,8 @@ QList<SetupWrite> SetupWritePlan(const ModuleSetup& current, const ModuleSetup& 
     QList<SetupWrite> plan;
     for (uint16_t address : order) {
         const SetupKey* k = KeyOf(address);
-        if ((keepStation && k->member == &ModuleSetup::station) || current.*k->member == wanted.*k->member)
+        if ((keepStation && k->member == &ModuleSetup::station) || current.*k->member == wanted.*k->member ||
+            wanted.*k->member == kLeftAsTheModuleHolds)
             continue;
         const bool movesLine =
             k->address == Reg::BaudCode || k->address == Reg::StopCode || k->address == Reg::ParityCode;
@@ -373,7 +522,8 @@ QList<SetupChange> DiffSetups(const ModuleSetup& current, const ModuleSetup& wan
 {
     QList<SetupChange> changes;
     for (const SetupKey& k : SetupKeys()) {
-        if ((keepStation && k.member == &ModuleSetup::station) || current.*k.member == wanted.*k.member)
+        if ((keepStation && k.member == &ModuleSetup::station) || current.*k.member == wanted.*k.member ||
+            wanted.*k.member == kLeftAsTheModuleHolds || current.*k.member == kLeftAsTheModuleHolds)
             continue;
         changes << SetupChange{k.key, k.text(current.*k.member), k.text(wanted.*k.member)};
     }
@@ -384,4 +534,10 @@ QString SetupValueText(const QString& key, int value)
 {
     const SetupKey* k = FindKey(key);
     return k ? k->text(value) : QString::number(value);
+}
+
+QString SetupValueName(const QString& key)
+{
+    const SetupKey* k = FindKey(key);
+    return k ? k->name() : key;
 }

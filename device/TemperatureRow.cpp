@@ -1,34 +1,66 @@
 #include "TemperatureRow.h"
 
 #include "CsvField.h"
+#include "ValueNames.h"
 
-QStringList TemperatureHeader(const TemperatureColumns& columns)
+namespace {
+
+struct ColumnNames
+{
+    QString temperature1, temperature2, moduleTemperature;
+};
+
+QStringList HeaderOf(const TemperatureColumns& columns, const ColumnNames& names)
 {
     QStringList header = {QStringLiteral("time")};
     if (columns.station)
         header << QStringLiteral("station");
-    header << QStringLiteral("ch1") << QStringLiteral("ch2");
+    header << names.temperature1 << names.temperature2;
     if (columns.resistances)
-        header << QStringLiteral("res1") << QStringLiteral("res2");
+        header << ResistanceName(1) << ResistanceName(2);
     if (columns.moduleTemperature)
-        header << QStringLiteral("module_temp");
+        header << names.moduleTemperature;
     header << QStringLiteral("error");
     return header;
+}
+
+// The header of logs written before the values had one name everywhere.
+QByteArray EarlierHeader(const TemperatureColumns& columns)
+{
+    return HeaderOf(columns, {QStringLiteral("ch1"), QStringLiteral("ch2"), QStringLiteral("module_temp")})
+               .join(u',')
+               .toUtf8() +
+           '\n';
+}
+
+} // namespace
+
+QStringList TemperatureHeader(const TemperatureColumns& columns)
+{
+    return HeaderOf(columns, {TemperatureName(1), TemperatureName(2), ModuleTemperatureName()});
+}
+
+QStringList TemperatureRowFields(const TemperatureSample& sample, const TemperatureColumns& columns)
+{
+    QStringList fields = {TemperatureTimeText(sample.time)};
+    if (columns.station)
+        fields << QString::number(sample.station);
+    fields << sample.ch1 << sample.ch2;
+    if (columns.resistances)
+        fields << sample.res1 << sample.res2;
+    if (columns.moduleTemperature)
+        fields << sample.moduleTemperature;
+    fields << sample.error;
+    return fields;
 }
 
 QString TemperatureTimeText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
 QString TemperatureRowText(const TemperatureSample& sample, const TemperatureColumns& columns)
 {
-    QStringList fields = {TemperatureTimeText(sample.time)};
-    if (columns.station)
-        fields << QString::number(sample.station);
-    fields << CsvField(sample.ch1) << CsvField(sample.ch2);
-    if (columns.resistances)
-        fields << CsvField(sample.res1) << CsvField(sample.res2);
-    if (columns.moduleTemperature)
-        fields << CsvField(sample.moduleTemperature);
-    fields << CsvField(sample.error);
+    QStringList fields;
+    for (const QString& f : TemperatureRowFields(sample, columns))
+        fields << CsvField(f);
     return fields.join(u',') + u'\n';
 }
 
@@ -47,7 +79,7 @@ bool TemperatureRowWriter::Open(const QString& path, const TemperatureColumns& w
 
     file.seek(0);
     const QByteArray firstLine = file.readLine(4096);
-    if (firstLine != header) {
+    if (firstLine != header && firstLine != EarlierHeader(columns)) {
         error = QStringLiteral("The file %1 holds other columns than %2; choose another file.")
                     .arg(path, QString::fromUtf8(header.trimmed()));
         file.close();

@@ -4,19 +4,22 @@
 // whole rows so that a crash or Ctrl-C loses at most the row being written and
 // never leaves half a line.
 //
-//   time,ch1,ch2[,res1,res2][,module_temp],error
+//   time,temp1,temp2[,res1,res2][,module-temp],error
 //   2026-12-31T10:12:03.250Z,25.1,24.9,,
 //   2026-12-31T10:12:04.250Z,,,no reply
 //
 // A log of several modules on one line has the station after the time, one row
 // per module and interval (a log of one module keeps the columns above):
 //
-//   time,station,ch1,ch2[,res1,res2][,module_temp],error
+//   time,station,temp1,temp2[,res1,res2][,module-temp],error
 //   2026-12-31T10:12:03.250Z,3,25.1,24.9,
 //   2026-12-31T10:12:03.290Z,7,,,no reply
 //
 // Times are ISO-8601 in UTC with milliseconds; values are the texts the window
 // shows ("25.12"); a value that was not read is empty and the error column says why.
+// The value columns are named as every output names the values (ValueNames.h). A
+// log begun under the earlier names (ch1, ch2, module_temp; same columns, same
+// order) is still appended to.
 
 #include <QDateTime>
 #include <QFile>
@@ -42,6 +45,8 @@ struct TemperatureSample
 };
 
 QStringList TemperatureHeader(const TemperatureColumns& columns);
+// One row's fields in the header's order, each as it is (not yet CSV-quoted).
+QStringList TemperatureRowFields(const TemperatureSample& sample, const TemperatureColumns& columns);
 // One row, ending in a line break.
 QString TemperatureRowText(const TemperatureSample& sample, const TemperatureColumns& columns);
 QString TemperatureTimeText(const QDateTime& time);

@@ -18,3 +18,10 @@ int LockOpenDevice(int fd);
 // The device a path finally names (symbolic links resolved), to open and lock;
 // the path itself when it does not resolve (the open then says why).
 QString DeviceToOpen(const QString& path);
+
+// The process holding a flock on the device a path names, as the kernel's table of
+// locks (/proc/locks, or the text of one given) lists it; 0 when none is listed.
+// The lock says who holds the port: another process that merely has the device
+// open (the far end of a pseudo-terminal, a monitor) does not.
+qint64 FlockHolder(const QString& path);
+qint64 FlockHolderIn(const QByteArray& locksTable, quint64 deviceMajor, quint64 deviceMinor, quint64 inode);

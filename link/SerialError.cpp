@@ -1,5 +1,7 @@
 #include "SerialError.h"
 
+#include "DeviceLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,7 +167,10 @@ SerialError DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortEr
     case QSerialPort::PermissionError: {
         // The device may be opened by this user, so something holds it: a lock file,
         // an exclusive open (TIOCEXCL, EBUSY), or Qt found no folder to lock in.
-        if (qint64 pid = lockHolder(device); pid > 0 || (pid = openHolder(device)) > 0)
+        // The flock's holder first: whoever else has the device open (the other end of a
+        // pseudo-terminal) need not be the one keeping it.
+        if (qint64 pid = lockHolder(device);
+            pid > 0 || (pid = FlockHolder(device)) > 0 || (pid = openHolder(device)) > 0)
             e.holder = describe(pid);
         const bool noLockFolder = e.holder.isEmpty() && !anyLockFolderWritable();
         e.kind = noLockFolder ? SerialErrorKind::PermissionDenied : SerialErrorKind::Busy;

@@ -65,6 +65,13 @@ static QString AcceptedValues(const QString& key)
             "1~11 中串口能运行的波特率代码（不能是 8，即 43000 bit/s，也不能是 9，即 56000 bit/s）");
     if (key == u"stop-code")
         return ParameterFilesWindow::tr("0（1.0）、1（1.5）或 2（2.0）");
+    // The line settings as files are written now: by their values.
+    if (key == u"baud")
+        return ParameterFilesWindow::tr("模块列表中串口能运行的波特率（bit/s），不能是 43000 或 56000");
+    if (key == u"stop")
+        return ParameterFilesWindow::tr("1 或 2（停止位）");
+    if (key == u"parity")
+        return ParameterFilesWindow::tr("\"none\"、\"odd\" 或 \"even\"");
     if (key == u"parity-code")
         return ParameterFilesWindow::tr("0（NONE）、1（ODD）或 2（EVEN）");
     if (key == u"offset1" || key == u"offset2")

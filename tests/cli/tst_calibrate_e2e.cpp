@@ -152,7 +152,7 @@ private slots:
         const QString url = QStringLiteral("sqlite://") + dir.filePath(QStringLiteral("records.sqlite"));
         QFile::remove(dir.filePath(QStringLiteral("records.sqlite")));
         const QStringList records = {"--records", url, "--batch", "cal"};
-        // Ice bath, wrong B: channel 1 reads 0.87, so the offset goes to -0.90 (read in 0.1 degree).
+        // Ice bath, wrong B: channel 1 reads 0.87 (in the 0.01 degree registers), so the offset goes to -0.87.
         Run r = RunCli(At(QStringList{"calibrate", "--channel", "1", "--at", "0"} + records), dir.path());
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.err.contains("record stored in"), qPrintable(r.err));
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(row(0).value("result").toString(), QStringLiteral("PASS"));
         QCOMPARE(row(0).value("station").toInt(), 1);
         QVERIFY(row(0).value("id").isDouble());
-        QCOMPARE(row(0).value("values").toString(), QStringLiteral("offset1 0.00->-0.90, at 0.00"));
+        QCOMPARE(row(0).value("values").toString(), QStringLiteral("offset1 0.00->-0.87, at 0.00"));
         QCOMPARE(row(1).value("result").toString(), QStringLiteral("FAIL"));
         QVERIFY2(row(1).value("reason").toString().contains("Reading the ID"), qPrintable(rows[1]));
         QVERIFY2(row(1).value("id").isNull(), qPrintable(rows[1]));
@@ -183,7 +183,7 @@ private slots:
         QVERIFY2(row(1).value("values").toString().endsWith("at 25.00"), qPrintable(rows[1]));
         QCOMPARE(row(2).value("result").toString(), QStringLiteral("PASS"));
         const QString values = row(2).value("values").toString();
-        QVERIFY2(values.startsWith("offset1 -0.90->") && values.contains("b1 3950->3800") &&
+        QVERIFY2(values.startsWith("offset1 -0.87->") && values.contains("b1 3950->3800") &&
                      values.contains("point1 0.00, ohms1 32108.0, point2 60.00, ohms2 "),
                  qPrintable(values));
     }
@@ -205,7 +205,7 @@ private slots:
                              dir.path());
         QFile::remove(queue);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QCOMPARE(Json(r).value("offset").toDouble(), -0.9);
+        QCOMPARE(Json(r).value("offset").toDouble(), -0.87);
         QVERIFY2(r.err.contains("record NOT stored") && r.err.contains("records-queue.jsonl"), qPrintable(r.err));
     }
 
@@ -251,15 +251,15 @@ private slots:
         QVERIFY(rows[0].value("id").isDouble());
         QCOMPARE(rows[0].value("reason").toString(), QString());
         QCOMPARE(rows[0].value("values").toString(),
-                 QStringLiteral("reference 0.00, ch1 0.87, ch2 0.00, tolerance 1.00"));
+                 QStringLiteral("reference 0.00, temp1 0.87, temp2 0.00, tolerance 1.00"));
         QCOMPARE(rows[1].value("result").toString(), QStringLiteral("FAIL"));
-        QCOMPARE(rows[1].value("reason").toString(), QStringLiteral("ch1: outside the tolerance (+0.87 from 0.00)"));
+        QCOMPARE(rows[1].value("reason").toString(), QStringLiteral("temp1: outside the tolerance (+0.87 from 0.00)"));
         QCOMPARE(rows[1].value("values").toString(),
-                 QStringLiteral("reference 0.00, ch1 0.87, ch2 0.00, tolerance 0.50"));
+                 QStringLiteral("reference 0.00, temp1 0.87, temp2 0.00, tolerance 0.50"));
         QCOMPARE(rows[2].value("result").toString(), QStringLiteral("PASS"));
         QCOMPARE(rows[2].value("station").toInt(), 2);
         QCOMPARE(rows[2].value("values").toString(),
-                 QStringLiteral("reference-station 1 ch2, reference 0.00, ch1 0.87, ch2 0.00, tolerance 1.00"));
+                 QStringLiteral("reference-station 1 temp2, reference 0.00, temp1 0.87, temp2 0.00, tolerance 1.00"));
         QCOMPARE(rows[3].value("result").toString(), QStringLiteral("FAIL"));
         QCOMPARE(rows[3].value("station").toInt(), 3);
         QVERIFY(rows[3].value("id").isNull());
@@ -368,8 +368,8 @@ private slots:
         const Run r = RunCli(At({"--hundredths", "check", "--reference", "0", "--tolerance", "0.5"}), dir.path());
         QCOMPARE(r.exitCode, 4);
         QVERIFY2(r.out.contains("result: FAIL\n"), qPrintable(r.out));
-        QVERIFY2(r.out.contains("ch1: outside the tolerance (+0.87 from 0.00)"), qPrintable(r.out));
-        QVERIFY2(!r.out.contains("ch2: outside"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("temp1: outside the tolerance (+0.87 from 0.00)"), qPrintable(r.out));
+        QVERIFY2(!r.out.contains("temp2: outside"), qPrintable(r.out));
     }
 
     void refusalsSendNothing_data()

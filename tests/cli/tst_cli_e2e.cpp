@@ -283,6 +283,64 @@ private slots:
         QTest::newRow("station 0 in a list") << QStringList{"-a", "0,3", "read"};
         QTest::newRow("reserved station in a range") << QStringList{"-a", "240-250", "watch", "--count", "1"};
     }
+    // The command's words and options are checked before the port is asked for.
+    void argumentsBeforeThePort_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("read word") << QStringList{"read", "tempz"} << "read tempz: there is no such value";
+        QTest::newRow("watch count") << QStringList{"watch", "--count", "0"} << "--count 0";
+        QTest::newRow("check tolerance") << QStringList{"check", "--reference", "25"} << "--tolerance";
+        QTest::newRow("good words") << QStringList{"read", "temps"} << "No port given";
+    }
+    void argumentsBeforeThePort()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, err);
+        const Run r = RunCli(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(err) && r.err.count('\n') == 1, qPrintable(r.err));
+    }
+
+    // One name and one spelling per value in read, watch and check, in every form:
+    // a failed sensor is "error" in JSON too (null is a value not read).
+    void oneVocabularyInEveryCommand()
+    {
+        sim.stop();
+        QVERIFY2(sim.start({"--log", log, "--fixed-temp", "25.04", "--open", "CH1"}), qPrintable(sim.errorString()));
+        const Run read = RunCli(At({"--json", "read", "temps", "module-temp"}));
+        QCOMPARE(read.out, QStringLiteral("{\"temp1\":\"error\",\"temp2\":25,\"module-temp\":30}\n"));
+        const Run watch = RunCli(At({"--json", "watch", "--count", "1", "--module-temp", "--max-missed", "1"}));
+        const QJsonObject row = Json(watch);
+        QCOMPARE(row.value("temp1").toString(), QStringLiteral("error"));
+        QCOMPARE(row.value("temp2").toDouble(), 25.0);
+        QCOMPARE(row.value("module-temp").toDouble(), 30.0);
+        QVERIFY(!row.contains("ch1") && !row.contains("module_temp"));
+        const Run csv = RunCli(At({"--csv", "watch", "--count", "1", "--module-temp", "--max-missed", "1"}));
+        QVERIFY2(csv.out.startsWith("time,temp1,temp2,module-temp,error\n"), qPrintable(csv.out));
+        const Run check = RunCli(At({"--json", "check", "--reference", "25", "--tolerance", "1", "--no-records"}));
+        QCOMPARE(Json(check).value("temp1").toString(), QStringLiteral("error"));
+        QVERIFY(Json(check).contains("temp2"));
+    }
+
+    // A CSV of no records still names its columns.
+    void anEmptyHistoryHasItsHeader()
+    {
+        const Run r = RunCli({"--csv", "history", "--records", "sqlite://" + dir.filePath("none.sqlite")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.startsWith("time,job,id,station,") && r.out.count('\n') == 1, qPrintable(r.out));
+    }
+
+    // Options of the command may stand before its name as after it.
+    void recordOptionsBeforeTheCommand()
+    {
+        const Run r = RunCli(QStringList{"--no-records", "--batch", "B-1"} +
+                             At({"check", "--tolerance", "0.5", "--reference", "25.04"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.startsWith("result: PASS\n"), qPrintable(r.out));
+        QVERIFY2(!r.err.contains("record"), qPrintable(r.err));
+    }
+
     void badArgumentsSendNothing()
     {
         QFETCH(QStringList, args);
@@ -329,7 +387,7 @@ private slots:
                                      << "" << QStringList{};
         QTest::newRow("file with 1.5 stop bits")
             << QStringList{"restore", "FILE"} << QStringList{}
-            << QByteArray(kGoodSetup).replace("\"stop-code\": 0", "\"stop-code\": 1") << 2 << "\"stop-code\" holds 1"
+            << QByteArray(kGoodSetup).replace("\"stop-code\": 0", "\"stop-code\": 1") << 2 << "stop bits are 1.5"
             << "" << QStringList{};
         QTest::newRow("file with station 300")
             << QStringList{"restore", "FILE"} << QStringList{}
@@ -491,7 +549,7 @@ private slots:
         WriteFile(setup, kGoodSetup);
         const Run dry = RunCli(At({"restore", setup, "--dry-run", "--keep-station"}));
         QCOMPARE(dry.exitCode, 0);
-        QVERIFY2(dry.out.contains("baud-code: 9600 -> 115200\n") && !dry.out.contains("station"), qPrintable(dry.out));
+        QVERIFY2(dry.out.contains("baud: 9600 -> 115200\n") && !dry.out.contains("station"), qPrintable(dry.out));
         QVERIFY(!FileBytes(log).contains(" 06 ")); // read only
 
         const Run restore = RunCli(At({"restore", setup}));
@@ -508,11 +566,34 @@ private slots:
         const QString backup = dir.filePath("backup.json");
         const Run b = RunCli(At({"-b", "115200", "-P", "odd", "-a", "7", "backup", backup}));
         QCOMPARE(b.exitCode, 0);
+        // The file restored held codes, as earlier files do; a backup holds the values as read prints them.
         const QJsonObject saved = QJsonDocument::fromJson(FileBytes(backup)).object();
-        for (const QString& key : QJsonDocument::fromJson(kGoodSetup).object().keys())
-            QCOMPARE(saved.value(key), QJsonDocument::fromJson(kGoodSetup).object().value(key));
+        QJsonObject expected = QJsonDocument::fromJson(kGoodSetup).object();
+        for (const char* code : {"baud-code", "stop-code", "parity-code"})
+            expected.remove(QLatin1String(code));
+        expected.insert("baud", 115200);
+        expected.insert("stop", 1);
+        expected.insert("parity", "odd");
+        for (const QString& key : expected.keys())
+            QCOMPARE(saved.value(key), expected.value(key));
+        QVERIFY(!saved.contains("baud-code") && !saved.contains("stop-code") && !saved.contains("parity-code"));
         QCOMPARE(saved.value("id").toInt(), 14975);
         QVERIFY(saved.value("tool").toString().startsWith("zrv7716-cli "));
+    }
+
+    // A file with a rate this tool cannot set: the rest is restored, the rate is left
+    // as the module holds it, and the restore says so.
+    void aRestoreLeavesWhatTheToolCannotSet()
+    {
+        const QString setup = dir.filePath("fast.json");
+        WriteFile(setup, QByteArray(kGoodSetup).replace("\"baud-code\": 11", "\"baud\": 43000"));
+        const Run r = RunCli(At({"restore", setup, "--no-records"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains("the file's baud 43000 is a setting this tool cannot set; baud is left as the module "
+                                "holds it (9600), the rest is restored."),
+                 qPrintable(r.err));
+        QVERIFY2(r.out.contains("left: baud 43000\n") && r.out.contains("at 9600 8O1, station 7"), qPrintable(r.out));
+        QVERIFY(!FileBytes(log).contains("06 00 03")); // the rate was not written
     }
 
     // On a line shared with other modules the set-up is read from the module -a
@@ -566,6 +647,15 @@ private slots:
         QCOMPARE(other.exitCode, 4);
         QCOMPARE(Json(other).value("failed").toString(), QStringLiteral("set-up: b1 is 3950, the file says 3800"));
         QCOMPARE(RunCli(At(check + QStringList{"--calibrated"})).exitCode, 0);
+        // The line settings by their names, in the units read prints.
+        WriteFile(file, QByteArray(FileBytes(file))
+                            .replace("\"b1\": 3800", "\"b1\": 3950")
+                            .replace("\"stop\": 1", "\"stop\": 2")
+                            .replace("\"parity\": \"none\"", "\"parity\": \"odd\""));
+        const Run line = RunCli(At(check));
+        QCOMPARE(line.exitCode, 4);
+        QCOMPARE(Json(line).value("failed").toString(),
+                 QStringLiteral("set-up: stop is 1, the file says 2; set-up: parity is none, the file says odd"));
 
         RefusingModule module(Reg::BValue2);
         const Run refused = RunCli({"-p", module.path(), "backup", file});
@@ -583,7 +673,7 @@ private slots:
         QTest::newRow("within the tolerance") << "25"
                                               << "PASS station=40 id=400 ";
         QTest::newRow("outside") << "30"
-                                 << "FAIL station=40 id=400 reason=\"check: ch1: outside the tolerance";
+                                 << "FAIL station=40 id=400 reason=\"check: temp1: outside the tolerance";
     }
     void provisionChecksEachModule()
     {
@@ -615,7 +705,7 @@ private slots:
         QCOMPARE(counted.out.count('\n'), 2);
         const QList<QByteArray> lines = FileBytes(csv).split('\n');
         QCOMPARE(lines.size(), 4); // header, two rows, the empty rest after the last line break
-        QCOMPARE(lines[0], QByteArray("time,ch1,ch2,res1,res2,error"));
+        QCOMPARE(lines[0], QByteArray("time,temp1,temp2,res1,res2,error"));
         QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z,25,25,\\d+,\\d+,$")
                     .match(QString::fromLatin1(lines[1]))
                     .hasMatch());
@@ -782,12 +872,42 @@ private slots:
         RefusingModule module(Reg::Offset1);
         const Run r = RunCli({"-p", module.path(), "read"});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.out.startsWith("station: 7\n") && r.out.contains("b2: 7\n") && !r.out.contains("offset"),
+        // The failed values keep their lines, empty, so that every read prints the same lines.
+        QVERIFY2(r.out.startsWith("station: 7\n") && r.out.contains("b2: 7\n") && r.out.contains("offset1: \n") &&
+                     r.out.contains("offset2: \n"),
                  qPrintable(r.out));
         QVERIFY2(r.err.contains("Reading offset1, offset2 at " + module.path() +
                                 " at 9600 8N1, station 1 failed: Modbus exception 2 (illegal data address)."),
                  qPrintable(r.err));
         QCOMPARE(r.err.count('\n'), 1);
+    }
+
+    // A part of a read that fails keeps its columns in every form: an empty CSV field,
+    // null in JSON; why is said on stderr.
+    void aFailedPartKeepsItsColumns_data()
+    {
+        QTest::addColumn<uint16_t>("refused");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("temperatures, CSV")
+            << Reg::TemperatureTenths1 << QStringList{"--csv", "read", "temps", "id"} << "temp1,temp2,id\n,,7\n";
+        QTest::newRow("resistances, CSV")
+            << Reg::Resistance1 << QStringList{"--csv", "read", "resistance", "id"} << "res1,res2,id\n,,7\n";
+        QTest::newRow("resistances, JSON") << Reg::Resistance1 << QStringList{"--json", "read", "resistance", "id"}
+                                           << "{\"res1\":null,\"res2\":null,\"id\":7}\n";
+        QTest::newRow("temperatures, plain")
+            << Reg::TemperatureTenths1 << QStringList{"read", "temps", "id"} << "temp1: \ntemp2: \nid: 7\n";
+    }
+    void aFailedPartKeepsItsColumns()
+    {
+        QFETCH(uint16_t, refused);
+        QFETCH(QStringList, args);
+        QFETCH(QString, out);
+        RefusingModule module(refused);
+        const Run r = RunCli(QStringList{"-p", module.path()} + args);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, out);
+        QVERIFY2(r.err.contains("Modbus exception 2"), qPrintable(r.err));
     }
 
     // A write of several values that fails half way says which were written already.
@@ -840,6 +960,9 @@ private slots:
         QVERIFY2(heldScan.err.contains("busy"), qPrintable(heldScan.err));
         QCOMPARE(held.exitCode, 1);
         QVERIFY2(held.err.contains("Cannot open " + alias + ": the port is busy"), qPrintable(held.err));
+        // The holder named is the flock's (this test), not the terminal's other end (the module).
+        QVERIFY2(held.err.contains(QStringLiteral("(pid %1) holds it").arg(QCoreApplication::applicationPid())),
+                 qPrintable(held.err));
         QCOMPARE(FileBytes(log), QByteArray());
 
         // Qt Serial Port's lock file under the device's own name (minicom's way) holds the link too.
@@ -949,7 +1072,7 @@ private slots:
         QCOMPARE(watch.out.count('\n'), 6);
         const QList<QByteArray> lines = FileBytes(csv).trimmed().split('\n');
         QCOMPARE(lines.size(), 7);
-        QCOMPARE(lines[0], QByteArray("time,station,ch1,ch2,error"));
+        QCOMPARE(lines[0], QByteArray("time,station,temp1,temp2,error"));
         const QStringList order = {"3", "7", "12", "3", "7", "12"};
         for (int i = 0; i < order.size(); ++i)
             QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT[0-9:.]{12}Z,%1,25,25,$").arg(order[i]))

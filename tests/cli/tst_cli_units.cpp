@@ -4,8 +4,10 @@
 #include "ApplyWrites.h"
 #include "ChannelMeasure.h"
 #include "CommandTable.h"
+#include "DeviceLock.h"
 #include "FirstPointFile.h"
 #include "JobRecords.h"
+#include "LineScanner.h"
 #include "ModuleSession.h"
 #include "ModuleSetupIo.h"
 #include "ModuleValues.h"
@@ -141,6 +143,56 @@ private slots:
         QCOMPARE(w.line->words, (QStringList{"offset1=-1.5", "b1=-3"}));
     }
 
+    // A command's own options stand before its name as well as after it, every one of them.
+    void commandOptionsOnEitherSide_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<QStringList>("values"); // name=value
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("records before check")
+            << QStringList{"--no-records", "--batch", "B-1", "-p", "x", "check", "--tolerance", "0.5"} << "check"
+            << QStringList{"--no-records"} << QStringList{"--batch=B-1", "--tolerance=0.5"} << QStringList{};
+        QTest::newRow("records URL before provision")
+            << QStringList{"--records", "sqlite:///r.sqlite", "provision", "--from-station", "3"} << "provision"
+            << QStringList{} << QStringList{"--records=sqlite:///r.sqlite", "--from-station=3"} << QStringList{};
+        QTest::newRow("a value like a command") << QStringList{"--batch", "read", "write", "b1=1"} << "write"
+                                                << QStringList{} << QStringList{"--batch=read"} << QStringList{"b1=1"};
+        QTest::newRow("watch's file before it") << QStringList{"--csv", "log.csv", "watch"} << "watch" << QStringList{}
+                                                << QStringList{"--csv=log.csv"} << QStringList{};
+        QTest::newRow("dry run before restore") << QStringList{"--dry-run", "restore", "f.json"} << "restore"
+                                                << QStringList{"--dry-run"} << QStringList{} << QStringList{"f.json"};
+        QTest::newRow("after the words") << QStringList{"write", "b1=1", "--no-records"} << "write"
+                                         << QStringList{"--no-records"} << QStringList{} << QStringList{"b1=1"};
+    }
+    void commandOptionsOnEitherSide()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, command);
+        QFETCH(QStringList, flags);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, words);
+        const ParseOutcome p = ParseCommandLine(args, CommandOptionsOf);
+        QVERIFY2(p.line, qPrintable(p.error));
+        QCOMPARE(p.line->command, command);
+        QStringList gotFlags(p.line->flags.begin(), p.line->flags.end());
+        gotFlags.sort();
+        QCOMPARE(gotFlags, flags);
+        QStringList gotValues;
+        for (auto it = p.line->values.begin(); it != p.line->values.end(); ++it)
+            gotValues << it.key() + u'=' + it.value();
+        gotValues.sort();
+        values.sort();
+        QCOMPARE(gotValues, values);
+        QCOMPARE(p.line->words, words);
+        // --csv before watch with nothing after it is the output form, as for any command.
+        const ParseOutcome form = ParseCommandLine({"--csv", "watch"}, CommandOptionsOf);
+        QVERIFY(form.line);
+        QCOMPARE(form.line->line.format, OutputFormat::Csv);
+        QVERIFY(form.line->values.isEmpty());
+    }
+
     void refusesBadLines_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -168,6 +220,8 @@ private slots:
         QTest::newRow("missing value") << QStringList{"read", "-p"} << "-p";
         QTest::newRow("other command's option") << QStringList{"read", "--dry-run"} << "--dry-run";
         QTest::newRow("empty port") << QStringList{"-p", "", "read"} << "-p";
+        QTest::newRow("other command's option before it") << QStringList{"--dry-run", "read"} << "--dry-run";
+        QTest::newRow("other command's value before it") << QStringList{"--interval", "1s", "read"} << "--interval";
     }
     void refusesBadLines()
     {
@@ -804,7 +858,7 @@ private slots:
         QTest::addColumn<bool>("checkStation");
         QTest::addColumn<QString>("refusal"); // empty: may be written
         QTest::newRow("good") << 7 << 2 << true << QString();
-        QTest::newRow("1.5 stop bits") << 7 << 1 << true << "\"stop-code\" holds 1";
+        QTest::newRow("1.5 stop bits") << 7 << 1 << true << "\"stop-code\": 1";
         QTest::newRow("station 300") << 300 << 0 << true << "\"station\" holds 300";
         QTest::newRow("station 0") << 0 << 0 << true << "\"station\" holds 0";
         QTest::newRow("station kept") << 300 << 0 << false << QString();
@@ -865,6 +919,101 @@ private slots:
         QVERIFY2(got.isEmpty() != error.isEmpty(), qPrintable(got + error));
         QVERIFY2((got.isEmpty() ? error : got).contains(result), qPrintable(got + error));
         QCOMPARE(HexWord(600), QStringLiteral("0x0258"));
+    }
+
+    // Help's Records section names every command that keeps records.
+    void helpNamesEveryRecordKeeper()
+    {
+        const QString help = UsageText();
+        const QStringList keepers = RecordKeepingCommands();
+        for (const char* name : {"provision", "restore", "write", "calibrate", "check"})
+            QVERIFY2(keepers.contains(QLatin1String(name)), name);
+        QVERIFY2(help.contains(QStringLiteral("Records (%1; history reads them)").arg(keepers.join(", "))),
+                 qPrintable(help));
+    }
+
+    // The values of a read keep their fields whatever failed: empty text, null in JSON.
+    void aReadKeepsItsFields_data()
+    {
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << OutputFormat::Plain << "temp1: \ntemp2: \nid: 14975\n";
+        QTest::newRow("json") << OutputFormat::Json << "{\"temp1\":null,\"temp2\":null,\"id\":14975}\n";
+        QTest::newRow("csv") << OutputFormat::Csv << "temp1,temp2,id\n,,14975\n";
+    }
+    void aReadKeepsItsFields()
+    {
+        QFETCH(OutputFormat, format);
+        QFETCH(QString, text);
+        QString error;
+        const auto registers = RegistersOfWords({"temps", "id"}, false, error);
+        QVERIFY(registers);
+        OutputWriter w(format);
+        QCOMPARE(w.Format(FixedRecord(*registers, {{Reg::HardwareId, 14975}}, false)), text);
+        // A failed sensor is "error" in every form; null stays for a value not read.
+        OutputWriter json(OutputFormat::Json);
+        QCOMPARE(json.Format(FixedRecord(*registers, {{Reg::TemperatureTenths1, 0xF800}, {Reg::HardwareId, 1}}, false)),
+                 QStringLiteral("{\"temp1\":\"error\",\"temp2\":null,\"id\":1}\n"));
+    }
+
+    void aCsvHeaderWithoutRecords()
+    {
+        const OutputRecord columns{{"time", OutputValue::Text("x"), false}, {"job", OutputValue::Text("y"), false}};
+        OutputWriter csv(OutputFormat::Csv);
+        QCOMPARE(csv.Format(columns), QStringLiteral("time,job\nx,y\n")); // the header once only
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.csv");
+        for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Json, OutputFormat::Plain}) {
+            std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "w");
+            QVERIFY(file);
+            OutputWriter w(format, file);
+            w.WriteHeader(columns);
+            w.WriteHeader(columns);
+            w.Write(columns);
+            std::fclose(file);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray got = f.readAll();
+            if (format == OutputFormat::Csv)
+                QCOMPARE(got, QByteArray("time,job\nx,y\n"));
+            else
+                QVERIFY(!got.startsWith("time,job\n"));
+        }
+    }
+
+    // scan names the module's parity register as read does, an unknown code as such.
+    void scanNamesTheParityAsReadDoes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not told") << -1 << "";
+        QTest::newRow("none") << 0 << "none";
+        QTest::newRow("even") << 2 << "even";
+        QTest::newRow("unknown") << 5 << "unknown code 5";
+    }
+    void scanNamesTheParityAsReadDoes()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        FoundModule module;
+        module.parityCode = code;
+        QCOMPARE(ModuleParityText(module), text);
+        if (code >= 0)
+            QCOMPARE(ModuleParityText(module), ParityCodeText(code));
+    }
+
+    // The flock's holder comes from the kernel's table of locks.
+    void flockHolderFromTheLocksTable()
+    {
+        const QByteArray table = "1: POSIX  ADVISORY  WRITE 111 00:1e:7 0 EOF\n"
+                                 "2: FLOCK  ADVISORY  WRITE 222 00:1e:8 0 EOF\n"
+                                 "2: -> FLOCK  ADVISORY  WRITE 333 00:1e:7 0 EOF\n"
+                                 "3: FLOCK  ADVISORY  WRITE 444 fe:00:7 0 EOF\n"
+                                 "4: FLOCK  ADVISORY  WRITE 555 00:1e:7 0 EOF\n";
+        QCOMPARE(FlockHolderIn(table, 0, 0x1e, 7), 555);
+        QCOMPARE(FlockHolderIn(table, 0xfe, 0, 7), 444);
+        QCOMPARE(FlockHolderIn(table, 0, 0x1e, 9), 0);
+        QCOMPARE(FlockHolderIn(QByteArray(), 0, 0x1e, 7), 0);
     }
 
     void helpSaysWhatNeedsTheModuleAlone()

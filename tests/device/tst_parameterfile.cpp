@@ -187,10 +187,94 @@ private slots:
             QCOMPARE(e.problem, ParameterProblem::OutOfRange);
             QCOMPARE(e.message, QStringLiteral("The key \"%1\" holds %2; it must be %3.").arg(key, e.found, range));
         }
+        // A missing line setting is asked for by its value, the form files are written in.
+        const QMap<QString, QString> valueRanges = {{"baud", "a rate in bit/s from the module's list"},
+                                                    {"stop", "1 or 2 (stop bits)"},
+                                                    {"parity", "\"none\", \"odd\" or \"even\""}};
         QJsonObject missing = QJsonDocument::fromJson(GoodFile()).object();
         missing.remove(key);
         QCOMPARE(ErrorText(ParseParameterFile(QJsonDocument(missing).toJson())),
-                 QStringLiteral("The key \"%1\" is missing; it must be %2.").arg(key, range));
+                 QStringLiteral("The key \"%1\" is missing; it must be %2.")
+                     .arg(registerKey, valueRanges.value(registerKey, range)));
+    }
+
+    // The line settings in the units the command line prints them, and the codes of
+    // earlier files, read alike; each setting given one way.
+    void lineSettingsByValueOrByCode_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("result"); // "baud stop parity" codes, or the refusal's words
+        QTest::newRow("values") << QByteArray(R"("baud": 9600, "stop": 1, "parity": "none")") << "5 0 0";
+        QTest::newRow("codes") << QByteArray(R"("baud-code": 11, "stop-code": 2, "parity-code": 1)") << "11 2 1";
+        QTest::newRow("mixed") << QByteArray(R"("baud": 115200, "stop-code": 2, "parity": "EVEN")") << "11 2 2";
+        QTest::newRow("1.5 stop bits") << QByteArray(R"("baud": 600, "stop": 1.5, "parity": "odd")") << "1 1 1";
+        QTest::newRow("both ways") << QByteArray(R"("baud": 9600, "baud-code": 5, "stop": 1, "parity": "none")")
+                                   << "\"baud\" and \"baud-code\" both give";
+        QTest::newRow("no such rate") << QByteArray(R"("baud": 9601, "stop": 1, "parity": "none")")
+                                      << "\"baud\" holds 9601; it must be a rate in bit/s";
+        QTest::newRow("a rate this tool cannot set")
+            << QByteArray(R"("baud": 43000, "stop": 1, "parity": "none")") << "may hold but this tool cannot set";
+        QTest::newRow("parity by code only") << QByteArray(R"("baud": 9600, "stop": 1, "parity": 1)")
+                                             << "\"parity\" holds 1; it must be \"none\", \"odd\" or \"even\"";
+        QTest::newRow("stop 3") << QByteArray(R"("baud": 9600, "stop": 3, "parity": "none")") << "\"stop\" holds 3";
+        QTest::newRow("no parity") << QByteArray(R"("baud": 9600, "stop": 1)") << "\"parity\" is missing";
+    }
+    void lineSettingsByValueOrByCode()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, result);
+        const QByteArray file = R"({"format": "zrv7716-parameters", "version": 1, "station": 7, )" + settings +
+                                R"(, "offset1": 0, "offset2": 0, "b1": 3950, "b2": 3950})";
+        const ParameterRead read = ParseParameterFile(file);
+        if (const ModuleSetup* s = std::get_if<ModuleSetup>(&read))
+            QCOMPARE(QStringLiteral("%1 %2 %3").arg(s->baudCode).arg(s->stopCode).arg(s->parityCode), result);
+        else
+            QVERIFY2(ErrorText(read).contains(result), qPrintable(ErrorText(read)));
+    }
+
+    // Files are written in the values' units; a code no value names keeps its code.
+    void writesTheValuesUnits()
+    {
+        ModuleSetup s = std::get<ModuleSetup>(ParseParameterFile(GoodFile()));
+        QJsonObject o = QJsonDocument::fromJson(ParameterFileBytes(s)).object();
+        QCOMPARE(o.value("baud").toInt(), 115200);
+        QCOMPARE(o.value("stop").toInt(), 2);
+        QCOMPARE(o.value("parity").toString(), QStringLiteral("odd"));
+        QVERIFY(!o.contains("baud-code") && !o.contains("stop-code") && !o.contains("parity-code"));
+        s.stopCode = 1;
+        s.parityCode = 5;
+        s.baudCode = 0;
+        o = QJsonDocument::fromJson(ParameterFileBytes(s)).object();
+        QCOMPARE(o.value("stop").toDouble(), 1.5);
+        QCOMPARE(o.value("parity-code").toInt(), 5);
+        QCOMPARE(o.value("baud-code").toInt(), 0);
+        QVERIFY(!o.contains("parity") && !o.contains("baud"));
+    }
+
+    // Read for a restore, settings a module may hold but this tool cannot set are
+    // listed and left; without the list they are refused.
+    void settingsTheToolCannotSetAreLeft()
+    {
+        const QByteArray file =
+            GoodFile("\"baud-code\": 11", "\"baud\": 43000").replace("\"parity-code\": 1", "\"parity-code\": 5");
+        QVERIFY(std::holds_alternative<ParameterError>(ParseParameterFile(file)));
+        QList<LeftSetting> left;
+        const ParameterRead read = ParseParameterFile(file, &left);
+        QVERIFY2(std::holds_alternative<ModuleSetup>(read), qPrintable(ErrorText(read)));
+        QCOMPARE(left, (QList<LeftSetting>{{"baud", 8}, {"parity", 5}}));
+        const ModuleSetup wanted = std::get<ModuleSetup>(read);
+        QCOMPARE(wanted.baudCode, kLeftAsTheModuleHolds);
+        ModuleSetup current = wanted;
+        current.baudCode = 5;
+        current.parityCode = 0;
+        current.b1 = 4000;
+        const QList<SetupWrite> plan = SetupWritePlan(current, wanted, false);
+        QCOMPARE(plan.size(), 1);
+        QCOMPARE(plan.front().key, QStringLiteral("b1"));
+        QCOMPARE(DiffSetups(current, wanted, false).size(), 1);
+        // Still refused: what no module holds.
+        QVERIFY(std::holds_alternative<ParameterError>(
+            ParseParameterFile(GoodFile("\"parity-code\": 1", "\"parity\": \"mark\""), &left)));
     }
 
     void roundTripsThroughTheFile()

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(fromCli.size(), 7);
         QVERIFY2(fromTrend.size() >= 7, QByteArray::number(fromTrend.size()).constData());
         QCOMPARE(fromTrend.first(), fromCli.first());
-        QCOMPARE(fromTrend.first(), QByteArray("time,station,ch1,ch2,error"));
+        QCOMPARE(fromTrend.first(), QByteArray("time,station,temp1,temp2,error"));
         for (int i = 1; i < fromCli.size(); ++i)
             QCOMPARE(WithoutTime(fromTrend[i]), WithoutTime(fromCli[i]));
         QCOMPARE(WithoutTime(fromCli[2]), QByteArray("5,,,no reply"));

@@ -277,7 +277,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 4); // header, two rows, the empty rest after the last line break
-        QCOMPARE(lines[0], QByteArray("time,ch1,ch2,module_temp,error"));
+        QCOMPARE(lines[0], QByteArray("time,temp1,temp2,module-temp,error"));
         QVERIFY2(lines[1].endsWith(",25.3,24.8,31,"), lines[1].constData());
         QVERIFY2(lines[2].endsWith(",,,,no reply"), lines[2].constData());
         QVERIFY(QDateTime::fromString(QString::fromLatin1(lines[1].split(',').first()), Qt::ISODateWithMs).isValid());
@@ -529,7 +529,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
         QVERIFY2(lines.size() >= 4, QByteArray::number(lines.size()).constData());
-        QCOMPARE(lines[0], QByteArray("time,station,ch1,ch2,error"));
+        QCOMPARE(lines[0], QByteArray("time,station,temp1,temp2,error"));
         QVERIFY2(lines[1].endsWith(",3,25.3,24.3,"), lines[1].constData());
         QVERIFY2(lines[2].endsWith(",7,,,no reply"), lines[2].constData());
         QVERIFY2(lines[3].endsWith(",3,25.3,24.3,"), lines[3].constData());
