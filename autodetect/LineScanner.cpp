@@ -3,6 +3,8 @@
 #include "ReadReply.h"
 #include "RegisterMap.h"
 
+#include <utility>
+
 namespace {
 constexpr uint16_t kProbeFirst = 0x0000;
 constexpr uint16_t kProbeCount = 5; // model, station, reserved, baud code, reserved
@@ -44,6 +46,8 @@ LineScanner::LineScanner(ScanTarget t, std::unique_ptr<ILine> l, std::unique_ptr
     : QObject(parent), target(std::move(t)), line(std::move(l)), timer(std::move(tm)), plan(std::move(p)),
       now(std::move(n))
 {
+    if (plan.handOver)
+        handOver = plan.handOver;
     planned = static_cast<int>(plan.settings.size() * plan.stations.size());
     connect(line.get(), &ILine::BytesArrived, this, &LineScanner::OnBytes);
     connect(timer.get(), &ITimer::Timer, this, &LineScanner::OnDeadline);
@@ -103,21 +107,37 @@ void LineScanner::Probe()
     if (cancelled)
         return;
     Send(Phase::Probe, station, kProbeFirst, kProbeCount,
-         ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, Allowance(Phase::Probe)));
+         ScanPlan::FirstByteHandedOverMs(kRequestBytes, setting, Allowance(Phase::Probe)));
 }
 
 // The module's delay and the adapter's hand-over: a reply handed over that late is
 // still this try's, never noise at the next one.
+// Once a reply of this line is measured, a probe allows what was measured (the
+// module's delay is in it) on top of a delay given; until then, and for the
+// reads that confirm a find, the given or first-guess delay and the adapter's
+// told or worst hand-over.
 int LineScanner::Allowance(Phase of) const
 {
-    const int handOver = line->Adapter().handOverMs * (retried.contains(setting) ? 2 : 1);
-    return ScanPlan::AllowanceMs(of == Phase::Probe ? plan.allowanceMs : plan.followUpAllowanceMs, handOver);
+    const AdapterFacts facts = line->Adapter();
+    const int factor = retried.contains(setting) ? 2 : 1;
+    if (of == Phase::Probe && facts.framesBySilence && handOver->Measured())
+        return plan.allowanceMs.value_or(0) + handOver->AllowanceMs(facts, facts.handOverMs) * factor;
+    const int delay = of == Phase::Probe ? plan.allowanceMs.value_or(kFirstGuessDelayMs) : plan.followUpAllowanceMs;
+    return ScanPlan::AllowanceMs(delay, facts.handOverMs * factor);
 }
 
 QByteArray LineScanner::Answer() const
 {
     const qsizetype echoed = std::min(heard.size(), request.size());
     return heard.first(echoed) == request.first(echoed) ? heard.sliced(echoed) : heard;
+}
+
+bool LineScanner::DamagedReply() const
+{
+    const QByteArray answer = Answer();
+    return answer.size() >= ReadReply::ReplyLength(expectedCount) &&
+           static_cast<uint8_t>(answer[1]) == ReadReply::kReadHolding &&
+           static_cast<uint8_t>(answer[2]) == 2 * expectedCount;
 }
 
 void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, int deadlineMs)
@@ -127,6 +147,7 @@ void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, i
     phase = next;
     expectedCount = count;
     heard.clear();
+    lateUs.reset();
     request = ReadReply::Request(to, first, count);
     line->Discard();
     // The deadline runs before the write, so that a reply however quick finds it set.
@@ -143,8 +164,16 @@ void LineScanner::OnBytes(const QByteArray& bytes)
         return;
     const qsizetype before = heard.size();
     heard.append(bytes.first(std::min(bytes.size(), kHeardLimit - heard.size())));
+    if (!lateUs && now && before == heard.size() - bytes.size()) {
+        // The reply's first bytes, beyond any echo: how late they were handed over.
+        const QByteArray answerNow = Answer();
+        if (!answerNow.isEmpty() && answerNow.size() <= bytes.size())
+            lateUs = HandOverEstimate::LateUs(int64_t(sentAt) * 1000, (int64_t(now()) + 1) * 1000,
+                                              request.size(), answerNow.size(), ScanPlan::ShapeOf(setting));
+    }
     if (const auto registers = ReadReply::Find(heard, station, expectedCount)) {
         timer->stop();
+        NoteLateness();
         if (phase == Phase::Probe && now)
             candidate.replyMs = static_cast<int>(now() - sentAt);
         OnReply(*registers);
@@ -166,12 +195,30 @@ void LineScanner::OnBytes(const QByteArray& bytes)
     timer->start();
 }
 
+// A probe's reply may be a stale one of the try before: it is measured only once
+// the module confirmed it by answering the ID read at this setting.
+void LineScanner::NoteLateness()
+{
+    if (phase == Phase::Probe) {
+        probeLateUs = lateUs;
+        return;
+    }
+    if (phase == Phase::ReadId && probeLateUs)
+        handOver->Observe(*std::exchange(probeLateUs, std::nullopt));
+    if (lateUs)
+        handOver->Observe(*lateUs);
+}
+
 void LineScanner::OnDeadline()
 {
     timer->stop();
     switch (phase) {
     case Phase::Idle: return;
-    case Phase::Probe: AttemptOver(!Answer().isEmpty(), false); return;
+    case Phase::Probe:
+        if (DamagedReply())
+            emit RepliesCollided(target, setting);
+        AttemptOver(!Answer().isEmpty(), false);
+        return;
     // A probe reply that the module does not confirm at this setting was stale or
     // a stranger's: only a hint.
     case Phase::ReadId: AttemptOver(true, true); return;
