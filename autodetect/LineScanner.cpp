@@ -164,12 +164,14 @@ void LineScanner::OnBytes(const QByteArray& bytes)
         return;
     const qsizetype before = heard.size();
     heard.append(bytes.first(std::min(bytes.size(), kHeardLimit - heard.size())));
-    if (!lateUs && now && before == heard.size() - bytes.size()) {
-        // The reply's first bytes, beyond any echo: how late they were handed over.
-        const QByteArray answerNow = Answer();
-        if (!answerNow.isEmpty() && answerNow.size() <= bytes.size())
-            lateUs = HandOverEstimate::LateUs(int64_t(sentAt) * 1000, (int64_t(now()) + 1) * 1000,
-                                              request.size(), answerNow.size(), ScanPlan::ShapeOf(setting));
+    if (!lateUs && now && before == 0 && !heard.isEmpty()) {
+        // The reply's first byte: how late it was handed over. Bytes that begin as
+        // the request does may be its echo, which comes early: those are not measured
+        // unless the line is known not to echo.
+        const bool mayBeEcho = Answer().size() < heard.size();
+        if (!mayBeEcho || line->Adapter().echoes == false)
+            lateUs = HandOverEstimate::LateUs(int64_t(sentAt) * 1000, (int64_t(now()) + 1) * 1000, request.size(),
+                                              ScanPlan::ShapeOf(setting));
     }
     if (const auto registers = ReadReply::Find(heard, station, expectedCount)) {
         timer->stop();
@@ -179,18 +181,22 @@ void LineScanner::OnBytes(const QByteArray& bytes)
         OnReply(*registers);
         return;
     }
-    // An echo of the request alone says nothing yet: the first-byte deadline stands.
+    // A whole echo of the request says nothing yet: the first-byte deadline stands.
     const QByteArray answer = Answer();
-    if (answer.isEmpty())
+    if (answer.isEmpty() && heard.size() >= request.size())
         return;
+    // Fewer bytes that begin as the request does may be its echo or the reply's
+    // start (a reply to station 0 may begin 00 03, as the request does, and at a
+    // slow rate an adapter hands over two bytes at a time): they count as reply.
+    const qsizetype replyBytes = answer.isEmpty() ? heard.size() : answer.size();
     // More is on its way, or this was noise: give the rest of the reply its time on
     // the wire and in the adapter, then a frame gap. Once a whole reply's worth has
     // come without one, more bytes no longer put the deadline off, so a line that
     // never stops talking cannot hold the scan.
     const int length = ReadReply::ReplyLength(expectedCount);
-    if (before - (heard.size() - answer.size()) >= length)
+    if (before - (heard.size() - replyBytes) >= length)
         return;
-    const int missing = length - static_cast<int>(answer.size());
+    const int missing = length - static_cast<int>(replyBytes);
     timer->setInterval(ScanPlan::RestDeadlineMs(missing, setting, Allowance(phase)));
     timer->start();
 }

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 
-int64_t HandOverEstimate::LateUs(int64_t writtenUs, int64_t takenUs, qsizetype requestBytes, qsizetype pieceBytes,
-                                 const LineShape& line)
+int64_t HandOverEstimate::LateUs(int64_t writtenUs, int64_t takenUs, qsizetype requestBytes, const LineShape& line)
 {
-    const int64_t onWireUs =
-        CharactersUs(requestBytes, line) + FrameSilenceUs(line) + CharactersUs(std::max<qsizetype>(1, pieceBytes), line);
+    const int64_t onWireUs = CharactersUs(requestBytes, line) + FrameSilenceUs(line) + CharactersUs(1, line);
     return std::max<int64_t>(0, takenUs - writtenUs - onWireUs);
 }
 

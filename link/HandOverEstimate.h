@@ -1,8 +1,8 @@
 #pragma once
 // How late a port's replies are handed over, measured from its own first replies
 // instead of assumed: the time from a request's last byte on the wire until the
-// reply's first bytes were taken, less the module's 3.5-character frame end and
-// the wire time of the bytes taken. What is left is the module's own delay and
+// reply's first byte was taken, less the module's 3.5-character frame end and
+// that byte's wire time. What is left is the module's own delay and
 // the adapter's hand-over together; the longest of them is kept. An adapter that
 // tells its hand-over (FTDI's latency timer) sets the least that is allowed: a
 // measured reply may have met a timer just running out.
@@ -25,10 +25,11 @@ public:
     // Replies measured before the estimate is trusted.
     static constexpr int kSamplesNeeded = 1;
 
-    // How late a reply's first piece came beyond its wire time, in microseconds
-    // (never below 0): written at writtenUs, the piece of pieceBytes taken at takenUs.
-    static int64_t LateUs(int64_t writtenUs, int64_t takenUs, qsizetype requestBytes, qsizetype pieceBytes,
-                          const LineShape& line);
+    // How late a reply's first byte was taken beyond its wire time, in
+    // microseconds (never below 0): the request written at writtenUs, the first
+    // piece of the reply taken at takenUs. An adapter sends a piece a while after
+    // its first byte came in, so the piece's first byte is what is timed.
+    static int64_t LateUs(int64_t writtenUs, int64_t takenUs, qsizetype requestBytes, const LineShape& line);
 
     void Observe(int64_t lateUs);
     void Reset() { *this = {}; }
