@@ -148,6 +148,7 @@ void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, i
     expectedCount = count;
     heard.clear();
     lateUs.reset();
+    firstPieceAt.reset();
     request = ReadReply::Request(to, first, count);
     line->Discard();
     // The deadline runs before the write, so that a reply however quick finds it set.
@@ -164,17 +165,15 @@ void LineScanner::OnBytes(const QByteArray& bytes)
         return;
     const qsizetype before = heard.size();
     heard.append(bytes.first(std::min(bytes.size(), kHeardLimit - heard.size())));
-    if (!lateUs && now && before == 0 && !heard.isEmpty()) {
-        // The reply's first byte: how late it was handed over. Bytes that begin as
-        // the request does may be its echo, which comes early: those are not measured
-        // unless the line is known not to echo.
-        const bool mayBeEcho = Answer().size() < heard.size();
-        if (!mayBeEcho || line->Adapter().echoes == false)
-            lateUs = HandOverEstimate::LateUs(int64_t(sentAt) * 1000, (int64_t(now()) + 1) * 1000, request.size(),
-                                              ScanPlan::ShapeOf(setting));
-    }
+    if (before == 0 && !heard.isEmpty() && now)
+        firstPieceAt = now();
     if (const auto registers = ReadReply::Find(heard, station, expectedCount)) {
         timer->stop();
+        // The reply's first byte came with the first piece unless an echo of the
+        // request came before it: then how late it was handed over is measured.
+        if (firstPieceAt && Answer().size() == heard.size())
+            lateUs = HandOverEstimate::LateUs(int64_t(sentAt) * 1000, (int64_t(*firstPieceAt) + 1) * 1000,
+                                              request.size(), ScanPlan::ShapeOf(setting));
         NoteLateness();
         if (phase == Phase::Probe && now)
             candidate.replyMs = static_cast<int>(now() - sentAt);

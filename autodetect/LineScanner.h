@@ -139,7 +139,8 @@ private:
     QByteArray heard;
     std::function<uint32_t()> now;
     uint32_t sentAt = 0;
-    std::optional<int64_t> lateUs;      // how late this reply's first bytes came, until it proves a reply
+    std::optional<uint32_t> firstPieceAt; // when this try's first bytes were taken
+    std::optional<int64_t> lateUs;        // how late this reply's first byte came
     std::optional<int64_t> probeLateUs; // the probe's, until the ID read confirms it
     HandOverEstimate ownHandOver;
     HandOverEstimate* handOver = &ownHandOver;
