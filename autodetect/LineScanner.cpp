@@ -1,5 +1,6 @@
 #include "LineScanner.h"
 
+#include "QtSerialLine.h"
 #include "ReadReply.h"
 #include "RegisterMap.h"
 
@@ -106,12 +107,26 @@ void LineScanner::Probe()
     emit AttemptStarted(target, setting, station);
     if (cancelled)
         return;
-    Send(Phase::Probe, station, kProbeFirst, kProbeCount,
-         ScanPlan::FirstByteHandedOverMs(kRequestBytes, setting, Allowance(Phase::Probe)));
+    Send(Phase::Probe, station, kProbeFirst, kProbeCount, ProbeDeadlineMs());
 }
 
 // The module's delay and the adapter's hand-over: a reply handed over that late is
 // still this try's, never noise at the next one.
+// Once measured, the wire time, the measured lateness and the margin are summed
+// in microseconds and rounded up once.
+int LineScanner::ProbeDeadlineMs() const
+{
+    const AdapterFacts facts = line->Adapter();
+    const bool measured = facts.framesBySilence && handOver->Measured() && !retried.contains(setting);
+    const int told = facts.handOverTold ? facts.handOverMs : 0;
+    if (!measured || handOver->LongestUs() + 1000 * kSchedulingMarginMs < 1000 * told)
+        return ScanPlan::FirstByteHandedOverMs(kRequestBytes, setting, Allowance(Phase::Probe));
+    const LineShape shape = ScanPlan::ShapeOf(setting);
+    const int64_t us = CharactersUs(kRequestBytes, shape) + FrameSilenceUs(shape) + CharactersUs(1, shape) +
+                       handOver->LongestUs() + 1000 * (kSchedulingMarginMs + plan.allowanceMs.value_or(0));
+    return static_cast<int>((us + 999) / 1000);
+}
+
 // Once a reply of this line is measured, a probe allows what was measured (the
 // module's delay is in it) on top of a delay given; until then, and for the
 // reads that confirm a find, the given or first-guess delay and the adapter's
@@ -148,7 +163,7 @@ void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, i
     expectedCount = count;
     heard.clear();
     lateUs.reset();
-    firstPieceAt.reset();
+    firstPieceAtUs.reset();
     request = ReadReply::Request(to, first, count);
     line->Discard();
     // The deadline runs before the write, so that a reply however quick finds it set.
@@ -156,24 +171,25 @@ void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, i
     timer->start();
     if (now)
         sentAt = now();
+    sentAtUs = LineClockUs();
     line->Write(request);
 }
 
-void LineScanner::OnBytes(const QByteArray& bytes)
+void LineScanner::OnBytes(const QByteArray& bytes, int64_t atUs)
 {
     if (phase == Phase::Idle)
         return;
     const qsizetype before = heard.size();
     heard.append(bytes.first(std::min(bytes.size(), kHeardLimit - heard.size())));
-    if (before == 0 && !heard.isEmpty() && now)
-        firstPieceAt = now();
+    // The line's own stamp where it gives one (a serial port), else the tick.
+    if (before == 0 && !heard.isEmpty() && (atUs > 0 || now))
+        firstPieceAtUs = atUs > 0 && sentAtUs > 0 ? atUs - sentAtUs : (int64_t(now() - sentAt) + 1) * 1000;
     if (const auto registers = ReadReply::Find(heard, station, expectedCount)) {
         timer->stop();
         // The reply's first byte came with the first piece unless an echo of the
         // request came before it: then how late it was handed over is measured.
-        if (firstPieceAt && Answer().size() == heard.size())
-            lateUs = HandOverEstimate::LateUs(int64_t(sentAt) * 1000, (int64_t(*firstPieceAt) + 1) * 1000,
-                                              request.size(), ScanPlan::ShapeOf(setting));
+        if (firstPieceAtUs && Answer().size() == heard.size())
+            lateUs = HandOverEstimate::LateUs(0, *firstPieceAtUs, request.size(), ScanPlan::ShapeOf(setting));
         NoteLateness();
         if (phase == Phase::Probe && now)
             candidate.replyMs = static_cast<int>(now() - sentAt);

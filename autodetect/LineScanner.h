@@ -108,7 +108,8 @@ private:
     QByteArray Answer() const;
     // The answer is a whole reply's frame with a wrong check.
     bool DamagedReply() const;
-    void OnBytes(const QByteArray& bytes);
+    void OnBytes(const QByteArray& bytes, int64_t atUs);
+    int ProbeDeadlineMs() const;
     void NoteLateness();
     void OnDeadline();
     void OnVanished(const SerialError& error);
@@ -139,7 +140,8 @@ private:
     QByteArray heard;
     std::function<uint32_t()> now;
     uint32_t sentAt = 0;
-    std::optional<uint32_t> firstPieceAt; // when this try's first bytes were taken
+    int64_t sentAtUs = 0;                   // the line clock at the write
+    std::optional<int64_t> firstPieceAtUs;  // from the write until this try's first bytes were taken
     std::optional<int64_t> lateUs;        // how late this reply's first byte came
     std::optional<int64_t> probeLateUs; // the probe's, until the ID read confirms it
     HandOverEstimate ownHandOver;

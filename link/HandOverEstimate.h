@@ -35,6 +35,7 @@ public:
     void Reset() { *this = {}; }
     bool Measured() const { return samples >= kSamplesNeeded; }
     int Samples() const { return samples; }
+    int64_t LongestUs() const { return longestUs; }
     // The longest measured, rounded up to whole milliseconds; none before a measure.
     std::optional<int> LateMs() const;
     // The module's delay and the hand-over to allow beyond the wire time, in ms:
