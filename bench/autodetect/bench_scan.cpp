@@ -118,8 +118,7 @@ void SweepRows(int runs)
     for (int latencyMs : {16, 1}) {
         SimProcess module;
         if (!module.start(SimProcess::usbAdapter(latencyMs))) {
-            std::fprintf(stderr, "%s
-", qPrintable(module.errorString()));
+            std::fprintf(stderr, "%s\n", qPrintable(module.errorString()));
             return;
         }
         Figures figures;
