@@ -1,7 +1,7 @@
 #include "FastScan.h"
 
-#include "PortMap.h"
 #include "DeviceLine.h"
+#include "PortMap.h"
 
 ScanEnvironment ScanEnvironment::Real(std::function<std::unique_ptr<ITimer>()> newTimer, ScanMemory* memory)
 {

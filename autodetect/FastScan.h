@@ -12,8 +12,8 @@
 #include <QList>
 #include <QObject>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct ScanOptions

@@ -51,7 +51,7 @@ struct LinePlan
 {
     QList<LineSetting> settings;
     QList<int> stations{0};
-    QList<int> rates;     // the rates of the whole scan, for the neighbours of a hint
+    QList<int> rates; // the rates of the whole scan, for the neighbours of a hint
     // The module's own delay; the adapter's hand-over comes on top. None: the
     // probe allows what the line's replies measured (delay and hand-over together),
     // and kFirstGuessDelayMs beyond the adapter's told or worst hand-over before that.
@@ -140,10 +140,10 @@ private:
     QByteArray heard;
     std::function<uint32_t()> now;
     uint32_t sentAt = 0;
-    int64_t sentAtUs = 0;                   // the line clock at the write
-    std::optional<int64_t> firstPieceAtUs;  // from the write until this try's first bytes were taken
-    std::optional<int64_t> lateUs;        // how late this reply's first byte came
-    std::optional<int64_t> probeLateUs; // the probe's, until the ID read confirms it
+    int64_t sentAtUs = 0;                  // the line clock at the write
+    std::optional<int64_t> firstPieceAtUs; // from the write until this try's first bytes were taken
+    std::optional<int64_t> lateUs;         // how late this reply's first byte came
+    std::optional<int64_t> probeLateUs;    // the probe's, until the ID read confirms it
     HandOverEstimate ownHandOver;
     HandOverEstimate* handOver = &ownHandOver;
     FoundModule candidate;

@@ -307,9 +307,8 @@ int RunScan(const CommandLine& line, OutputWriter& out)
         PrintError(QStringLiteral("The scan was stopped before its end."));
     for (qsizetype i = 0; i < heardOn.size(); ++i)
         if (!foundOn.contains(heardOn[i]))
-            PrintError(
-                ScanCli::HeardSentence(heardOn[i], heardAt.value(static_cast<int>(i)), !options->stations.isEmpty(),
-                                       collidedOn.contains(heardOn[i])));
+            PrintError(ScanCli::HeardSentence(heardOn[i], heardAt.value(static_cast<int>(i)),
+                                              !options->stations.isEmpty(), collidedOn.contains(heardOn[i])));
     if (found == 0)
         PrintError(QStringLiteral("No module answered on the %1 port(s) scanned.").arg(options->targets.size()));
     return found > 0 ? kExitOk : kExitNoReply;

@@ -219,8 +219,8 @@ void BusSweep::OnFinished(const TurnResult& result)
             // over (one asked again with the whole wait was late: no measure). The
             // tick is whole milliseconds: the reply may have come up to one later.
             if (probe && !wholeWait && writtenTick)
-                handOver.Observe(HandOverEstimate::LateUs(int64_t(*writtenTick) * 1000, (int64_t(*firstByteTick) + 1) * 1000,
-                                                      sentFrame.size(), shape));
+                handOver.Observe(HandOverEstimate::LateUs(
+                    int64_t(*writtenTick) * 1000, (int64_t(*firstByteTick) + 1) * 1000, sentFrame.size(), shape));
         }
         const ReplyCheck check = modules.TakeReply(step.station, step.item, sentFrame, result.reply, replyMs);
         emit ModulesChanged();

@@ -11,10 +11,9 @@
 //
 // A probe of a station ends early when nothing at all has come back by the time
 // a reply would have begun (ProbeSilentAfterMs; once replies came, from how late
-// they were handed over, measured): the line listens out as long again, so that a late reply is dropped rather than taken for the next
-// station's, and a station whose reply came late is asked once more with the
-// line's whole wait. Any byte in time means the whole reply is awaited; on a line
-// that echoes, only a byte beyond the request's echo counts.
+// they were handed over, measured): the line listens out as long again, so that a late reply is dropped rather than
+// taken for the next station's, and a station whose reply came late is asked once more with the line's whole wait. Any
+// byte in time means the whole reply is awaited; on a line that echoes, only a byte beyond the request's echo counts.
 
 #include "BusModules.h"
 #include "HandOverEstimate.h"
@@ -119,14 +118,14 @@ private:
     State state = State::Idle;
     QList<BusStep> steps;
     int damagedTries = 0;
-    bool waiting = false;   // the next step waits for another sender's reply
-    bool ours = false;      // our request awaits its reply
-    bool wholeWait = false; // the probe's reply came late: it is asked again without an early end
-    uint32_t sentTick = 0;  // when our request was written
+    bool waiting = false;                // the next step waits for another sender's reply
+    bool ours = false;                   // our request awaits its reply
+    bool wholeWait = false;              // the probe's reply came late: it is asked again without an early end
+    uint32_t sentTick = 0;               // when our request was written
     std::optional<uint32_t> writtenTick; // when the cycle wrote it
     std::optional<uint32_t> firstByteTick;
     QByteArray sentFrame;
-    QByteArray received; // read since our request went out, as far as they tell an echo from a reply
+    QByteArray received;       // read since our request went out, as far as they tell an echo from a reply
     HandOverEstimate handOver; // measured from this sweep's replies
     int total = 0, done = 0;
 };

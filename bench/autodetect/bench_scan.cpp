@@ -130,9 +130,8 @@ void SweepRows(int runs)
             p.setProcessEnvironment(env);
             QElapsedTimer wall;
             wall.start();
-            p.start(QStringLiteral(ZRV_CLI_PATH),
-                    {QStringLiteral("scan"), QStringLiteral("-p"), module.linkPath(), QStringLiteral("--stations"),
-                     QStringLiteral("1-247")});
+            p.start(QStringLiteral(ZRV_CLI_PATH), {QStringLiteral("scan"), QStringLiteral("-p"), module.linkPath(),
+                                                   QStringLiteral("--stations"), QStringLiteral("1-247")});
             p.waitForFinished(60000);
             figures.ms.push_back(wall.elapsed());
             const QString out = QString::fromUtf8(p.readAllStandardOutput());
@@ -163,8 +162,9 @@ void SilentPacedPortRow(int runs)
         options.targets = {ScanTarget{1, module.linkPath()}};
         figures.ms.push_back(ScanInProcess(options, module.linkPath(), ScanPlan::kFactorySetting, nullptr).ms);
     }
-    std::printf("| behind a 16 ms USB hand-over: fast scan of one silent port, stop bits 1 and 2 (aim 4000 ms) | %s |\n",
-                qPrintable(figures.Summary()));
+    std::printf(
+        "| behind a 16 ms USB hand-over: fast scan of one silent port, stop bits 1 and 2 (aim 4000 ms) | %s |\n",
+        qPrintable(figures.Summary()));
 }
 
 } // namespace
@@ -208,7 +208,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("| `zrv7716-cli scan` of 16 ports (process start to exit) | %s |\n", qPrintable(cli.Summary()));
-    std::printf("| fast scan of 16 ports inside one process, 15 silent, stop bits 1 and 2 (aim 3000 ms) | %s |\n", qPrintable(inProcess.Summary()));
+    std::printf("| fast scan of 16 ports inside one process, 15 silent, stop bits 1 and 2 (aim 3000 ms) | %s |\n",
+                qPrintable(inProcess.Summary()));
 
     // Behind a USB adapter: the virtual module paced, its replies handed over after 16 ms.
     {

@@ -172,9 +172,9 @@ private slots:
         QTest::newRow("1200") << QStringList{"--baud", "1200"} << QStringList{"-b", "1200"}
                               << R"("baud":1200,"parity":"none","stop":1,)";
         // The stations after the module are given up at the hand-over its replies measured.
-        QTest::newRow("a sweep past the module") << QStringList{"--station", "2"}
-                                                 << QStringList{"-b", "9600", "--stations", "1-6"}
-                                                 << R"("baud":9600,"parity":"none","stop":1,"station":2,)";
+        QTest::newRow("a sweep past the module")
+            << QStringList{"--station", "2"} << QStringList{"-b", "9600", "--stations", "1-6"}
+            << R"("baud":9600,"parity":"none","stop":1,"station":2,)";
     }
     void commandLineFindsTheModuleBehindAUsbAdapter()
     {
