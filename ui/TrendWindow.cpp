@@ -4,12 +4,10 @@
 #include "DialogFileChoice.h"
 #include "ReadingText.h"
 #include "RequestMessages.h"
-#include "SongFont.h"
 #include "StatusLine.h"
 #include "ToolFailureText.h"
 #include "TranslatingPrompt.h"
 
-#include <QApplication>
 #include <QChart>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -55,10 +53,6 @@ qint64 SpanMsOf(const QComboBox* spans) { return spans->currentData().toInt() * 
 TrendWindow::TrendWindow(const ToolSources& s, QWidget* parent) : QWidget(parent, Qt::Window), sources(s)
 {
     setObjectName(QStringLiteral("TrendWindow"));
-    // The window's own families (Song first), as the main window's captions: the
-    // system's default sans would bring a second CJK face of its own, a large
-    // FreeType face held for the few words the window shows.
-    setFont(WindowFont(QApplication::font().pointSizeF(), false));
     schedule = std::make_unique<TrendSchedule>(sources);
     connect(schedule.get(), &TrendSchedule::SampleTaken, this, &TrendWindow::OnSample);
     connect(schedule.get(), &TrendSchedule::StateChanged, this, &TrendWindow::OnStateChanged);
