@@ -1,7 +1,7 @@
 #include "FastScan.h"
 
-#include "PortMap.h"
 #include "DeviceLine.h"
+#include "PortMap.h"
 
 ScanEnvironment ScanEnvironment::Real(std::function<std::unique_ptr<ITimer>()> newTimer, ScanMemory* memory)
 {
@@ -39,6 +39,7 @@ void FastScan::Start(const ScanOptions& options)
     currentSetting = ScanPlan::kFactorySetting;
     currentStation = 0;
     running = true;
+    handOvers.Clear();
     for (const ScanTarget& target : targets) {
         LinePlan plan;
         const auto last = environment.memory ? environment.memory->Last(target.device) : std::nullopt;
@@ -48,6 +49,7 @@ void FastScan::Start(const ScanOptions& options)
         plan.rates = options.rates;
         plan.allowanceMs = options.allowanceMs;
         plan.followUpAllowanceMs = options.followUpAllowanceMs;
+        plan.handOver = &handOvers.Of(target.device);
         auto scanner =
             std::make_unique<LineScanner>(target, environment.NewLine(), environment.NewTimer(), plan, environment.Now);
         total += scanner->PlannedAttempts();
@@ -76,6 +78,7 @@ void FastScan::Start(const ScanOptions& options)
         });
         connect(scanner.get(), &LineScanner::LineFailed, this, &FastScan::PortFailed);
         connect(scanner.get(), &LineScanner::BytesHeard, this, &FastScan::BytesHeard);
+        connect(scanner.get(), &LineScanner::RepliesCollided, this, &FastScan::RepliesCollided);
         connect(scanner.get(), &LineScanner::Done, this, &FastScan::LineDone);
         lines.push_back(std::move(scanner));
     }

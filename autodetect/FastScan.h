@@ -4,6 +4,7 @@
 // time (LineScanner). Event-driven: Start returns at once and the owner's event
 // loop runs the scan; the signals tell its progress and what it found.
 
+#include "HandOverEstimate.h"
 #include "LineScanner.h"
 #include "ScanMemory.h"
 #include "ScanPlan.h"
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct ScanOptions
@@ -23,7 +25,10 @@ struct ScanOptions
     // Empty: probe station 0, which a module alone on its line answers whatever
     // its address; else sweep these addresses (a line with several modules).
     QList<int> stations;
-    int allowanceMs = 10;          // the module's own reply delay, beyond the wire time and the adapter's hand-over
+    // The module's own reply delay, beyond the wire time and the adapter's hand-over.
+    // None: measured from the line's own replies (HandOverEstimate), after a
+    // first guess of kFirstGuessDelayMs until the first reply.
+    std::optional<int> allowanceMs;
     int followUpAllowanceMs = 100; // the same for the ID read that confirms a find
 };
 
@@ -55,6 +60,9 @@ public:
     bool Running() const { return running; }
     int Total() const { return total; }
     int Done() const { return done; }
+    // What the lines' replies told of their hand-over in this run, per device path
+    // (kept after the scan, for the masters that open those ports next).
+    const HandOverTable& HandOvers() const { return handOvers; }
 
 signals:
     void Progress(int done, int total, const ScanTarget& target, const LineSetting& setting, int station);
@@ -62,6 +70,8 @@ signals:
     // A port would not open, or went away during the scan; the others go on.
     void PortFailed(const ScanTarget& target, const SerialError& error);
     void BytesHeard(const ScanTarget& target, const LineSetting& setting);
+    // Damaged replies at setting, each a whole reply's frame: several modules answered at once.
+    void RepliesCollided(const ScanTarget& target, const LineSetting& setting);
     void Finished();
     void Cancelled();
 
@@ -71,6 +81,7 @@ private:
 
     ScanEnvironment environment;
     std::vector<std::unique_ptr<LineScanner>> lines;
+    HandOverTable handOvers;
     ScanTarget currentTarget;
     LineSetting currentSetting;
     int currentStation = 0;

@@ -1,7 +1,10 @@
 #include "LineScanner.h"
 
+#include "QtSerialLine.h"
 #include "ReadReply.h"
 #include "RegisterMap.h"
+
+#include <utility>
 
 namespace {
 constexpr uint16_t kProbeFirst = 0x0000;
@@ -53,6 +56,8 @@ LineScanner::LineScanner(ScanTarget t, std::unique_ptr<ILine> l, std::unique_ptr
     : QObject(parent), target(std::move(t)), line(std::move(l)), timer(std::move(tm)), plan(std::move(p)),
       now(std::move(n))
 {
+    if (plan.handOver)
+        handOver = plan.handOver;
     planned = static_cast<int>(plan.settings.size() * plan.stations.size());
     connect(line.get(), &ILine::BytesArrived, this, &LineScanner::OnBytes);
     connect(timer.get(), &ITimer::Timer, this, &LineScanner::OnDeadline);
@@ -111,22 +116,52 @@ void LineScanner::Probe()
     emit AttemptStarted(target, setting, station);
     if (cancelled)
         return;
-    Send(Phase::Probe, station, kProbeFirst, kProbeCount,
-         ScanPlan::FirstByteDeadlineMs(kRequestBytes, setting, Allowance(Phase::Probe)));
+    Send(Phase::Probe, station, kProbeFirst, kProbeCount, ProbeDeadlineMs());
 }
 
 // The module's delay and the adapter's hand-over: a reply handed over that late is
 // still this try's, never noise at the next one.
+// Once measured, the wire time, the measured lateness and the margin are summed
+// in microseconds and rounded up once.
+int LineScanner::ProbeDeadlineMs() const
+{
+    const AdapterFacts facts = line->Adapter();
+    const bool measured = facts.framesBySilence && handOver->Measured() && !retried.contains(setting);
+    const int told = facts.handOverTold ? facts.handOverMs : 0;
+    if (!measured || handOver->LongestUs() + 1000 * kSchedulingMarginMs < 1000 * told)
+        return ScanPlan::FirstByteHandedOverMs(kRequestBytes, setting, Allowance(Phase::Probe));
+    const LineShape shape = ScanPlan::ShapeOf(setting);
+    const int64_t us = CharactersUs(kRequestBytes, shape) + FrameSilenceUs(shape) + CharactersUs(1, shape) +
+                       handOver->LongestUs() + 1000 * (kSchedulingMarginMs + plan.allowanceMs.value_or(0));
+    return static_cast<int>((us + 999) / 1000);
+}
+
+// Once a reply of this line is measured, a probe allows what was measured (the
+// module's delay is in it) on top of a delay given; until then, and for the
+// reads that confirm a find, the given or first-guess delay and the adapter's
+// told or worst hand-over.
 int LineScanner::Allowance(Phase of) const
 {
-    const int handOver = line->Adapter().handOverMs * (retried.contains(setting) ? 2 : 1);
-    return ScanPlan::AllowanceMs(of == Phase::Probe ? plan.allowanceMs : plan.followUpAllowanceMs, handOver);
+    const AdapterFacts facts = line->Adapter();
+    const int factor = retried.contains(setting) ? 2 : 1;
+    if (of == Phase::Probe && facts.framesBySilence && handOver->Measured())
+        return plan.allowanceMs.value_or(0) + handOver->AllowanceMs(facts, facts.handOverMs) * factor;
+    const int delay = of == Phase::Probe ? plan.allowanceMs.value_or(kFirstGuessDelayMs) : plan.followUpAllowanceMs;
+    return ScanPlan::AllowanceMs(delay, facts.handOverMs * factor);
 }
 
 QByteArray LineScanner::Answer() const
 {
     const qsizetype echoed = std::min(heard.size(), request.size());
     return heard.first(echoed) == request.first(echoed) ? heard.sliced(echoed) : heard;
+}
+
+bool LineScanner::DamagedReply() const
+{
+    const QByteArray answer = Answer();
+    return answer.size() >= ReadReply::ReplyLength(expectedCount) &&
+           static_cast<uint8_t>(answer[1]) == ReadReply::kReadHolding &&
+           static_cast<uint8_t>(answer[2]) == 2 * expectedCount;
 }
 
 void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, int deadlineMs)
@@ -136,6 +171,8 @@ void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, i
     phase = next;
     expectedCount = count;
     heard.clear();
+    lateUs.reset();
+    firstPieceAtUs.reset();
     request = ReadReply::Request(to, first, count);
     line->Discard();
     // The deadline runs before the write, so that a reply however quick finds it set.
@@ -143,36 +180,63 @@ void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, i
     timer->start();
     if (now)
         sentAt = now();
+    sentAtUs = LineClockUs();
     line->Write(request);
 }
 
-void LineScanner::OnBytes(const QByteArray& bytes)
+void LineScanner::OnBytes(const QByteArray& bytes, int64_t atUs)
 {
     if (phase == Phase::Idle)
         return;
     const qsizetype before = heard.size();
     heard.append(bytes.first(std::min(bytes.size(), kHeardLimit - heard.size())));
+    // The line's own stamp where it gives one (a serial port), else the tick.
+    if (before == 0 && !heard.isEmpty() && (atUs > 0 || now))
+        firstPieceAtUs = atUs > 0 && sentAtUs > 0 ? atUs - sentAtUs : (int64_t(now() - sentAt) + 1) * 1000;
     if (const auto registers = ReadReply::Find(heard, station, expectedCount)) {
         timer->stop();
+        // The reply's first byte came with the first piece unless an echo of the
+        // request came before it: then how late it was handed over is measured.
+        if (firstPieceAtUs && Answer().size() == heard.size())
+            lateUs = HandOverEstimate::LateUs(0, *firstPieceAtUs, request.size(), ScanPlan::ShapeOf(setting));
+        NoteLateness();
         if (phase == Phase::Probe && now)
             candidate.replyMs = static_cast<int>(now() - sentAt);
         OnReply(*registers);
         return;
     }
-    // An echo of the request alone says nothing yet: the first-byte deadline stands.
+    // A whole echo of the request says nothing yet: the first-byte deadline stands.
     const QByteArray answer = Answer();
-    if (answer.isEmpty())
+    if (answer.isEmpty() && heard.size() >= request.size())
         return;
+    // Fewer bytes that begin as the request does may be its echo or the reply's
+    // start (a reply to station 0 may begin 00 03, as the request does, and at a
+    // slow rate an adapter hands over two bytes at a time): they count as reply.
+    const qsizetype replyBytes = answer.isEmpty() ? heard.size() : answer.size();
     // More is on its way, or this was noise: give the rest of the reply its time on
     // the wire and in the adapter, then a frame gap. Once a whole reply's worth has
     // come without one, more bytes no longer put the deadline off, so a line that
     // never stops talking cannot hold the scan.
     const int length = ReadReply::ReplyLength(expectedCount);
-    if (before - (heard.size() - answer.size()) >= length)
+    if (before - (heard.size() - replyBytes) >= length)
         return;
-    const int missing = length - static_cast<int>(answer.size());
+    const int missing = length - static_cast<int>(replyBytes);
     timer->setInterval(ScanPlan::RestDeadlineMs(missing, setting, Allowance(phase)));
     timer->start();
+}
+
+// A probe's reply may be a stale one of the try before: it is measured only once
+// the module confirmed it by answering the ID read at this setting.
+void LineScanner::NoteLateness()
+{
+    if (phase == Phase::Probe) {
+        probeLateUs = lateUs;
+        return;
+    }
+    if (phase == Phase::ReadId && probeLateUs)
+        handOver->Observe(*std::exchange(probeLateUs, std::nullopt));
+    if (lateUs)
+        handOver->Observe(*lateUs);
 }
 
 void LineScanner::OnDeadline()
@@ -180,7 +244,11 @@ void LineScanner::OnDeadline()
     timer->stop();
     switch (phase) {
     case Phase::Idle: return;
-    case Phase::Probe: AttemptOver(!Answer().isEmpty(), false); return;
+    case Phase::Probe:
+        if (DamagedReply())
+            emit RepliesCollided(target, setting);
+        AttemptOver(!Answer().isEmpty(), false);
+        return;
     // A probe reply that the module does not confirm at this setting was stale or
     // a stranger's: only a hint.
     case Phase::ReadId: AttemptOver(true, true); return;

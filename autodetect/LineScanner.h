@@ -4,6 +4,7 @@
 // time-out scaled to the rate and widened by the adapter's hand-over, and
 // confirms a module by reading its ID and stop bits at the setting that answered.
 
+#include "HandOverEstimate.h"
 #include "Line.h"
 #include "ScanPlan.h"
 #include "SerialError.h"
@@ -53,10 +54,18 @@ struct LinePlan
 {
     QList<LineSetting> settings;
     QList<int> stations{0};
-    QList<int> rates;     // the rates of the whole scan, for the neighbours of a hint
-    int allowanceMs = 10; // the module's own delay; the adapter's hand-over comes on top
+    QList<int> rates; // the rates of the whole scan, for the neighbours of a hint
+    // The module's own delay; the adapter's hand-over comes on top. None: the
+    // probe allows what the line's replies measured (delay and hand-over together),
+    // and kFirstGuessDelayMs beyond the adapter's told or worst hand-over before that.
+    std::optional<int> allowanceMs;
     int followUpAllowanceMs = 100;
+    // Where the line's replies are measured; null: the scanner keeps its own.
+    HandOverEstimate* handOver = nullptr;
 };
+
+// The module's delay allowed on a probe until one of its replies is measured.
+inline constexpr int kFirstGuessDelayMs = 10;
 
 class LineScanner : public QObject
 {
@@ -83,6 +92,10 @@ signals:
     // Bytes that were no reply came back at setting (noise, another rate, or
     // several modules answering station 0 at once).
     void BytesHeard(const ScanTarget& target, const LineSetting& setting);
+    // What came back at setting was a whole reply's worth, framed as the reply
+    // (03 and its byte count) but damaged: the mark of several modules answering
+    // one request at once, as their bits run together on the wire.
+    void RepliesCollided(const ScanTarget& target, const LineSetting& setting);
     // The line would not open, or went away during the scan: its remaining tries are dropped.
     void LineFailed(const ScanTarget& target, const SerialError& error);
     void Done();
@@ -96,7 +109,11 @@ private:
     int Allowance(Phase of) const;
     // heard without an echo of the request at its start (a two-wire adapter's own bytes).
     QByteArray Answer() const;
-    void OnBytes(const QByteArray& bytes);
+    // The answer is a whole reply's frame with a wrong check.
+    bool DamagedReply() const;
+    void OnBytes(const QByteArray& bytes, int64_t atUs);
+    int ProbeDeadlineMs() const;
+    void NoteLateness();
     void OnDeadline();
     void OnVanished(const SerialError& error);
     void OnReply(const QList<uint16_t>& registers);
@@ -126,5 +143,11 @@ private:
     QByteArray heard;
     std::function<uint32_t()> now;
     uint32_t sentAt = 0;
+    int64_t sentAtUs = 0;                  // the line clock at the write
+    std::optional<int64_t> firstPieceAtUs; // from the write until this try's first bytes were taken
+    std::optional<int64_t> lateUs;         // how late this reply's first byte came
+    std::optional<int64_t> probeLateUs;    // the probe's, until the ID read confirms it
+    HandOverEstimate ownHandOver;
+    HandOverEstimate* handOver = &ownHandOver;
     FoundModule candidate;
 };

@@ -26,13 +26,13 @@ static_assert(static_cast<int>(ScanParity::Odd) == static_cast<int>(LineCode::Pa
               static_cast<int>(ScanParity::Even) == static_cast<int>(LineCode::Parity::Even));
 
 const QString kTwoStopSuffix = QStringLiteral(", 2 stop bits");
+} // namespace
 
 LineShape ShapeOf(const LineSetting& setting)
 {
     return LineShape{setting.rate, setting.parity != ScanParity::None,
                      setting.stopBits == 2 ? LineCode::StopBits::Two : LineCode::StopBits::One};
 }
-} // namespace
 
 int ModuleRateOfCode(int code) { return LineCode::BaudOfCode(code).value_or(0); }
 
@@ -109,6 +109,11 @@ double FrameGapMs(const LineSetting& setting) { return FrameSilenceUs(ShapeOf(se
 int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowanceMs)
 {
     return ::FirstByteDeadlineMs(requestBytes, ShapeOf(setting), allowanceMs);
+}
+
+int FirstByteHandedOverMs(int requestBytes, const LineSetting& setting, int allowanceMs)
+{
+    return ::FirstByteHandedOverMs(requestBytes, ShapeOf(setting), allowanceMs);
 }
 
 int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs)

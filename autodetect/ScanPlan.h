@@ -62,6 +62,11 @@ double FrameGapMs(const LineSetting& setting);
 int FirstByteDeadlineMs(int requestBytes, const LineSetting& setting, int allowanceMs);
 // After bytes arrived: the missing ones on the wire, a frame gap and the allowance.
 int RestDeadlineMs(int missingBytes, const LineSetting& setting, int allowanceMs);
+// Until the reply's first byte can have been handed over: the first byte's
+// deadline and that byte's own time on the wire.
+int FirstByteHandedOverMs(int requestBytes, const LineSetting& setting, int allowanceMs);
+// The line's shape at a setting, for the character arithmetic (LineTiming.h).
+LineShape ShapeOf(const LineSetting& setting);
 // What a try allows beyond the wire time: the module's own delay and the line's
 // hand-over of received bytes (ILine::Adapter).
 int AllowanceMs(int moduleDelayMs, int handOverMs);

@@ -17,8 +17,6 @@
 namespace ScanCli {
 
 namespace {
-constexpr int kDefaultAllowanceMs = 10;
-
 std::optional<QList<int>> ParseNumberList(const QString& text, const std::function<bool(int)>& allowed)
 {
     QList<int> list;
@@ -80,7 +78,6 @@ std::optional<QList<int>> ParseStopBits(const QString& text)
 std::optional<ScanOptions> OptionsOf(const CommandLine& line, QString& error)
 {
     ScanOptions options;
-    options.allowanceMs = kDefaultAllowanceMs;
     const auto bad = [&](const QString& option, const QString& why) {
         error = QStringLiteral("Invalid value \"%1\" for %2: %3.").arg(line.values.value(option), option, why);
         return std::nullopt;
@@ -209,16 +206,20 @@ QString OpenFailureSentence(const ScanTarget& target, const SerialError& error)
     return ::OpenFailureSentence(PortName(target), error) + QStringLiteral(" The scan goes on without it.");
 }
 
-QString HeardSentence(const ScanTarget& target, const QList<LineSetting>& settings, bool sweeping)
+QString HeardSentence(const ScanTarget& target, const QList<LineSetting>& settings, bool sweeping, bool collided)
 {
     QStringList at;
     for (const LineSetting& s : settings)
         at << ScanPlan::SettingText(s);
     QString sentence = QStringLiteral("%1 gave back bytes that were no reply at %2")
                            .arg(PortName(target), at.join(QStringLiteral(", ")));
-    sentence += sweeping
-                    ? QStringLiteral("; noise, or a device that is not a ZRV7716.")
-                    : QStringLiteral("; several modules on one line answer station 0 at once: try --stations 1-247.");
+    // Several modules are named only when the bytes showed replies run together.
+    sentence += sweeping || !collided
+                    ? (sweeping ? QStringLiteral("; noise, or a device that is not a ZRV7716.")
+                                : QStringLiteral("; noise, or a device that is not a ZRV7716 (--stations 1-247 asks "
+                                                 "each station on its own)."))
+                    : QStringLiteral("; damaged replies: several modules on one line answer station 0 at once: try "
+                                     "--stations 1-247.");
     return sentence;
 }
 
@@ -247,6 +248,7 @@ int RunScan(const CommandLine& line, OutputWriter& out)
     int found = 0;
     QList<ScanTarget> heardOn, foundOn;
     QMap<int, QList<LineSetting>> heardAt; // by index in heardOn
+    QList<ScanTarget> collidedOn;
     QString shown;
     const auto clearProgress = [&] {
         if (!shown.isEmpty())
@@ -263,6 +265,10 @@ int RunScan(const CommandLine& line, OutputWriter& out)
         if (!heardOn.contains(target))
             heardOn.append(target);
         heardAt[static_cast<int>(heardOn.indexOf(target))].append(setting);
+    });
+    QObject::connect(&scan, &FastScan::RepliesCollided, [&](const ScanTarget& target, const LineSetting&) {
+        if (!collidedOn.contains(target))
+            collidedOn.append(target);
     });
     QObject::connect(&scan, &FastScan::PortFailed, [&](const ScanTarget& target, const SerialError& e) {
         clearProgress();
@@ -299,8 +305,8 @@ int RunScan(const CommandLine& line, OutputWriter& out)
         PrintError(QStringLiteral("The scan was stopped before its end."));
     for (qsizetype i = 0; i < heardOn.size(); ++i)
         if (!foundOn.contains(heardOn[i]))
-            PrintError(
-                ScanCli::HeardSentence(heardOn[i], heardAt.value(static_cast<int>(i)), !options->stations.isEmpty()));
+            PrintError(ScanCli::HeardSentence(heardOn[i], heardAt.value(static_cast<int>(i)),
+                                              !options->stations.isEmpty(), collidedOn.contains(heardOn[i])));
     if (found == 0)
         PrintError(QStringLiteral("No module answered on the %1 port(s) scanned.").arg(options->targets.size()));
     return found > 0 ? kExitOk : kExitNoReply;
@@ -314,7 +320,7 @@ const CommandEntry& ScanEntry()
                        "STOP,...] [--delay MS]"),
         QStringLiteral("find modules on every mapped port (or the ones given) at every rate, parity and stop bits; "
                        "--delay is the module's reply delay allowed beyond the wire time and the adapter's hand-over "
-                       "(default 10 ms)"),
+                       "(default: measured from the line's first replies)"),
         CommandOptionSpec{{QStringLiteral("--stations"), QStringLiteral("-b"), QStringLiteral("-P"),
                            QStringLiteral("-s"), QStringLiteral("-t"), QStringLiteral("--delay")},
                           {}},

@@ -30,7 +30,7 @@ QString PortName(const ScanTarget& target);
 // One sentence naming the port, its device and the cause.
 QString OpenFailureSentence(const ScanTarget& target, const SerialError& error);
 // For a port that gave back bytes but no module: what they may mean.
-QString HeardSentence(const ScanTarget& target, const QList<LineSetting>& settings, bool sweeping);
+QString HeardSentence(const ScanTarget& target, const QList<LineSetting>& settings, bool sweeping, bool collided);
 QString ProgressLine(int done, int total, const ScanTarget& target, const LineSetting& setting, int station);
 
 } // namespace ScanCli

@@ -18,3 +18,8 @@ int RestDeadlineMs(qsizetype missingBytes, const LineShape& line, int allowanceM
 {
     return CeilMs(CharactersUs(std::max<qsizetype>(0, missingBytes), line) + FrameSilenceUs(line)) + allowanceMs;
 }
+
+int FirstByteHandedOverMs(qsizetype requestBytes, const LineShape& line, int allowanceMs)
+{
+    return CeilMs(CharactersUs(requestBytes, line) + FrameSilenceUs(line) + CharactersUs(1, line)) + allowanceMs;
+}

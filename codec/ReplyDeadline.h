@@ -22,3 +22,6 @@ int ReplyAllowanceMs(int moduleDelayMs, int handOverMs);
 int FirstByteDeadlineMs(qsizetype requestBytes, const LineShape& line, int allowanceMs);
 // After bytes arrived: the missing ones on the wire, a frame gap and the allowance.
 int RestDeadlineMs(qsizetype missingBytes, const LineShape& line, int allowanceMs);
+// Until the reply's first byte can have been taken: the first byte's deadline and
+// that byte's own time on the wire (a module at 1200 bit/s takes 8 ms for it).
+int FirstByteHandedOverMs(qsizetype requestBytes, const LineShape& line, int allowanceMs);

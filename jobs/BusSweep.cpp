@@ -43,6 +43,17 @@ int ProbeSilentAfterMs(qsizetype requestBytes, const LineShape& line)
            BusSweep::kSchedulingMarginMs;
 }
 
+int ProbeSilentAfterMs(qsizetype requestBytes, const LineShape& line, const HandOverEstimate& measured)
+{
+    if (!measured.Measured())
+        return ProbeSilentAfterMs(requestBytes, line);
+    const int64_t wireUs = CharactersUs(requestBytes, line) + FrameSilenceUs(line) + CharactersUs(1, line);
+    // The window's cycle takes bytes up on its own poll, so a measure above the
+    // first guess is the poll's, not the line's: the early end never grows by it.
+    return std::min(static_cast<int>((wireUs + 999) / 1000) + measured.AllowanceMs(AdapterFacts{}, 0),
+                    ProbeSilentAfterMs(requestBytes, line));
+}
+
 BusSweep::BusSweep(RequestLine& l, const Seams& s, BusModules& m)
     : line(l), seams(s), modules(m), turn(l, s), refreshTimer(s.NewTimer())
 {
@@ -52,6 +63,11 @@ BusSweep::BusSweep(RequestLine& l, const Seams& s, BusModules& m)
     connect(&line, &RequestLine::BytesArrived, this,
             [this](const QByteArray& bytes, uint32_t tick) { NoteBytes(bytes, tick); });
     connect(refreshTimer.get(), &ITimer::Timer, this, &BusSweep::OnRefreshTick);
+    // The request may wait for the cycle's turn: its time on the wire starts when it is written.
+    connect(&line, &RequestLine::FrameSent, this, [this](const QByteArray& frame) {
+        if (ours && !firstByteTick && frame == sentFrame)
+            writtenTick = seams.GetTickCount();
+    });
 }
 
 BusSweep::~BusSweep() = default;
@@ -70,6 +86,7 @@ bool BusSweep::Start(int first, int last)
         ours = false;
     }
     modules.Clear();
+    handOver.Reset();
     emit ModulesChanged();
     steps.clear();
     for (int station = first; station <= last; ++station)
@@ -153,10 +170,11 @@ void BusSweep::Next()
     firstByteTick.reset();
     received.clear();
     sentTick = seams.GetTickCount();
+    writtenTick.reset();
     sentFrame = WithCRC(GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray()));
     std::optional<EarlyEnd> early;
     if (state == State::Sweeping && steps.first().item == BusItem::Id && !wholeWait) {
-        const int ms = ProbeSilentAfterMs(sentFrame.size(), lineShape ? lineShape() : LineShape{});
+        const int ms = ProbeSilentAfterMs(sentFrame.size(), lineShape ? lineShape() : LineShape{}, handOver);
         early = EarlyEnd{ms, ms};
     }
     turn.Take(plan, early);
@@ -197,6 +215,12 @@ void BusSweep::OnFinished(const TurnResult& result)
             const LineShape shape = lineShape ? lineShape() : LineShape{};
             const int64_t wireMs = (CharactersUs(sentFrame.size(), shape) + 999) / 1000;
             replyMs = std::max<int>(0, static_cast<int>(*firstByteTick - sentTick - wireMs));
+            // A probe's reply in its early window tells how late replies are handed
+            // over (one asked again with the whole wait was late: no measure). The
+            // tick is whole milliseconds: the reply may have come up to one later.
+            if (probe && !wholeWait && writtenTick)
+                handOver.Observe(HandOverEstimate::LateUs(
+                    int64_t(*writtenTick) * 1000, (int64_t(*firstByteTick) + 1) * 1000, sentFrame.size(), shape));
         }
         const ReplyCheck check = modules.TakeReply(step.station, step.item, sentFrame, result.reply, replyMs);
         emit ModulesChanged();

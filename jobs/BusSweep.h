@@ -10,13 +10,13 @@
 // interval, one module after another.
 //
 // A probe of a station ends early when nothing at all has come back by the time
-// a reply would have begun (ProbeSilentAfterMs): the line listens out as long
-// again, so that a late reply is dropped rather than taken for the next
-// station's, and a station whose reply came late is asked once more with the
-// line's whole wait. Any byte in time means the whole reply is awaited; on a line
-// that echoes, only a byte beyond the request's echo counts.
+// a reply would have begun (ProbeSilentAfterMs; once replies came, from how late
+// they were handed over, measured): the line listens out as long again, so that a late reply is dropped rather than
+// taken for the next station's, and a station whose reply came late is asked once more with the line's whole wait. Any
+// byte in time means the whole reply is awaited; on a line that echoes, only a byte beyond the request's echo counts.
 
 #include "BusModules.h"
+#include "HandOverEstimate.h"
 #include "LineTiming.h"
 #include "LowLatency.h"
 #include "PendingCmdCodes.h"
@@ -47,6 +47,11 @@ QList<BusStep> DetailSteps(int station, bool hundredths = false);
 // the request on the wire, the module's 3.5-character wait and its own answer
 // time, the adapter's hand-over of received bytes and a margin for the event loop.
 int ProbeSilentAfterMs(qsizetype requestBytes, const LineShape& line);
+// The same once the line's replies measured how late they are handed over (the
+// module's delay and the adapter's hand-over together): the request, the frame
+// end and the reply's first character on the wire, then what was measured and the
+// scheduling margin; never more than the above, which also holds before a measure.
+int ProbeSilentAfterMs(qsizetype requestBytes, const LineShape& line, const HandOverEstimate& measured);
 
 class BusSweep : public QObject
 {
@@ -85,6 +90,8 @@ public:
     void NoteBytes(uint32_t tick);
     // The same from the bytes themselves: those of an echo of the request are not the reply's.
     void NoteBytes(const QByteArray& bytes, uint32_t tick);
+    // How late this sweep's replies were handed over, as measured so far.
+    const HandOverEstimate& HandOver() const { return handOver; }
 
 signals:
     void Progress(int done, int total);
@@ -111,12 +118,14 @@ private:
     State state = State::Idle;
     QList<BusStep> steps;
     int damagedTries = 0;
-    bool waiting = false;   // the next step waits for another sender's reply
-    bool ours = false;      // our request awaits its reply
-    bool wholeWait = false; // the probe's reply came late: it is asked again without an early end
-    uint32_t sentTick = 0;  // when our request was written
+    bool waiting = false;                // the next step waits for another sender's reply
+    bool ours = false;                   // our request awaits its reply
+    bool wholeWait = false;              // the probe's reply came late: it is asked again without an early end
+    uint32_t sentTick = 0;               // when our request was written
+    std::optional<uint32_t> writtenTick; // when the cycle wrote it
     std::optional<uint32_t> firstByteTick;
     QByteArray sentFrame;
-    QByteArray received; // read since our request went out, as far as they tell an echo from a reply
+    QByteArray received;       // read since our request went out, as far as they tell an echo from a reply
+    HandOverEstimate handOver; // measured from this sweep's replies
     int total = 0, done = 0;
 };

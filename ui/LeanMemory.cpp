@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QList>
+#include <QPixmapCache>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
@@ -82,6 +83,9 @@ void LimitWorkerThreads() { QThreadPool::globalInstance()->setMaxThreadCount(1);
 void ReleaseStartupMemory()
 {
     ForgetFontPages();
+    // The style's pieces drawn once (gradients, frames) are kept as pixmaps, in
+    // the heap on a raster display; what is drawn again is made again on demand.
+    QPixmapCache::clear();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

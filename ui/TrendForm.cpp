@@ -1,6 +1,7 @@
 #include "TrendForm.h"
 
 #include "LeanMemory.h"
+#include "SongFont.h"
 #include "StatusLine.h"
 #include "TrendSchedule.h"
 
@@ -42,6 +43,13 @@ W* Named(const char* name)
     return w;
 }
 
+QFont InWindowFamilies(const QFont& themed)
+{
+    QFont font = WindowFont(themed.pointSizeF() > 0 ? themed.pointSizeF() : 9, themed.bold());
+    font.setWeight(themed.weight());
+    return font;
+}
+
 void BuildChart(TrendForm& f)
 {
     f.chart = new QChart;
@@ -68,6 +76,16 @@ void BuildChart(TrendForm& f)
             axis->setLinePen(line);
         }
     }
+    // The chart's theme asks for Arial, which a system without it fills from a
+    // CJK face of its own (a second one beside the window's, regular and bold,
+    // each a large FreeType face): the chart's texts take the window's families
+    // at the theme's sizes and weights.
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(f.timeAxis), static_cast<QAbstractAxis*>(f.valueAxis)}) {
+        axis->setLabelsFont(InWindowFamilies(axis->labelsFont()));
+        axis->setTitleFont(InWindowFamilies(axis->titleFont()));
+    }
+    f.chart->legend()->setFont(InWindowFamilies(f.chart->legend()->font()));
+    f.chart->setTitleFont(InWindowFamilies(f.chart->titleFont()));
     const QDateTime now = QDateTime::currentDateTime();
     f.timeAxis->setRange(now.addSecs(-60 * kSpanMinutes[kDefaultSpanIndex]), now);
     f.valueAxis->setRange(20, 30);

@@ -9,6 +9,7 @@
 // ZRV_BENCH_SHORT=1: one run of each fast scan, and no auto-search (it takes over a minute).
 #include "BenchMode.h"
 #include "FastScan.h"
+#include "LineTiming.h"
 #include "PComm.h"
 #include "Prompt.h"
 #include "PseudoTerminal.h"
@@ -108,6 +109,64 @@ Figures CliScans(int runs, const QStringList& portMap, const QStringList& comNam
     return figures;
 }
 
+// `zrv7716-cli scan --stations 1-247` of one paced port, the module at station
+// 1: its wall time, against the line's floor (each silent station the request,
+// the module's frame end and its reply's first character on the wire, and the
+// hand-over; 9600 8N1 here).
+void SweepRows(int runs)
+{
+    for (int latencyMs : {16, 1}) {
+        SimProcess module;
+        if (!module.start(SimProcess::usbAdapter(latencyMs))) {
+            std::fprintf(stderr, "%s\n", qPrintable(module.errorString()));
+            return;
+        }
+        Figures figures;
+        for (int i = 0; i < runs; ++i) {
+            QTemporaryDir config;
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+            p.setProcessEnvironment(env);
+            QElapsedTimer wall;
+            wall.start();
+            p.start(QStringLiteral(ZRV_CLI_PATH), {QStringLiteral("scan"), QStringLiteral("-p"), module.linkPath(),
+                                                   QStringLiteral("--stations"), QStringLiteral("1-247")});
+            p.waitForFinished(60000);
+            figures.ms.push_back(wall.elapsed());
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            figures.found += out.contains(QStringLiteral("station: 1")) && p.exitCode() == 0;
+        }
+        const LineShape shape{9600, false, LineCode::StopBits::One};
+        const double stationUs =
+            double(CharactersUs(8, shape) + FrameSilenceUs(shape) + CharactersUs(1, shape)) + 1000.0 * latencyMs;
+        const double floorMs = 246 * stationUs / 1000.0;
+        std::printf("| behind a %d ms USB hand-over: `zrv7716-cli scan --stations 1-247`, one module (floor %.0f ms, "
+                    "aim %.2fx) | %s |\n",
+                    latencyMs, floorMs, latencyMs == 16 ? 1.15 : 1.3, qPrintable(figures.Summary()));
+    }
+}
+
+// A fast scan of one paced port whose module keeps silent: every setting at 1 and
+// at 2 stop bits, each try given up at the first guess (aim under 4 s).
+void SilentPacedPortRow(int runs)
+{
+    SimProcess module;
+    if (!module.start(SimProcess::usbAdapter(16) + QStringList{QStringLiteral("--silent")})) {
+        std::fprintf(stderr, "%s\n", qPrintable(module.errorString()));
+        return;
+    }
+    Figures figures;
+    for (int i = 0; i < runs; ++i) {
+        ScanOptions options;
+        options.targets = {ScanTarget{1, module.linkPath()}};
+        figures.ms.push_back(ScanInProcess(options, module.linkPath(), ScanPlan::kFactorySetting, nullptr).ms);
+    }
+    std::printf(
+        "| behind a 16 ms USB hand-over: fast scan of one silent port, stop bits 1 and 2 (aim 4000 ms) | %s |\n",
+        qPrintable(figures.Summary()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,7 +208,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("| `zrv7716-cli scan` of 16 ports (process start to exit) | %s |\n", qPrintable(cli.Summary()));
-    std::printf("| fast scan of 16 ports inside one process | %s |\n", qPrintable(inProcess.Summary()));
+    std::printf("| fast scan of 16 ports inside one process, 15 silent, stop bits 1 and 2 (aim 3000 ms) | %s |\n",
+                qPrintable(inProcess.Summary()));
 
     // Behind a USB adapter: the virtual module paced, its replies handed over after 16 ms.
     {
@@ -228,6 +288,9 @@ int main(int argc, char** argv)
                     "(min %lld, max %lld), in %d of %zu |\n",
                     c.name, tries, foundMs[foundMs.size() / 2], foundMs.front(), foundMs.back(), found, foundMs.size());
     }
+
+    SweepRows(runs);
+    SilentPacedPortRow(runs);
 
     if (shortMode) {
         std::printf("| window auto-search of the same 16 ports | not run in short mode |\n");

@@ -11,6 +11,7 @@
 
 Q_DECLARE_METATYPE(LineSetting)
 Q_DECLARE_METATYPE(std::optional<LineSetting>)
+Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 
@@ -457,6 +458,48 @@ private slots:
                  (QStringList{"9600 none", "115200 none", "115200 odd", "115200 even", "57600 none", "57600 odd",
                               "57600 even", "38400 none", "38400 odd", "38400 even", "19200 none"}));
         QCOMPARE(rig.progress.last(), qMakePair(324, 324));
+    }
+
+    // Until a module answered, a silent station costs the request, the module's
+    // frame end and first character, the first-guess delay and the worst hand-over
+    // (9600 8N1: 14 + 10 + 20 ms). After its replies, the hand-over they measured
+    // (here none beyond the wire) and the scheduling margin, never less than what
+    // the adapter told; a delay given comes on top.
+    void aSweepGivesUpSilentStationsAtTheMeasuredHandOver_data()
+    {
+        QTest::addColumn<bool>("tells");
+        QTest::addColumn<int>("handOverMs");
+        QTest::addColumn<std::optional<int>>("delayMs");
+        QTest::addColumn<int>("beforeMs");
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("untold, measured") << false << 1 << std::optional<int>() << 14 + 10 + 20 << 14 + 4;
+        QTest::newRow("told 16 ms") << true << 16 << std::optional<int>() << 14 + 10 + 16 << 14 + 16;
+        QTest::newRow("delay given") << false << 1 << std::optional<int>(3) << 14 + 3 + 20 << 14 + 3 + 4;
+    }
+    void aSweepGivesUpSilentStationsAtTheMeasuredHandOver()
+    {
+        QFETCH(bool, tells);
+        QFETCH(int, handOverMs);
+        QFETCH(std::optional<int>, delayMs);
+        QFETCH(int, beforeMs);
+        QFETCH(int, afterMs);
+        Rig rig;
+        ScriptedDevice& device = rig.lines.devices[kA];
+        device.modules = {ScriptedModule{S(9600, N), 2, 0x22}};
+        device.tellsHandOver = tells;
+        device.handOverMs = handOverMs;
+        ScanOptions options;
+        options.targets = {{1, kA}};
+        options.stations = {1, 2, 3, 4};
+        options.allowanceMs = delayMs;
+        QVERIFY(rig.Run(options));
+        QCOMPARE(rig.found.size(), 1);
+        const QList<uint32_t>& at = rig.lines.writeTimes;
+        QCOMPARE(at.size(), 1 + 3 + 1 + 1); // station 1, the find at 2, stations 3 and 4
+        QCOMPARE(int(at[1] - at[0]), beforeMs);
+        QCOMPARE(int(at[5] - at[4]), afterMs);
+        const HandOverEstimate* measured = rig.scan->HandOvers().Find(kA);
+        QVERIFY(measured && measured->Measured());
     }
 
     void aLineThatGoesAwayIsReportedAndTheOthersGoOn()

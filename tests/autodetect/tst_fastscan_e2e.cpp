@@ -167,6 +167,14 @@ private slots:
         QTest::newRow("none right after odd")
             << QStringList{"--baud", "115200"} << QStringList{"-b", "115200", "-P", "odd,none"}
             << R"("baud":115200,"parity":"none","stop":1,)";
+        // The module waits 3.5 characters (29 ms) before its reply, and its first
+        // character takes 8 ms more: the try's wait covers both.
+        QTest::newRow("1200") << QStringList{"--baud", "1200"} << QStringList{"-b", "1200"}
+                              << R"("baud":1200,"parity":"none","stop":1,)";
+        // The stations after the module are given up at the hand-over its replies measured.
+        QTest::newRow("a sweep past the module")
+            << QStringList{"--station", "2"} << QStringList{"-b", "9600", "--stations", "1-6"}
+            << R"("baud":9600,"parity":"none","stop":1,"station":2,)";
     }
     void commandLineFindsTheModuleBehindAUsbAdapter()
     {

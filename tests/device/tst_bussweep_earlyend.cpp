@@ -151,6 +151,7 @@ private slots:
     void probeDeadline();
     void silentStationsEndEarlyButListenOut_data();
     void silentStationsEndEarlyButListenOut();
+    void afterAReplyTheWaitIsWhatItMeasured();
     void replies_data();
     void replies();
     void buttonWaitsForTheListenOut();
@@ -201,6 +202,27 @@ void TestBusSweepEarlyEnd::silentStationsEndEarlyButListenOut()
         QVERIFY2(gap < f.cycle->ReplyWaitMs(kProbeBytes) / 2, qPrintable(QString::number(gap)));
     }
     QVERIFY(f.modules.Modules().isEmpty());
+}
+
+// A sweep measures how late its probes' replies were taken; the early end then
+// allows that (a line handing over at once: the wire time, the reply's first
+// character and the scheduling margin), never more than the first guess: the
+// window's cycle takes bytes up on its own poll, which is no hand-over.
+void TestBusSweepEarlyEnd::afterAReplyTheWaitIsWhatItMeasured()
+{
+    Fixture f;
+    f.answers.insert(4, Answer{});
+    QVERIFY(f.Sweep(4, 8));
+    QCOMPARE(f.Found(), QList<int>{4});
+    QVERIFY(f.sweep->HandOver().Measured());
+    QVERIFY(ProbeSilentAfterMs(kProbeBytes, kShape, f.sweep->HandOver()) <= ProbeSilentAfterMs(kProbeBytes, kShape));
+    HandOverEstimate atOnce;
+    atOnce.Observe(0);
+    QCOMPARE(ProbeSilentAfterMs(kProbeBytes, kShape, atOnce), 14 + 4);
+    HandOverEstimate slow;
+    slow.Observe(100'000);
+    QCOMPARE(ProbeSilentAfterMs(kProbeBytes, kShape, slow), ProbeSilentAfterMs(kProbeBytes, kShape));
+    QCOMPARE(ProbeSilentAfterMs(kProbeBytes, kShape, HandOverEstimate{}), ProbeSilentAfterMs(kProbeBytes, kShape));
 }
 
 void TestBusSweepEarlyEnd::replies_data()

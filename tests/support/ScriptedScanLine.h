@@ -42,6 +42,7 @@ struct ScriptedLines
     QMap<QString, ScriptedDevice> devices;
     // Every write, with the device and setting it went out at: "path|9600 none|hex".
     QStringList writes;
+    QList<uint32_t> writeTimes; // the clock at each of them
     int openLines = 0;
 };
 
@@ -97,6 +98,7 @@ public:
     {
         all.writes.append(device + QLatin1Char('|') + ScanPlan::SettingText(setting) + QLatin1Char('|') +
                           GetHEXString(bytes));
+        all.writeTimes.append(all.clock->Now());
         const ScriptedDevice* script = Script();
         if (script->vanishAtWrite > 0 && ++writesSeen == script->vanishAtWrite) {
             Close();
