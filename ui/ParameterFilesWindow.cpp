@@ -1,5 +1,6 @@
 #include "ParameterFilesWindow.h"
 
+#include "AloneOnLine.h"
 #include "FileChoice.h"
 #include "ParameterFileRecord.h"
 #include "Prompt.h"
@@ -304,6 +305,11 @@ void ParameterFilesWindow::WriteLoaded()
 {
     if (transfer.Running() || stage != Stage::Compared || !moduleNow || !fromFile)
         return;
+    // The comparison stays: with the module's own station typed in, it may be written.
+    if (!MayWriteAt(sources.stationText(), sources.aloneOnLine)) {
+        SetStatus([] { return NotAloneText(); });
+        return;
+    }
     stage = Stage::Writing;
     writeStation = sources.stationText();
     recordText = nullptr;
