@@ -187,7 +187,7 @@ void BusOverviewWindow::ShowLine()
 {
     const LineShape line = lineShape ? lineShape() : LineShape{};
     form.lineLabel->setText(
-        tr("线路设置: %1, %2, %3 停止位")
+        tr("线路设置：%1，%2，%3 停止位")
             .arg(line.baud)
             .arg(line.parityBit ? tr("有校验") : tr("无校验"))
             .arg(line.stopBits == LineCode::StopBits::Two ? QStringLiteral("2") : QStringLiteral("1")));

@@ -223,6 +223,8 @@ void ParameterFilesWindow::ShowTable()
         const bool wrong = readBack && expected && (*readBack).*row.member != (*expected).*row.member;
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
+            // The values, numbers mostly, line up on the right beside their names.
+            item->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             QFont font = item->font();
             font.setBold(changes || wrong);
             item->setFont(font);

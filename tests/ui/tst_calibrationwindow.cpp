@@ -135,6 +135,28 @@ private slots:
         QCOMPARE(Named<QLabel>(w, "spreadLabel")->text(), QStringLiteral("0.30"));
     }
 
+    // Each button leaves room around its caption, in either language.
+    void buttonsAreSizedToTheirCaptions_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("zh") << Language::Chinese;
+        QTest::newRow("en") << Language::English;
+    }
+    void buttonsAreSizedToTheirCaptions()
+    {
+        QFETCH(Language, language);
+        Bench b;
+        QVERIFY(ApplicationLanguage().Switch(language));
+        Named<QComboBox>(b.w, "modeBox")->setCurrentIndex(1);
+        b.w.show();
+        QCoreApplication::processEvents();
+        for (const char* name : {"firstPointButton", "secondPointButton", "cancelButton"}) {
+            const QPushButton* button = Named<QPushButton>(b.w, name);
+            const QFontMetrics metrics = button->fontMetrics();
+            QVERIFY2(button->width() >= metrics.horizontalAdvance(button->text()) + metrics.height(), name);
+        }
+    }
+
     void twoPointModeWritesBThenTheOffset()
     {
         Bench b;
