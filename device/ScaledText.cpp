@@ -31,3 +31,17 @@ QString PlainSingleText(float value)
     }
     return value < 0 ? QLatin1Char('-') + text : text;
 }
+
+QString FixedScaledText(int64_t value, int divisor)
+{
+    int decimals = 0;
+    for (int d = divisor; d >= 10 && d % 10 == 0; d /= 10)
+        ++decimals;
+    if (decimals == 0 || divisor <= 0)
+        return divisor == 1 ? QString::number(value) : PlainSingleText(float(value) / float(divisor));
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    const uint64_t whole = magnitude / static_cast<uint64_t>(divisor);
+    const uint64_t fraction = magnitude % static_cast<uint64_t>(divisor);
+    return (value < 0 ? QStringLiteral("-") : QString()) + QString::number(whole) + u'.' +
+           QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
+}

@@ -31,4 +31,7 @@ struct ToolSources
     // Moves the window's port to a module's new line settings; false when it cannot
     // (the port is then left closed).
     std::function<bool(const LineCodes&)> followLine{};
+    // Asked before a write to station 0, which every module on the line takes:
+    // true when the operator says this module is alone on the line. Unset: never.
+    std::function<bool()> aloneOnLine{};
 };

@@ -17,4 +17,11 @@ class Prompt
 public:
     virtual ~Prompt() = default;
     virtual void Show(const QString& text, const QString& title, PromptIcon icon) = 0;
+    // A question with "yes" and "no"; true for yes. Where nobody can answer, no.
+    virtual bool Ask(const QString& text, const QString& title)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(title);
+        return false;
+    }
 };

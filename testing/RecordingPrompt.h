@@ -18,5 +18,15 @@ public:
     {
         messages.append({text, title, icon});
     }
+    // A question is recorded with the messages and answered from answers, in
+    // turn; "no" once they are used up.
+    bool Ask(const QString& text, const QString& title) override
+    {
+        messages.append({text, title, PromptIcon::Warning});
+        ++questions;
+        return !answers.isEmpty() && answers.takeFirst();
+    }
     QList<Message> messages;
+    QList<bool> answers;
+    int questions = 0;
 };

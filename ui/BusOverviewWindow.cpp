@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <utility>
+
 namespace {
 
 QString Or(const std::optional<uint16_t>& v) { return v ? QString::number(*v) : QString(); }
@@ -47,6 +49,10 @@ BusOverviewWindow::BusOverviewWindow(const ToolSources& sources, QWidget* parent
         form.progressBar->setValue(done);
     });
     connect(sweep.get(), &BusSweep::ModulesChanged, this, &BusOverviewWindow::ShowModules);
+    connect(sweep.get(), &BusSweep::ModulesChanged, this, [this] {
+        if (beforeRefreshCut && sweep->CurrentState() == BusSweep::State::Refreshing)
+            SetStatus(std::exchange(beforeRefreshCut, nullptr));
+    });
     connect(sweep.get(), &BusSweep::Ended, this, &BusOverviewWindow::OnEnded);
     connect(sweep.get(), &BusSweep::StateChanged, this, &BusOverviewWindow::OnStateChanged);
 
@@ -62,6 +68,7 @@ void BusOverviewWindow::StartSweep()
         return;
     }
     lastEnd.reset();
+    beforeRefreshCut = nullptr;
     ShowLine();
     SetStatus([] { return tr("正在扫描…"); });
     sweep->Start(form.firstBox->value(), form.lastBox->value());
@@ -69,6 +76,8 @@ void BusOverviewWindow::StartSweep()
 
 void BusOverviewWindow::OnStateChanged(BusSweep::State state)
 {
+    refreshRoundEnded = shownState == BusSweep::State::Refreshing && state == BusSweep::State::Idle;
+    shownState = state;
     const bool sweeping = state == BusSweep::State::Sweeping;
     form.startButton->setEnabled(!sweeping);
     form.cancelButton->setEnabled(sweeping);
@@ -78,6 +87,16 @@ void BusOverviewWindow::OnStateChanged(BusSweep::State state)
 
 void BusOverviewWindow::OnEnded(BusSweep::End end)
 {
+    const bool lineCut =
+        end == BusSweep::End::PortClosed || end == BusSweep::End::DeviceGone || end == BusSweep::End::SearchRunning;
+    if (refreshRoundEnded && lineCut) {
+        // The refresh goes on: once it reads again, the status before the cut is back.
+        if (!beforeRefreshCut)
+            beforeRefreshCut = statusText;
+        SetStatus([end] { return SweepFailureText(end); });
+        return;
+    }
+    beforeRefreshCut = nullptr;
     lastEnd = end;
     switch (end) {
     case BusSweep::End::Done:
@@ -103,7 +122,7 @@ void BusOverviewWindow::ShowModules()
     const auto temperature = [](const std::optional<int16_t>& t, int divisor) {
         if (!t)
             return QString();
-        return ShownText(*t == kTemperatureErrorValue ? Reading::SensorFault() : Reading::Number(*t, divisor));
+        return ToolText(*t == kTemperatureErrorValue ? Reading::SensorFault() : Reading::Number(*t, divisor));
     };
     for (int row = 0; row < list.size(); ++row) {
         const BusModule& m = list[row];
@@ -168,7 +187,7 @@ void BusOverviewWindow::ShowLine()
 {
     const LineShape line = lineShape ? lineShape() : LineShape{};
     form.lineLabel->setText(
-        tr("线路设置: %1, %2, %3 停止位")
+        tr("线路设置：%1，%2，%3 停止位")
             .arg(line.baud)
             .arg(line.parityBit ? tr("有校验") : tr("无校验"))
             .arg(line.stopBits == LineCode::StopBits::Two ? QStringLiteral("2") : QStringLiteral("1")));

@@ -66,5 +66,10 @@ private:
     std::unique_ptr<BusSweep> sweep;
     std::optional<BusSweep::End> lastEnd;
     std::function<QString()> statusText;
+    // A refresh the line cut off: the status it said before, shown again once the
+    // refresh reads a module again (the port opened again, the search over).
+    std::function<QString()> beforeRefreshCut;
+    bool refreshRoundEnded = false; // the last round that ended was a refresh
+    BusSweep::State shownState = BusSweep::State::Idle;
     BusOverviewForm form;
 };

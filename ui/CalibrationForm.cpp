@@ -144,6 +144,10 @@ void TranslateCalibrationForm(QWidget* window, const CalibrationForm& f)
     f.firstPointButton->setText(Texts::tr("取第一点"));
     f.secondPointButton->setText(Texts::tr("取第二点并写入"));
     f.cancelButton->setText(Texts::tr("取消"));
+    // Room around each caption, whatever its language: the style's own margin is
+    // too narrow for the longer ones.
+    for (QPushButton* b : {f.startButton, f.firstPointButton, f.secondPointButton, f.cancelButton})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().height());
     f.checkAfterBox->setText(Texts::tr("校准后检查"));
     f.checkAfterBox->setToolTip(Texts::tr("校准完成后读取两个通道：传感器正常、电阻合理、温度在参考温度的容差以内"));
     f.input->setTitle(Texts::tr("参考"));

@@ -1,5 +1,6 @@
 #include "CalibrationWindow.h"
 
+#include "AloneOnLine.h"
 #include "CalibrationReasons.h"
 #include "DecimalText.h"
 #include "FieldEncoding.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-QString Degrees(int64_t hundredths) { return QString::number(static_cast<double>(hundredths) / 100.0, 'f', 2); }
+QString Degrees(int64_t hundredths) { return HundredthsText(hundredths); }
 
 QString SignedDegrees(int64_t hundredths)
 {
@@ -67,7 +68,7 @@ CalibrationFacts NewFacts(const QString& station, const QString& line, int chann
 } // namespace
 
 CalibrationWindow::CalibrationWindow(const ToolSources& sources, QWidget* parent)
-    : QWidget(parent, Qt::Window), stationText(sources.stationText)
+    : QWidget(parent, Qt::Window), stationText(sources.stationText), aloneOnLine(sources.aloneOnLine)
 {
     setObjectName(QStringLiteral("CalibrationWindow"));
     run = std::make_unique<CalibrationRun>(sources);
@@ -112,7 +113,7 @@ void CalibrationWindow::ConnectControls()
         }
         facts = {};
         recordable = false;
-        beforeCheck = nullptr;
+        beforeCheck.reset();
         Finish();
     });
 }
@@ -142,7 +143,7 @@ void CalibrationWindow::ConnectOnePoint()
         });
     }
     connect(run.get(), &CalibrationRun::Done, this, [this](const QString& offset, const Reading& after) {
-        form.afterLabel->setText(ShownText(after));
+        form.afterLabel->setText(ToolText(after));
         SetStatus([offset] { return tr("校准完成：新偏移值 %1 已写入并读回确认").arg(offset); }, false);
         facts.offsetAfter = OffsetRegister(offset);
         CalibrationEnded(true, QString(), facts.reference2.value_or(0));
@@ -187,7 +188,7 @@ void CalibrationWindow::ConnectTwoPoints()
         facts.bBefore = facts.bAfter = before;
     });
     connect(twoPoint.get(), &TwoPointRun::Done, this, [this](int b, const QString& offset, const Reading& after) {
-        form.afterLabel->setText(ShownText(after));
+        form.afterLabel->setText(ToolText(after));
         SetStatus([b, offset] { return tr("两点校准完成：B值 %1、偏移值 %2 已写入并读回确认").arg(b).arg(offset); },
                   false);
         facts.bAfter = b;
@@ -281,7 +282,7 @@ void CalibrationWindow::ShowReadings()
 {
     QStringList texts;
     for (const Reading& r : readings)
-        texts << ShownText(r);
+        texts << ToolText(r);
     form.readingsLabel->setText(texts.join(QStringLiteral(", ")));
 }
 
@@ -297,7 +298,7 @@ void CalibrationWindow::ClearResults()
 
 void CalibrationWindow::Start()
 {
-    if (run->Running() || twoPoint->Running() || check->Running() || TwoPointMode())
+    if (run->Running() || twoPoint->Running() || check->Running() || TwoPointMode() || !MayWrite())
         return;
     ClearResults();
     Busy();
@@ -321,7 +322,7 @@ void CalibrationWindow::TakeFirstPoint()
 
 void CalibrationWindow::TakeSecondPoint()
 {
-    if (run->Running() || twoPoint->Running() || check->Running())
+    if (run->Running() || twoPoint->Running() || check->Running() || !MayWrite())
         return;
     ClearResults();
     Busy();
@@ -334,6 +335,14 @@ void CalibrationWindow::TakeSecondPoint()
     facts.reference2 = ScaledDecimal(form.secondEdit->text(), 2);
     recordable = true;
     twoPoint->TakeSecondPoint(form.secondEdit->text(), form.readingsBox->value());
+}
+
+bool CalibrationWindow::MayWrite()
+{
+    if (MayWriteAt(stationText ? stationText() : QString(), aloneOnLine))
+        return true;
+    SetStatus([] { return NotAloneText(); }, true);
+    return false;
 }
 
 void CalibrationWindow::Busy()
@@ -360,9 +369,8 @@ void CalibrationWindow::CalibrationEnded(bool passed, const QString& reason, int
     facts.passed = passed;
     facts.reason = reason;
     if (passed && form.checkAfterBox->isChecked()) {
-        beforeCheck = statusText;
-        const auto previous = statusText;
-        SetStatus([previous] { return previous() + u'\n' + tr("正在检查…"); }, false);
+        beforeCheck = status;
+        SetStatus(status + QList<StatusLine>{{[] { return tr("正在检查…"); }, false}});
         check->Start(bath, qRound64(form.toleranceBox->value() * 100.0), form.readingsBox->value());
         return;
     }
@@ -374,7 +382,7 @@ void CalibrationWindow::CheckEnded(bool passed, const QString& reason)
 {
     // The calibration's own status stays; the check's verdict is in its row.
     if (beforeCheck)
-        SetStatus(std::exchange(beforeCheck, nullptr), !passed);
+        SetStatus(*std::exchange(beforeCheck, std::nullopt));
     if (!passed) {
         facts.passed = false;
         facts.reason = reason;
@@ -387,27 +395,24 @@ void CalibrationWindow::KeepRecord()
 {
     if (!sink || !std::exchange(recordable, false))
         return;
-    const auto previous = statusText;
-    const bool previousProblem = statusProblem;
-    SetStatus([previous] { return previous ? previous() + u'\n' + tr("正在保存记录…") : tr("正在保存记录…"); },
-              previousProblem);
+    const QList<StatusLine> previous = status;
+    SetStatus(previous + QList<StatusLine>{{[] { return tr("正在保存记录…"); }, false}});
     const int saving = statusSerial;
-    sink(CalibrationRecord(facts), [this, saving, previous, previousProblem](const KeepOutcome& kept) {
+    sink(CalibrationRecord(facts), [this, saving, previous](const KeepOutcome& kept) {
         // A newer run's status stays; the record was kept all the same.
         if (statusSerial == saving)
-            ShowKept(kept, previous, previousProblem);
+            ShowKept(kept, previous);
     });
 }
 
-void CalibrationWindow::ShowKept(const KeepOutcome& kept, std::function<QString()> previous, bool previousProblem)
+void CalibrationWindow::ShowKept(const KeepOutcome& kept, const QList<StatusLine>& previous)
 {
-    const bool problem = previousProblem || !kept.stored;
-    std::function<QString()> said;
+    StatusLine said;
     if (kept.stored)
-        said = [] { return tr("记录已保存"); };
+        said = {[] { return tr("记录已保存"); }, false};
     else
-        said = [kept] { return RecordNotKeptText(kept); };
-    SetStatus([previous, said] { return previous ? previous() + u'\n' + said() : said(); }, problem);
+        said = {[kept] { return RecordNotKeptText(kept); }, true};
+    SetStatus(previous + QList<StatusLine>{said});
 }
 
 QString CalibrationWindow::StepText(CalibrationRun::Step step) const
@@ -484,11 +489,32 @@ QString CalibrationWindow::CheckText(const ChannelCheck& channel1, const Channel
 
 void CalibrationWindow::SetStatus(std::function<QString()> text, bool problem)
 {
-    statusText = std::move(text);
-    statusProblem = problem;
+    SetStatus(QList<StatusLine>{{std::move(text), problem}});
+}
+
+void CalibrationWindow::SetStatus(QList<StatusLine> lines)
+{
+    status = std::move(lines);
     ++statusSerial;
-    form.statusLabel->setText(statusText());
-    form.statusLabel->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QString());
+    ShowStatus();
+}
+
+void CalibrationWindow::ShowStatus()
+{
+    bool problems = false, successes = false;
+    QStringList plain, marked;
+    for (const StatusLine& line : status) {
+        const QString text = line.text();
+        (line.problem ? problems : successes) = true;
+        plain << text;
+        const QString html = text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        marked << (line.problem ? QStringLiteral("<span style=\"color: #b00000;\">%1</span>").arg(html) : html);
+    }
+    // One kind of line: plain text in one colour; both: each line in its own.
+    const bool mixed = problems && successes;
+    form.statusLabel->setTextFormat(mixed ? Qt::RichText : Qt::PlainText);
+    form.statusLabel->setText(mixed ? marked.join(QStringLiteral("<br>")) : plain.join(u'\n'));
+    form.statusLabel->setStyleSheet(problems && !successes ? QStringLiteral("color: #b00000;") : QString());
 }
 
 void CalibrationWindow::changeEvent(QEvent* event)
@@ -496,8 +522,8 @@ void CalibrationWindow::changeEvent(QEvent* event)
     // The captions, the status and the readings are set again in the new language.
     if (event->type() == QEvent::LanguageChange) {
         TranslateCalibrationForm(this, form);
-        if (statusText)
-            form.statusLabel->setText(statusText());
+        if (!status.isEmpty())
+            ShowStatus();
         if (!readings.isEmpty())
             ShowReadings();
         if (checkText)

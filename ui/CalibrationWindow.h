@@ -71,8 +71,16 @@ private:
     QString StepText(CalibrationRun::Step step) const;
     QString TwoPointStepText(TwoPointRun::Step step) const;
     QString CheckText(const ChannelCheck& channel1, const ChannelCheck& channel2) const;
-    // The status line, set again from text whenever the language changes.
+    // The status, line by line, each set again from its text whenever the language
+    // changes: a problem in red, anything else in the window's text colour.
+    struct StatusLine
+    {
+        std::function<QString()> text;
+        bool problem = false;
+    };
     void SetStatus(std::function<QString()> text, bool problem);
+    void SetStatus(QList<StatusLine> lines);
+    void ShowStatus();
     void ShowReadings();
     void ClearResults();
 
@@ -80,15 +88,17 @@ private:
     void CalibrationEnded(bool passed, const QString& reason, int64_t bathHundredths);
     void CheckEnded(bool passed, const QString& reason);
     void KeepRecord();
-    void ShowKept(const KeepOutcome& kept, std::function<QString()> previous, bool previousProblem);
+    void ShowKept(const KeepOutcome& kept, const QList<StatusLine>& previous);
 
     std::unique_ptr<CalibrationRun> run;
     std::unique_ptr<TwoPointRun> twoPoint;
     std::unique_ptr<ModuleCheckRun> check;
     QList<Reading> readings;
-    std::function<QString()> statusText;
-    bool statusProblem = false;
+    QList<StatusLine> status;
     std::function<QString()> stationText;
+    std::function<bool()> aloneOnLine;
+    // False, and the status says why, when the write would reach every module on the line.
+    bool MayWrite();
     std::function<QString()> lineText;
     LaterRecordSink sink;
     int statusSerial = 0; // counts the statuses shown, so that a late outcome never hides a newer one
@@ -98,6 +108,6 @@ private:
     CalibrationFacts facts;
     CalibrationRun::Step offsetStep = CalibrationRun::Step::Idle; // the one-point stage's last step
     std::function<QString()> checkText;
-    std::function<QString()> beforeCheck; // the calibration's status while the check runs
-    bool recordable = false;              // the run under way leaves a record
+    std::optional<QList<StatusLine>> beforeCheck; // the calibration's status while the check runs
+    bool recordable = false;                      // the run under way leaves a record
 };

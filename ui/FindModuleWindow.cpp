@@ -57,6 +57,9 @@ FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
     Found->horizontalHeader()->setSectionResizeMode(ColDevice, QHeaderView::Stretch);
     layout->addWidget(Found, 1);
 
+    notesCaption = new QLabel;
+    notesCaption->setObjectName(QStringLiteral("notesCaption"));
+    layout->addWidget(notesCaption);
     Notes = new QPlainTextEdit;
     Notes->setReadOnly(true);
     Notes->setMaximumBlockCount(200);
@@ -81,7 +84,7 @@ FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
             [this](const ScanTarget& t, const SerialError& e) { Notes->appendPlainText(OpenFailureText(t, e)); });
     connect(scan.get(), &FastScan::BytesHeard, this, [this](const ScanTarget& t, const LineSetting& s) {
         Notes->appendPlainText(
-            tr("%1: 波特率 %2, %3 时收到无法识别的数据").arg(PortText(t)).arg(s.rate).arg(ParityText(s.parity)));
+            tr("%1：波特率 %2，%3 时收到无法识别的数据").arg(PortText(t)).arg(s.rate).arg(ParityText(s.parity)));
     });
     connect(scan.get(), &FastScan::Finished, this, [this] {
         OnEnded([this] { return tr("查找完成: 找到 %n 个模块", nullptr, static_cast<int>(modules.size())); });
@@ -95,11 +98,12 @@ FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
 void FindModuleWindow::SetTexts()
 {
     setWindowTitle(tr("查找模块"));
-    hint->setText(tr("在所有串口上以各种波特率、校验方式和停止位查找模块。单击找到的模块, "
-                     "在主窗口中选中它应答时的串口、波特率、停止位和校验, 并填入它的地址。"));
+    hint->setText(tr("在所有串口上以各种波特率、校验方式和停止位查找模块。单击找到的模块，"
+                     "在主窗口中选中它应答时的串口、波特率、停止位和校验，并填入它的地址。"));
     Progress->setFormat(tr("%v / %m"));
     Found->setHorizontalHeaderLabels(
         {tr("串口"), tr("设备"), tr("波特率"), tr("校验"), tr("停止位"), tr("站号"), tr("ID")});
+    notesCaption->setText(tr("查找中遇到的问题（打不开的串口、无法识别的数据）："));
     StartButton->setText(tr("开始查找"));
     CancelButton->setText(tr("取消"));
 }
@@ -191,7 +195,7 @@ void FindModuleWindow::OnProgress(int done, int total, const ScanTarget& target,
     Progress->setValue(done);
     if (scan->Running())
         ShowCurrent([target, setting] {
-            return tr("正在检测: %1, 波特率 %2, %3")
+            return tr("正在检测：%1，波特率 %2，%3")
                 .arg(PortText(target))
                 .arg(setting.rate)
                 .arg(ParityText(setting.parity));
@@ -221,6 +225,9 @@ void FindModuleWindow::OnFound(const FoundModule& module)
         QString::number(module.id)};
     for (int c = 0; c < ColumnCount; ++c) {
         auto* item = new QTableWidgetItem(cells[c]);
+        // Numbers line up on the right, words on the left.
+        const bool number = c == ColRate || c == ColStop || c == ColStation || c == ColId;
+        item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         if (module.replyMs >= 0)
             item->setToolTip(tr("应答用时 %1 ms").arg(module.replyMs));
         Found->setItem(row, c, item);

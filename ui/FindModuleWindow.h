@@ -86,6 +86,7 @@ private:
 
     std::unique_ptr<ScanMemory> ownMemory; // ShowFor's: the tool's settings file
     QLabel* hint = nullptr;
+    QLabel* notesCaption = nullptr; // says what the notes below the list are
     std::function<QString()> currentText;
     std::unique_ptr<FastScan> scan;
     std::optional<QList<ScanTarget>> targets;

@@ -65,7 +65,8 @@ LineMonitorWindow::LineMonitorWindow(const ToolSources& sources, RequestCycle& c
     statsTable->setObjectName(QStringLiteral("statsTable"));
     statsTable->verticalHeader()->hide();
     statsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    statsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns share the table's whole width.
+    statsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     statusLabel = new QLabel;
     statusLabel->setObjectName(QStringLiteral("statusLabel"));

@@ -11,3 +11,11 @@ void MessageBoxPrompt::Show(const QString& text, const QString& title, PromptIco
     QMessageBox box(shown, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
+
+bool MessageBoxPrompt::Ask(const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}

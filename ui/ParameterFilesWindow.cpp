@@ -1,5 +1,6 @@
 #include "ParameterFilesWindow.h"
 
+#include "AloneOnLine.h"
 #include "FileChoice.h"
 #include "ParameterFileRecord.h"
 #include "Prompt.h"
@@ -229,6 +230,8 @@ void ParameterFilesWindow::ShowTable()
         const bool wrong = readBack && expected && (*readBack).*row.member != (*expected).*row.member;
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
+            // The values, numbers mostly, line up on the right beside their names.
+            item->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             QFont font = item->font();
             font.setBold(changes || wrong);
             item->setFont(font);
@@ -311,6 +314,11 @@ void ParameterFilesWindow::WriteLoaded()
 {
     if (transfer.Running() || stage != Stage::Compared || !moduleNow || !fromFile)
         return;
+    // The comparison stays: with the module's own station typed in, it may be written.
+    if (!MayWriteAt(sources.stationText(), sources.aloneOnLine)) {
+        SetStatus([] { return NotAloneText(); });
+        return;
+    }
     stage = Stage::Writing;
     writeStation = sources.stationText();
     recordText = nullptr;

@@ -44,7 +44,12 @@ void Bring(QWidget* w)
 } // namespace
 
 ToolWindows::ToolWindows(frmMain& window, const Seams& seams)
-    : cycle(window.Cycle()), line(window.Cycle()), owner(&window)
+    : cycle(window.Cycle()), line(window.Cycle()), alone(seams.prompt,
+                                                         [&window] {
+                                                             const cComm* port = window.oComm();
+                                                             return port ? port->Openings() : 0u;
+                                                         }),
+      owner(&window)
 {
     sources.line = &line;
     sources.seams = seams;
@@ -53,6 +58,7 @@ ToolWindows::ToolWindows(frmMain& window, const Seams& seams)
     sources.lineShape = [&window] { return PortLineShape(window.Connection(), window.oComm()); };
     sources.setStation = [&window](const QString& station) { window.Slaveaddr->setText(station); };
     sources.followLine = [&window](const LineCodes& codes) { return FollowLine(window.Connection(), codes); };
+    sources.aloneOnLine = [this] { return alone.Alone(); };
     // "9600 8E1": the rate as the open port runs it, parity and stop bits as the panel sets them.
     lineText = [&window] {
         const LineShape shape = PortLineShape(window.Connection(), window.oComm());

@@ -6,6 +6,7 @@
 // of the line's modules. It fills, once, what every tool takes from the main
 // window (ToolSources); the parameter files take the same.
 
+#include "AloneOnLine.h"
 #include "CycleRequestLine.h"
 #include "ToolSources.h"
 #include "WindowRecords.h"
@@ -64,6 +65,8 @@ public:
 private:
     RequestCycle& cycle;
     CycleRequestLine line;
+    // One answer for all tools: whether the module at station 0 is alone on the line.
+    AloneOnLineQuestion alone;
     ToolSources sources;
     QWidget* owner;
     QPointer<TrendWindow> trend;

@@ -26,3 +26,8 @@ void TranslatingPrompt::Show(const QString& text, const QString& title, PromptIc
 {
     shown->Show(TranslatedMessage(text), TranslatedMessage(title), icon);
 }
+
+bool TranslatingPrompt::Ask(const QString& text, const QString& title)
+{
+    return shown->Ask(TranslatedMessage(text), TranslatedMessage(title));
+}

@@ -16,6 +16,7 @@ class TranslatingPrompt final : public Prompt
 public:
     explicit TranslatingPrompt(Prompt* shown) : shown(shown) {}
     void Show(const QString& text, const QString& title, PromptIcon icon) override;
+    bool Ask(const QString& text, const QString& title) override;
 
 private:
     Prompt* shown;

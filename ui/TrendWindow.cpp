@@ -373,15 +373,22 @@ int TrendWindow::Decimals(int quantity) const
 QLineSeries* TrendWindow::NewPiece(const Module& module, int index, int quantity, bool first)
 {
     auto* series = new QLineSeries;
+    QPen pen = series->pen();
     if (!module.station) {
-        series->setColor(kColours[quantity]);
+        pen.setColor(kColours[quantity]);
     } else {
         const QColor colour = kModuleColours[index % kModuleColours.size()];
-        QPen pen = series->pen();
         pen.setColor(quantity == CH1 ? colour : quantity == CH2 ? colour.lighter(140) : colour.darker(140));
         pen.setStyle(quantity == CH1 ? Qt::SolidLine : quantity == CH2 ? Qt::DashLine : Qt::DotLine);
-        series->setPen(pen);
     }
+    // CH1 wide under CH2's narrow dashes: where both read alike, both stay in sight.
+    if (quantity == CH1)
+        pen.setWidthF(3.5);
+    else if (quantity == CH2) {
+        pen.setWidthF(1.5);
+        pen.setStyle(Qt::DashLine);
+    }
+    series->setPen(pen);
     form.chart->addSeries(series);
     series->attachAxis(form.timeAxis);
     series->attachAxis(form.valueAxis);

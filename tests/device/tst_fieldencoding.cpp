@@ -217,6 +217,29 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(PlainSingleText(value), text);
     }
+
+    // The tools' form: the decimals of the unit, always.
+    void fixedScaledText_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<int>("divisor");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole tenths") << qint64(250) << 10 << "25.0";
+        QTest::newRow("tenths") << qint64(255) << 10 << "25.5";
+        QTest::newRow("whole hundredths") << qint64(2500) << 100 << "25.00";
+        QTest::newRow("small negative") << qint64(-5) << 100 << "-0.05";
+        QTest::newRow("negative tenths") << qint64(-222) << 10 << "-22.2";
+        QTest::newRow("zero") << qint64(0) << 100 << "0.00";
+        QTest::newRow("no unit") << qint64(3950) << 1 << "3950";
+        QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << 100 << "-92233720368547758.08";
+    }
+    void fixedScaledText()
+    {
+        QFETCH(qint64, value);
+        QFETCH(int, divisor);
+        QFETCH(QString, text);
+        QCOMPARE(FixedScaledText(value, divisor), text);
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_fieldencoding)

@@ -133,6 +133,8 @@ private slots:
     void listsTheModulesAndTypesTheClickedStation();
     void damagedRepliesAtOneStationAreNamed();
     void refreshesWhileOpenAndStopsWhenClosed();
+    void aPortOpenedAgainTakesBackTheClosedPortsWord();
+    void bothChannelsShowTheDecimalsOfTheirUnit();
     void aSweepThatCannotRunSaysWhy_data();
     void aSweepThatCannotRunSaysWhy();
     void modulesChosenAreFollowedInTheTrend();
@@ -193,6 +195,38 @@ void TestBusOverview::refreshesWhileOpenAndStopsWhenClosed()
     const int before = f.requests;
     f.clock.Advance(20'000);
     QCOMPARE(f.requests, before);
+}
+
+void TestBusOverview::aPortOpenedAgainTakesBackTheClosedPortsWord()
+{
+    Fixture f;
+    f.modules = {{1, {1001, 100, 100}}};
+    Named<QSpinBox>(*f.window, "lastBox")->setValue(1);
+    Named<QSpinBox>(*f.window, "refreshBox")->setValue(2);
+    Named<QPushButton>(*f.window, "startButton")->click();
+    QVERIFY(f.SweepDone());
+    const auto status = [&f] { return Named<QLabel>(*f.window, "statusLabel")->text(); };
+    const QString found = status();
+    f.cycle->oComm()->CloseComm();
+    f.clock.Advance(2000 + 600);
+    QVERIFY2(status().contains(QStringLiteral("串口未打开")), qPrintable(status()));
+    // Opened again, the refresh reads the module again, and the status says so.
+    f.cycle->oComm()->OpenComm(1, 9600, 0, 0);
+    f.modules[1].ch1 = 123;
+    f.clock.Advance(2000 + 600);
+    QCOMPARE(f.Cell(0, 2), QStringLiteral("12.3"));
+    QCOMPARE(status(), found);
+}
+
+void TestBusOverview::bothChannelsShowTheDecimalsOfTheirUnit()
+{
+    Fixture f;
+    f.modules = {{1, {1001, 255, 250}}};
+    Named<QSpinBox>(*f.window, "lastBox")->setValue(1);
+    Named<QPushButton>(*f.window, "startButton")->click();
+    QVERIFY(f.SweepDone());
+    QCOMPARE(f.Cell(0, 2), QStringLiteral("25.5"));
+    QCOMPARE(f.Cell(0, 3), QStringLiteral("25.0"));
 }
 
 void TestBusOverview::aSweepThatCannotRunSaysWhy_data()

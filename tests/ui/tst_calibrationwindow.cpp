@@ -1,6 +1,7 @@
 // The calibration window on a fake clock and a played request line: what it
 // shows along the way and when it refuses to write.
 
+#include "AloneOnLine.h"
 #include "CalibrationWindow.h"
 #include "FakeRequestLine.h"
 #include "FormControl.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 
@@ -24,6 +26,19 @@ Q_DECLARE_METATYPE(KeepOutcome)
 namespace {
 
 QString StatusText(const QWidget& window) { return Named<QLabel>(window, "statusLabel")->text(); }
+
+// What the status shows in red: all of it in a red label, else its red spans.
+QString RedText(const QWidget& window)
+{
+    const QLabel* label = Named<QLabel>(window, "statusLabel");
+    if (label->styleSheet().contains(QStringLiteral("#b00000")))
+        return label->text();
+    QString red;
+    static const QRegularExpression span(QStringLiteral("<span style=\"color: #b00000;\">(.*?)</span>"));
+    for (const QRegularExpressionMatch& m : span.globalMatch(label->text()))
+        red += m.captured(1);
+    return red;
+}
 
 // "offset1 0.00->-0.20" per value of a record.
 QStringList Values(const ProductionRecord& r)
@@ -97,10 +112,49 @@ private slots:
         QCOMPARE(Named<QLabel>(w, "meanLabel")->text(), QStringLiteral("25.20"));
         QCOMPARE(Named<QLabel>(w, "spreadLabel")->text(), QStringLiteral("0.20"));
         QCOMPARE(Named<QLabel>(w, "newOffsetLabel")->text(), QStringLiteral("-0.2"));
-        QCOMPARE(Named<QLabel>(w, "afterLabel")->text(), QStringLiteral("25"));
+        QCOMPARE(Named<QLabel>(w, "afterLabel")->text(), QStringLiteral("25.0"));
         QVERIFY(StatusText(w).contains(QStringLiteral("-0.2")));
         QVERIFY(Named<QPushButton>(w, "startButton")->isEnabled());
         QCOMPARE(line.sent[3].request, QStringLiteral("01 06 01 F5 FF EC"));
+    }
+
+    // With "0.01度" ticked the readings come in 0.01 degree and show two decimals,
+    // as their mean does; whole values keep their decimals.
+    void readingsInHundredthsShowAsTheirMean()
+    {
+        ManualClock clock;
+        RecordingPrompt prompt;
+        FakeRequestLine line{clock.NewTimer()};
+        CalibrationWindow w({&line, clock.MakeSeams(&prompt), [] { return QStringLiteral("1"); }, [] { return true; }});
+        Named<QLineEdit>(w, "referenceEdit")->setText(QStringLiteral("25"));
+        Named<QSpinBox>(w, "readingsBox")->setValue(2);
+        Named<QPushButton>(w, "startButton")->click();
+        PlayReplies(line, clock, {"0103020000", "01030209C4", "01030209E2"});
+        QCOMPARE(Named<QLabel>(w, "readingsLabel")->text(), QStringLiteral("25.00, 25.30"));
+        QCOMPARE(Named<QLabel>(w, "meanLabel")->text(), QStringLiteral("25.15"));
+        QCOMPARE(Named<QLabel>(w, "spreadLabel")->text(), QStringLiteral("0.30"));
+    }
+
+    // Each button leaves room around its caption, in either language.
+    void buttonsAreSizedToTheirCaptions_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("zh") << Language::Chinese;
+        QTest::newRow("en") << Language::English;
+    }
+    void buttonsAreSizedToTheirCaptions()
+    {
+        QFETCH(Language, language);
+        Bench b;
+        QVERIFY(ApplicationLanguage().Switch(language));
+        Named<QComboBox>(b.w, "modeBox")->setCurrentIndex(1);
+        b.w.show();
+        QCoreApplication::processEvents();
+        for (const char* name : {"firstPointButton", "secondPointButton", "cancelButton"}) {
+            const QPushButton* button = Named<QPushButton>(b.w, name);
+            const QFontMetrics metrics = button->fontMetrics();
+            QVERIFY2(button->width() >= metrics.horizontalAdvance(button->text()) + metrics.height(), name);
+        }
     }
 
     void twoPointModeWritesBThenTheOffset()
@@ -126,7 +180,7 @@ private slots:
         QCOMPARE(Named<QLabel>(b.w, "newBLabel")->text(), QStringLiteral("3950"));
         QCOMPARE(Named<QLabel>(b.w, "offsetLabel")->text(), QStringLiteral("0"));
         QCOMPARE(Named<QLabel>(b.w, "newOffsetLabel")->text(), QStringLiteral("-0.2"));
-        QCOMPARE(Named<QLabel>(b.w, "afterLabel")->text(), QStringLiteral("60"));
+        QCOMPARE(Named<QLabel>(b.w, "afterLabel")->text(), QStringLiteral("60.0"));
         QVERIFY2(StatusText(b.w).contains(QStringLiteral("3950")), qPrintable(StatusText(b.w)));
         QCOMPARE(b.line.sent[7].request, QStringLiteral("01 06 02 58 0F 6E"));
         QCOMPARE(WritesSent(b.line), 2);
@@ -280,6 +334,12 @@ private slots:
         if (!stored)
             QVERIFY(StatusText(b.w).contains(QStringLiteral("database is locked")));
         QVERIFY(Named<QPushButton>(b.w, "startButton")->isEnabled());
+        // Successes in the text colour, failures in red, line by line.
+        const QString red = RedText(b.w);
+        QCOMPARE(red.contains(said), !stored);
+        QCOMPARE(red.isEmpty(), r.passed && stored);
+        for (const char* success : {"校准完成", "记录已保存"})
+            QVERIFY2(!red.contains(QString::fromUtf8(success)), qPrintable(red));
     }
 
     // A record that takes its time holds nothing: the window says it is being
@@ -380,6 +440,76 @@ private slots:
                  qPrintable(StatusText(b.w)));
     }
 
+    // Station 0 reaches every module: a calibration there goes out only once the
+    // operator says the module is alone on the line, and is asked once per opening.
+    void stationZeroAsksBeforeWriting_data()
+    {
+        QTest::addColumn<bool>("twoPoints");
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<bool>("alone");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("sends");
+        for (const bool two : {false, true}) {
+            const char* tool = two ? "two points" : "one point";
+            QTest::addRow("%s, station 1", tool) << two << "1" << false << false << true;
+            QTest::addRow("%s, station 0, alone", tool) << two << "0" << true << true << true;
+            QTest::addRow("%s, station 0, not alone", tool) << two << "0" << false << true << false;
+            QTest::addRow("%s, station 000, not alone", tool) << two << "000" << false << true << false;
+        }
+    }
+    void stationZeroAsksBeforeWriting()
+    {
+        QFETCH(bool, twoPoints);
+        QFETCH(QString, station);
+        QFETCH(bool, alone);
+        QFETCH(bool, asked);
+        QFETCH(bool, sends);
+
+        ManualClock clock;
+        RecordingPrompt prompt;
+        FakeRequestLine line{clock.NewTimer()};
+        QString typed = QStringLiteral("1");
+        uint32_t openings = 1;
+        AloneOnLineQuestion question(&prompt, [&openings] { return openings; });
+        ToolSources sources{&line, clock.MakeSeams(&prompt), [&typed] { return typed; }, [] { return false; }};
+        sources.aloneOnLine = [&question] { return question.Alone(); };
+        CalibrationWindow w(sources);
+        QPushButton* go = Named<QPushButton>(w, twoPoints ? "secondPointButton" : "startButton");
+        Named<QSpinBox>(w, "readingsBox")->setValue(2);
+        if (twoPoints) {
+            Named<QComboBox>(w, "modeBox")->setCurrentIndex(1);
+            Named<QLineEdit>(w, "firstEdit")->setText(QStringLiteral("0"));
+            Named<QLineEdit>(w, "secondEdit")->setText(QStringLiteral("60"));
+            Named<QPushButton>(w, "firstPointButton")->click(); // reads only: never asked
+            PlayReplies(line, clock, kIce);
+            QVERIFY(go->isEnabled());
+        } else {
+            Named<QLineEdit>(w, "referenceEdit")->setText(QStringLiteral("25"));
+        }
+        QCOMPARE(prompt.questions, 0);
+        const qsizetype before = line.sent.size();
+        typed = station;
+        prompt.answers = {alone};
+        go->click();
+        QCOMPARE(prompt.questions, asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(prompt.messages.first().text, AloneOnLineQuestion::QuestionText());
+        QCOMPARE(line.sent.size() > before, sends);
+        if (sends)
+            return;
+        QCOMPARE(StatusText(w), NotAloneText());
+        QVERIFY(go->isEnabled());
+        // The answer holds until the port is opened again.
+        go->click();
+        QCOMPARE(prompt.questions, 1);
+        QCOMPARE(line.sent.size(), before);
+        ++openings;
+        prompt.answers = {true};
+        go->click();
+        QCOMPARE(prompt.questions, 2);
+        QVERIFY(line.sent.size() > before);
+    }
+
     void init() { QVERIFY(ApplicationLanguage().Switch(Language::Chinese)); }
     void cleanup() { QVERIFY(ApplicationLanguage().Switch(Language::Chinese)); }
 
@@ -407,7 +537,7 @@ private slots:
             {"reference", "1", "25,5", {}, "参考温度格式错误", "Reference temperature format error", "", "", "", 0},
             {"station", "256", "25", {}, "地址格式错误", "Address format error", "", "", "", 0},
             // 0 + 400.00 - 25.00: the value worked out, as the message says it.
-            {"range", "1", "400", {"0103020000", "01030200FA"}, "375.00 超出范围", "375.00 is outside", "375.00", "25", "25", 2},
+            {"range", "1", "400", {"0103020000", "01030200FA"}, "375.00 超出范围", "375.00 is outside", "375.00", "25.0", "25.0", 2},
             {"open sensor", "1", "25", {"0103020000", "010302F800"}, "传感器错误", "Sensor error", "", "错误", "Error", 2},
         };
         // clang-format on

@@ -2,6 +2,7 @@
 // a click on a found module selecting its port and rate, and a real run against
 // the virtual module.
 #include "FindModuleWindow.h"
+#include "FormControl.h"
 #include "PseudoTerminal.h"
 #include "ScriptedScanLine.h"
 #include "SimProcess.h"
@@ -84,10 +85,10 @@ private slots:
         QVERIFY(!rig.window->StartButton->isEnabled());
         QVERIFY(rig.window->CancelButton->isEnabled());
         // Both lines start at the factory setting.
-        QCOMPARE(rig.window->Current->text(), QStringLiteral("正在检测: COM2, 波特率 9600, 无校验"));
+        QCOMPARE(rig.window->Current->text(), QStringLiteral("正在检测：COM2，波特率 9600，无校验"));
         rig.clock.Advance(40); // 9600 none (22 ms) done on both, 115200 none (13 ms) done on both
         QCOMPARE(rig.window->Progress->value(), 4);
-        QCOMPARE(rig.window->Current->text(), QStringLiteral("正在检测: COM2, 波特率 115200, 奇校验"));
+        QCOMPARE(rig.window->Current->text(), QStringLiteral("正在检测：COM2，波特率 115200，奇校验"));
     }
 
     void cancelStopsAtOnce()
@@ -127,6 +128,13 @@ private slots:
         for (int c = 0; c < rig.window->Found->columnCount(); ++c)
             cells << rig.window->Found->item(0, c)->text();
         QCOMPARE(cells, (QStringList{"COM5", "/dev/b", "57600", "偶校验", "1", "12", "16962"}));
+        // Numbers on the right, words on the left.
+        QList<bool> right;
+        for (int c = 0; c < rig.window->Found->columnCount(); ++c)
+            right << bool(rig.window->Found->item(0, c)->textAlignment() & Qt::AlignRight);
+        QCOMPARE(right, (QList<bool>{false, false, true, false, true, true, true}));
+        // The notes under the list say what they are.
+        QVERIFY(!Named<QLabel>(*rig.window, "notesCaption")->text().isEmpty());
         QVERIFY(chosen.isEmpty());
         rig.window->show();
         QTableWidget* table = rig.window->Found;

@@ -9,6 +9,7 @@
 #include "RecordingPrompt.h"
 #include "RequestCycle.h"
 
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -98,6 +99,11 @@ void TestLineMonitorWindow::showsFramesRepliesAndCounts()
     QCOMPARE(f.window->statsTable->rowCount(), 1);
     const QStringList counts{f.Cell(0, 0), f.Cell(0, 1), f.Cell(0, 2), f.Cell(0, 3), f.Cell(0, 4), f.Cell(0, 5)};
     QCOMPARE(counts, (QStringList{"1", "4", "3", "1", "1", "1"}));
+    // The table's columns take its whole width.
+    f.window->resize(900, 600);
+    f.window->show();
+    QCoreApplication::processEvents();
+    QVERIFY(f.window->statsTable->horizontalHeader()->length() >= f.window->statsTable->viewport()->width() - 1);
     QVERIFY(f.Cell(0, 6).toInt() > 0 && f.Cell(0, 6).toInt() <= f.Cell(0, 7).toInt() &&
             f.Cell(0, 7).toInt() <= f.Cell(0, 8).toInt());
 }

@@ -5,6 +5,7 @@
 // "写入模块" writes them in the safe order, follows the module to its new station
 // and line settings, and reads everything back.
 
+#include "AloneOnLine.h"
 #include "FileChoice.h"
 #include "Global.h"
 #include "HeldRecordStore.h"
@@ -141,6 +142,8 @@ private slots:
     void writeLeavesARecord_data();
     void writeLeavesARecord();
     void writeDoesNotWaitForItsRecord();
+    void writeToStationZeroAsksFirst_data();
+    void writeToStationZeroAsksFirst();
 };
 
 void ParameterFilesTest::saveWritesWhatTheModuleHolds()
@@ -556,4 +559,59 @@ void ParameterFilesTest::writeDoesNotWaitForItsRecord()
     QVERIFY(!f.tool->statusLabel->text().contains(u"正在保存记录"));
     QCOMPARE(gate->Stored().size(), 1);
     QCOMPARE(gate->Stored().first().job, QStringLiteral("restore"));
+}
+
+void ParameterFilesTest::writeToStationZeroAsksFirst_data()
+{
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<bool>("alone");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("firstWrite"); // none: nothing sent
+    QTest::newRow("1, no question") << "1" << false << 0 << "01 06 01F4";
+    QTest::newRow("0, alone") << "0" << true << 1 << "00 06 01F4";
+    QTest::newRow("0, not alone") << "0" << false << 1 << "";
+    QTest::newRow("00, not alone") << "00" << false << 1 << "";
+}
+
+void ParameterFilesTest::writeToStationZeroAsksFirst()
+{
+    QFETCH(QString, station);
+    QFETCH(bool, alone);
+    QFETCH(int, questions);
+    QFETCH(QString, firstWrite);
+
+    Fixture f;
+    f.WriteFile("wanted.json", FileText("\"station\": 1, \"baud-code\": 5, \"stop-code\": 0, \"parity-code\": 0, "
+                                        "\"offset1\": 0.25, \"offset2\": 0, \"b1\": 3950, \"b2\": 3950"));
+    f.files->answers = {f.File("wanted.json")};
+    f.tool->StartLoad();
+    QVERIFY(f.Settle());
+    QCOMPARE(f.tool->CurrentStage(), ParameterFilesWindow::Stage::Compared);
+    f.window.Slaveaddr->setText(station);
+    f.prompt.answers = {alone};
+    const auto write = [&f] {
+        f.frames.clear();
+        QTest::mouseClick(f.tool->writeButton, Qt::LeftButton);
+        f.Settle();
+        const QStringList sent = f.Sent();
+        return sent.isEmpty() ? QString() : sent.first();
+    };
+    QCOMPARE(write(), firstWrite);
+    QCOMPARE(f.prompt.questions, questions);
+    if (questions)
+        QCOMPARE(f.prompt.messages.first().text, AloneOnLineQuestion::QuestionText());
+    if (!firstWrite.isEmpty())
+        return;
+    // Nothing went out, and the window says why; the comparison stays for another try.
+    QCOMPARE(f.tool->statusLabel->text(), NotAloneText());
+    QCOMPARE(f.tool->CurrentStage(), ParameterFilesWindow::Stage::Compared);
+    // The answer holds for this opening of the port...
+    QCOMPARE(write(), QString());
+    QCOMPARE(f.prompt.questions, 1);
+    // ...and is asked again once the port is opened again.
+    f.window.cmdClosePort_Click();
+    f.window.cmdOpenPort_Click();
+    f.prompt.answers = {true};
+    QCOMPARE(write(), QStringLiteral("00 06 01F4"));
+    QCOMPARE(f.prompt.questions, 2);
 }

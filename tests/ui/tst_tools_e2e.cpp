@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(Named<QLabel>(c, "bBeforeLabel")->text(), QStringLiteral("3950"));
         QVERIFY2(Named<QLabel>(c, "newBLabel")->text() == u"3800", qPrintable(Named<QLabel>(c, "statusLabel")->text()));
         QVERIFY(w->MonitorText().contains(QStringLiteral("01 06 02 58 0E D8")));
-        QCOMPARE(Named<QLabel>(c, "afterLabel")->text(), QStringLiteral("60"));
+        QCOMPARE(Named<QLabel>(c, "afterLabel")->text(), QStringLiteral("60.0"));
         QVERIFY2(Named<QLabel>(c, "checkLabel")->text().startsWith(QStringLiteral("PASS")),
                  qPrintable(Named<QLabel>(c, "checkLabel")->text()));
         QVERIFY(prompt.messages.isEmpty());

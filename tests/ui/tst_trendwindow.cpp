@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
+#include <QPen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -143,6 +144,20 @@ private slots:
         QCOMPARE(pieces[0]->count(), 2);
         QCOMPARE(pieces[1]->count(), 2);
         QCOMPARE(f.Summary(TrendWindow::CH1, 1), QStringLiteral("25.0")); // the gap counts for nothing
+    }
+
+    // Equal channels draw one over the other: CH1 wide and solid under CH2's
+    // narrow dashes, so that both stay in sight.
+    void equalChannelsStayTellable()
+    {
+        TrendFixture f;
+        Named<QPushButton>(f.window, "startButton")->click();
+        f.Read(250, 250);
+        const QPen ch1 = f.window.Pieces(TrendWindow::CH1).first()->pen();
+        const QPen ch2 = f.window.Pieces(TrendWindow::CH2).first()->pen();
+        QVERIFY2(ch1.widthF() > 1.5 * ch2.widthF(), qPrintable(QString::number(ch1.widthF())));
+        QCOMPARE(ch1.style(), Qt::SolidLine);
+        QCOMPARE(ch2.style(), Qt::DashLine);
     }
 
     void aNewReadingRedrawsOnlyWhatChanged()

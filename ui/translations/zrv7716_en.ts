@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AloneOnLineQuestion</name>
+    <message>
+        <source>站号 0 会到达线上的每个模块。这个模块是线上唯一的模块吗？</source>
+        <translation>Station 0 reaches every module on the line. Is this module alone on it?</translation>
+    </message>
+    <message>
+        <source>未发送：站号 0 会写入线上的每个模块。请在主窗口的“地址”中输入这个模块的站号。</source>
+        <translation>Nothing sent: station 0 would write to every module on the line. Type this module&apos;s own station into the main window&apos;s &quot;Address&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>AutoSearch</name>
     <message>
         <source>, 波特率 = </source>
@@ -94,10 +105,6 @@
         <translation>There are several modules on the line: the &quot;Read all&quot; buttons of station 00 work only with one module alone on the line.</translation>
     </message>
     <message>
-        <source>线路设置: %1, %2, %3 停止位</source>
-        <translation>Line settings: %1 baud, %2, %3 stop bit(s)</translation>
-    </message>
-    <message>
         <source>有校验</source>
         <translation>parity</translation>
     </message>
@@ -188,6 +195,10 @@
     <message>
         <source>在实时曲线中跟踪</source>
         <translation>Follow in live trend</translation>
+    </message>
+    <message>
+        <source>线路设置：%1，%2，%3 停止位</source>
+        <translation>Line settings: %1 baud, %2, %3 stop bit(s)</translation>
     </message>
 </context>
 <context>
@@ -584,7 +595,7 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>%1: 波特率 %2, %3 时收到无法识别的数据</source>
+        <source>%1：波特率 %2，%3 时收到无法识别的数据</source>
         <translation>%1: data that is not a reply at %2 baud, %3</translation>
     </message>
     <message numerus="yes">
@@ -643,7 +654,7 @@
         <translation>%1: does not open (%2)</translation>
     </message>
     <message>
-        <source>正在检测: %1, 波特率 %2, %3</source>
+        <source>正在检测：%1，波特率 %2，%3</source>
         <translation>Trying: %1, %2 baud, %3</translation>
     </message>
     <message>
@@ -655,7 +666,7 @@
         <translation>The main window&apos;s lists hold no COM%1 or %2</translation>
     </message>
     <message>
-        <source>在所有串口上以各种波特率、校验方式和停止位查找模块。单击找到的模块, 在主窗口中选中它应答时的串口、波特率、停止位和校验, 并填入它的地址。</source>
+        <source>在所有串口上以各种波特率、校验方式和停止位查找模块。单击找到的模块，在主窗口中选中它应答时的串口、波特率、停止位和校验，并填入它的地址。</source>
         <translation>Looks for modules on every serial port at every baud rate, parity and stop bits. Click a module found to select the port, baud rate, stop bits and parity it answered on in the main window, and to fill in its address.</translation>
     </message>
     <message>
@@ -669,6 +680,10 @@
     <message>
         <source>%1: 没有权限打开 (请让管理员开放读写权限)</source>
         <translation>%1: no permission to open it (ask an administrator to grant read and write access)</translation>
+    </message>
+    <message>
+        <source>查找中遇到的问题（打不开的串口、无法识别的数据）：</source>
+        <translation>Problems met while looking (ports that do not open, data not understood):</translation>
     </message>
 </context>
 <context>
