@@ -18,3 +18,9 @@ int RestDeadlineMs(qsizetype missingBytes, const LineShape& line, int allowanceM
 {
     return CeilMs(CharactersUs(std::max<qsizetype>(0, missingBytes), line) + FrameSilenceUs(line)) + allowanceMs;
 }
+
+int DefaultReplyWaitMs(const LineShape& line, int handOverMs)
+{
+    return std::max(kReplyWaitFloorMs,
+                    CeilMs(FrameSilenceUs(line)) + ReplyAllowanceMs(kModuleReplyDelayMs, std::max(handOverMs, 0)));
+}
