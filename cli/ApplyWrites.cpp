@@ -81,7 +81,8 @@ std::optional<uint16_t> ReadOne(ModuleSession& session, uint16_t address)
         const std::optional<QMap<uint16_t, uint16_t>> v = session.Read({address}, failure);
         if (v)
             return v->value(address);
-        if (failure.outcome == RtuOutcome::LineFailure || (failure.lateMs == 0 && session.Master().ReplyWaitMs() == waitMs))
+        if (failure.outcome == RtuOutcome::LineFailure ||
+            (failure.lateMs == 0 && session.Master().ReplyWaitMs() == waitMs))
             break;
     }
     return std::nullopt;
@@ -95,8 +96,8 @@ WriteFate ReadBackUnanswered(ModuleSession& session, const ValueWrite& w, uint16
 {
     const Place before = Here(session);
     const Place after = PlaceAfter(before, w);
-    const bool moves = after.station != before.station || after.baud != before.baud ||
-                       after.parity != before.parity || after.stop != before.stop;
+    const bool moves = after.station != before.station || after.baud != before.baud || after.parity != before.parity ||
+                       after.stop != before.stop;
     if (moves && GoTo(session, after)) {
         if (const std::optional<uint16_t> v = ReadOne(session, w.address); v && *v == uint16_t(w.value)) {
             holds = *v;

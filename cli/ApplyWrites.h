@@ -13,7 +13,8 @@ struct ApplyOutcome
     bool moved = false; // the station or the line settings changed
     int nowStation = 0; // the station the module answers at afterwards (a station written, else the session's)
     QMap<uint16_t, uint16_t> readBack;
-    QStringList notes; // sentences on what went otherwise than asked, yet done ("offset1: written (the reply came late).")
+    QStringList
+        notes; // sentences on what went otherwise than asked, yet done ("offset1: written (the reply came late).")
 };
 
 // Writes in the order given. A write that fails says which were written before it;

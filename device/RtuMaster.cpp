@@ -1,9 +1,9 @@
 #include "RtuMaster.h"
 
-#include "Module1.h"
 #include "DeviceLine.h"
 #include "LineRtuWire.h"
 #include "LineUrl.h"
+#include "Module1.h"
 #include "SerialRtuWire.h"
 
 #include <algorithm>
@@ -207,10 +207,12 @@ bool RtuMaster::PrepareLine(RtuReply& reply)
         const int64_t nowUs = wire->NowUs();
         int64_t quietUntilUs = nowUs;
         if (!dropped.isEmpty()) {
-            // Bytes seen here may be the first packet of a late reply: its next packet may follow the adapter's latency.
+            // Bytes seen here may be the first packet of a late reply: its next packet may follow the adapter's
+            // latency.
             quietUntilUs = *lastByteUs + std::max(silenceUs, turnaroundUs) + kAdapterLatencyUs;
         } else if (lastByteUs) {
-            // The silence counts from the reply's last byte on the wire; a slow converter's turnaround from its arrival.
+            // The silence counts from the reply's last byte on the wire; a slow converter's turnaround from its
+            // arrival.
             quietUntilUs = std::max(lastOnWireUs.value_or(*lastByteUs) + silenceUs, *lastByteUs + turnaroundUs);
         }
         if (lateUntilUs)
@@ -286,8 +288,7 @@ QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, R
                 // arrived, yet never before the request, the module's silence and the reply
                 // itself can have passed: the next request's silence counts from then.
                 if (wire->FramesBySilence()) {
-                    const int64_t handOverUs =
-                        int64_t(std::max(wire->HandOverMs() - kSchedulingMarginMs, 0)) * 1000;
+                    const int64_t handOverUs = int64_t(std::max(wire->HandOverMs() - kSchedulingMarginMs, 0)) * 1000;
                     const int64_t wireEndUs =
                         writeUs + CharactersUs(request.size() + *expected, shape) + FrameSilenceUs(shape);
                     lastOnWireUs = std::min(*lastByteUs, std::max(*lastByteUs - handOverUs, wireEndUs));
@@ -484,7 +485,8 @@ std::optional<int64_t> RtuMaster::AnswersAnEarlierRequest(const QByteArray& requ
     const LineShape shape = Shape();
     const int64_t lagUs = sentUs - earlierSentUs;
     const int64_t slackUs = CharactersUs(NormalReplyLength(request), shape) + FrameSilenceUs(shape) +
-                            int64_t(wire->HandOverMs()) * 1000 + std::max<int64_t>(10000, (firstUs - earlierSentUs) / 10);
+                            int64_t(wire->HandOverMs()) * 1000 +
+                            std::max<int64_t>(10000, (firstUs - earlierSentUs) / 10);
     const int64_t untilUs = firstUs + lagUs + slackUs;
     after = std::exchange(surplus, QByteArray());
     while (after.isEmpty()) {

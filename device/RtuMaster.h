@@ -211,8 +211,8 @@ private:
     // Whether the reply at firstUs may answer an earlier request: listens as long
     // as that request's answer would lag this one's; bytes then (in after) say it
     // did, and the earlier request's end is returned.
-    std::optional<int64_t> AnswersAnEarlierRequest(const QByteArray& request, const QByteArray& frame,
-                                                   int64_t firstUs, QByteArray& after);
+    std::optional<int64_t> AnswersAnEarlierRequest(const QByteArray& request, const QByteArray& frame, int64_t firstUs,
+                                                   QByteArray& after);
     // Whether a frame could be the reply to an earlier request (same station, function, shape).
     bool CouldAnswer(const Unanswered& earlier, const QByteArray& frame) const;
     // The earliest request still unanswered that the frame could answer (none: none).
@@ -240,17 +240,17 @@ private:
     RtuLine line;
     std::function<void(const RtuFrameEvent&)> frameObserver;
     std::function<void(const RtuLateReply&)> lateObserver;
-    int learnedWaitMs = 0;             // 1.5 times the latest late reply's delay: kept for the run
-    int longestWaitMs = 0;             // the longest wait used this run
-    std::vector<Unanswered> unanswered; // oldest first
-    std::optional<int64_t> lastByteUs;  // when the last byte came, on the wire's clock
+    int learnedWaitMs = 0;               // 1.5 times the latest late reply's delay: kept for the run
+    int longestWaitMs = 0;               // the longest wait used this run
+    std::vector<Unanswered> unanswered;  // oldest first
+    std::optional<int64_t> lastByteUs;   // when the last byte came, on the wire's clock
     std::optional<int64_t> lastOnWireUs; // when the last reply's last byte was on the wire (no later than lastByteUs)
-    std::optional<int64_t> lateUntilUs; // after a time-out: a late reply may come until then
-    QByteArray surplus;                 // read past the reply: dropped before the next request
-    std::optional<bool> echoes;         // see LineEchoes
-    bool echoTold = false;              // a reply since the opening told whether the line echoes
-    int64_t writeUs = 0;                // when the request began to be written
-    int64_t sentUs = -1;                // when the request had been handed to the line (-1: none yet)
-    int64_t firstByteUs = -1;           // when the first byte came back
-    int64_t replyFirstUs = -1;          // when the first byte beyond an echo came
+    std::optional<int64_t> lateUntilUs;  // after a time-out: a late reply may come until then
+    QByteArray surplus;                  // read past the reply: dropped before the next request
+    std::optional<bool> echoes;          // see LineEchoes
+    bool echoTold = false;               // a reply since the opening told whether the line echoes
+    int64_t writeUs = 0;                 // when the request began to be written
+    int64_t sentUs = -1;                 // when the request had been handed to the line (-1: none yet)
+    int64_t firstByteUs = -1;            // when the first byte came back
+    int64_t replyFirstUs = -1;           // when the first byte beyond an echo came
 };

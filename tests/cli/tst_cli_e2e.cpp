@@ -199,9 +199,9 @@ private:
 // value printed under a name must be this one (the resistances move a little).
 bool HoldsItsOwnValue(const QString& key, const QJsonValue& v)
 {
-    static const QMap<QString, double> fixed = {
-        {"station", 1}, {"baud", 9600}, {"stop", 1},   {"id", 14975},  {"module-temp", 30}, {"temp1", 25},
-        {"temp2", 25},  {"offset1", 0}, {"offset2", 0}, {"b1", 3950},  {"b2", 3950}};
+    static const QMap<QString, double> fixed = {{"station", 1},      {"baud", 9600}, {"stop", 1},   {"id", 14975},
+                                                {"module-temp", 30}, {"temp1", 25},  {"temp2", 25}, {"offset1", 0},
+                                                {"offset2", 0},      {"b1", 3950},   {"b2", 3950}};
     if (key == QLatin1String("parity"))
         return v.toString() == QLatin1String("none");
     if (key == QLatin1String("res1") || key == QLatin1String("res2"))
