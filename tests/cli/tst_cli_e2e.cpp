@@ -1104,13 +1104,16 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("said");
-        QTest::newRow("late, -t 200") << "late" << QStringList{"-t", "200"} << 0
+        const QStringList write{"write", "offset1=0.7", "--no-records"};
+        QTest::newRow("late, -t 200") << "late" << QStringList{"-t", "200"} + write << 0
                                       << "offset1: written (the reply came late).";
-        QTest::newRow("late, -t 100, no retry")
-            << "late" << QStringList{"-t", "100", "--retries", "0"} << 0 << "offset1: written (the reply came late).";
-        QTest::newRow("not taken") << "deaf" << QStringList{"-t", "50"} << 1
+        QTest::newRow("late, -t 100, no retry") << "late" << QStringList{"-t", "100", "--retries", "0"} + write << 0
+                                                << "offset1: written (the reply came late).";
+        QTest::newRow("write-reg, late, -t 200")
+            << "late" << QStringList{"-t", "200", "write-reg", "offset1=70"} << 0 << "written (the reply came late).";
+        QTest::newRow("not taken") << "deaf" << QStringList{"-t", "50"} + write << 1
                                    << "read back, it was not written (the module holds 0.07)";
-        QTest::newRow("no answer") << "silent" << QStringList{"-t", "50"} << 1
+        QTest::newRow("no answer") << "silent" << QStringList{"-t", "50"} + write << 1
                                    << "whether it was written is unknown: the module does not answer";
     }
     void aWriteWithoutItsReplyIsReadBack()
@@ -1133,14 +1136,15 @@ private slots:
                      qPrintable(sim.errorString()));
             port = sim.linkPath();
         }
-        const Run r = RunCli(QStringList{"-p", port} + args + QStringList{"write", "offset1=0.7", "--no-records"});
+        const Run r = RunCli(QStringList{"-p", port} + args);
         QVERIFY2(r.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(r.exitCode).arg(r.err)));
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
         if (exitCode != 0) {
             QVERIFY2(r.err.contains("Writing offset1 at "), qPrintable(r.err));
             return;
         }
-        QCOMPARE(r.out, QStringLiteral("offset1: 0.7\n"));
+        QVERIFY2(args.contains("write-reg") ? r.out.contains("value: 70 ") : r.out == "offset1: 0.7\n",
+                 qPrintable(r.out));
         // Sent once: the late reply said it was done.
         QCOMPARE(FileBytes(log).count("01 06 01 F4"), 1);
         const Run back = RunCli(At({"-t", "1000", "--json", "read", "offset1"}));
