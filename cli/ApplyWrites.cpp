@@ -132,7 +132,8 @@ ApplyOutcome ApplyWrites(ModuleSession& session, const QList<ValueWrite>& writes
         const uint16_t value = static_cast<uint16_t>(w.value);
         const QString where = session.Where();
         const RtuReply reply = session.WriteRegister(w.address, value);
-        if (reply.outcome == RtuOutcome::NoReply) {
+        // (A copy taken for the echo because --echo is given is named as such instead.)
+        if (reply.outcome == RtuOutcome::NoReply && !reply.copyTakenForEcho) {
             uint16_t holds = 0;
             const WriteFate fate = ReadBackUnanswered(session, w, holds);
             if (fate != WriteFate::Written) {

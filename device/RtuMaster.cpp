@@ -310,10 +310,13 @@ QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, R
         // its reply after the echo, would have begun by then.
         if (copyAlone && singleWrite && !echoes)
             untilUs = std::min(untilUs, beginByUs);
-        // A frame being received ends at a silence; a whole echo waits for its reply.
-        // Through a network, silence tells nothing: there the frame goes by its length.
+        // A frame being received ends at a silence, even past the wait: a reply that
+        // began in time is heard whole, not cut in two (its rest would meet the next
+        // request). A line that never falls silent still ends it, after a wait more.
+        // A whole echo waits for its reply. Through a network, silence tells
+        // nothing: there the frame goes by its length.
         if (!got.isEmpty() && !copyAlone && lastByteUs && wire->FramesBySilence())
-            untilUs = std::min(untilUs, *lastByteUs + endOfFrameUs);
+            untilUs = std::min(*lastByteUs + endOfFrameUs, untilUs + replyWaitUs);
         const int64_t waitUs = untilUs - nowUs;
         if (waitUs <= 0)
             return got;

@@ -25,9 +25,9 @@ int FirstByteDeadlineMs(qsizetype requestBytes, const LineShape& line, int allow
 int RestDeadlineMs(qsizetype missingBytes, const LineShape& line, int allowanceMs);
 
 // The shortest reply wait a master uses by default: modules slower than the
-// module's allowed delay still answer within it, and one slower still is heard
-// late and teaches the longer wait.
-inline constexpr int kReplyWaitFloorMs = 100;
+// module's allowed delay, and a busy computer, still answer within it; one slower
+// still is heard late and teaches the longer wait.
+inline constexpr int kReplyWaitFloorMs = 200;
 // A Modbus TCP gateway answers for a silent station only after its own wait
 // (commonly a second): a master through one waits for that answer by default.
 inline constexpr int kGatewayReplyWaitMs = 1500;

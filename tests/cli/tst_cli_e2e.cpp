@@ -1066,7 +1066,7 @@ private slots:
         QTest::newRow("-t 150") << QStringList{"-t", "150", "--json", "read"} << "-t is 150 ms";
         QTest::newRow("-t 100, traced") << QStringList{"-t", "100", "-v", "--json", "read"} << "-t is 100 ms";
         // Without -t the wait is what the line needs: a slow module teaches a longer one.
-        QTest::newRow("no -t") << QStringList{"--json", "read"} << "the reply wait was 100 ms";
+        QTest::newRow("no -t") << QStringList{"--json", "read"} << "the reply wait was 200 ms";
     }
     void lateRepliesNeverShowAnotherRequestsValue()
     {

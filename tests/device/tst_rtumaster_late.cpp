@@ -140,6 +140,23 @@ private slots:
         QVERIFY(other.wire->NowUs() - startUs < 40 * kMs);
     }
 
+    // A reply that began within the wait is heard whole, though its rest comes after
+    // the wait: cut at the wait, its rest would meet the next request.
+    void aReplyBegunInTimeIsHeardWhole()
+    {
+        const QByteArray whole = ValueReply(7);
+        Bench b(100, 0, [&](int, const QByteArray&) {
+            Chunks c;
+            for (qsizetype i = 0; i < whole.size(); ++i)
+                c.push_back({110 * kMs + i * 3 * kMs, whole.mid(i, 1)});
+            return c;
+        });
+        const RtuReply reply = b.master.Transact(kRead);
+        QVERIFY2(reply.ok(), qPrintable(RtuOutcomeText(reply)));
+        QCOMPARE(reply.Registers(), QList<uint16_t>{7});
+        QCOMPARE(reply.lateMs, 0);
+    }
+
     // A single write's late reply names its register and value: the write was done,
     // and is not sent again (a moving write would reach a module no longer there).
     void aLateWriteReplySaysItWasDone()
