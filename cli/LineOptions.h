@@ -22,8 +22,9 @@ struct LineOptions
     int station = 1;         // the address byte of each request: 1 to 247, or 0 for a module alone on the line
     QList<int> stations;     // -a as a list or range ("3,7,12", "1-10", "1-3,9"): the modules in the order
                              // given, station the first of them; empty when -a names one station
-    int timeoutMs = 1000;    // wait for a reply beyond its own time on the wire (with a list of
-                             // stations, once the reply has begun: a silent one is given up sooner)
+    int timeoutMs = 0;       // -t: wait for a reply beyond its own time on the wire (with a list of
+                             // stations, once the reply has begun: a silent one is given up sooner);
+                             // 0 when not given: the master works it out from the line
     int retries = 1;         // further tries after a missed or damaged reply (a list's silent station: none)
     bool hundredths = false; // read the 0.01 degree temperature registers
     OutputFormat format = OutputFormat::Plain;

@@ -133,10 +133,31 @@ QString TraceLine(const QTime& time, const RtuFrameEvent& event)
     const QString stamp = time.toString(QStringLiteral("HH:mm:ss.zzz"));
     if (event.sent)
         return QStringLiteral("%1 -> %2").arg(stamp, bytes);
+    const auto ms = [](int64_t us) { return QString::number(double(us) / 1000.0, 'f', 1); };
+    QString what;
+    if (event.late && event.afterEarlierUs >= 0)
+        what = QStringLiteral(", %1 ms after the one before it: a late reply, dropped").arg(ms(event.afterEarlierUs));
+    else if (event.late)
+        what = QStringLiteral(": a late reply, dropped");
+    else if (event.dropped)
+        what = QStringLiteral(", dropped");
     if (event.afterRequestUs < 0)
-        return QStringLiteral("%1 <- %2").arg(stamp, bytes);
-    return QStringLiteral("%1 <- %2 (first byte %3 ms after the request)")
-        .arg(stamp, bytes, QString::number(double(event.afterRequestUs) / 1000.0, 'f', 1));
+        return event.dropped ? QStringLiteral("%1 <- %2 (dropped)").arg(stamp, bytes)
+                             : QStringLiteral("%1 <- %2").arg(stamp, bytes);
+    return QStringLiteral("%1 <- %2 (first byte %3 ms after the request%4)")
+        .arg(stamp, bytes, ms(event.afterRequestUs), what);
+}
+
+QString LateReplySentence(const RtuLateReply& late, int givenTimeoutMs)
+{
+    const QString wait = givenTimeoutMs > 0 && late.waitMs == givenTimeoutMs
+                             ? QStringLiteral("-t is %1 ms").arg(late.waitMs)
+                             : QStringLiteral("the reply wait was %1 ms").arg(late.waitMs);
+    return QStringLiteral("the module answered after %1 ms; %2: its replies are awaited %3 ms from now on, and "
+                          "the late reply was not taken.")
+        .arg(late.afterMs)
+        .arg(wait)
+        .arg(late.newWaitMs);
 }
 
 ModuleSession::ModuleSession(const LineOptions& options)
@@ -145,6 +166,8 @@ ModuleSession::ModuleSession(const LineOptions& options)
 {
     if (options.trace)
         master.SetFrameObserver([](const RtuFrameEvent& e) { PrintTrace(TraceLine(QTime::currentTime(), e)); });
+    master.SetLateObserver(
+        [given = options.timeoutMs](const RtuLateReply& late) { PrintError(LateReplySentence(late, given)); });
 }
 
 bool ModuleSession::Open()

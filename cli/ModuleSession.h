@@ -38,8 +38,14 @@ QString ReplyFailureText(const RtuReply& reply);
 
 // One frame of -v/--trace: "12:03:04.250 -> 01 03 00 00 00 01 84 0A" for a request,
 // "12:03:04.262 <- 01 03 02 00 01 79 84 (first byte 11.8 ms after the request)" for
-// what came back.
+// what came back, every frame timed from the request it follows on the line; bytes
+// not taken say so (", dropped"), and a late reply also how long after the earlier
+// request it may answer ("..., 300.2 ms after the one before it: a late reply, dropped").
 QString TraceLine(const QTime& time, const RtuFrameEvent& event);
+
+// "the module answered after 300 ms; -t is 100 ms: its replies are awaited 450 ms
+// from now on, ...": a late reply, with -t named when it set the wait (0: not given).
+QString LateReplySentence(const RtuLateReply& late, int givenTimeoutMs);
 
 // Registers read block by block: what came, and the blocks that failed with why.
 struct PartialRead

@@ -61,6 +61,26 @@ int RunWriteRegister(const CommandLine& c, OutputWriter& out)
     if (!session.Open())
         return kExitNoReply;
     const RtuReply reply = session.WriteRegister(write->address, write->value);
+    if (reply.outcome == RtuOutcome::NoReply && !reply.copyTakenForEcho) {
+        // Read back before anything is said: the module may have done it, its reply late.
+        // (A copy taken for the echo because --echo is given is named as such instead.)
+        const QString where = session.Where();
+        RtuReply back = session.ReadBlock(write->address, 1);
+        if (!back.ok() && back.lateMs > 0)
+            back = session.ReadBlock(write->address, 1);
+        if (back.ok() && back.Registers().value(0) == write->value) {
+            PrintError(QStringLiteral("%1: written (the reply came late).").arg(RegisterLabel(write->address)));
+            out.WriteLine(RegisterRecord(write->address, write->value));
+            return kExitOk;
+        }
+        PrintError(QStringLiteral("Writing %1 at %2 failed: %3; %4.")
+                       .arg(RegisterLabel(write->address), where, ReplyFailureText(reply),
+                            back.ok()
+                                ? QStringLiteral("read back, it was not written (the module holds %1)")
+                                      .arg(back.Registers().value(0))
+                                : QStringLiteral("whether it was written is unknown: the module does not answer")));
+        return kExitNoReply;
+    }
     if (!reply.ok()) {
         PrintError(QStringLiteral("Writing %1 at %2 failed: %3.")
                        .arg(RegisterLabel(write->address), session.Where(), ReplyFailureText(reply)));

@@ -35,6 +35,8 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
         before = session.Read(addresses, failure).value_or(QMap<uint16_t, uint16_t>{});
     }
     const ApplyOutcome outcome = ApplyWrites(session, *writes);
+    for (const QString& note : outcome.notes)
+        PrintError(note);
     if (!outcome.failure.isEmpty())
         PrintError(outcome.failure);
     ProductionRecord job = JobRecord(QStringLiteral("write"), c, records->batch);
@@ -63,7 +65,7 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
                << OutputField{QStringLiteral("now-baud"), OutputValue::Number(QString::number(line.baud)), false}
                << OutputField{QStringLiteral("now-parity"), OutputValue::Text(ParityName(line.parity)), false}
                << OutputField{QStringLiteral("now-stop"), OutputValue::Number(StopBitsName(line.stopBits)), false}
-               << OutputField{QStringLiteral("now-address"), OutputValue::Number(QString::number(session.Station())),
+               << OutputField{QStringLiteral("now-address"), OutputValue::Number(QString::number(outcome.nowStation)),
                               false};
     }
     out.Write(record);

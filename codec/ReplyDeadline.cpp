@@ -23,3 +23,9 @@ int FirstByteHandedOverMs(qsizetype requestBytes, const LineShape& line, int all
 {
     return CeilMs(CharactersUs(requestBytes, line) + FrameSilenceUs(line) + CharactersUs(1, line)) + allowanceMs;
 }
+
+int DefaultReplyWaitMs(const LineShape& line, int handOverMs)
+{
+    return std::max(kReplyWaitFloorMs,
+                    CeilMs(FrameSilenceUs(line)) + ReplyAllowanceMs(kModuleReplyDelayMs, std::max(handOverMs, 0)));
+}

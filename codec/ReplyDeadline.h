@@ -25,3 +25,16 @@ int RestDeadlineMs(qsizetype missingBytes, const LineShape& line, int allowanceM
 // Until the reply's first byte can have been taken: the first byte's deadline and
 // that byte's own time on the wire (a module at 1200 bit/s takes 8 ms for it).
 int FirstByteHandedOverMs(qsizetype requestBytes, const LineShape& line, int allowanceMs);
+
+// The shortest reply wait a master uses by default: modules slower than the
+// module's allowed delay, and a busy computer, still answer within it; one slower
+// still is heard late and teaches the longer wait.
+inline constexpr int kReplyWaitFloorMs = 200;
+// A Modbus TCP gateway answers for a silent station only after its own wait
+// (commonly a second): a master through one waits for that answer by default.
+inline constexpr int kGatewayReplyWaitMs = 1500;
+// How long a master waits by default for a reply beyond the reply's own time on
+// the wire (the request's and the reply's characters): the module's 3.5-character
+// wait, its own delay and the line's hand-over, as the scan allows them, and at
+// least kReplyWaitFloorMs.
+int DefaultReplyWaitMs(const LineShape& line, int handOverMs);

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const LineOptions& line = parsed.line->line;
-    if (line.station < 0 || line.station > 247 || line.timeoutMs < 1 || line.retries < 0 || line.retries > 10)
+    if (line.station < 0 || line.station > 247 || line.timeoutMs < 0 || line.retries < 0 || line.retries > 10)
         std::abort();
     for (qsizetype i = 0; i < line.stations.size(); ++i)
         if (line.stations[i] < 1 || line.stations[i] > 247 || line.stations.indexOf(line.stations[i]) != i)

@@ -135,9 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int64_t startUs = wire->NowUs();
         const RtuPatience patience = steps[size_t(stepIndex)].sweep ? RtuPatience::Sweep : RtuPatience::Full;
         const RtuReply reply = master.Transact(request, patience);
-        // Every try ends within its time-out and the waits around it; a loop that spins makes thousands of waits.
+        // Every try ends within its wait, the listen-out after a time-out and the look for a
+        // reply that follows one taken (as long as an earlier unanswered request lags, at
+        // most a few seconds); a loop that spins makes thousands of waits.
         Require(wire->waits - waitsBefore < 400);
-        Require(wire->NowUs() - startUs < int64_t(line.retries + 1) * 3 * (line.timeoutMs + 300) * 1000);
+        const int64_t perTryUs = 3 * int64_t(master.LongestWaitMs() + 300) * 1000 + 3500 * 1000;
+        Require(wire->NowUs() - startUs < int64_t(line.retries + 1) * perTryUs);
+        Require(master.ReplyWaitMs() >= line.timeoutMs);
         Require(reply.attempts >= 1 && reply.attempts <= line.retries + 1);
         Require(!RtuOutcomeText(reply).isEmpty());
         if (reply.ok()) {

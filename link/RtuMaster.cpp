@@ -1,9 +1,9 @@
 #include "RtuMaster.h"
 
-#include "Module1.h"
 #include "DeviceLine.h"
 #include "LineRtuWire.h"
 #include "LineUrl.h"
+#include "Module1.h"
 #include "SerialRtuWire.h"
 
 #include <algorithm>
@@ -16,6 +16,11 @@ namespace {
 // this much more, so a reply split across two packets is not cut in two.
 constexpr int64_t kAdapterLatencyUs = 20000;
 int CeilMs(int64_t us) { return static_cast<int>((us + 999) / 1000); }
+int RoundMs(int64_t us) { return static_cast<int>((us + 500) / 1000); }
+// The longest wait a late reply may teach, as -t allows it.
+constexpr int kLongestLearnedWaitMs = 60000;
+// How long after a request its reply may still come, at least: older requests are forgotten.
+constexpr int64_t kUnansweredHorizonUs = 3000 * 1000;
 
 bool IsSingleWrite(const QByteArray& request)
 {
@@ -41,7 +46,13 @@ QString RtuOutcomeText(const RtuReply& reply)
     const QString tries = reply.attempts > 1 ? QStringLiteral(" after %1 tries").arg(reply.attempts) : QString();
     switch (reply.outcome) {
     case RtuOutcome::Ok: return QStringLiteral("reply received");
-    case RtuOutcome::NoReply: return QStringLiteral("no reply") + tries;
+    case RtuOutcome::NoReply:
+        if (reply.lateMs > 0)
+            return QStringLiteral("no reply in time%1 (a reply came %2 ms after its request, past the %3 ms wait)")
+                .arg(tries)
+                .arg(reply.lateMs)
+                .arg(reply.waitMs);
+        return QStringLiteral("no reply") + tries;
     case RtuOutcome::BadFrame: {
         const bool foreign = reply.verdict != ReplyVerdict::BadCrc && reply.verdict != ReplyVerdict::CutShort;
         const QString what = foreign ? QStringLiteral("a reply to another request") : QStringLiteral("a damaged reply");
@@ -119,8 +130,11 @@ SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort:
 
 void RtuMaster::Close()
 {
+    // What late replies taught of the module's delay stays for the run.
     wire.reset();
     lastByteUs.reset();
+    lastOnWireUs.reset();
+    unanswered.clear();
     lateUntilUs.reset();
     surplus.clear();
     // Another adapter may be behind the port when it opens again.
@@ -131,6 +145,17 @@ void RtuMaster::Close()
 bool RtuMaster::IsOpen() const { return wire != nullptr; }
 
 LineShape RtuMaster::Shape() const { return ShapeOf(line.baud, line.parity, line.stopBits); }
+
+int RtuMaster::ReplyWaitMs() const
+{
+    int given = line.timeoutMs;
+    if (given <= 0)
+        given = wire && wire->AnswersForSilentStations()
+                    ? kGatewayReplyWaitMs
+                    : DefaultReplyWaitMs(Shape(), wire ? wire->HandOverMs()
+                                                       : LowLatency::kWorstHandOverMs + kSchedulingMarginMs);
+    return std::max(given, learnedWaitMs);
+}
 
 void RtuMaster::Notice(const RtuFrameEvent& event)
 {
@@ -145,40 +170,62 @@ RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc, RtuPatience pa
     if (wire && wire->AnswersForSilentStations())
         patience = RtuPatience::Full;
     RtuReply reply;
+    int lateMs = 0, lateWaitMs = 0;
     for (int attempt = 0; attempt <= line.retries; ++attempt) {
+        longestWaitMs = std::max(longestWaitMs, ReplyWaitMs());
         reply = Once(request, patience);
         reply.attempts = attempt + 1;
+        if (reply.lateMs > lateMs) {
+            lateMs = reply.lateMs;
+            lateWaitMs = reply.waitMs;
+        }
+        // The module did the write: sending it again would do it twice (or reach a module that moved).
+        if (reply.lateWriteDone)
+            break;
         if (reply.outcome != RtuOutcome::NoReply && reply.outcome != RtuOutcome::BadFrame)
             break;
         // A station of a sweep that stays silent is taken as absent; a damaged reply says someone is there.
         if (reply.outcome == RtuOutcome::NoReply && patience == RtuPatience::Sweep)
             break;
     }
+    reply.lateMs = lateMs;
+    reply.waitMs = lateWaitMs;
     return reply;
 }
 
 bool RtuMaster::PrepareLine(RtuReply& reply)
 {
     QByteArray dropped = std::exchange(surplus, QByteArray());
-    const int64_t silenceUs =
-        std::max<int64_t>(FrameSilenceUs(Shape()), int64_t(std::max(line.turnaroundMs, 0)) * 1000);
+    int64_t droppedFirstUs = dropped.isEmpty() ? -1 : lastByteUs.value_or(-1);
+    const int64_t silenceUs = FrameSilenceUs(Shape());
+    const int64_t turnaroundUs = int64_t(std::max(line.turnaroundMs, 0)) * 1000;
     const int64_t startUs = wire->NowUs();
-    // A line that never falls silent still gets the request, after at most a time-out more.
-    const int64_t giveUpUs = std::max(startUs, lateUntilUs.value_or(startUs)) + int64_t(line.timeoutMs) * 1000;
+    // A line that never falls silent still gets the request, after at most a wait more.
+    const int64_t giveUpUs = std::max(startUs, lateUntilUs.value_or(startUs)) + int64_t(ReplyWaitMs()) * 1000;
     bool hungUp = false;
     while (true) {
         const int64_t nowUs = wire->NowUs();
-        // Bytes seen here may be the first packet of a late reply: its next packet may follow the adapter's latency.
-        const int64_t quietUs = dropped.isEmpty() ? silenceUs : silenceUs + kAdapterLatencyUs;
-        int64_t quietUntilUs = lastByteUs ? *lastByteUs + quietUs : nowUs;
+        int64_t quietUntilUs = nowUs;
+        if (!dropped.isEmpty()) {
+            // Bytes seen here may be the first packet of a late reply: its next packet may follow the adapter's
+            // latency.
+            quietUntilUs = *lastByteUs + std::max(silenceUs, turnaroundUs) + kAdapterLatencyUs;
+        } else if (lastByteUs) {
+            // The silence counts from the reply's last byte on the wire; a slow converter's turnaround from its
+            // arrival.
+            quietUntilUs = std::max(lastOnWireUs.value_or(*lastByteUs) + silenceUs, *lastByteUs + turnaroundUs);
+        }
         if (lateUntilUs)
             quietUntilUs = std::max(quietUntilUs, *lateUntilUs);
         // What is waiting already is read even when the silence has passed.
         const int64_t waitUs = std::min(quietUntilUs, giveUpUs) - nowUs;
         const WireArrival a = wire->Wait(std::max<int64_t>(waitUs, 0));
         if (!a.bytes.isEmpty()) {
-            dropped += a.bytes;
             lastByteUs = wire->NowUs();
+            lastOnWireUs.reset();
+            if (dropped.isEmpty())
+                droppedFirstUs = *lastByteUs;
+            dropped += a.bytes;
         }
         if (a.hungUp) {
             hungUp = true;
@@ -188,7 +235,15 @@ bool RtuMaster::PrepareLine(RtuReply& reply)
         if (waitUs <= 0 && (a.bytes.isEmpty() || nowUs >= giveUpUs))
             break;
     }
-    Notice({false, dropped, -1, true});
+    if (!dropped.isEmpty()) {
+        RtuFrameEvent e{false, dropped, -1, true};
+        if (sentUs >= 0 && droppedFirstUs >= sentUs)
+            e.afterRequestUs = droppedFirstUs - sentUs;
+        Notice(e);
+        // The reply an unanswered request was waiting for, most likely: it is no longer to come.
+        if (const Unanswered* answered = EarliestFor(dropped))
+            unanswered.erase(unanswered.begin() + (answered - unanswered.data()));
+    }
     lateUntilUs.reset();
     if (hungUp) {
         reply.outcome = RtuOutcome::LineFailure;
@@ -211,6 +266,7 @@ QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, R
         int64_t(FirstByteDeadlineMs(request.size(), shape, ReplyAllowanceMs(kModuleReplyDelayMs, wire->HandOverMs()))) *
             1000;
     const bool singleWrite = IsSingleWrite(request);
+    const int64_t replyWaitUs = int64_t(ReplyWaitMs()) * 1000;
     QByteArray got;
     firstByteUs = replyFirstUs = -1;
     while (true) {
@@ -228,14 +284,23 @@ QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, R
             if (expected && replyPart.size() >= *expected) {
                 const qsizetype end = got.size() - beyond + *expected;
                 surplus = got.mid(end);
+                // Behind an adapter the reply's last byte was on the wire a hand-over before it
+                // arrived, yet never before the request, the module's silence and the reply
+                // itself can have passed: the next request's silence counts from then.
+                if (wire->FramesBySilence()) {
+                    const int64_t handOverUs = int64_t(std::max(wire->HandOverMs() - kSchedulingMarginMs, 0)) * 1000;
+                    const int64_t wireEndUs =
+                        writeUs + CharactersUs(request.size() + *expected, shape) + FrameSilenceUs(shape);
+                    lastOnWireUs = std::min(*lastByteUs, std::max(*lastByteUs - handOverUs, wireEndUs));
+                }
                 return got.left(end);
             }
         }
         const int64_t nowUs = wire->NowUs();
-        // The request, an echo when one comes, and the reply on the wire, and the time-out.
+        // The request, an echo when one comes, and the reply on the wire, and the wait.
         int64_t untilUs = sentUs +
                           CharactersUs((echoed || echoComing ? request.size() : 0) + request.size() + normal, shape) +
-                          int64_t(line.timeoutMs) * 1000;
+                          replyWaitUs;
         // Nothing yet, or an echo alone: a sweep gives the station up once its reply
         // should have begun. (Bytes that may be an echo still coming, or the start of
         // a reply, end at a silence instead.)
@@ -245,16 +310,20 @@ QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, R
         // its reply after the echo, would have begun by then.
         if (copyAlone && singleWrite && !echoes)
             untilUs = std::min(untilUs, beginByUs);
-        // A frame being received ends at a silence; a whole echo waits for its reply.
-        // Through a network, silence tells nothing: there the frame goes by its length.
+        // A frame being received ends at a silence, even past the wait: a reply that
+        // began in time is heard whole, not cut in two (its rest would meet the next
+        // request). A line that never falls silent still ends it, after a wait more.
+        // A whole echo waits for its reply. Through a network, silence tells
+        // nothing: there the frame goes by its length.
         if (!got.isEmpty() && !copyAlone && lastByteUs && wire->FramesBySilence())
-            untilUs = std::min(untilUs, *lastByteUs + endOfFrameUs);
+            untilUs = std::min(*lastByteUs + endOfFrameUs, untilUs + replyWaitUs);
         const int64_t waitUs = untilUs - nowUs;
         if (waitUs <= 0)
             return got;
         const WireArrival a = wire->Wait(waitUs);
         if (!a.bytes.isEmpty()) {
             lastByteUs = wire->NowUs();
+            lastOnWireUs.reset();
             if (got.isEmpty())
                 firstByteUs = *lastByteUs;
             got += a.bytes;
@@ -278,15 +347,167 @@ void RtuMaster::LearnEcho(const QByteArray& request, const EchoedFrame& split)
     echoTold = true;
 }
 
-void RtuMaster::NoticeReceived(const QByteArray& request, const QByteArray& got, const EchoedFrame& split)
+void RtuMaster::NoticeReceived(const QByteArray& request, const QByteArray& got, const EchoedFrame& split,
+                               int64_t earlierSentUs)
 {
     const auto after = [this](int64_t us) { return us < 0 ? int64_t(-1) : us - sentUs; };
+    const bool late = earlierSentUs >= 0;
+    const auto replyEvent = [&](const QByteArray& bytes, int64_t firstUs) {
+        RtuFrameEvent e{false, bytes, after(firstUs), late};
+        e.late = late;
+        if (late && earlierSentUs < sentUs && firstUs >= 0)
+            e.afterEarlierUs = firstUs - earlierSentUs;
+        return e;
+    };
     if (!split.echoed) {
-        Notice({false, got, after(firstByteUs), false});
+        Notice(replyEvent(got, firstByteUs));
         return;
     }
     Notice({false, got.left(request.size()), after(firstByteUs), false});
-    Notice({false, got.mid(request.size()), after(replyFirstUs), false});
+    Notice(replyEvent(got.mid(request.size()), replyFirstUs));
+}
+
+void RtuMaster::Late(int64_t firstUs, int64_t fromUs, RtuReply& reply)
+{
+    const int afterMs = RoundMs(firstUs - fromUs);
+    const int waitMs = ReplyWaitMs();
+    if (afterMs > reply.lateMs) {
+        reply.lateMs = afterMs;
+        reply.waitMs = waitMs;
+    }
+    const int wantedMs = std::min(kLongestLearnedWaitMs, (afterMs * 3 + 1) / 2);
+    if (wantedMs <= waitMs)
+        return;
+    learnedWaitMs = wantedMs;
+    longestWaitMs = std::max(longestWaitMs, learnedWaitMs);
+    if (lateObserver)
+        lateObserver({afterMs, waitMs, ReplyWaitMs()});
+}
+
+bool RtuMaster::CouldAnswer(const Unanswered& earlier, const QByteArray& frame) const
+{
+    const QByteArray& asked = earlier.request;
+    if (frame.isEmpty() || asked.size() < 2 || frame[0] != asked[0])
+        return false;
+    if (frame.size() < 2)
+        return true;
+    if ((static_cast<uint8_t>(frame[1]) & 0x7F) != static_cast<uint8_t>(asked[1]))
+        return false;
+    const std::optional<qsizetype> length = ExpectedReplyLength(asked, frame);
+    if (!length || frame.size() < *length)
+        return true; // not whole yet: it may be
+    const QByteArray whole = frame.left(*length);
+    const ReplyCheck check = CheckReply(asked, whole);
+    return check.verdict == ReplyVerdict::Ok || check.verdict == ReplyVerdict::Exception ||
+           (IsSingleWrite(asked) && whole.left(4) == asked.left(4));
+}
+
+const RtuMaster::Unanswered* RtuMaster::EarliestFor(const QByteArray& frame) const
+{
+    for (const Unanswered& u : unanswered)
+        if (CouldAnswer(u, frame))
+            return &u;
+    return nullptr;
+}
+
+void RtuMaster::ForgetOldUnanswered()
+{
+    const int64_t horizonUs = std::max(kUnansweredHorizonUs, int64_t(3) * LongestWaitMs() * 1000);
+    const int64_t nowUs = wire->NowUs();
+    unanswered.erase(std::remove_if(unanswered.begin(), unanswered.end(),
+                                    [&](const Unanswered& u) { return nowUs - u.sentUs > horizonUs; }),
+                     unanswered.end());
+}
+
+bool RtuMaster::ListenOut(const QByteArray& request, bool knownLate, RtuReply& reply)
+{
+    QByteArray heard;
+    int64_t firstUs = -1;
+    int64_t quietFromUs = wire->NowUs();
+    int64_t earlierSentUs = -1;
+    bool hungUp = false;
+    while (true) {
+        const int64_t waitUs = quietFromUs + int64_t(LongestWaitMs()) * 1000 - wire->NowUs();
+        if (waitUs <= 0)
+            break;
+        const WireArrival a = wire->Wait(waitUs);
+        if (!a.bytes.isEmpty()) {
+            quietFromUs = wire->NowUs();
+            lastByteUs = quietFromUs;
+            lastOnWireUs.reset();
+            if (heard.isEmpty()) {
+                firstUs = quietFromUs;
+                // It answers this request, or the earliest one still unanswered that it fits.
+                const Unanswered* earlier = EarliestFor(a.bytes);
+                earlierSentUs = earlier ? earlier->sentUs : sentUs;
+                if (!knownLate)
+                    Late(firstUs, earlierSentUs, reply);
+            }
+            heard += a.bytes;
+        }
+        if (a.hungUp) {
+            hungUp = true;
+            reply.detail = a.detail;
+            break;
+        }
+    }
+    if (!heard.isEmpty()) {
+        RtuFrameEvent e{false, heard, firstUs - sentUs, true};
+        e.late = !knownLate;
+        if (e.late && earlierSentUs < sentUs)
+            e.afterEarlierUs = firstUs - earlierSentUs;
+        Notice(e);
+        // A single write's own reply, to the letter (after an echo on a line that gives one): the write was done.
+        const QByteArray own = heard.startsWith(request) && echoes == true ? heard.mid(request.size()) : heard;
+        if (!knownLate && IsSingleWrite(request) && own.left(request.size()) == request)
+            reply.lateWriteDone = true;
+    }
+    if (hungUp) {
+        reply.outcome = RtuOutcome::LineFailure;
+        reply.hungUp = true;
+        return false;
+    }
+    // Every request before has had the longest wait and more to be answered.
+    if (heard.isEmpty() && !knownLate)
+        unanswered.push_back({request, sentUs});
+    else
+        unanswered.clear();
+    return true;
+}
+
+std::optional<int64_t> RtuMaster::AnswersAnEarlierRequest(const QByteArray& request, const QByteArray& frame,
+                                                          int64_t firstUs, QByteArray& after)
+{
+    ForgetOldUnanswered();
+    const Unanswered* earlier = EarliestFor(frame);
+    if (!earlier || firstUs < 0)
+        return std::nullopt;
+    const int64_t earlierSentUs = earlier->sentUs;
+    // Were the frame the earlier request's reply, this one's would follow it by as
+    // much as this request followed that one: listen that long, and a little more.
+    const LineShape shape = Shape();
+    const int64_t lagUs = sentUs - earlierSentUs;
+    const int64_t slackUs = CharactersUs(NormalReplyLength(request), shape) + FrameSilenceUs(shape) +
+                            int64_t(wire->HandOverMs()) * 1000 +
+                            std::max<int64_t>(10000, (firstUs - earlierSentUs) / 10);
+    const int64_t untilUs = firstUs + lagUs + slackUs;
+    after = std::exchange(surplus, QByteArray());
+    while (after.isEmpty()) {
+        const int64_t waitUs = untilUs - wire->NowUs();
+        if (waitUs <= 0)
+            break;
+        const WireArrival a = wire->Wait(waitUs);
+        if (!a.bytes.isEmpty()) {
+            lastByteUs = wire->NowUs();
+            lastOnWireUs.reset();
+            after += a.bytes;
+        }
+        if (a.hungUp)
+            break;
+    }
+    if (after.isEmpty())
+        return std::nullopt;
+    return earlierSentUs;
 }
 
 RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
@@ -311,19 +532,25 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
     Notice({true, request, -1, false});
     const QByteArray got = Receive(request, patience, reply);
     const EchoedFrame split = SplitEcho(request, got, echoes);
-    NoticeReceived(request, got, split);
     if (reply.hungUp) {
+        NoticeReceived(request, got, split);
         reply.outcome = RtuOutcome::LineFailure;
         return reply;
     }
     if (!split.reply || split.reply->isEmpty()) {
-        // Nothing came, or the echo alone: a reply may still be on its way, and the
-        // next request waits it out (a sweep's station, a short while).
-        const int listenOutMs = patience == RtuPatience::Sweep ? kSweepListenOutMs : line.timeoutMs;
-        lateUntilUs = wire->NowUs() + int64_t(listenOutMs) * 1000;
+        NoticeReceived(request, got, split);
         reply.echoMissing = got.isEmpty() && EchoOnlyAssumed();
         reply.copyTakenForEcho = split.echoed && IsSingleWrite(request) && EchoOnlyAssumed();
         reply.outcome = RtuOutcome::NoReply;
+        // Nothing came, or the echo alone: a reply may still be on its way. One
+        // station of several: the next request waits a short while. The one module:
+        // the line is listened out now, and a reply heard then is late.
+        if (patience == RtuPatience::Sweep) {
+            lateUntilUs = wire->NowUs() + int64_t(kSweepListenOutMs) * 1000;
+            unanswered.push_back({request, sentUs});
+            return reply;
+        }
+        ListenOut(request, false, reply);
         return reply;
     }
     reply.frame = *split.reply;
@@ -344,9 +571,43 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
         break;
     default: reply.outcome = RtuOutcome::BadFrame; break;
     }
-    if (reply.outcome == RtuOutcome::BadFrame)
+    if (reply.outcome == RtuOutcome::BadFrame) {
         reply.echoMissing = !split.echoed && EchoOnlyAssumed();
-    else
-        LearnEcho(request, split);
+        // Another request's answer, to one still unanswered: its late reply. The
+        // wait grows, and this request's own reply may still come: the line is
+        // listened out before anything more is sent.
+        const int64_t firstUs = split.echoed ? replyFirstUs : firstByteUs;
+        const Unanswered* earlier = reply.verdict != ReplyVerdict::BadCrc && reply.verdict != ReplyVerdict::CutShort
+                                        ? EarliestFor(reply.frame)
+                                        : nullptr;
+        if (!earlier || firstUs < 0) {
+            NoticeReceived(request, got, split);
+            return reply;
+        }
+        const int64_t earlierSentUs = earlier->sentUs;
+        NoticeReceived(request, got, split, earlierSentUs);
+        Late(firstUs, earlierSentUs, reply);
+        ListenOut(request, true, reply);
+        return reply;
+    }
+    // An answer that an earlier, unanswered request may have asked for is taken
+    // only when nothing follows it as that request's late reply would be followed.
+    const int64_t firstUs = split.echoed ? replyFirstUs : firstByteUs;
+    QByteArray after;
+    if (const std::optional<int64_t> earlierSentUs = AnswersAnEarlierRequest(request, reply.frame, firstUs, after)) {
+        NoticeReceived(request, got, split, *earlierSentUs);
+        Notice({false, after, lastByteUs ? *lastByteUs - sentUs : -1, true});
+        Late(firstUs, *earlierSentUs, reply);
+        reply.lateWriteDone = IsSingleWrite(request) && reply.frame == request;
+        reply.outcome = RtuOutcome::NoReply;
+        reply.frame.clear();
+        if (!ListenOut(request, true, reply))
+            return reply;
+        reply.outcome = RtuOutcome::NoReply;
+        return reply;
+    }
+    NoticeReceived(request, got, split);
+    unanswered.clear();
+    LearnEcho(request, split);
     return reply;
 }

@@ -13,12 +13,28 @@
 // line then listens out a short while for a late reply before the next request.
 //
 // Replies belong to their request: before each request the master drops what
-// is waiting and keeps the line silent for 3.5 characters after the last byte
-// it received; after a time-out it listens out a further time-out, dropping a
-// late reply, before the next request goes out; and the frame layer's check
+// is waiting and keeps the line silent for 3.5 characters after the reply's
+// last byte was on the wire (its arrival less the adapter's hand-over, never
+// before the reply can have ended on the wire); and the frame layer's check
 // refuses a reply that answers another request (station, function, count, the
 // echo of a write). A line that hangs up ends the wait at once, as the line
 // gone, never as no reply.
+//
+// A read reply carries no register address: only timing tells whose it is.
+// After a time-out the line is listened out until it has been quiet for the
+// longest wait this run has used (at least the wait itself). A reply heard
+// then is late: it is dropped, its delay reported (RtuReply::lateMs, the late
+// observer), and the wait for the rest of the run made 1.5 times that delay;
+// the request's remaining tries use it. A request that got nothing, even in the
+// listen-out, may still be answered: a reply that could answer it and comes in
+// a later request's wait is taken only when nothing follows it for as long as
+// that other answer would lag; else it is late too. So no value is ever taken
+// from a reply that may answer another request. A single write's late reply
+// names its register and value: the module did the write, which is not sent again.
+//
+// Without a time-out of its own (RtuLine::timeoutMs 0) the master waits what
+// the line needs (DefaultReplyWaitMs: the module's delay, the adapter's
+// hand-over, a floor), or through a Modbus TCP gateway the gateway's own wait.
 //
 // A two-wire adapter without echo suppression hands every request back before
 // the reply. The master learns from the replies whether this line does, and
@@ -46,10 +62,12 @@
 #include <QList>
 #include <QSerialPort>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct RtuLine
 {
@@ -57,7 +75,7 @@ struct RtuLine
     int baud = 9600;
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-    int timeoutMs = 1000; // beyond the reply's own time on the wire
+    int timeoutMs = 0;    // beyond the reply's own time on the wire; 0: what the line needs (see above)
     int retries = 0;      // further tries after no reply or a damaged one
     bool echo = false;    // the adapter is taken to return what it sends, until a reply tells otherwise
     int turnaroundMs = 0; // at least this long after the last byte received before the next request
@@ -86,6 +104,13 @@ struct RtuReply
     // line.echo was set, no reply had told otherwise, and a single write's one copy
     // alone came back: taken for the echo, though on a line without one it is the reply
     bool copyTakenForEcho = false;
+    // A reply came after its wait, its first byte this long after the request it
+    // may answer, in ms (0: none), while the wait was waitMs; it was not taken.
+    int lateMs = 0;
+    int waitMs = 0;
+    // For NoReply: a single write's reply came late, naming the register and the
+    // value written: the module did the write (it was not sent again).
+    bool lateWriteDone = false;
 
     bool ok() const { return outcome == RtuOutcome::Ok; }
     // Register values of a read reply, high byte first.
@@ -115,8 +140,20 @@ struct RtuFrameEvent
     // Received only: from the end of the request (its last byte handed to the
     // line) to the first byte of this frame, in microseconds; -1 when not known.
     int64_t afterRequestUs = -1;
-    // Received only: bytes dropped before a request went out (a late reply, noise).
+    // Received only: bytes dropped (a late reply, noise), not taken as any request's reply.
     bool dropped = false;
+    // Received only: a late reply, and (when it may answer an earlier request than
+    // the last one) from the end of that request to its first byte; -1 otherwise.
+    bool late = false;
+    int64_t afterEarlierUs = -1;
+};
+
+// A reply heard after its wait: its delay, the wait it missed and the wait from now on, in ms.
+struct RtuLateReply
+{
+    int afterMs = 0;
+    int waitMs = 0;
+    int newWaitMs = 0;
 };
 
 class RtuMaster
@@ -139,6 +176,13 @@ public:
 
     // Called with every frame sent and received, in order (none: no trace).
     void SetFrameObserver(std::function<void(const RtuFrameEvent&)> observer) { frameObserver = std::move(observer); }
+    // Called when a late reply makes the wait longer.
+    void SetLateObserver(std::function<void(const RtuLateReply&)> observer) { lateObserver = std::move(observer); }
+    // The wait for a reply beyond its own time on the wire, in ms: the line's
+    // time-out, or what the line needs, or longer once a reply came late.
+    int ReplyWaitMs() const;
+    // The longest wait this run has used, in ms: how long the line must be quiet after a time-out.
+    int LongestWaitMs() const { return std::max(longestWaitMs, ReplyWaitMs()); }
 
     // Sends a request (CRC added here) and waits for its reply, with retries
     // (a sweep's silent station is not asked again; a damaged reply is).
@@ -153,7 +197,30 @@ public:
     static constexpr int kSweepListenOutMs = kModuleReplyDelayMs;
 
 private:
+    // A request that got no reply, even late: its reply may still come.
+    struct Unanswered
+    {
+        QByteArray request;
+        int64_t sentUs = 0;
+    };
     RtuReply Once(const QByteArray& request, RtuPatience patience);
+    // After a time-out: listens until the line has been quiet for the longest
+    // wait; a reply heard is late. False when the line hung up.
+    // knownLate: the late reply has been counted already (only the quiet is kept).
+    bool ListenOut(const QByteArray& request, bool knownLate, RtuReply& reply);
+    // Whether the reply at firstUs may answer an earlier request: listens as long
+    // as that request's answer would lag this one's; bytes then (in after) say it
+    // did, and the earlier request's end is returned.
+    std::optional<int64_t> AnswersAnEarlierRequest(const QByteArray& request, const QByteArray& frame, int64_t firstUs,
+                                                   QByteArray& after);
+    // Whether a frame could be the reply to an earlier request (same station, function, shape).
+    bool CouldAnswer(const Unanswered& earlier, const QByteArray& frame) const;
+    // The earliest request still unanswered that the frame could answer (none: none).
+    const Unanswered* EarliestFor(const QByteArray& frame) const;
+    // A late reply's first byte came at firstUs, after the request that ended at fromUs: the wait grows.
+    void Late(int64_t firstUs, int64_t fromUs, RtuReply& reply);
+    // Forgets requests too long ago for any reply to come now.
+    void ForgetOldUnanswered();
     // Drops what is waiting and keeps the line's silence; false when the line hung up.
     bool PrepareLine(RtuReply& reply);
     // Reads what comes back for request: an echo of it if the adapter gives one,
@@ -163,20 +230,27 @@ private:
     void LearnEcho(const QByteArray& request, const EchoedFrame& split);
     // The echo assumed from RtuLine::echo, no reply having told otherwise.
     bool EchoOnlyAssumed() const { return line.echo && !echoTold; }
-    void NoticeReceived(const QByteArray& request, const QByteArray& got, const EchoedFrame& split);
+    // earlierSentUs: the reply is late, maybe for the request that ended then (-1: it is not late).
+    void NoticeReceived(const QByteArray& request, const QByteArray& got, const EchoedFrame& split,
+                        int64_t earlierSentUs = -1);
     void Notice(const RtuFrameEvent& event);
     LineShape Shape() const;
 
     std::unique_ptr<RtuWire> wire;
     RtuLine line;
     std::function<void(const RtuFrameEvent&)> frameObserver;
-    std::optional<int64_t> lastByteUs;  // when the last byte came, on the wire's clock
-    std::optional<int64_t> lateUntilUs; // after a time-out: a late reply may come until then
-    QByteArray surplus;                 // read past the reply: dropped before the next request
-    std::optional<bool> echoes;         // see LineEchoes
-    bool echoTold = false;              // a reply since the opening told whether the line echoes
-    int64_t writeUs = 0;                // when the request began to be written
-    int64_t sentUs = 0;                 // when the request had been handed to the line
-    int64_t firstByteUs = -1;           // when the first byte came back
-    int64_t replyFirstUs = -1;          // when the first byte beyond an echo came
+    std::function<void(const RtuLateReply&)> lateObserver;
+    int learnedWaitMs = 0;               // 1.5 times the latest late reply's delay: kept for the run
+    int longestWaitMs = 0;               // the longest wait used this run
+    std::vector<Unanswered> unanswered;  // oldest first
+    std::optional<int64_t> lastByteUs;   // when the last byte came, on the wire's clock
+    std::optional<int64_t> lastOnWireUs; // when the last reply's last byte was on the wire (no later than lastByteUs)
+    std::optional<int64_t> lateUntilUs;  // after a time-out: a late reply may come until then
+    QByteArray surplus;                  // read past the reply: dropped before the next request
+    std::optional<bool> echoes;          // see LineEchoes
+    bool echoTold = false;               // a reply since the opening told whether the line echoes
+    int64_t writeUs = 0;                 // when the request began to be written
+    int64_t sentUs = -1;                 // when the request had been handed to the line (-1: none yet)
+    int64_t firstByteUs = -1;            // when the first byte came back
+    int64_t replyFirstUs = -1;           // when the first byte beyond an echo came
 };

@@ -299,6 +299,66 @@ double LoggedLimitMs(const QStringList& requests, int baud, int latencyMs)
     return sum;
 }
 
+// The register blocks of logged read requests: (first, count) of each function-03 request.
+QList<std::pair<uint16_t, uint16_t>> ReadBlocks(const QStringList& requests)
+{
+    QList<std::pair<uint16_t, uint16_t>> blocks;
+    for (const QString& line : requests) {
+        const QByteArray r = QByteArray::fromHex(line.toLatin1());
+        if (r.size() >= 6 && r[1] == 0x03)
+            blocks << std::pair{uint16_t(uint8_t(r[2]) << 8 | uint8_t(r[3])),
+                                uint16_t(uint8_t(r[4]) << 8 | uint8_t(r[5]))};
+    }
+    return blocks;
+}
+
+// The transactions of `read all` back to back in one process (no process start):
+// RtuMaster, and libmodbus where it is built in; each median beside the line's limit.
+void ReadAllInProcess(const QString& where, const QString& link, int baud,
+                      const QList<std::pair<uint16_t, uint16_t>>& blocks, double limitMs)
+{
+    if (blocks.isEmpty())
+        return;
+    const int n = BenchCount(30, 3);
+    {
+        RtuMaster m;
+        RtuLine line;
+        line.device = link;
+        line.baud = baud;
+        if (m.Open(line).ok())
+            LimitRow(QStringLiteral("paced, %1: the %2 reads of read all in one process, RtuMaster")
+                         .arg(where)
+                         .arg(blocks.size()),
+                     Measure(n,
+                             [&] {
+                                 bool ok = true;
+                                 for (const auto& [first, count] : blocks)
+                                     ok = m.Transact(ReadRequest(1, first, count)).ok() && ok;
+                                 return ok;
+                             }),
+                     n, limitMs);
+    }
+#ifdef ZRV_BENCH_LIBMODBUS
+    modbus_t* ctx = modbus_new_rtu(link.toLocal8Bit().constData(), baud, 'N', 8, 1);
+    if (!ctx || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0)
+        return;
+    modbus_set_response_timeout(ctx, 1, 0);
+    LimitRow(
+        QStringLiteral("paced, %1: the %2 reads of read all in one process, libmodbus").arg(where).arg(blocks.size()),
+        Measure(n,
+                [&] {
+                    bool ok = true;
+                    uint16_t values[125];
+                    for (const auto& [first, count] : blocks)
+                        ok = modbus_read_registers(ctx, first, count, values) == count && ok;
+                    return ok;
+                }),
+        n, limitMs);
+    modbus_close(ctx);
+    modbus_free(ctx);
+#endif
+}
+
 void RealLine(int baud, int latencyMs, const QTemporaryDir& dir)
 {
     const QString where = QStringLiteral("%1 bit/s 8N1, adapter latency %2 ms").arg(baud).arg(latencyMs);
@@ -345,6 +405,7 @@ void RealLine(int baud, int latencyMs, const QTemporaryDir& dir)
     std::printf("| paced, %s: zrv7716-cli read all, process wall time | median %.1f ms for %d transactions "
                 "(line limit %.1f ms, %.2fx; the rest is the process) |\n",
                 qPrintable(where), ms[ms.size() / 2], int(requests.size()), allLimit, ms[ms.size() / 2] / allLimit);
+    ReadAllInProcess(where, sim.linkPath(), baud, ReadBlocks(requests), allLimit);
 }
 
 // zrv7716-cli scan of 16 ports: 15 silent pseudo-terminals and the module behind the adapter on the last.
@@ -421,6 +482,14 @@ void RealLineStationList(int latencyMs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // ZRV_BENCH_ONLY=real: only the lines with real timing (read and read all), for a quick look.
+    if (qEnvironmentVariable("ZRV_BENCH_ONLY") == QLatin1String("real")) {
+        QTemporaryDir dir;
+        for (int latency : {16, 1})
+            for (int baud : {9600, 115200})
+                RealLine(baud, latency, dir);
+        return 0;
+    }
     const int n = BenchCount(200, 10);
     const int processes = BenchCount(50, 3);
     QTemporaryDir dir;

@@ -159,6 +159,56 @@ private:
     std::thread thread;
 };
 
+// A module that answers reads (every register holds 7) and takes no write: it
+// neither answers one nor applies it.
+class DeafToWritesModule
+{
+public:
+    DeafToWritesModule()
+        : thread([this] {
+              while (!done) {
+                  const QByteArray got = pty.WaitFor(8, 50, [] { QThread::usleep(200); });
+                  if (got.size() < 8)
+                      continue;
+                  const QByteArray request = got.left(8);
+                  pty.Forget();
+                  if (request[1] != 0x03)
+                      continue;
+                  const int count = uint8_t(request[5]);
+                  QByteArray body = request.left(2) + QByteArray(1, char(2 * count));
+                  for (int i = 0; i < count; ++i)
+                      body.append('\0').append('\7');
+                  pty.Write(WithCRC(body));
+              }
+          })
+    {}
+    ~DeafToWritesModule()
+    {
+        done = true;
+        thread.join();
+    }
+    QString path() const { return pty.path(); }
+
+private:
+    PseudoTerminal pty;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+// What the virtual module holds with --fixed-temp 25.04 and nothing written: a
+// value printed under a name must be this one (the resistances move a little).
+bool HoldsItsOwnValue(const QString& key, const QJsonValue& v)
+{
+    static const QMap<QString, double> fixed = {{"station", 1},      {"baud", 9600}, {"stop", 1},   {"id", 14975},
+                                                {"module-temp", 30}, {"temp1", 25},  {"temp2", 25}, {"offset1", 0},
+                                                {"offset2", 0},      {"b1", 3950},   {"b2", 3950}};
+    if (key == QLatin1String("parity"))
+        return v.toString() == QLatin1String("none");
+    if (key == QLatin1String("res1") || key == QLatin1String("res2"))
+        return v.toDouble() > 9900 && v.toDouble() < 10100;
+    return fixed.contains(key) && v.toDouble() == fixed.value(key);
+}
+
 } // namespace
 
 class TestCliEndToEnd : public QObject
@@ -1124,6 +1174,115 @@ private slots:
         QCOMPARE(strict.out.count(QLatin1String("station: 5")), 2);
         QVERIFY2(strict.err.contains("4 rows, 2 without a reading"), qPrintable(strict.err));
         QCOMPARE(RunCli(At(missing + QStringList{"--max-missed", "2"})).exitCode, 0);
+    }
+
+    // A module that answers 300 ms after each request, read with a shorter -t: a
+    // function-03 reply names no register, so one taken by the wrong request shows
+    // another value under a name. Whatever the exit code, every value printed is the
+    // module's own for its name, the late reply is named with its delay, and every
+    // frame of the trace is timed from the request it follows.
+    void lateRepliesNeverShowAnotherRequestsValue_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("-t 100") << QStringList{"-t", "100", "--json", "read"} << "-t is 100 ms";
+        QTest::newRow("-t 150") << QStringList{"-t", "150", "--json", "read"} << "-t is 150 ms";
+        QTest::newRow("-t 100, traced") << QStringList{"-t", "100", "-v", "--json", "read"} << "-t is 100 ms";
+        // Without -t the wait is what the line needs: a slow module teaches a longer one.
+        QTest::newRow("no -t") << QStringList{"--json", "read"} << "the reply wait was 200 ms";
+    }
+    void lateRepliesNeverShowAnotherRequestsValue()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, said);
+        sim.stop();
+        QVERIFY2(sim.start({"--reply-delay", "300", "--paced", "--fixed-temp", "25.04"}),
+                 qPrintable(sim.errorString()));
+        const Run r = RunCli(At(args));
+        QVERIFY2(r.exitCode == 0 || r.exitCode == 1, qPrintable(r.err));
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QVERIFY2(o.size() >= 8, qPrintable(r.out));
+        for (auto it = o.begin(); it != o.end(); ++it)
+            QVERIFY2(HoldsItsOwnValue(it.key(), it.value()), qPrintable(it.key() + QStringLiteral(" in ") + r.out));
+        QVERIFY2(QRegularExpression(QStringLiteral("the module answered after 3\\d\\d ms; %1").arg(said))
+                     .match(r.err)
+                     .hasMatch(),
+                 qPrintable(r.err));
+        if (args.contains("-v")) {
+            const QStringList received = r.err.split(u'\n').filter(QStringLiteral(" <- "));
+            QVERIFY(!received.isEmpty());
+            for (const QString& line : received)
+                QVERIFY2(line.contains(QRegularExpression("\\(first byte \\d+\\.\\d ms after the request")),
+                         qPrintable(line));
+            QVERIFY2(r.err.contains("a late reply, dropped"), qPrintable(r.err));
+        }
+    }
+
+    // A write whose reply came late, or not at all, is read back before anything is
+    // said of it: written (the reply came late), not written, or unknown. A late
+    // write is not sent again.
+    void aWriteWithoutItsReplyIsReadBack_data()
+    {
+        QTest::addColumn<QString>("module"); // late: the virtual module 300 ms late; deaf; silent
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        const QStringList write{"write", "offset1=0.7", "--no-records"};
+        QTest::newRow("late, -t 200") << "late" << QStringList{"-t", "200"} + write << 0
+                                      << "offset1: written (the reply came late).";
+        QTest::newRow("late, -t 100, no retry") << "late" << QStringList{"-t", "100", "--retries", "0"} + write << 0
+                                                << "offset1: written (the reply came late).";
+        QTest::newRow("write-reg, late, -t 200")
+            << "late" << QStringList{"-t", "200", "write-reg", "offset1=70"} << 0 << "written (the reply came late).";
+        QTest::newRow("not taken") << "deaf" << QStringList{"-t", "50"} + write << 1
+                                   << "read back, it was not written (the module holds 0.07)";
+        QTest::newRow("no answer") << "silent" << QStringList{"-t", "50"} + write << 1
+                                   << "whether it was written is unknown: the module does not answer";
+    }
+    void aWriteWithoutItsReplyIsReadBack()
+    {
+        QFETCH(QString, module);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        std::unique_ptr<DeafToWritesModule> deaf;
+        QString port = sim.linkPath();
+        sim.stop();
+        QFile::remove(log);
+        if (module == QLatin1String("deaf")) {
+            deaf = std::make_unique<DeafToWritesModule>();
+            port = deaf->path();
+        } else {
+            QVERIFY2(sim.start(module == QLatin1String("late")
+                                   ? QStringList{"--reply-delay", "300", "--paced", "--log", log}
+                                   : QStringList{"--silent", "--log", log}),
+                     qPrintable(sim.errorString()));
+            port = sim.linkPath();
+        }
+        const Run r = RunCli(QStringList{"-p", port} + args);
+        QVERIFY2(r.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(r.exitCode).arg(r.err)));
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        if (exitCode != 0) {
+            QVERIFY2(r.err.contains("Writing offset1 at "), qPrintable(r.err));
+            return;
+        }
+        QVERIFY2(args.contains("write-reg") ? r.out.contains("value: 70 ") : r.out == "offset1: 0.7\n",
+                 qPrintable(r.out));
+        // Sent once: the late reply said it was done.
+        QCOMPARE(FileBytes(log).count("01 06 01 F4"), 1);
+        const Run back = RunCli(At({"-t", "1000", "--json", "read", "offset1"}));
+        QCOMPARE(Json(back).value("offset1").toDouble(), 0.7);
+    }
+
+    // A module alone on the line, written at station 0, answers at its new station:
+    // the output says that one.
+    void stationZeroSaysWhereTheModuleNowAnswers()
+    {
+        const Run w = RunCli(At({"-a", "0", "--alone", "write", "station=5", "--no-records"}));
+        QVERIFY2(w.exitCode == 0, qPrintable(w.err));
+        QVERIFY2(w.out.contains("now-address: 5\n"), qPrintable(w.out));
+        const Run r = RunCli(At({"-a", "5", "read", "station"}));
+        QCOMPARE(r.out, QStringLiteral("station: 5\n"));
     }
 
     void silentModuleIsExitOne()

@@ -176,7 +176,8 @@ private slots:
     }
 
     // The virtual module answers 1.5 s after each request, past the 1 s time-out:
-    // the late reply is heard and dropped, never taken by the request after it.
+    // the late reply is heard and dropped, never taken by the request after it,
+    // which waits the longer time the late reply taught and gets its own reply.
     void lateReplyIsDroppedNotTaken()
     {
         SimProcess sim;
@@ -196,7 +197,9 @@ private slots:
         const RtuReply id = master.Transact(ReadRequest(1, 0x21, 1));
         const RtuReply station = master.Transact(ReadRequest(1, 0x01, 1));
         QCOMPARE(id.outcome, RtuOutcome::NoReply);
-        QCOMPARE(station.outcome, RtuOutcome::NoReply);
+        QVERIFY2(id.lateMs >= 1500 && id.lateMs < 1600 && id.waitMs == 1000, qPrintable(RtuOutcomeText(id)));
+        QCOMPARE(station.outcome, RtuOutcome::Ok);
+        QCOMPARE(station.Registers(), QList<uint16_t>{1});
         QVERIFY2(dropped.contains(Frame("0103023A7F")), qPrintable(GetHEXString(dropped)));
     }
 
