@@ -197,8 +197,11 @@ private:
 
 // What the virtual module holds with --fixed-temp 25.04 and nothing written: a
 // value printed under a name must be this one (the resistances move a little).
+// A value printed is the module's own; one not read (null, its key kept) is none.
 bool HoldsItsOwnValue(const QString& key, const QJsonValue& v)
 {
+    if (v.isNull())
+        return true;
     static const QMap<QString, double> fixed = {{"station", 1},      {"baud", 9600}, {"stop", 1},   {"id", 14975},
                                                 {"module-temp", 30}, {"temp1", 25},  {"temp2", 25}, {"offset1", 0},
                                                 {"offset2", 0},      {"b1", 3950},   {"b2", 3950}};
