@@ -119,7 +119,7 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
         record.station = line.Station();
         if (!dryRun)
             KeepRecord(*records, record);
-        return exitCode;
+        return RecordsExit(*records, exitCode);
     };
     const std::optional<ModuleSetup> current = ReadModuleSetup(line, error);
     if (!current) {
