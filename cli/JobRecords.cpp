@@ -103,13 +103,14 @@ bool BeginRecord(JobRecords& records, const ProductionRecord& record)
     return false;
 }
 
-void KeepRecord(JobRecords& records, const ProductionRecord& record)
+void KeepRecord(JobRecords& records, const ProductionRecord& record, bool tryDatabase)
 {
     if (!records.keeper)
         return;
     // In the queue file before the database is tried: a command killed while the
     // database is slow leaves the record there; after Ctrl-C no database is tried.
-    const KeepOutcome outcome = records.keeper->Keep(record, [] { return !StopRequested(); });
+    const KeepOutcome outcome =
+        records.keeper->Keep(record, [tryDatabase] { return tryDatabase && !StopRequested(); });
     PrintError(KeepSentence(outcome, *records.keeper));
     if (outcome.Lost())
         records.lost = true;

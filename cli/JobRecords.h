@@ -57,7 +57,9 @@ bool BeginRecord(JobRecords& records, const ProductionRecord& record);
 // Queues the record (the job's outcome, with the UUID it was begun with), then
 // sends the queue to the store (RecordKeeper::Keep), and says on stderr what
 // became of it; a record neither stored nor queued marks the records lost.
-void KeepRecord(JobRecords& records, const ProductionRecord& record);
+// Without tryDatabase it is only queued: the job's database call failed just
+// now, and a second time-out in a row would hold the job twice as long.
+void KeepRecord(JobRecords& records, const ProductionRecord& record, bool tryDatabase = true);
 
 // The command's exit code: kExitRecordLost when a record was lost, else code.
 int RecordsExit(const JobRecords& records, int code);

@@ -354,7 +354,8 @@ int RunProvision(const CommandLine& c, OutputWriter&)
         const Verdict verdict = ProvisionOne(line, station, *plan, stations, *records, record);
         // Each verdict with its time, then what became of its record.
         PrintOut(TemperatureTimeText(QDateTime::currentDateTimeUtc()) + u' ' + verdict.line + u'\n');
-        KeepRecord(*records, record);
+        // When the store could not be asked, the record goes to the queue only.
+        KeepRecord(*records, record, !verdict.stationsUnknown);
         if (verdict.stationsUnknown) {
             PrintError(QStringLiteral("provision: %1.").arg(record.reason));
             ++failed;

@@ -141,6 +141,15 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
         out.Write(r);
         return kExitOk;
     }
+    // In the queue as begun, with what it is about to write, before the first write.
+    ModuleSetup planned = wanted;
+    if (keepStation)
+        planned.station = current->station;
+    record.values = SetupValueChanges(current, planned);
+    record.line = line.LineText();
+    record.station = line.Station();
+    if (!BeginRecord(*records, record))
+        return RecordsExit(*records, kExitNoReply);
     const SetupWriteOutcome outcome = WriteModuleSetup(line, *current, wanted, keepStation);
     if (!outcome.readBack) {
         PrintError(outcome.failure);

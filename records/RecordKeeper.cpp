@@ -28,7 +28,8 @@ KeepOutcome RecordKeeper::Keep(const ProductionRecord& record, const std::functi
     int sent = 0, added = 0;
     const auto send = [&](const ProductionRecord& r, QString& error) {
         if (mayTry && !mayTry()) {
-            error = QStringLiteral("the tool was closing and tried the database no more");
+            error = QStringLiteral("the database was not tried (the tool was closing, or the job's last call to it had "
+                                   "just failed)");
             return false;
         }
         if (!store->Append(r, error))

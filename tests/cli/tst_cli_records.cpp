@@ -8,11 +8,13 @@
 #include "SimProcess.h"
 #include "ThrowawayPostgres.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <csignal>
+#include <sys/stat.h>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -380,6 +382,36 @@ private slots:
         QVERIFY2(history.out.trimmed().split(u'\n').size() == 2 && history.out.contains(",write,350,5,"),
                  qPrintable(history.out + history.err));
     }
+    // A pipe given as the parameter file is refused at once, not opened (which waits for a writer).
+    void aParameterFileMustBeARegularFile()
+    {
+        const QString fifo = dir.filePath(QStringLiteral("setup.fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QStringList& args : {QStringList{"provision", "--from-station", "5", "--file", fifo},
+                                        QStringList{"restore", fifo}}) {
+            const Run r = RunCli(QStringList{"-p", dir.filePath("no-port")} + args);
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY2(r.err.contains("not a regular file"), qPrintable(r.err));
+        }
+    }
+    // Settings that cannot be read as settings are told once, not taken for the defaults.
+    void unreadableSettingsAreToldNotReplaced()
+    {
+        QProcessEnvironment env = WithDataFolder(dir.filePath(QStringLiteral("settings-data")));
+        const QString config = dir.filePath(QStringLiteral("settings-config"));
+        QVERIFY(QDir().mkpath(config + QStringLiteral("/zrv7716")));
+        {
+            QFile f(config + QStringLiteral("/zrv7716/zrv7716.ini"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Records\nurl=sqlite:///srv/bench.sqlite\n");
+        }
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        const Run r = RunCli({"-p", dir.filePath("no-port"), "write", "offset1=1"}, env);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.count(QStringLiteral("lacks its")), 1);
+        QVERIFY2(r.err.contains("line 1") && r.err.contains("Nothing was written"), qPrintable(r.err));
+    }
 };
+
 QTEST_GUILESS_MAIN(TestCliRecords)
 #include "tst_cli_records.moc"
