@@ -369,8 +369,8 @@ int RunProvision(const CommandLine& c, OutputWriter&)
         } else {
             ++failed;
         }
-        // --count 1 is one module, whatever its verdict: no wait for an unplug after it.
-        if (plan->count != 0 && (passed >= plan->count || plan->count == 1))
+        // --count 1 after a refusal (nothing written): the run is over, no wait for an unplug.
+        if (plan->count != 0 && (passed >= plan->count || (plan->count == 1 && !verdict.written)))
             break;
         PrintError(QStringLiteral("provision: waiting for the module to be unplugged."));
         if (!WaitForUnplug(line))

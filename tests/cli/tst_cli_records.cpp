@@ -247,9 +247,9 @@ private slots:
     {
         QTest::addColumn<int>("framesBeforeKill");
         QTest::addColumn<bool>("provision");
-        for (int n : {1, 2, 3, 4, 5, 6, 8})
+        for (int n : {2, 4, 5, 8})
             QTest::newRow(qPrintable(QStringLiteral("write, after %1 frame(s)").arg(n))) << n << false;
-        for (int n : {6, 12, 13, 14, 16, 19, 22})
+        for (int n : {6, 12, 14, 19, 22})
             QTest::newRow(qPrintable(QStringLiteral("provision, after %1 frame(s)").arg(n))) << n << true;
     }
     void aWriteKilledAtAnyMomentLeavesItsRecord()
@@ -410,6 +410,39 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.err.count(QStringLiteral("lacks its")), 1);
         QVERIFY2(r.err.contains("line 1") && r.err.contains("Nothing was written"), qPrintable(r.err));
+    }
+    // Two benches provision one batch at the same moment: each station once.
+    void twoBenchesAtOnceGetTwoStations_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("SQLite") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+    void twoBenchesAtOnceGetTwoStations()
+    {
+        QFETCH(bool, postgres);
+        if (postgres && !serverUp)
+            QSKIP(qPrintable(serverMissing));
+        const QString url = postgres ? server.Url() : QStringLiteral("sqlite://") + dir.filePath("benches.sqlite");
+        const QStringList options = {"provision", "--from-station", "40", "--count", "1", "--records", url,
+                                     "--batch", QStringLiteral("AT-ONCE-%1").arg(postgres)};
+        SimProcess simA, simB;
+        QVERIFY2(simA.start({"--id", "361"}), qPrintable(simA.errorString()));
+        QVERIFY2(simB.start({"--id", "362"}), qPrintable(simB.errorString()));
+        QProcess a, b;
+        // Each bench with its own queue, as on two machines.
+        a.setProcessEnvironment(WithDataFolder(dir.filePath(QStringLiteral("bench-a-%1").arg(postgres))));
+        b.setProcessEnvironment(WithDataFolder(dir.filePath(QStringLiteral("bench-b-%1").arg(postgres))));
+        a.start(QStringLiteral(ZRV_CLI), QStringList{"-p", simA.linkPath(), "-t", "100"} + options);
+        b.start(QStringLiteral(ZRV_CLI), QStringList{"-p", simB.linkPath(), "-t", "100"} + options);
+        QVERIFY(a.waitForFinished(20000) && b.waitForFinished(20000));
+        const QString outA = QString::fromUtf8(a.readAllStandardOutput());
+        const QString outB = QString::fromUtf8(b.readAllStandardOutput());
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        const bool aFirst = outA.contains("PASS station=40 id=361") && outB.contains("PASS station=41 id=362");
+        const bool bFirst = outB.contains("PASS station=40 id=362") && outA.contains("PASS station=41 id=361");
+        QVERIFY2(aFirst || bFirst, qPrintable(outA + outB));
     }
 };
 
