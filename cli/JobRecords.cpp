@@ -109,8 +109,7 @@ void KeepRecord(JobRecords& records, const ProductionRecord& record, bool tryDat
         return;
     // In the queue file before the database is tried: a command killed while the
     // database is slow leaves the record there; after Ctrl-C no database is tried.
-    const KeepOutcome outcome =
-        records.keeper->Keep(record, [tryDatabase] { return tryDatabase && !StopRequested(); });
+    const KeepOutcome outcome = records.keeper->Keep(record, [tryDatabase] { return tryDatabase && !StopRequested(); });
     PrintError(KeepSentence(outcome, *records.keeper));
     if (outcome.Lost())
         records.lost = true;

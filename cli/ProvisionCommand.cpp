@@ -37,7 +37,7 @@ constexpr int kProbeIntervalMs = 300;
 struct ProvisionPlan
 {
     int from = 1;
-    int count = 0; // 0: until stopped
+    int count = 0;                              // 0: until stopped
     bool reprovision = false;                   // a module not at the factory settings is set up all the same
     std::optional<std::pair<int, int>> offline; // stations this bench alone gives, when the store cannot tell
     std::optional<ModuleSetup> setup;
@@ -244,8 +244,8 @@ Verdict ProvisionOne(JobLine& line, int& station, const ProvisionPlan& plan, Sta
         if (!unknown.isEmpty()) {
             const QString reason = unknown + QStringLiteral("; nothing was written (--offline-stations FROM-TO names "
                                                             "stations this bench alone gives)");
-            Verdict v = fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, reason),
-                             reason);
+            Verdict v =
+                fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, reason), reason);
             v.stationsUnknown = true;
             return v;
         }
@@ -272,10 +272,9 @@ Verdict ProvisionOne(JobLine& line, int& station, const ProvisionPlan& plan, Sta
     // In the queue as begun, with what it is about to write, before the first write.
     record.values = SetupValueChanges(current, wanted);
     if (!BeginRecord(records, record)) {
-        Verdict v = fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"the record cannot be queued\"")
-                             .arg(station)
-                             .arg(id),
-                         QStringLiteral("the record cannot be queued; nothing was written"));
+        Verdict v =
+            fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"the record cannot be queued\"").arg(station).arg(id),
+                 QStringLiteral("the record cannot be queued; nothing was written"));
         v.stationsUnknown = true;
         return v;
     }
@@ -297,8 +296,7 @@ Verdict ProvisionOne(JobLine& line, int& station, const ProvisionPlan& plan, Sta
     }
     if (!outcome.readBack->SameSettings(wanted)) {
         const QString reason = QStringLiteral("the set-up read back differs");
-        Verdict v =
-            fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, reason), reason);
+        Verdict v = fail(QStringLiteral("FAIL station=%1 id=%2 reason=\"%3\"").arg(station).arg(id, reason), reason);
         v.written = true;
         return v;
     }
@@ -397,11 +395,10 @@ const CommandEntry& ProvisionEntry()
                        "[--records URL | --no-records]"),
         QStringLiteral("give modules at the factory settings stations N, N+1 ... one after another, with the file's "
                        "set-up; it writes at station 0, so each module must be alone on the line"),
-        WithRecordOptions(
-            {QStringList{QStringLiteral("--from-station"), QStringLiteral("--file"), QStringLiteral("--count"),
-                         QStringLiteral("--offline-stations")} +
-                 CheckValueOptions(),
-             {QStringLiteral("--check"), QStringLiteral("--reprovision")}}),
+        WithRecordOptions({QStringList{QStringLiteral("--from-station"), QStringLiteral("--file"),
+                                       QStringLiteral("--count"), QStringLiteral("--offline-stations")} +
+                               CheckValueOptions(),
+                           {QStringLiteral("--check"), QStringLiteral("--reprovision")}}),
         RunProvision,
         true};
     return e;

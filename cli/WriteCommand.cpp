@@ -53,10 +53,10 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
         PrintError(outcome.failure);
     job.values.clear();
     for (const ValueWrite& w : *writes)
-        job.values << ValueChange{
-            w.name, beforeText(w),
-            outcome.readBack.contains(w.address) ? UserValueText(w.address, outcome.readBack.value(w.address))
-                                                 : QString()};
+        job.values << ValueChange{w.name, beforeText(w),
+                                  outcome.readBack.contains(w.address)
+                                      ? UserValueText(w.address, outcome.readBack.value(w.address))
+                                      : QString()};
     job.passed = outcome.exitCode == kExitOk;
     job.reason = outcome.failure;
     job.station = session.Station();

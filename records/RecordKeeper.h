@@ -16,7 +16,7 @@ struct KeepOutcome
 {
     bool stored = false;
     bool queued = false;
-    QString why; // why it was not stored (and not queued, when that failed too)
+    QString why;           // why it was not stored (and not queued, when that failed too)
     int sentFromQueue = 0; // records of the queue stored anew (none counts twice)
     QString notice = {};   // news of the queue: lines that were not records, moved aside
     // Neither stored nor queued: the record is lost unless the job is done again.

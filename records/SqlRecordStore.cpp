@@ -255,8 +255,7 @@ bool SqlRecordStore::Append(const ProductionRecord& r, QString& error)
     return true;
 }
 
-std::optional<qint64> SqlRecordStore::ClaimStation(const QString& batch, int station, qint64 moduleId,
-                                                   QString& error)
+std::optional<qint64> SqlRecordStore::ClaimStation(const QString& batch, int station, qint64 moduleId, QString& error)
 {
     if (!Open(error))
         return std::nullopt;

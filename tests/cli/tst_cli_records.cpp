@@ -11,18 +11,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <csignal>
-#include <sys/stat.h>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -218,8 +218,8 @@ private slots:
     }
     void anExplicitRecordsFileInAMissingFolderIsRefused()
     {
-        const Run r = RunCli({"-p", dir.filePath("no-port"), "write", "offset1=1", "--records",
-                              "sqlite:///nonexistent/dir/x.sqlite"});
+        const Run r = RunCli(
+            {"-p", dir.filePath("no-port"), "write", "offset1=1", "--records", "sqlite:///nonexistent/dir/x.sqlite"});
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains("the folder /nonexistent/dir does not exist") && r.err.contains("Nothing was written"),
                  qPrintable(r.err));
@@ -232,9 +232,8 @@ private slots:
         SimProcess sim;
         QVERIFY2(sim.start({"--station", "5", "--id", "310"}), qPrintable(sim.errorString()));
         const QProcessEnvironment env = WithDataFolder(QStringLiteral("/proc/zrv7716-no-data"));
-        const Run r = RunCli({"-p", sim.linkPath(), "-a", "5", "write", "offset1=1.5", "--records",
-                              "sqlite:///proc/self/status"},
-                             env);
+        const Run r = RunCli(
+            {"-p", sim.linkPath(), "-a", "5", "write", "offset1=1.5", "--records", "sqlite:///proc/self/status"}, env);
         QCOMPARE(r.exitCode, 5);
         QVERIFY2(r.err.contains("record cannot be queued") && r.err.contains("nothing was written"), qPrintable(r.err));
         const Run read = RunCli({"-p", sim.linkPath(), "-a", "5", "--json", "read", "offset1"});
@@ -261,19 +260,18 @@ private slots:
         const QString url = QStringLiteral("sqlite://") + dir.filePath(tag + QStringLiteral(".sqlite"));
         const QProcessEnvironment env = WithDataFolder(dir.filePath(tag + QStringLiteral("-data")));
         SimProcess sim;
-        QVERIFY2(sim.start({"--station", provision ? "1" : "5", "--id", "320", "--paced", "--reply-delay", "60", "--log",
-                            log}),
+        QVERIFY2(sim.start({"--station", provision ? "1" : "5", "--id", "320", "--paced", "--reply-delay", "60",
+                            "--log", log}),
                  qPrintable(sim.errorString()));
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ZRV_CLI),
-                provision ? QStringList{"-p", sim.linkPath(), "provision", "--from-station", "5", "--count", "1",
-                                        "--records", url}
-                          : QStringList{"-p", sim.linkPath(), "-a", "5", "write", "offset1=1", "offset2=2", "b1=3900",
-                                        "--records", url});
+        p.start(QStringLiteral(ZRV_CLI), provision ? QStringList{"-p", sim.linkPath(), "provision", "--from-station",
+                                                                 "5", "--count", "1", "--records", url}
+                                                   : QStringList{"-p", sim.linkPath(), "-a", "5", "write", "offset1=1",
+                                                                 "offset2=2", "b1=3900", "--records", url});
         QVERIFY(p.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return LoggedFrames(log).size() >= framesBeforeKill || p.state() == QProcess::NotRunning; },
-                        10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return LoggedFrames(log).size() >= framesBeforeKill || p.state() == QProcess::NotRunning; }, 10000));
         // Only a process still running (its ID is 0 once it has ended: kill(0) would hit the test's own group).
         if (const qint64 pid = p.processId(); p.state() != QProcess::NotRunning && pid > 0)
             ::kill(pid_t(pid), SIGKILL);
@@ -292,8 +290,9 @@ private slots:
             qInfo("%d frame(s) at the kill, no write among them: %d record(s)", int(frames.size()),
                   int(rows.size()) - 1);
         }
-        QVERIFY2(RecordQueue(dir.filePath(tag + QStringLiteral("-data/zrv7716/records-queue.jsonl"))).Waiting().isEmpty(),
-                 "the drain left records in the queue");
+        QVERIFY2(
+            RecordQueue(dir.filePath(tag + QStringLiteral("-data/zrv7716/records-queue.jsonl"))).Waiting().isEmpty(),
+            "the drain left records in the queue");
     }
 
     void provisionRefusesAModuleNotAtTheFactorySettings()
@@ -365,7 +364,8 @@ private slots:
         QVERIFY2(holder.open(), qPrintable(holder.lastError().text()));
         QVERIFY(holder.transaction());
         QSqlQuery lock(holder);
-        QVERIFY2(lock.exec("LOCK TABLE production_records IN ACCESS EXCLUSIVE MODE"), qPrintable(lock.lastError().text()));
+        QVERIFY2(lock.exec("LOCK TABLE production_records IN ACCESS EXCLUSIVE MODE"),
+                 qPrintable(lock.lastError().text()));
         SimProcess sim;
         QVERIFY2(sim.start({"--station", "5", "--id", "350"}), qPrintable(sim.errorString()));
         QElapsedTimer held;
@@ -387,8 +387,8 @@ private slots:
     {
         const QString fifo = dir.filePath(QStringLiteral("setup.fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        for (const QStringList& args : {QStringList{"provision", "--from-station", "5", "--file", fifo},
-                                        QStringList{"restore", fifo}}) {
+        for (const QStringList& args :
+             {QStringList{"provision", "--from-station", "5", "--file", fifo}, QStringList{"restore", fifo}}) {
             const Run r = RunCli(QStringList{"-p", dir.filePath("no-port")} + args);
             QCOMPARE(r.exitCode, 2);
             QVERIFY2(r.err.contains("not a regular file"), qPrintable(r.err));
@@ -424,8 +424,15 @@ private slots:
         if (postgres && !serverUp)
             QSKIP(qPrintable(serverMissing));
         const QString url = postgres ? server.Url() : QStringLiteral("sqlite://") + dir.filePath("benches.sqlite");
-        const QStringList options = {"provision", "--from-station", "40", "--count", "1", "--records", url,
-                                     "--batch", QStringLiteral("AT-ONCE-%1").arg(postgres)};
+        const QStringList options = {"provision",
+                                     "--from-station",
+                                     "40",
+                                     "--count",
+                                     "1",
+                                     "--records",
+                                     url,
+                                     "--batch",
+                                     QStringLiteral("AT-ONCE-%1").arg(postgres)};
         SimProcess simA, simB;
         QVERIFY2(simA.start({"--id", "361"}), qPrintable(simA.errorString()));
         QVERIFY2(simB.start({"--id", "362"}), qPrintable(simB.errorString()));

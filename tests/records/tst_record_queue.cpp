@@ -8,6 +8,7 @@
 #include "RecordsSettings.h"
 #include "SqlRecordStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +17,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -171,11 +171,9 @@ private slots:
         AppendLine(queue.Path(), "{\"uuid\":\"cut-sh");
         QCOMPARE(queue.Waiting(), QList<ProductionRecord>{a});
         // The database is down: the record stays, the junk goes all the same.
-        QCOMPARE(queue.Drain([](const ProductionRecord&, QString& why) { return why = "down", false; }, error,
-                             &notice),
+        QCOMPARE(queue.Drain([](const ProductionRecord&, QString& why) { return why = "down", false; }, error, &notice),
                  0);
-        QVERIFY2(notice.contains(QStringLiteral("2 line(s)")) && notice.contains(queue.JunkPath()),
-                 qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("2 line(s)")) && notice.contains(queue.JunkPath()), qPrintable(notice));
         QCOMPARE(Bytes(queue.JunkPath()), QByteArray("not a record\n{\"uuid\":\"cut-sh\n"));
         QCOMPARE(queue.Waiting(), QList<ProductionRecord>{a});
         notice.clear();
@@ -252,15 +250,18 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // "DIR": a folder; "FIFO": a named pipe
         QTest::addColumn<QString>("problem");    // empty: none
         QTest::newRow("fine") << QByteArray("[Records]\nurl=sqlite:///srv/r.sqlite\n[Config]\nurl=x\n") << "";
-        QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << "not text";
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0",
+                                              10)
+                                << "not text";
         QTest::newRow("UTF-16") << QByteArray("\xff\xfe[\0R\0e\0c\0]\0\n\0", 14) << "not text";
         QTest::newRow("not UTF-8") << QByteArray("[Records]\nurl=\xe9\n") << "not UTF-8";
         QTest::newRow("a folder") << QByteArray("DIR") << "not a regular file";
         QTest::newRow("a FIFO") << QByteArray("FIFO") << "not a regular file";
         QTest::newRow("url twice") << QByteArray("[Records]\nurl=sqlite:///a.sqlite\nurl=sqlite:///b.sqlite\n")
                                    << "line 3: the [Records] url is given twice";
-        QTest::newRow("section unclosed") << QByteArray("[Records\nurl=sqlite:///a.sqlite\n")
-                                          << "line 1: the section \"[Records\" lacks its \"]\"";
+        QTest::newRow("section unclosed")
+            << QByteArray("[Records\nurl=sqlite:///a.sqlite\n") << "line 1: the section \"[Records\" lacks its \"]\"";
     }
     void settingsThatCannotBeReadAreTold()
     {
