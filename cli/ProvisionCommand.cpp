@@ -11,8 +11,8 @@
 // run) gave to another module is skipped: the module gets the next free one,
 // and the line says so. Which stations the batch gave the store decides in one
 // step (SqlRecordStore's claims), with the records still queued counted too; a
-// run that cannot learn them writes nothing, unless --offline-stations FROM-TO
-// names a range this bench alone gives.
+// run of a named batch that cannot learn them writes nothing, unless
+// --offline-stations FROM-TO names a range this bench alone gives.
 #include "ApplyWrites.h" // the line settings a set-up's codes stand for
 #include "CheckCommand.h"
 #include "ExitCode.h"
@@ -159,8 +159,9 @@ bool WaitForUnplug(JobLine& line)
 class StationsGiven
 {
 public:
-    StationsGiven(JobRecords& records, const std::optional<std::pair<int, int>>& offline)
-        : records(records), offline(offline)
+    // shared: the batch was named (--batch), so other runs and benches may give its stations too.
+    StationsGiven(JobRecords& records, bool shared, const std::optional<std::pair<int, int>>& offline)
+        : records(records), shared(shared), offline(offline)
     {}
 
     // Gives the station to the module unless another module has it: the other's
@@ -170,7 +171,7 @@ public:
     {
         if (const auto it = given.find(station); it != given.end() && it.value() != id)
             return it.value();
-        if (!records.keeper)
+        if (!records.keeper || !shared)
             return std::nullopt;
         for (const ProductionRecord& r : records.keeper->Queue().Waiting())
             if (r.job == u"provision" && r.passed && r.batch == records.batch && r.station == station && r.moduleId &&
@@ -191,6 +192,7 @@ public:
 
 private:
     JobRecords& records;
+    bool shared;
     std::optional<std::pair<int, int>> offline;
     QMap<int, qint64> given;
 };
@@ -330,11 +332,12 @@ int RunProvision(const CommandLine& c, OutputWriter&)
         PrintError(error);
         return kExitUsage;
     }
+    const bool sharedBatch = !records->batch.isEmpty(); // else a batch of this run alone
     if (records->batch.isEmpty())
         records->batch = QStringLiteral("provision-%1-%2")
                              .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmssZ")))
                              .arg(QCoreApplication::applicationPid());
-    StationsGiven stations(*records, plan->offline);
+    StationsGiven stations(*records, sharedBatch, plan->offline);
     CatchStopSignals();
     LineOptions factory = c.line;
     factory.station = 0; // a module alone on the line answers there, whatever its own station
