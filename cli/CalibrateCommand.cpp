@@ -233,7 +233,7 @@ int RunCalibrate(const CommandLine& c, OutputWriter& out)
     if (!facts.passed && facts.reason.isEmpty())
         facts.reason = QStringLiteral("exit code %1").arg(code);
     KeepRecord(*records, CalibrationRecord(facts));
-    return code;
+    return RecordsExit(*records, code);
 }
 
 } // namespace

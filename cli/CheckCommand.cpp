@@ -187,7 +187,7 @@ int RunCheck(const CommandLine& c, OutputWriter& out)
         record.reason = QStringLiteral("exit code %1").arg(code);
     // The verdict is out before the record: whatever becomes of it, the exit code stands.
     KeepRecord(*records, record);
-    return code;
+    return RecordsExit(*records, code);
 }
 
 QString CheckRefusal(const CommandLine& c)

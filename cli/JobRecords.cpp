@@ -1,5 +1,6 @@
 #include "JobRecords.h"
 
+#include "ExitCode.h"
 #include "FailingRecordStore.h"
 #include "Messages.h"
 #include "Output.h"
@@ -9,6 +10,8 @@
 #include "StopSignal.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
 
 CommandOptionSpec WithRecordOptions(CommandOptionSpec options)
 {
@@ -33,11 +36,26 @@ std::optional<RecordsTarget> RecordsTargetOf(const CommandLine& c, QString& erro
                                    "machine; put it in ~/.pgpass, PGPASSWORD or the [Records] url of the settings.");
             return std::nullopt;
         }
-        if (!target)
+        if (!target) {
             error = QStringLiteral("--records: ") + error;
+            return target;
+        }
+        // The default folder is made on first use; a file named on purpose must be
+        // where it is said to be, not in a folder made by a typing error.
+        if (target->driver == u"QSQLITE" && !url.trimmed().isEmpty() &&
+            !QFileInfo(QFileInfo(target->database).absolutePath()).isDir()) {
+            error = QStringLiteral("--records: the folder %1 does not exist.")
+                        .arg(QFileInfo(target->database).absolutePath());
+            return std::nullopt;
+        }
         return target;
     }
-    return RecordsTargetOfSettings(*OpenSettingsStore(QStringLiteral("zrv7716")), error);
+    const std::unique_ptr<QSettings> settings = OpenSettingsStore(QStringLiteral("zrv7716"));
+    if (const std::optional<QString> problem = SettingsFileProblem(settings->fileName())) {
+        error = *problem + QStringLiteral(" Mend it, or name the records with --records URL or --no-records.");
+        return std::nullopt;
+    }
+    return RecordsTargetOfSettings(*settings, error);
 }
 
 std::optional<JobRecords> OpenJobRecords(const CommandLine& c, QString& error)
@@ -73,12 +91,28 @@ ProductionRecord JobRecord(const QString& job, const CommandLine& c, const QStri
     return r;
 }
 
-void KeepRecord(JobRecords& records, const ProductionRecord& record)
+bool BeginRecord(JobRecords& records, const ProductionRecord& record)
+{
+    if (!records.keeper)
+        return true;
+    QString error;
+    if (records.keeper->Begin(record, error))
+        return true;
+    PrintError(QStringLiteral("The job's record cannot be queued (%1); nothing was written to the module.").arg(error));
+    records.lost = true;
+    return false;
+}
+
+void KeepRecord(JobRecords& records, const ProductionRecord& record, bool tryDatabase)
 {
     if (!records.keeper)
         return;
     // In the queue file before the database is tried: a command killed while the
     // database is slow leaves the record there; after Ctrl-C no database is tried.
-    const KeepOutcome outcome = records.keeper->Keep(record, [] { return !StopRequested(); });
+    const KeepOutcome outcome = records.keeper->Keep(record, [tryDatabase] { return tryDatabase && !StopRequested(); });
     PrintError(KeepSentence(outcome, *records.keeper));
+    if (outcome.Lost())
+        records.lost = true;
 }
+
+int RecordsExit(const JobRecords& records, int code) { return records.lost ? kExitRecordLost : code; }

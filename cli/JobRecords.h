@@ -25,6 +25,7 @@ struct JobRecords
 {
     std::unique_ptr<RecordKeeper> keeper; // null with --no-records
     QString batch;
+    bool lost = false; // a record was neither stored nor queued
 };
 
 // The records target of the command line and the settings; none with the
@@ -48,6 +49,17 @@ QString ToolName();
 // A record of the job at the line settings the command line gives.
 ProductionRecord JobRecord(const QString& job, const CommandLine& c, const QString& batch);
 
-// Queues the record, then sends the queue to the store (RecordKeeper::Keep),
-// and says on stderr what became of it.
-void KeepRecord(JobRecords& records, const ProductionRecord& record);
+// Writes the job's record to the queue as begun, before the job's first write to
+// a module; false (with the sentence on stderr) when it cannot: then nothing
+// may be written, since a kill would leave no trace of the job.
+bool BeginRecord(JobRecords& records, const ProductionRecord& record);
+
+// Queues the record (the job's outcome, with the UUID it was begun with), then
+// sends the queue to the store (RecordKeeper::Keep), and says on stderr what
+// became of it; a record neither stored nor queued marks the records lost.
+// Without tryDatabase it is only queued: the job's database call failed just
+// now, and a second time-out in a row would hold the job twice as long.
+void KeepRecord(JobRecords& records, const ProductionRecord& record, bool tryDatabase = true);
+
+// The command's exit code: kExitRecordLost when a record was lost, else code.
+int RecordsExit(const JobRecords& records, int code);

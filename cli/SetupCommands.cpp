@@ -108,7 +108,7 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
         record.station = line.Station();
         if (!dryRun)
             KeepRecord(*records, record);
-        return exitCode;
+        return RecordsExit(*records, exitCode);
     };
     const std::optional<ModuleSetup> current = ReadModuleSetup(line, error);
     if (!current) {
@@ -148,6 +148,15 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
         out.Write(r);
         return kExitOk;
     }
+    // In the queue as begun, with what it is about to write, before the first write.
+    ModuleSetup planned = wanted;
+    if (keepStation)
+        planned.station = current->station;
+    record.values = SetupValueChanges(current, planned);
+    record.line = line.LineText();
+    record.station = line.Station();
+    if (!BeginRecord(*records, record))
+        return RecordsExit(*records, kExitNoReply);
     const SetupWriteOutcome outcome = WriteModuleSetup(line, *current, wanted, keepStation);
     if (!outcome.readBack) {
         PrintError(outcome.failure);

@@ -34,26 +34,38 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
         RtuReply failure;
         before = session.Read(addresses, failure).value_or(QMap<uint16_t, uint16_t>{});
     }
+    // In the queue as begun before the first write: a kill in the middle leaves
+    // the values it was writing, which the next drain stores as interrupted.
+    ProductionRecord job = JobRecord(QStringLiteral("write"), c, records->batch);
+    if (before.contains(Reg::HardwareId))
+        job.moduleId = before.value(Reg::HardwareId);
+    job.station = session.Station();
+    job.line = LineSummary(session.Line().baud, session.Line().parity, session.Line().stopBits);
+    const auto beforeText = [&](const ValueWrite& w) {
+        return before.contains(w.address) ? UserValueText(w.address, before.value(w.address)) : QString();
+    };
+    for (const ValueWrite& w : *writes)
+        job.values << ValueChange{w.name, beforeText(w), UserValueText(w.address, uint16_t(w.value))};
+    if (!BeginRecord(*records, job))
+        return RecordsExit(*records, kExitNoReply);
     const ApplyOutcome outcome = ApplyWrites(session, *writes);
     for (const QString& note : outcome.notes)
         PrintError(note);
     if (!outcome.failure.isEmpty())
         PrintError(outcome.failure);
-    ProductionRecord job = JobRecord(QStringLiteral("write"), c, records->batch);
-    if (before.contains(Reg::HardwareId))
-        job.moduleId = before.value(Reg::HardwareId);
+    job.values.clear();
     for (const ValueWrite& w : *writes)
-        job.values << ValueChange{
-            w.name, before.contains(w.address) ? UserValueText(w.address, before.value(w.address)) : QString(),
-            outcome.readBack.contains(w.address) ? UserValueText(w.address, outcome.readBack.value(w.address))
-                                                 : QString()};
+        job.values << ValueChange{w.name, beforeText(w),
+                                  outcome.readBack.contains(w.address)
+                                      ? UserValueText(w.address, outcome.readBack.value(w.address))
+                                      : QString()};
     job.passed = outcome.exitCode == kExitOk;
     job.reason = outcome.failure;
     job.station = session.Station();
     job.line = LineSummary(session.Line().baud, session.Line().parity, session.Line().stopBits);
     KeepRecord(*records, job);
     if (outcome.exitCode == kExitNoReply)
-        return outcome.exitCode;
+        return RecordsExit(*records, outcome.exitCode);
     QList<const RegisterInfo*> registers;
     for (const ValueWrite& w : *writes)
         registers << FindRegister(w.address);
@@ -69,7 +81,7 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
                               false};
     }
     out.Write(record);
-    return outcome.exitCode;
+    return RecordsExit(*records, outcome.exitCode);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "WriteRanges.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -444,6 +445,13 @@ ParameterRead ReadParameterFile(const QString& path) { return ReadParameterFile(
 
 ParameterRead ReadParameterFile(const QString& path, QList<LeftSetting>* leftAside)
 {
+    // Looked at before it is opened: opening a FIFO waits for a writer, for ever.
+    if (const QFileInfo info(path); info.exists() && !info.isFile())
+        return Problem(ParameterProblem::Unreadable, {},
+                       QStringLiteral("The file %1 cannot be read: it is not a regular file (a folder, a pipe or a "
+                                      "device).")
+                           .arg(path),
+                       {}, QStringLiteral("not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Problem(ParameterProblem::Unreadable, {},

@@ -13,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray content = bytes.startsWith('[') ? bytes : QByteArray("[Records]\nurl=") + bytes;
     const FuzzSettingsFile settingsFile(content);
     const std::unique_ptr<QSettings> store = OpenSettingsStore(settingsFile.application);
+    // A file that does not read as settings is told, by its name.
+    if (const std::optional<QString> problem = SettingsFileProblem(store->fileName());
+        problem && !problem->contains(store->fileName()))
+        std::abort();
     QString error;
     const std::optional<RecordsTarget> target = RecordsTargetOfSettings(*store, error);
     if (!target) {

@@ -16,8 +16,11 @@ struct KeepOutcome
 {
     bool stored = false;
     bool queued = false;
-    QString why; // why it was not stored (and not queued, when that failed too)
-    int sentFromQueue = 0;
+    QString why;           // why it was not stored (and not queued, when that failed too)
+    int sentFromQueue = 0; // records of the queue stored anew (none counts twice)
+    QString notice = {};   // news of the queue: lines that were not records, moved aside
+    // Neither stored nor queued: the record is lost unless the job is done again.
+    bool Lost() const { return !stored && !queued; }
 };
 
 class RecordKeeper
@@ -32,7 +35,13 @@ public:
     // (null: always), so that a record handed over is in the queue file before
     // any database is tried and records keep their order. A queue that cannot
     // be written leaves the database the only place: it is tried at once.
+    // The database is tried once per call: a record it cannot take waits, and so
+    // does the rest of the queue.
     KeepOutcome Keep(const ProductionRecord& record, const std::function<bool()>& mayTry = {});
+    // Writes the record to the queue as begun, before the job writes to a
+    // module: killed before its outcome, the job leaves it as interrupted
+    // (RecordQueue.h). False with why when it could not be queued.
+    bool Begin(const ProductionRecord& record, QString& error);
     // Sends what waits in the queue; how many were sent.
     int SendQueued(QString& error);
     RecordStore& Store() { return *store; }

@@ -31,4 +31,26 @@ public:
     // The records the filter lets through, oldest first unless asked otherwise;
     // none with the reason.
     virtual std::optional<QList<ProductionRecord>> List(const RecordFilter& filter, QString& error) = 0;
+    // Whether the last Append that succeeded stored the record anew (false: its
+    // UUID was there already).
+    virtual bool LastAppendAdded() const { return true; }
+    // Gives the batch's station to the module unless another module holds it:
+    // the holder (the module itself when it is its own), none with why when the
+    // store cannot tell. A store that can makes the claim and its check one step,
+    // so that two benches never give one station; this one goes by the PASSed
+    // provision records.
+    virtual std::optional<qint64> ClaimStation(const QString& batch, int station, qint64 moduleId, QString& error)
+    {
+        RecordFilter filter;
+        filter.batch = batch;
+        filter.station = station;
+        filter.passedOnly = true;
+        const std::optional<QList<ProductionRecord>> given = List(filter, error);
+        if (!given)
+            return std::nullopt;
+        for (const ProductionRecord& r : *given)
+            if (r.job == u"provision" && r.moduleId && *r.moduleId != moduleId)
+                return *r.moduleId;
+        return moduleId;
+    }
 };

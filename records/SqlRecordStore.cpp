@@ -49,6 +49,16 @@ const char* const kCreateRecords =
     " value_changes TEXT NOT NULL,"
     " result TEXT NOT NULL,"
     " reason TEXT NOT NULL)";
+const char* const kCreateClaims =
+    "CREATE TABLE IF NOT EXISTS station_claims ("
+    " batch TEXT NOT NULL,"
+    " station INTEGER NOT NULL,"
+    " module_id BIGINT NOT NULL,"
+    " PRIMARY KEY (batch, station))";
+const char* const kClaimsOfVersion1 =
+    "INSERT INTO station_claims (batch, station, module_id)"
+    " SELECT batch, station, MIN(module_id) FROM production_records"
+    " WHERE job = 'provision' AND result = 'PASS' AND module_id IS NOT NULL GROUP BY batch, station";
 const char* const kColumns =
     "uuid, time_utc, host, operator, tool, job, module_id, station, line, batch, value_changes, result, reason";
 // clang-format on
@@ -92,19 +102,31 @@ bool SqlRecordStore::Open(QString& error)
             error = QStringLiteral("cannot make the folder of %1").arg(target.database);
             return false;
         }
-        // Two tools writing at once wait for each other instead of failing.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        // Two tools writing at once wait for each other a while instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kDatabaseWaitMs));
     } else {
         db.setHostName(target.host);
         db.setPort(target.port);
         db.setUserName(target.user);
         db.setPassword(target.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutS));
     }
     if (!db.open()) {
         error = ErrorText(db.lastError());
         db.close();
         return false;
+    }
+    if (target.driver == u"QPSQL") {
+        // A statement that waits (on a lock another connection holds, or on a
+        // server that is stuck) gives up instead of holding the job.
+        QSqlQuery q(db);
+        for (const QString& s : {QStringLiteral("SET statement_timeout = %1").arg(kDatabaseWaitMs),
+                                 QStringLiteral("SET lock_timeout = %1").arg(kDatabaseWaitMs)})
+            if (!q.exec(s)) {
+                error = ErrorText(q.lastError());
+                db.close();
+                return false;
+            }
     }
     if (!EnsureSchema(error)) {
         Drop();
@@ -131,7 +153,8 @@ bool SqlRecordStore::EnsureSchema(QString& error)
         QStringLiteral("CREATE TABLE IF NOT EXISTS zrv_records_schema (version INTEGER NOT NULL)"),
         QString::fromLatin1(kCreateRecords),
         QStringLiteral("CREATE INDEX IF NOT EXISTS production_records_module ON production_records (module_id)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS production_records_batch ON production_records (batch, station)")};
+        QStringLiteral("CREATE INDEX IF NOT EXISTS production_records_batch ON production_records (batch, station)"),
+        QString::fromLatin1(kCreateClaims)};
     for (const QString& s : statements) {
         if (!s.isEmpty() && !q.exec(s)) {
             error = ErrorText(q.lastError());
@@ -150,6 +173,12 @@ bool SqlRecordStore::EnsureSchema(QString& error)
                                "tool")
                     .arg(version)
                     .arg(kSchemaVersion);
+        db.rollback();
+        return false;
+    }
+    // Version 1 kept no claims: the stations its PASSed provisions gave are claimed now.
+    if (version == 1 && !q.exec(QString::fromLatin1(kClaimsOfVersion1))) {
+        error = ErrorText(q.lastError());
         db.rollback();
         return false;
     }
@@ -215,13 +244,66 @@ bool SqlRecordStore::Append(const ProductionRecord& r, QString& error)
         Drop();
         return false;
     }
+    const bool added = q.numRowsAffected() != 0;
     if (!db.commit()) {
         error = ErrorText(db.lastError());
         db.rollback();
         Drop();
         return false;
     }
+    lastAdded = added;
     return true;
+}
+
+std::optional<qint64> SqlRecordStore::ClaimStation(const QString& batch, int station, qint64 moduleId, QString& error)
+{
+    if (!Open(error))
+        return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    const auto failed = [&](const QSqlError& e) -> std::optional<qint64> {
+        error = ErrorText(e);
+        db.rollback();
+        Drop();
+        return std::nullopt;
+    };
+    if (!db.transaction())
+        return failed(db.lastError());
+    QSqlQuery q(db);
+    // The primary key makes the claim and its check one step: of two benches
+    // claiming at once, one inserts and the other meets its row.
+    q.prepare(QStringLiteral("INSERT INTO station_claims (batch, station, module_id) VALUES (?, ?, ?) "
+                             "ON CONFLICT (batch, station) DO NOTHING"));
+    q.addBindValue(Text(batch));
+    q.addBindValue(station);
+    q.addBindValue(moduleId);
+    if (!q.exec())
+        return failed(q.lastError());
+    q.prepare(QStringLiteral("SELECT module_id FROM station_claims WHERE batch = ? AND station = ?"));
+    q.addBindValue(Text(batch));
+    q.addBindValue(station);
+    if (!q.exec() || !q.next())
+        return failed(q.lastError());
+    qint64 holder = q.value(0).toLongLong();
+    if (holder == moduleId) {
+        // A record a tool of schema version 1 stored after the migration claimed nothing.
+        q.prepare(QStringLiteral("SELECT module_id FROM production_records WHERE batch = ? AND station = ? AND "
+                                 "job = 'provision' AND result = 'PASS' AND module_id IS NOT NULL AND module_id <> ? "
+                                 "LIMIT 1"));
+        q.addBindValue(Text(batch));
+        q.addBindValue(station);
+        q.addBindValue(moduleId);
+        if (!q.exec())
+            return failed(q.lastError());
+        if (q.next()) {
+            holder = q.value(0).toLongLong();
+            q.finish();
+            db.rollback();
+            return holder;
+        }
+    }
+    if (!db.commit())
+        return failed(db.lastError());
+    return holder;
 }
 
 std::optional<QList<ProductionRecord>> SqlRecordStore::List(const RecordFilter& filter, QString& error)

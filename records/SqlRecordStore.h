@@ -4,6 +4,10 @@
 // version in a table of its own; a database made by a newer tool (a higher
 // version) is refused rather than written to. A connection that failed is
 // opened again on the next call, so a server back after a stop is used again.
+// No call waits on the database for long: a connection, a statement and a lock
+// each have their time-out (kDatabaseWaitMs and kConnectTimeoutS), so a server
+// that hangs (another connection holding a table's lock) costs a job seconds.
+// Version 2 adds the stations a batch gave, one module each (station_claims).
 
 #include "RecordStore.h"
 #include "RecordsTarget.h"
@@ -11,7 +15,9 @@
 class SqlRecordStore : public RecordStore
 {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
+    static constexpr int kDatabaseWaitMs = 3000; // a statement, a lock, SQLite's busy wait
+    static constexpr int kConnectTimeoutS = 4;
 
     explicit SqlRecordStore(const RecordsTarget& target);
     ~SqlRecordStore() override;
@@ -20,6 +26,8 @@ public:
 
     bool Append(const ProductionRecord& record, QString& error) override;
     std::optional<QList<ProductionRecord>> List(const RecordFilter& filter, QString& error) override;
+    bool LastAppendAdded() const override { return lastAdded; }
+    std::optional<qint64> ClaimStation(const QString& batch, int station, qint64 moduleId, QString& error) override;
 
     // Opens the database and makes or checks the schema; false with why.
     bool Open(QString& error);
@@ -33,4 +41,5 @@ private:
     RecordsTarget target;
     QString connection;
     bool ready = false;
+    bool lastAdded = true;
 };

@@ -97,7 +97,15 @@ QMutex& LeftWorkersMutex()
 } // namespace
 
 WindowRecords::WindowRecords()
-    : WindowRecords(Places{[](QString& why) { return RecordsTargetOfSettings(*OpenSettingsStore(), why); },
+    : WindowRecords(Places{[](QString& why) -> std::optional<RecordsTarget> {
+                               // A settings file that does not read as settings is told, not taken for the defaults.
+                               const std::unique_ptr<QSettings> settings = OpenSettingsStore();
+                               if (const std::optional<QString> problem = SettingsFileProblem(settings->fileName())) {
+                                   why = *problem;
+                                   return std::nullopt;
+                               }
+                               return RecordsTargetOfSettings(*settings, why);
+                           },
                            DefaultQueueFile(), LoadSqlRecordStore})
 {}
 

@@ -196,13 +196,10 @@ private slots:
         const QString queue = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                               QStringLiteral("/zrv7716/records-queue.jsonl");
         QFile::remove(queue);
-        // A folder the store cannot make: a file stands in its place.
-        QFile plain(dir.filePath("plain"));
-        QVERIFY(plain.open(QIODevice::WriteOnly));
-        plain.close();
-        const Run r = RunCli(At({"--json", "calibrate", "--channel", "1", "--at", "0", "--records",
-                                 "sqlite://" + dir.filePath("plain/records.sqlite")}),
-                             dir.path());
+        // A file that is not a database (a records file in a missing folder is refused before the job).
+        const Run r = RunCli(
+            At({"--json", "calibrate", "--channel", "1", "--at", "0", "--records", "sqlite:///proc/self/status"}),
+            dir.path());
         QFile::remove(queue);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(Json(r).value("offset").toDouble(), -0.87);

@@ -812,8 +812,8 @@ private slots:
                              .replace("\"baud-code\": 11", "\"baud-code\": 5")
                              .replace("\"parity-code\": 1", "\"parity-code\": 0"));
         QProcess p;
-        p.start(QStringLiteral(ZRV_CLI),
-                {"-p", link, "-t", "100", "provision", "--from-station", "20", "--count", "3", "--file", setup});
+        p.start(QStringLiteral(ZRV_CLI), {"-p", link, "-t", "100", "provision", "--from-station", "20", "--count", "3",
+                                          "--file", setup, "--reprovision"}); // the modules come at stations 1, 2 and 3
         QVERIFY(p.waitForStarted());
         QString out;
         for (int module = 0; module < 3; ++module) {

@@ -147,6 +147,27 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("queue.jsonl"))));
     }
 
+    // A settings file that does not read as settings is told with the record, not
+    // taken for the defaults: the record waits in the queue.
+    void unreadableSettingsAreToldNotTakenForTheDefaults()
+    {
+        const QString settingsFile = OpenSettingsStore()->fileName();
+        {
+            QFile f(settingsFile);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[Records\nurl=sqlite:///srv/bench.sqlite\n");
+        }
+        KeepOutcome outcome;
+        {
+            WindowRecords records;
+            outcome = records.Keep(Sample(3));
+        }
+        QFile::remove(DefaultQueueFile());
+        QFile::remove(settingsFile);
+        QVERIFY(!outcome.stored && outcome.queued);
+        QVERIFY2(outcome.why.contains(u"lacks its") && outcome.why.contains(settingsFile), qPrintable(outcome.why));
+    }
+
     // The window's own settings and the SQL module beside the program, as the window runs.
     void storesThroughTheSettingsAndTheModule()
     {
