@@ -28,8 +28,9 @@ bool IsHostName(const QString& host)
 
 QString LineUrl::Text() const
 {
-    const QString shownHost = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
-    return QStringLiteral("%1://%2:%3").arg(SchemeOf(kind), shownHost).arg(port);
+    // Put together piece by piece: a host is the user's text, never a format.
+    const QString shownHost = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    return SchemeOf(kind) + QStringLiteral("://") + shownHost + QLatin1Char(':') + QString::number(port);
 }
 
 bool LooksLikeLineUrl(const QString& text) { return text.contains(QStringLiteral("://")); }
@@ -77,7 +78,9 @@ std::optional<LineUrl> ParseLineUrl(const QString& text, QString& problem)
         }
         portText = after.mid(1);
         QHostAddress address;
-        if (!address.setAddress(host) || address.protocol() != QAbstractSocket::IPv6Protocol) {
+        // A zone ("%eth0") names an interface of this machine, not a place on the network.
+        if (host.contains(QLatin1Char('%')) || !address.setAddress(host) ||
+            address.protocol() != QAbstractSocket::IPv6Protocol) {
             problem = QStringLiteral("\"%1\": \"%2\" is no IPv6 address.").arg(text, host);
             return std::nullopt;
         }

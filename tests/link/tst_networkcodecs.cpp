@@ -49,6 +49,8 @@ private slots:
         QTest::newRow("IPv6 without brackets") << "tcp://::1:4001" << false << K::RawTcp << "" << 0 << "brackets";
         QTest::newRow("unclosed bracket") << "tcp://[::1:4001" << false << K::RawTcp << "" << 0 << "closing";
         QTest::newRow("bracketed non-address") << "tcp://[host]:1" << false << K::RawTcp << "" << 0 << "no IPv6";
+        QTest::newRow("IPv6 with a zone") << "modbus-tcp://[::%1]" << false << K::RawTcp << "" << 0 << "no IPv6";
+        QTest::newRow("format-like host text") << "tcp://a%1:4001" << false << K::RawTcp << "" << 0 << "no host name";
         QTest::newRow("no scheme") << "/dev/ttyUSB0" << false << K::RawTcp << "" << 0 << "no network address";
     }
     void urls()
