@@ -46,8 +46,9 @@ QString UsageText()
     text +=
         QStringLiteral("\n"
                        "Line options:\n"
-                       "  -p PORT          device path (/dev/ttyUSB0, ./tty, or ttyUSB0 for /dev/ttyUSB0) or COMn\n"
-                       "                   through the port map\n"
+                       "  -p PORT          device path (/dev/ttyUSB0, ./tty, or ttyUSB0 for /dev/ttyUSB0), COMn\n"
+                       "                   through the port map, or a line through the network: tcp://HOST:PORT\n"
+                       "                   (a device server, raw), rfc2217://HOST:PORT, modbus-tcp://HOST[:PORT]\n"
                        "  -b BAUD          rate in bit/s (default 9600)\n"
                        "  -P none|even|odd parity, in any case (default none)\n"
                        "  -s 1|2           stop bits (default 1)\n"
@@ -70,14 +71,20 @@ QString UsageText()
                        "                   sqlite:///FILE (default: the [Records] url of zrv7716.ini, else\n"
                        "                   records.sqlite in ~/.local/share/zrv7716); a password goes in ~/.pgpass\n"
                        "  --no-records     leave no record\n"
-                       "  --batch NAME     the batch the records belong to; provision refuses a station the\n"
-                       "                   batch gave to another module\n"
+                       "  --batch NAME     the batch the records belong to; provision skips a station the batch\n"
+                       "                   gave to another module (each station once, across benches)\n"
+                       "  --reprovision    provision: also set up a module not at the factory settings\n"
+                       "                   (station 1, 9600 8N1)\n"
+                       "  --offline-stations FROM-TO  provision: stations this bench alone gives while the\n"
+                       "                   records database cannot be reached\n"
                        "An option given twice must say the same both times.\n"
                        "\n"
                        "Exit codes: 0 success; 1 no reply, a bad CRC, an exception from the module, a busy or\n"
                        "missing port, part of a read failed, or watch rows without a reading beyond --max-missed;\n"
                        "2 bad arguments or values (nothing sent); 3 the module holds another value than written;\n"
-                       "4 the module's readings fail (check says FAIL; calibrate refuses and writes nothing).\n")
+                       "4 the module's readings fail (check says FAIL; calibrate refuses and writes nothing);\n"
+                       "5 a job's record neither stored nor queued (or it could not be queued, and nothing was\n"
+                       "written), or provision could not learn which stations its batch gave (nothing written).\n")
             .arg(RecordKeepingCommands().join(QStringLiteral(", ")));
     return text;
 }
