@@ -81,7 +81,7 @@ std::optional<uint16_t> ReadOne(ModuleSession& session, uint16_t address)
         const std::optional<QMap<uint16_t, uint16_t>> v = session.Read({address}, failure);
         if (v)
             return v->value(address);
-        if (failure.outcome == RtuOutcome::LineFailure ||
+        if (failure.outcome == RequestOutcome::LineGone ||
             (failure.lateMs == 0 && session.Master().ReplyWaitMs() == waitMs))
             break;
     }
@@ -133,7 +133,7 @@ ApplyOutcome ApplyWrites(ModuleSession& session, const QList<ValueWrite>& writes
         const QString where = session.Where();
         const RtuReply reply = session.WriteRegister(w.address, value);
         // (A copy taken for the echo because --echo is given is named as such instead.)
-        if (reply.outcome == RtuOutcome::NoReply && !reply.copyTakenForEcho) {
+        if (reply.outcome == RequestOutcome::NoReply && !reply.copyTakenForEcho) {
             uint16_t holds = 0;
             const WriteFate fate = ReadBackUnanswered(session, w, holds);
             if (fate != WriteFate::Written) {

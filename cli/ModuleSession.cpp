@@ -111,7 +111,7 @@ QString ReplyFailureText(const RtuReply& reply)
     if (reply.copyTakenForEcho)
         return QStringLiteral("only a copy of the request came back, taken for the adapter's echo (--echo is given; "
                               "without an echo that copy is the module's reply: leave --echo out)");
-    if (reply.outcome != RtuOutcome::Exception)
+    if (reply.outcome != RequestOutcome::Exception)
         return RtuOutcomeText(reply);
     // clang-format off
     static const QMap<int, const char*> names = {

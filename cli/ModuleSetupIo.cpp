@@ -25,7 +25,7 @@ QString FailureText(const JobLine& line, const SetupFailure& failure)
     case SetupFailure::Kind::NoReply: return QStringLiteral("no reply");
     case SetupFailure::Kind::Exception: {
         RtuReply refused;
-        refused.outcome = RtuOutcome::Exception;
+        refused.outcome = RequestOutcome::Exception;
         refused.exceptionCode = failure.exceptionCode;
         return ReplyFailureText(refused);
     }

@@ -128,7 +128,7 @@ bool WaitForModule(JobLine& line)
             const RtuReply reply = ProbeId(line);
             if (reply.ok())
                 return true;
-            if (reply.outcome == RtuOutcome::LineFailure)
+            if (reply.outcome == RequestOutcome::LineGone)
                 line.Close();
         }
         SleepUnlessStopped(kProbeIntervalMs);
@@ -144,7 +144,7 @@ bool WaitForUnplug(JobLine& line)
             return true;
         const RtuReply reply = ProbeId(line);
         if (!reply.ok()) {
-            if (reply.outcome == RtuOutcome::LineFailure)
+            if (reply.outcome == RequestOutcome::LineGone)
                 line.Close();
             return true;
         }

@@ -58,9 +58,9 @@ int RunReadStations(const CommandLine& c, const QList<const RegisterInfo*>& regi
                 read.failed << std::pair{b, reply};
                 // A module that does not answer, or a line that went away, is asked nothing
                 // more: the next module's turn comes without a time-out per block.
-                if (reply.outcome == RtuOutcome::NoReply || reply.outcome == RtuOutcome::LineFailure) {
+                if (reply.outcome == RequestOutcome::NoReply || reply.outcome == RequestOutcome::LineGone) {
                     problems = QStringList{ReplyFailureText(reply)};
-                    if (reply.outcome == RtuOutcome::LineFailure)
+                    if (reply.outcome == RequestOutcome::LineGone)
                         session.Close(); // opened again for the next module, if the adapter is back
                     break;
                 }

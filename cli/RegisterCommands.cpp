@@ -61,7 +61,7 @@ int RunWriteRegister(const CommandLine& c, OutputWriter& out)
     if (!session.Open())
         return kExitNoReply;
     const RtuReply reply = session.WriteRegister(write->address, write->value);
-    if (reply.outcome == RtuOutcome::NoReply && !reply.copyTakenForEcho) {
+    if (reply.outcome == RequestOutcome::NoReply && !reply.copyTakenForEcho) {
         // Read back before anything is said: the module may have done it, its reply late.
         // (A copy taken for the echo because --echo is given is named as such instead.)
         const QString where = session.Where();

@@ -102,7 +102,7 @@ TemperatureSample Sample(ModuleSession& session, const WatchPlan& plan, bool hun
     const std::optional<QMap<uint16_t, uint16_t>> v = session.Read(Addresses(plan.columns, hundredths), failure);
     if (!v) {
         s.error = ReplyFailureText(failure);
-        if (failure.outcome == RtuOutcome::LineFailure)
+        if (failure.outcome == RequestOutcome::LineGone)
             session.Close(); // opened again at the next row, when the adapter is back
         return s;
     }

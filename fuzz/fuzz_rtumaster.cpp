@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    reply.frame.first(4) == request.first(4)));
             Require(reply.verdict == check.verdict);
         }
-        if (reply.outcome == RtuOutcome::LineFailure)
+        if (reply.outcome == RequestOutcome::LineGone)
             Require(reply.hungUp);
         if (reply.hungUp)
             break;

@@ -195,21 +195,27 @@ void BusSweep::OnFinished(const TurnResult& result)
     const bool probe = step.item == BusItem::Id && state == State::Sweeping;
     bool again = false;
     switch (result.outcome) {
-    case TurnOutcome::PortClosed: Finish(End::PortClosed); return;
-    case TurnOutcome::SearchRunning: Finish(End::SearchRunning); return;
-    case TurnOutcome::DeviceGone: Finish(End::DeviceGone); return;
-    case TurnOutcome::Interrupted: again = true; break; // a button's request went out over ours
-    case TurnOutcome::NoReply:
+    case RequestOutcome::PortClosed: Finish(End::PortClosed); return;
+    case RequestOutcome::SearchRunning: Finish(End::SearchRunning); return;
+    case RequestOutcome::LineGone: Finish(End::DeviceGone); return;
+    case RequestOutcome::Interrupted: again = true; break; // a button's request went out over ours
+    case RequestOutcome::NoReply:
         // A reply that came after the probe was given up was dropped: the station is asked again, waiting whole.
         again = probe && result.late && !wholeWait;
         wholeWait = again;
         break;
-    case TurnOutcome::Dropped:
+    case RequestOutcome::Dropped:
         modules.TakeDamaged(step.station);
         again = ++damagedTries < kTriesOfDamaged;
         emit ModulesChanged();
         break;
-    case TurnOutcome::Accepted: {
+    // A turn through the window's cycle hands an exception reply on as accepted;
+
+    // the reply's own check tells it apart.
+
+    case RequestOutcome::Exception:
+
+    case RequestOutcome::Accepted: {
         std::optional<int> replyMs;
         if (firstByteTick) {
             const LineShape shape = lineShape ? lineShape() : LineShape{};

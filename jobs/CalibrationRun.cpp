@@ -93,13 +93,19 @@ void CalibrationRun::OnFinished(const TurnResult& result)
     if (!Running())
         return;
     switch (result.outcome) {
-    case TurnOutcome::Accepted: break;
-    case TurnOutcome::Dropped: Fail(Failure::BadReply); return;
-    case TurnOutcome::NoReply: Fail(Failure::NoReply); return;
-    case TurnOutcome::Interrupted: Fail(Failure::Interrupted); return;
-    case TurnOutcome::PortClosed: Fail(Failure::PortClosed); return;
-    case TurnOutcome::DeviceGone: Fail(Failure::DeviceGone); return;
-    case TurnOutcome::SearchRunning: Fail(Failure::SearchRunning); return;
+    // A turn through the window's cycle hands an exception reply on as accepted;
+
+    // the reply's own check tells it apart.
+
+    case RequestOutcome::Exception:
+
+    case RequestOutcome::Accepted: break;
+    case RequestOutcome::Dropped: Fail(Failure::BadReply); return;
+    case RequestOutcome::NoReply: Fail(Failure::NoReply); return;
+    case RequestOutcome::Interrupted: Fail(Failure::Interrupted); return;
+    case RequestOutcome::PortClosed: Fail(Failure::PortClosed); return;
+    case RequestOutcome::LineGone: Fail(Failure::DeviceGone); return;
+    case RequestOutcome::SearchRunning: Fail(Failure::SearchRunning); return;
     }
     // The cycle took the reply on its length and CRC; the run takes only the answer to its own request.
     if (!CheckReply(sentRequest, result.reply).ok()) {

@@ -29,15 +29,15 @@ RequestTurn::~RequestTurn() = default;
 void RequestTurn::Take(const RequestPlan& plan, std::optional<EarlyEnd> early)
 {
     if (!line.PortOpen()) {
-        Report({TurnOutcome::PortClosed, 0, {}});
+        Report({RequestOutcome::PortClosed, 0, {}});
         return;
     }
     if (line.DeviceGone()) {
-        Report({TurnOutcome::DeviceGone, 0, {}});
+        Report({RequestOutcome::LineGone, 0, {}});
         return;
     }
     if (line.SearchRunning()) {
-        Report({TurnOutcome::SearchRunning, 0, {}});
+        Report({RequestOutcome::SearchRunning, 0, {}});
         return;
     }
     ourCode = plan.pendingCmd.value_or(0);
@@ -89,22 +89,22 @@ void RequestTurn::OnFrameSent()
     if (before == Awaited::Ours && awaited == Awaited::Foreign) {
         silence->stop();
         givenUp = false;
-        Report({TurnOutcome::Interrupted, 0, {}});
+        Report({RequestOutcome::Interrupted, 0, {}});
     }
 }
 
-void RequestTurn::OnReplyAccepted(int32_t code, const QByteArray& reply) { End({TurnOutcome::Accepted, code, reply}); }
+void RequestTurn::OnReplyAccepted(int32_t code, const QByteArray& reply) { End({RequestOutcome::Accepted, code, reply}); }
 
-void RequestTurn::OnFrameDropped(const QByteArray&) { End({TurnOutcome::Dropped, 0, {}}); }
+void RequestTurn::OnFrameDropped(const QByteArray&) { End({RequestOutcome::Dropped, 0, {}}); }
 
 void RequestTurn::OnLateReply(const QByteArray& bytes)
 {
     // The echo alone of a request given up is no late reply.
     const bool late = awaited != Awaited::Ours || BytesBeyondEcho(ourFrame, bytes) > 0;
-    End({TurnOutcome::NoReply, 0, late ? bytes : QByteArray(), late});
+    End({RequestOutcome::NoReply, 0, late ? bytes : QByteArray(), late});
 }
 
-void RequestTurn::OnOverdue() { End({TurnOutcome::NoReply, 0, {}}); }
+void RequestTurn::OnOverdue() { End({RequestOutcome::NoReply, 0, {}}); }
 
 void RequestTurn::End(TurnResult result)
 {

@@ -24,22 +24,13 @@
 
 #include "RequestCatalogue.h"
 #include "RequestLine.h"
+#include "RequestOutcome.h"
 #include "Seams.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <memory>
 #include <optional>
-
-enum class TurnOutcome {
-    Accepted,      // a reply passed length and CRC (an echo before it taken off by the line)
-    Dropped,       // the bytes that came back failed the CRC
-    NoReply,       // nothing (or only the request's echo) within the line's wait, or (ending early) nothing in time
-    Interrupted,   // another request was sent while ours awaited its reply (an auto-search took the line)
-    PortClosed,    // nothing was sent
-    DeviceGone,    // the port's device has gone away; nothing was sent
-    SearchRunning, // the auto-search holds the line; nothing was sent
-};
 
 // When a turn may end early: no byte within silentAfterMs of sending, then the
 // line is held listenOutMs more for a late reply.
@@ -51,7 +42,7 @@ struct EarlyEnd
 
 struct TurnResult
 {
-    TurnOutcome outcome = TurnOutcome::NoReply;
+    RequestOutcome outcome = RequestOutcome::NoReply;
     int32_t code = 0;  // the code the reply was taken under
     QByteArray reply;  // the accepted reply; with late, the late one that was dropped
     bool late = false; // NoReply ending early: a reply came after it was given up

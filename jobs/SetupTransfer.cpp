@@ -173,12 +173,12 @@ void SetupTransfer::OnTurn(const TurnResult& result)
     if (!running)
         return;
     switch (result.outcome) {
-    case TurnOutcome::PortClosed: Fail(SetupFailure::Kind::PortClosed, current.address); return;
-    case TurnOutcome::DeviceGone: Fail(SetupFailure::Kind::DeviceGone, current.address); return;
-    case TurnOutcome::SearchRunning: Fail(SetupFailure::Kind::SearchRunning, current.address); return;
-    case TurnOutcome::NoReply: Fail(SetupFailure::Kind::NoReply, current.address); return;
-    case TurnOutcome::Interrupted:
-    case TurnOutcome::Dropped:
+    case RequestOutcome::PortClosed: Fail(SetupFailure::Kind::PortClosed, current.address); return;
+    case RequestOutcome::LineGone: Fail(SetupFailure::Kind::DeviceGone, current.address); return;
+    case RequestOutcome::SearchRunning: Fail(SetupFailure::Kind::SearchRunning, current.address); return;
+    case RequestOutcome::NoReply: Fail(SetupFailure::Kind::NoReply, current.address); return;
+    case RequestOutcome::Interrupted:
+    case RequestOutcome::Dropped:
         // Another sender's request came between, or the reply was spoilt: this step goes out again.
         if (++retries > resends) {
             Fail(SetupFailure::Kind::Interrupted, current.address);
@@ -186,7 +186,13 @@ void SetupTransfer::OnTurn(const TurnResult& result)
         }
         SendNext();
         return;
-    case TurnOutcome::Accepted: break;
+    // A turn through the window's cycle hands an exception reply on as accepted;
+
+    // the reply's own check tells it apart.
+
+    case RequestOutcome::Exception:
+
+    case RequestOutcome::Accepted: break;
     }
     const QByteArray& reply = result.reply;
     if (result.code != expectedCode) {

@@ -66,13 +66,19 @@ void ToolRequests::OnFinished(const TurnResult& result)
         return;
     underWay = false;
     switch (result.outcome) {
-    case TurnOutcome::Accepted: break;
-    case TurnOutcome::Dropped: emit Failed(Problem::BadReply); return;
-    case TurnOutcome::NoReply: emit Failed(Problem::NoReply); return;
-    case TurnOutcome::Interrupted: emit Failed(Problem::Interrupted); return;
-    case TurnOutcome::PortClosed: emit Failed(Problem::PortClosed); return;
-    case TurnOutcome::DeviceGone: emit Failed(Problem::DeviceGone); return;
-    case TurnOutcome::SearchRunning: emit Failed(Problem::SearchRunning); return;
+    // A turn through the window's cycle hands an exception reply on as accepted;
+
+    // the reply's own check tells it apart.
+
+    case RequestOutcome::Exception:
+
+    case RequestOutcome::Accepted: break;
+    case RequestOutcome::Dropped: emit Failed(Problem::BadReply); return;
+    case RequestOutcome::NoReply: emit Failed(Problem::NoReply); return;
+    case RequestOutcome::Interrupted: emit Failed(Problem::Interrupted); return;
+    case RequestOutcome::PortClosed: emit Failed(Problem::PortClosed); return;
+    case RequestOutcome::LineGone: emit Failed(Problem::DeviceGone); return;
+    case RequestOutcome::SearchRunning: emit Failed(Problem::SearchRunning); return;
     }
     // The cycle took the reply on its length and CRC; only the answer to our own request is ours.
     if (!CheckReply(sentRequest, result.reply).ok()) {

@@ -6,16 +6,22 @@
 
 namespace {
 
-TrendProblem ProblemOf(TurnOutcome outcome)
+TrendProblem ProblemOf(RequestOutcome outcome)
 {
     switch (outcome) {
-    case TurnOutcome::Accepted: return TrendProblem::None;
-    case TurnOutcome::Dropped: return TrendProblem::BadReply;
-    case TurnOutcome::NoReply: return TrendProblem::NoReply;
-    case TurnOutcome::Interrupted: return TrendProblem::Interrupted;
-    case TurnOutcome::PortClosed: return TrendProblem::PortClosed;
-    case TurnOutcome::SearchRunning: return TrendProblem::SearchRunning;
-    case TurnOutcome::DeviceGone: return TrendProblem::DeviceGone;
+    // A turn through the window's cycle hands an exception reply on as accepted;
+
+    // the reply's own check tells it apart.
+
+    case RequestOutcome::Exception:
+
+    case RequestOutcome::Accepted: return TrendProblem::None;
+    case RequestOutcome::Dropped: return TrendProblem::BadReply;
+    case RequestOutcome::NoReply: return TrendProblem::NoReply;
+    case RequestOutcome::Interrupted: return TrendProblem::Interrupted;
+    case RequestOutcome::PortClosed: return TrendProblem::PortClosed;
+    case RequestOutcome::SearchRunning: return TrendProblem::SearchRunning;
+    case RequestOutcome::LineGone: return TrendProblem::DeviceGone;
     }
     return TrendProblem::BadReply;
 }
@@ -235,7 +241,7 @@ void TrendSchedule::OnFinished(const TurnResult& result)
 {
     if (!roundActive)
         return;
-    if (result.outcome != TurnOutcome::Accepted) {
+    if (result.outcome != RequestOutcome::Accepted) {
         EndModule(ProblemOf(result.outcome));
         return;
     }

@@ -35,13 +35,17 @@ void MasterRequestLine::Transact()
     ++transactions;
     last = master.Transact(sent.request);
     switch (last.outcome) {
-    case RtuOutcome::Ok:
-    case RtuOutcome::Exception: emit ReplyAccepted(sent.code, last.frame); break;
-    case RtuOutcome::BadFrame: emit FrameDropped(last.frame); break;
-    case RtuOutcome::LineFailure:
+    case RequestOutcome::Accepted:
+    case RequestOutcome::Exception: emit ReplyAccepted(sent.code, last.frame); break;
+    case RequestOutcome::Dropped: emit FrameDropped(last.frame); break;
+    case RequestOutcome::LineGone:
         gone = gone || last.hungUp;
         emit ReplyOverdue();
         break;
-    case RtuOutcome::NoReply: emit ReplyOverdue(); break;
+    case RequestOutcome::NoReply:
+    // A master ends no transaction so; no reply came all the same.
+    case RequestOutcome::Interrupted:
+    case RequestOutcome::PortClosed:
+    case RequestOutcome::SearchRunning: emit ReplyOverdue(); break;
     }
 }

@@ -45,20 +45,20 @@ QString RtuOutcomeText(const RtuReply& reply)
 {
     const QString tries = reply.attempts > 1 ? QStringLiteral(" after %1 tries").arg(reply.attempts) : QString();
     switch (reply.outcome) {
-    case RtuOutcome::Ok: return QStringLiteral("reply received");
-    case RtuOutcome::NoReply:
+    case RequestOutcome::Accepted: return QStringLiteral("reply received");
+    case RequestOutcome::NoReply:
         if (reply.lateMs > 0)
             return QStringLiteral("no reply in time%1 (a reply came %2 ms after its request, past the %3 ms wait)")
                 .arg(tries)
                 .arg(reply.lateMs)
                 .arg(reply.waitMs);
         return QStringLiteral("no reply") + tries;
-    case RtuOutcome::BadFrame: {
+    case RequestOutcome::Dropped: {
         const bool foreign = reply.verdict != ReplyVerdict::BadCrc && reply.verdict != ReplyVerdict::CutShort;
         const QString what = foreign ? QStringLiteral("a reply to another request") : QStringLiteral("a damaged reply");
         return (reply.frame.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, GetHEXString(reply.frame))) + tries;
     }
-    case RtuOutcome::Exception: {
+    case RequestOutcome::Exception: {
         static const char* names[] = {"", "illegal function", "illegal data address", "illegal data value",
                                       "server device failure"};
         const QString name = reply.exceptionCode >= 1 && reply.exceptionCode <= 4
@@ -66,11 +66,14 @@ QString RtuOutcomeText(const RtuReply& reply)
                                  : QStringLiteral("code %1").arg(reply.exceptionCode);
         return QStringLiteral("Modbus exception %1 (%2)").arg(reply.exceptionCode).arg(name);
     }
-    case RtuOutcome::LineFailure:
+    case RequestOutcome::LineGone:
         if (reply.hungUp)
             return reply.detail.isEmpty() ? QStringLiteral("the device went away")
                                           : QStringLiteral("the device went away (%1)").arg(reply.detail);
         return QStringLiteral("the line failed: %1").arg(reply.detail);
+    case RequestOutcome::Interrupted: return QStringLiteral("another request took the line");
+    case RequestOutcome::PortClosed: return QStringLiteral("the port is closed");
+    case RequestOutcome::SearchRunning: return QStringLiteral("a search holds the line");
     }
     return QString();
 }
@@ -182,10 +185,10 @@ RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc, RtuPatience pa
         // The module did the write: sending it again would do it twice (or reach a module that moved).
         if (reply.lateWriteDone)
             break;
-        if (reply.outcome != RtuOutcome::NoReply && reply.outcome != RtuOutcome::BadFrame)
+        if (reply.outcome != RequestOutcome::NoReply && reply.outcome != RequestOutcome::Dropped)
             break;
         // A station of a sweep that stays silent is taken as absent; a damaged reply says someone is there.
-        if (reply.outcome == RtuOutcome::NoReply && patience == RtuPatience::Sweep)
+        if (reply.outcome == RequestOutcome::NoReply && patience == RtuPatience::Sweep)
             break;
     }
     reply.lateMs = lateMs;
@@ -246,7 +249,7 @@ bool RtuMaster::PrepareLine(RtuReply& reply)
     }
     lateUntilUs.reset();
     if (hungUp) {
-        reply.outcome = RtuOutcome::LineFailure;
+        reply.outcome = RequestOutcome::LineGone;
         reply.hungUp = true;
         return false;
     }
@@ -463,7 +466,7 @@ bool RtuMaster::ListenOut(const QByteArray& request, bool knownLate, RtuReply& r
             reply.lateWriteDone = true;
     }
     if (hungUp) {
-        reply.outcome = RtuOutcome::LineFailure;
+        reply.outcome = RequestOutcome::LineGone;
         reply.hungUp = true;
         return false;
     }
@@ -514,7 +517,7 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
 {
     RtuReply reply;
     if (!wire) {
-        reply.outcome = RtuOutcome::LineFailure;
+        reply.outcome = RequestOutcome::LineGone;
         reply.detail = QStringLiteral("the port is not open");
         return reply;
     }
@@ -523,7 +526,7 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
     const int writeMs = CeilMs(CharactersUs(request.size(), Shape())) + 500;
     writeUs = wire->NowUs();
     if (!wire->Send(request, writeMs, reply.detail)) {
-        reply.outcome = RtuOutcome::LineFailure;
+        reply.outcome = RequestOutcome::LineGone;
         // A write refused because the device has just hung up is the device gone too.
         reply.hungUp = wire->Wait(0).hungUp;
         return reply;
@@ -534,14 +537,14 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
     const EchoedFrame split = SplitEcho(request, got, echoes);
     if (reply.hungUp) {
         NoticeReceived(request, got, split);
-        reply.outcome = RtuOutcome::LineFailure;
+        reply.outcome = RequestOutcome::LineGone;
         return reply;
     }
     if (!split.reply || split.reply->isEmpty()) {
         NoticeReceived(request, got, split);
         reply.echoMissing = got.isEmpty() && EchoOnlyAssumed();
         reply.copyTakenForEcho = split.echoed && IsSingleWrite(request) && EchoOnlyAssumed();
-        reply.outcome = RtuOutcome::NoReply;
+        reply.outcome = RequestOutcome::NoReply;
         // Nothing came, or the echo alone: a reply may still be on its way. One
         // station of several: the next request waits a short while. The one module:
         // the line is listened out now, and a reply heard then is late.
@@ -557,9 +560,9 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
     const ReplyCheck check = CheckReply(request, reply.frame);
     reply.verdict = check.verdict;
     switch (check.verdict) {
-    case ReplyVerdict::Ok: reply.outcome = RtuOutcome::Ok; break;
+    case ReplyVerdict::Ok: reply.outcome = RequestOutcome::Accepted; break;
     case ReplyVerdict::Exception:
-        reply.outcome = RtuOutcome::Exception;
+        reply.outcome = RequestOutcome::Exception;
         reply.exceptionCode = check.exceptionCode;
         break;
     case ReplyVerdict::WrongEcho:
@@ -567,11 +570,11 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
         // the module holds another value than was sent: an answer (the caller tells it
         // as a read-back difference, verdict WrongEcho), not a damaged reply to send again.
         reply.outcome =
-            IsSingleWrite(request) && reply.frame.left(4) == request.left(4) ? RtuOutcome::Ok : RtuOutcome::BadFrame;
+            IsSingleWrite(request) && reply.frame.left(4) == request.left(4) ? RequestOutcome::Accepted : RequestOutcome::Dropped;
         break;
-    default: reply.outcome = RtuOutcome::BadFrame; break;
+    default: reply.outcome = RequestOutcome::Dropped; break;
     }
-    if (reply.outcome == RtuOutcome::BadFrame) {
+    if (reply.outcome == RequestOutcome::Dropped) {
         reply.echoMissing = !split.echoed && EchoOnlyAssumed();
         // Another request's answer, to one still unanswered: its late reply. The
         // wait grows, and this request's own reply may still come: the line is
@@ -599,11 +602,11 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
         Notice({false, after, lastByteUs ? *lastByteUs - sentUs : -1, true});
         Late(firstUs, *earlierSentUs, reply);
         reply.lateWriteDone = IsSingleWrite(request) && reply.frame == request;
-        reply.outcome = RtuOutcome::NoReply;
+        reply.outcome = RequestOutcome::NoReply;
         reply.frame.clear();
         if (!ListenOut(request, true, reply))
             return reply;
-        reply.outcome = RtuOutcome::NoReply;
+        reply.outcome = RequestOutcome::NoReply;
         return reply;
     }
     NoticeReceived(request, got, split);

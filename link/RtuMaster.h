@@ -53,6 +53,7 @@
 #include "ReplyDeadline.h"
 #include "RequestEcho.h"
 #include "RtuFrame.h"
+#include "RequestOutcome.h"
 #include "RtuWire.h"
 #include "SerialError.h"
 #include "SerialLineCodes.h"
@@ -81,17 +82,9 @@ struct RtuLine
     int turnaroundMs = 0; // at least this long after the last byte received before the next request
 };
 
-enum class RtuOutcome {
-    Ok,
-    NoReply,     // nothing came within the time-out
-    BadFrame,    // a reply that fails its CRC, is cut short or is not the request's
-    Exception,   // the module answered with a Modbus exception
-    LineFailure, // the device went away or refused a write
-};
-
 struct RtuReply
 {
-    RtuOutcome outcome = RtuOutcome::NoReply;
+    RequestOutcome outcome = RequestOutcome::NoReply;
     QByteArray frame;                              // the reply as received, CRC included (also a damaged one)
     int exceptionCode = 0;                         // for Exception
     ReplyVerdict verdict = ReplyVerdict::CutShort; // the frame check's word on the last frame received
@@ -112,7 +105,7 @@ struct RtuReply
     // value written: the module did the write (it was not sent again).
     bool lateWriteDone = false;
 
-    bool ok() const { return outcome == RtuOutcome::Ok; }
+    bool ok() const { return outcome == RequestOutcome::Accepted; }
     // Register values of a read reply, high byte first.
     QList<uint16_t> Registers() const;
 };

@@ -203,17 +203,18 @@ void RecordsWindow::OnIdRead(const TurnResult& result)
     readIdButton->setEnabled(true);
     const QString station = stationAsked;
     switch (result.outcome) {
-    case TurnOutcome::Accepted: break;
-    case TurnOutcome::PortClosed:
+    case RequestOutcome::Exception: // checked below, as the one reply check tells it
+    case RequestOutcome::Accepted: break;
+    case RequestOutcome::PortClosed:
         SetStatus([] { return tr("串口未打开：请先在主窗口打开串口，或输入模块 ID。"); }, true);
         return;
-    case TurnOutcome::DeviceGone: SetStatus([] { return tr("串口的设备已不在，未能读取 ID。"); }, true); return;
-    case TurnOutcome::SearchRunning: SetStatus([] { return tr("自动搜索正在进行，未能读取 ID。"); }, true); return;
-    case TurnOutcome::NoReply:
+    case RequestOutcome::LineGone: SetStatus([] { return tr("串口的设备已不在，未能读取 ID。"); }, true); return;
+    case RequestOutcome::SearchRunning: SetStatus([] { return tr("自动搜索正在进行，未能读取 ID。"); }, true); return;
+    case RequestOutcome::NoReply:
         SetStatus([station] { return tr("站地址 %1 的模块没有回答。").arg(station); }, true);
         return;
-    case TurnOutcome::Dropped:
-    case TurnOutcome::Interrupted: SetStatus([] { return tr("模块的回答不完整，请再读一次。"); }, true); return;
+    case RequestOutcome::Dropped:
+    case RequestOutcome::Interrupted: SetStatus([] { return tr("模块的回答不完整，请再读一次。"); }, true); return;
     }
     // Only the answer to this read: the station asked, one register (an exception reply is none).
     const QByteArray request =

@@ -28,7 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-Q_DECLARE_METATYPE(RtuOutcome)
+Q_DECLARE_METATYPE(RequestOutcome)
 
 namespace {
 
@@ -743,37 +743,37 @@ private slots:
 
     void failuresByTheirNames_data()
     {
-        QTest::addColumn<RtuOutcome>("outcome");
+        QTest::addColumn<RequestOutcome>("outcome");
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("echoMissing");
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QString>("text");
-        QTest::newRow("1") << RtuOutcome::Exception << 1 << false << QByteArray()
+        QTest::newRow("1") << RequestOutcome::Exception << 1 << false << QByteArray()
                            << "Modbus exception 1 (illegal function)";
-        QTest::newRow("2") << RtuOutcome::Exception << 2 << false << QByteArray()
+        QTest::newRow("2") << RequestOutcome::Exception << 2 << false << QByteArray()
                            << "Modbus exception 2 (illegal data address)";
-        QTest::newRow("3") << RtuOutcome::Exception << 3 << false << QByteArray()
+        QTest::newRow("3") << RequestOutcome::Exception << 3 << false << QByteArray()
                            << "Modbus exception 3 (illegal data value)";
-        QTest::newRow("4") << RtuOutcome::Exception << 4 << false << QByteArray()
+        QTest::newRow("4") << RequestOutcome::Exception << 4 << false << QByteArray()
                            << "Modbus exception 4 (server device failure)";
-        QTest::newRow("6") << RtuOutcome::Exception << 6 << false << QByteArray()
+        QTest::newRow("6") << RequestOutcome::Exception << 6 << false << QByteArray()
                            << "Modbus exception 6 (server device busy)";
-        QTest::newRow("10") << RtuOutcome::Exception << 10 << false << QByteArray()
+        QTest::newRow("10") << RequestOutcome::Exception << 10 << false << QByteArray()
                             << "Modbus exception 10 (gateway path unavailable)";
-        QTest::newRow("11") << RtuOutcome::Exception << 11 << false << QByteArray()
+        QTest::newRow("11") << RequestOutcome::Exception << 11 << false << QByteArray()
                             << "Modbus exception 11 (gateway target device failed to respond)";
-        QTest::newRow("unnamed") << RtuOutcome::Exception << 77 << false << QByteArray()
+        QTest::newRow("unnamed") << RequestOutcome::Exception << 77 << false << QByteArray()
                                  << "Modbus exception 77 (a code the standard does not name)";
         QTest::newRow("no echo, a reply instead")
-            << RtuOutcome::BadFrame << 0 << true << QByteArray::fromHex("010302000179")
+            << RequestOutcome::Dropped << 0 << true << QByteArray::fromHex("010302000179")
             << "the echo of the request did not come: 01 03 02 00 01 79 came first";
-        QTest::newRow("no echo, nothing") << RtuOutcome::NoReply << 0 << true << QByteArray()
+        QTest::newRow("no echo, nothing") << RequestOutcome::NoReply << 0 << true << QByteArray()
                                           << "the echo of the request did not come (--echo is given";
-        QTest::newRow("no reply") << RtuOutcome::NoReply << 0 << false << QByteArray() << "no reply";
+        QTest::newRow("no reply") << RequestOutcome::NoReply << 0 << false << QByteArray() << "no reply";
     }
     void failuresByTheirNames()
     {
-        QFETCH(RtuOutcome, outcome);
+        QFETCH(RequestOutcome, outcome);
         QFETCH(int, code);
         QFETCH(bool, echoMissing);
         QFETCH(QByteArray, frame);

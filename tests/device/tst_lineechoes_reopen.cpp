@@ -17,7 +17,7 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(TurnOutcome)
+Q_DECLARE_METATYPE(RequestOutcome)
 
 namespace {
 
@@ -66,7 +66,7 @@ struct Fixture
     }
 
     // Sends the frame as a tool's request and runs the clock until the turn has ended.
-    std::optional<TurnOutcome> Take(const QByteArray& frame)
+    std::optional<RequestOutcome> Take(const QByteArray& frame)
     {
         RequestPlan plan;
         plan.pendingCmd = 9100;
@@ -99,14 +99,14 @@ private slots:
         Fixture f;
         f.echoes = true;
         QCOMPARE(f.cycle->oComm()->OpenComm(1, 9600, 0, 0), 0);
-        QCOMPARE(f.Take(kRead), std::optional(TurnOutcome::Accepted));
+        QCOMPARE(f.Take(kRead), std::optional(RequestOutcome::Accepted));
         QCOMPARE(f.line->LineEchoes(), std::optional(true));
 
         f.cycle->oComm()->CloseComm();
         f.echoes = false;
         f.writesAnswered = true;
         QCOMPARE(f.cycle->oComm()->OpenComm(1, 9600, 0, 0), 0);
-        QCOMPARE(f.Take(kWrite), std::optional(TurnOutcome::Accepted));
+        QCOMPARE(f.Take(kWrite), std::optional(RequestOutcome::Accepted));
         QCOMPARE(f.results.last().reply, kWrite);
     }
 
@@ -117,8 +117,8 @@ private slots:
         Fixture f;
         f.echoes = true;
         QCOMPARE(f.cycle->oComm()->OpenComm(1, 9600, 0, 0), 0);
-        QCOMPARE(f.Take(kRead), std::optional(TurnOutcome::Accepted));
-        QCOMPARE(f.Take(kWrite), std::optional(TurnOutcome::NoReply));
+        QCOMPARE(f.Take(kRead), std::optional(RequestOutcome::Accepted));
+        QCOMPARE(f.Take(kWrite), std::optional(RequestOutcome::NoReply));
         QCOMPARE(f.line->LineEchoes(), std::optional(true));
     }
 };

@@ -36,9 +36,9 @@ private slots:
         QTest::addColumn<QString>("scheme");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<int>("outcome");
-        QTest::newRow("raw TCP") << "tcp" << false << int(RtuOutcome::Ok);
-        QTest::newRow("Modbus TCP") << "modbus-tcp" << false << int(RtuOutcome::Ok);
-        QTest::newRow("raw TCP, server closes") << "tcp" << true << int(RtuOutcome::LineFailure);
+        QTest::newRow("raw TCP") << "tcp" << false << int(RequestOutcome::Accepted);
+        QTest::newRow("Modbus TCP") << "modbus-tcp" << false << int(RequestOutcome::Accepted);
+        QTest::newRow("raw TCP, server closes") << "tcp" << true << int(RequestOutcome::LineGone);
     }
     void transactions()
     {

@@ -17,7 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-Q_DECLARE_METATYPE(TurnOutcome)
+Q_DECLARE_METATYPE(RequestOutcome)
 
 namespace {
 
@@ -151,10 +151,10 @@ private slots:
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QByteArray>("back");
         QTest::addColumn<int>("knownBefore"); // -1 not known, 0 no, 1 yes
-        QTest::addColumn<TurnOutcome>("outcome");
+        QTest::addColumn<RequestOutcome>("outcome");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("knownAfter");
-        using O = TurnOutcome;
+        using O = RequestOutcome;
         // clang-format off
         QTest::newRow("read, reply")            << kRead  << kReadReply                  << -1 << O::Accepted << kReadReply << 0;
         QTest::newRow("read, echo and reply")   << kRead  << kRead + kReadReply          << -1 << O::Accepted << kReadReply << 1;
@@ -173,7 +173,7 @@ private slots:
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, back);
         QFETCH(int, knownBefore);
-        QFETCH(TurnOutcome, outcome);
+        QFETCH(RequestOutcome, outcome);
         QFETCH(QByteArray, reply);
         QFETCH(int, knownAfter);
         Fixture f;
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(f.results.size(), 1);
         QCOMPARE(f.results[0].outcome, outcome);
         QCOMPARE(f.results[0].reply, reply);
-        if (outcome == TurnOutcome::Accepted)
+        if (outcome == RequestOutcome::Accepted)
             QCOMPARE(f.results[0].code, 9100);
         const std::optional<bool> after = f.line.LineEchoes();
         QCOMPARE(after ? (*after ? 1 : 0) : -1, knownAfter);

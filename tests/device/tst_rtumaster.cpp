@@ -14,7 +14,7 @@
 #include <memory>
 #include <thread>
 
-Q_DECLARE_METATYPE(RtuOutcome)
+Q_DECLARE_METATYPE(RequestOutcome)
 
 namespace {
 
@@ -68,25 +68,25 @@ private slots:
         QTest::addColumn<int>("station");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("echo");
-        QTest::addColumn<RtuOutcome>("outcome");
+        QTest::addColumn<RequestOutcome>("outcome");
         QTest::addColumn<int>("attempts");
-        QTest::newRow("station 0") << 0 << Frame("00030200FB") << false << RtuOutcome::Ok << 1;
+        QTest::newRow("station 0") << 0 << Frame("00030200FB") << false << RequestOutcome::Accepted << 1;
         QTest::newRow("extra bytes after the reply")
-            << 1 << Frame("01030200FB") + "\x55\x55" << false << RtuOutcome::Ok << 1;
-        QTest::newRow("exception") << 1 << Frame("018302") << false << RtuOutcome::Exception << 1;
-        QTest::newRow("echo dropped") << 1 << Frame("01030200FB") << true << RtuOutcome::Ok << 1;
-        QTest::newRow("bad CRC") << 1 << QByteArray::fromHex("01030200FB0000") << false << RtuOutcome::BadFrame << 2;
-        QTest::newRow("cut short") << 1 << QByteArray::fromHex("010302") << false << RtuOutcome::BadFrame << 2;
-        QTest::newRow("another station") << 1 << Frame("02030200FB") << false << RtuOutcome::BadFrame << 2;
-        QTest::newRow("wrong count") << 1 << Frame("0103040000FFFF") << false << RtuOutcome::BadFrame << 2;
-        QTest::newRow("silent") << 1 << QByteArray() << false << RtuOutcome::NoReply << 2;
+            << 1 << Frame("01030200FB") + "\x55\x55" << false << RequestOutcome::Accepted << 1;
+        QTest::newRow("exception") << 1 << Frame("018302") << false << RequestOutcome::Exception << 1;
+        QTest::newRow("echo dropped") << 1 << Frame("01030200FB") << true << RequestOutcome::Accepted << 1;
+        QTest::newRow("bad CRC") << 1 << QByteArray::fromHex("01030200FB0000") << false << RequestOutcome::Dropped << 2;
+        QTest::newRow("cut short") << 1 << QByteArray::fromHex("010302") << false << RequestOutcome::Dropped << 2;
+        QTest::newRow("another station") << 1 << Frame("02030200FB") << false << RequestOutcome::Dropped << 2;
+        QTest::newRow("wrong count") << 1 << Frame("0103040000FFFF") << false << RequestOutcome::Dropped << 2;
+        QTest::newRow("silent") << 1 << QByteArray() << false << RequestOutcome::NoReply << 2;
     }
     void framesReplies()
     {
         QFETCH(int, station);
         QFETCH(QByteArray, answer);
         QFETCH(bool, echo);
-        QFETCH(RtuOutcome, outcome);
+        QFETCH(RequestOutcome, outcome);
         QFETCH(int, attempts);
         PseudoTerminal pty;
         QVERIFY(!pty.path().isEmpty());
@@ -104,12 +104,12 @@ private slots:
         const RtuReply reply = master.Transact(ReadRequest(static_cast<uint8_t>(station), 0x28, 1));
         QCOMPARE(reply.outcome, outcome);
         QCOMPARE(reply.attempts, attempts);
-        if (outcome == RtuOutcome::Ok)
+        if (outcome == RequestOutcome::Accepted)
             QCOMPARE(reply.Registers(), QList<uint16_t>{0x00FB});
-        if (outcome == RtuOutcome::Exception)
+        if (outcome == RequestOutcome::Exception)
             QCOMPARE(reply.exceptionCode, 2);
         // Only silence waits for the time-out; a frame that began ends at its silence.
-        if (outcome != RtuOutcome::NoReply)
+        if (outcome != RequestOutcome::NoReply)
             QVERIFY2(t.elapsed() < 2 * line.timeoutMs, qPrintable(QString::number(t.elapsed())));
     }
 
@@ -167,7 +167,7 @@ private slots:
         const double spent = ThreadCpuMs() - before;
         if (unplug.joinable())
             unplug.join();
-        QCOMPARE(reply.outcome, RtuOutcome::LineFailure);
+        QCOMPARE(reply.outcome, RequestOutcome::LineGone);
         QVERIFY(reply.hungUp);
         QVERIFY2(RtuOutcomeText(reply).startsWith(QLatin1String("the device went away")),
                  qPrintable(RtuOutcomeText(reply)));
@@ -196,9 +196,9 @@ private slots:
         // The ID (0x3A7F) first, then the station (1): a request taking the other's reply shows a wrong value.
         const RtuReply id = master.Transact(ReadRequest(1, 0x21, 1));
         const RtuReply station = master.Transact(ReadRequest(1, 0x01, 1));
-        QCOMPARE(id.outcome, RtuOutcome::NoReply);
+        QCOMPARE(id.outcome, RequestOutcome::NoReply);
         QVERIFY2(id.lateMs >= 1500 && id.lateMs < 1600 && id.waitMs == 1000, qPrintable(RtuOutcomeText(id)));
-        QCOMPARE(station.outcome, RtuOutcome::Ok);
+        QCOMPARE(station.outcome, RequestOutcome::Accepted);
         QCOMPARE(station.Registers(), QList<uint16_t>{1});
         QVERIFY2(dropped.contains(Frame("0103023A7F")), qPrintable(GetHEXString(dropped)));
     }
@@ -212,7 +212,7 @@ private slots:
         QVERIFY(!e.ok());
         QCOMPARE(e.device, line.device);
         QVERIFY(!master.IsOpen());
-        QCOMPARE(master.Transact(ReadRequest(1, 0, 1)).outcome, RtuOutcome::LineFailure);
+        QCOMPARE(master.Transact(ReadRequest(1, 0, 1)).outcome, RequestOutcome::LineGone);
     }
 };
 

@@ -11,7 +11,7 @@
 
 using Chunk = ScriptedRtuWire::Chunk;
 using Chunks = std::vector<Chunk>;
-Q_DECLARE_METATYPE(RtuOutcome)
+Q_DECLARE_METATYPE(RequestOutcome)
 Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
@@ -72,21 +72,21 @@ private slots:
         QTest::addColumn<bool>("adapterEchoes");
         QTest::addColumn<bool>("write");
         QTest::addColumn<bool>("hint");
-        QTest::addColumn<RtuOutcome>("outcome");
+        QTest::addColumn<RequestOutcome>("outcome");
         QTest::addColumn<std::optional<bool>>("learnt");
         const std::optional<bool> yes = true, no = false, unknown;
-        using O = RtuOutcome;
+        using O = RequestOutcome;
         // clang-format off
-        QTest::newRow("no echo, read")                 << false << false << false << O::Ok << no;
-        QTest::newRow("no echo, read, --echo")         << false << false << true  << O::Ok << no;
-        QTest::newRow("echo, read")                    << true  << false << false << O::Ok << yes;
-        QTest::newRow("echo, read, --echo")            << true  << false << true  << O::Ok << yes;
+        QTest::newRow("no echo, read")                 << false << false << false << O::Accepted << no;
+        QTest::newRow("no echo, read, --echo")         << false << false << true  << O::Accepted << no;
+        QTest::newRow("echo, read")                    << true  << false << false << O::Accepted << yes;
+        QTest::newRow("echo, read, --echo")            << true  << false << true  << O::Accepted << yes;
         // One copy alone on a line not known to echo is the reply; it tells nothing of the line.
-        QTest::newRow("no echo, write")                << false << true  << false << O::Ok << unknown;
+        QTest::newRow("no echo, write")                << false << true  << false << O::Accepted << unknown;
         // Taken to echo, one copy is the echo: the reply is awaited, and never taken from the echo.
         QTest::newRow("no echo, write, --echo")        << false << true  << true  << O::NoReply << yes;
-        QTest::newRow("echo, write")                   << true  << true  << false << O::Ok << yes;
-        QTest::newRow("echo, write, --echo")           << true  << true  << true  << O::Ok << yes;
+        QTest::newRow("echo, write")                   << true  << true  << false << O::Accepted << yes;
+        QTest::newRow("echo, write, --echo")           << true  << true  << true  << O::Accepted << yes;
         // clang-format on
     }
     void learnsTheEcho()
@@ -94,7 +94,7 @@ private slots:
         QFETCH(bool, adapterEchoes);
         QFETCH(bool, write);
         QFETCH(bool, hint);
-        QFETCH(RtuOutcome, outcome);
+        QFETCH(RequestOutcome, outcome);
         QFETCH(std::optional<bool>, learnt);
         Line l(adapterEchoes, hint);
         QVERIFY(l.ok);
@@ -103,8 +103,8 @@ private slots:
         QCOMPARE(reply.outcome, outcome);
         QCOMPARE(l.master.LineEchoes(), learnt);
         // The one case --echo decides, and gets wrong on a line without echo, is named.
-        QCOMPARE(reply.copyTakenForEcho, outcome == RtuOutcome::NoReply);
-        if (outcome != RtuOutcome::Ok)
+        QCOMPARE(reply.copyTakenForEcho, outcome == RequestOutcome::NoReply);
+        if (outcome != RequestOutcome::Accepted)
             return;
         QCOMPARE(reply.attempts, 1);
         QCOMPARE(reply.frame, AnswerTo(WithCRC(request)));
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(l.received, frames);
         // A second request on the line takes what the first taught: the same again, in one try.
         const RtuReply again = l.master.Transact(request);
-        QCOMPARE(again.outcome, RtuOutcome::Ok);
+        QCOMPARE(again.outcome, RequestOutcome::Accepted);
         QCOMPARE(again.attempts, 1);
         QCOMPARE(l.wire->sent.size(), size_t(2));
     }
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(master.LineEchoes(), std::optional<bool>(adapterEchoes));
         const int64_t writtenUs = wire->NowUs();
         const RtuReply reply = master.Transact(kWrite);
-        QCOMPARE(reply.outcome, adapterEchoes ? RtuOutcome::NoReply : RtuOutcome::Ok);
+        QCOMPARE(reply.outcome, adapterEchoes ? RequestOutcome::NoReply : RequestOutcome::Accepted);
         if (!adapterEchoes) {
             // The copy's arrival ends the wait: the line's silence before the write, then 12 ms.
             QVERIFY2(wire->NowUs() - writtenUs < 20 * kMs, qPrintable(QString::number(wire->NowUs() - writtenUs)));

@@ -107,7 +107,7 @@ private slots:
                 QVERIFY(b.wire->sent.size() > before);
             }
             if (i == 0) {
-                QCOMPARE(reply.outcome, RtuOutcome::NoReply);
+                QCOMPARE(reply.outcome, RequestOutcome::NoReply);
                 QVERIFY2(reply.lateMs >= 300 && reply.lateMs < 310, qPrintable(RtuOutcomeText(reply)));
                 QVERIFY(RtuOutcomeText(reply).contains(QLatin1String("past the 100 ms wait")));
             } else {
@@ -124,7 +124,7 @@ private slots:
         Bench b(100, 0, [](int n, const QByteArray&) {
             return n == 0 ? Chunks{} : Chunks{{20 * kMs, ValueReply(uint16_t(n))}};
         });
-        QCOMPARE(b.master.Transact(kRead).outcome, RtuOutcome::NoReply);
+        QCOMPARE(b.master.Transact(kRead).outcome, RequestOutcome::NoReply);
         const RtuReply next = b.master.Transact(kRead);
         QVERIFY(next.ok());
         QCOMPARE(next.Registers(), QList<uint16_t>{1});
@@ -134,7 +134,7 @@ private slots:
         Bench other(100, 0, [](int n, const QByteArray& request) {
             return n == 0 ? Chunks{} : Chunks{{20 * kMs, WithCRC(request.left(1) + QByteArray::fromHex("03020007"))}};
         });
-        QCOMPARE(other.master.Transact(ReadRequest(2, 0x28, 1)).outcome, RtuOutcome::NoReply);
+        QCOMPARE(other.master.Transact(ReadRequest(2, 0x28, 1)).outcome, RequestOutcome::NoReply);
         const int64_t startUs = other.wire->NowUs();
         QVERIFY(other.master.Transact(kRead).ok());
         QVERIFY(other.wire->NowUs() - startUs < 40 * kMs);
@@ -163,7 +163,7 @@ private slots:
     {
         Bench b(200, 2, [](int, const QByteArray& request) { return Chunks{{300 * kMs, request}}; });
         const RtuReply reply = b.master.Transact(WriteSingleRequest(1, 0x01F4, 0x0046));
-        QCOMPARE(reply.outcome, RtuOutcome::NoReply);
+        QCOMPARE(reply.outcome, RequestOutcome::NoReply);
         QVERIFY(reply.lateWriteDone);
         QCOMPARE(reply.lateMs, 300);
         QCOMPARE(b.wire->sent.size(), size_t(1));
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(DefaultReplyWaitMs(LineShape{1200, false, LineCode::StopBits::One}, 200), 30 + 10 + 200);
         Bench silent(0, 0, [](int, const QByteArray&) { return Chunks{}; });
         QCOMPARE(silent.master.ReplyWaitMs(), kReplyWaitFloorMs);
-        QCOMPARE(silent.master.Transact(kRead).outcome, RtuOutcome::NoReply);
+        QCOMPARE(silent.master.Transact(kRead).outcome, RequestOutcome::NoReply);
         // The try: the request and reply on the wire and the wait; then a listen-out as long.
         const int64_t tryUs = CharactersUs(8 + 7, k9600) + kReplyWaitFloorMs * kMs;
         QCOMPARE(silent.wire->NowUs(), tryUs + kReplyWaitFloorMs * kMs);

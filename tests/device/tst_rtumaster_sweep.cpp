@@ -15,7 +15,7 @@
 using Chunk = ScriptedRtuWire::Chunk;
 using Chunks = std::vector<Chunk>;
 Q_DECLARE_METATYPE(Chunks)
-Q_DECLARE_METATYPE(RtuOutcome)
+Q_DECLARE_METATYPE(RequestOutcome)
 
 namespace {
 
@@ -86,7 +86,7 @@ private slots:
             return c;
         });
         const RtuReply silent = b.master.Transact(ReadRequest(1, 0x21, 1), RtuPatience::Sweep);
-        QCOMPARE(silent.outcome, RtuOutcome::NoReply);
+        QCOMPARE(silent.outcome, RequestOutcome::NoReply);
         QCOMPARE(silent.attempts, 1);
         QCOMPARE(b.wire->NowUs(), kBeginByUs);
         const RtuReply next = b.master.Transact(ReadRequest(2, 0x21, 1), RtuPatience::Sweep);
@@ -98,22 +98,22 @@ private slots:
     void repliesInASweep_data()
     {
         QTest::addColumn<Chunks>("chunks");
-        QTest::addColumn<RtuOutcome>("outcome");
+        QTest::addColumn<RequestOutcome>("outcome");
         QTest::addColumn<int>("attempts");
         const QByteArray good = IdReply(1);
         // clang-format off
         QTest::newRow("begun just in time, the rest after the deadline")
-            << Chunks{{kBeginByUs - 1, good.left(2)}, {kBeginByUs + 10 * kMs, good.mid(2)}} << RtuOutcome::Ok << 1;
+            << Chunks{{kBeginByUs - 1, good.left(2)}, {kBeginByUs + 10 * kMs, good.mid(2)}} << RequestOutcome::Accepted << 1;
         QTest::newRow("damaged: asked again") << Chunks{{20 * kMs, QByteArray::fromHex("01030200FB0000")}}
-                                              << RtuOutcome::BadFrame << 2;
-        QTest::newRow("exception") << Chunks{{20 * kMs, Frame("018302")}} << RtuOutcome::Exception << 1;
-        QTest::newRow("late: given up") << Chunks{{kBeginByUs + 1 * kMs, good}} << RtuOutcome::NoReply << 1;
+                                              << RequestOutcome::Dropped << 2;
+        QTest::newRow("exception") << Chunks{{20 * kMs, Frame("018302")}} << RequestOutcome::Exception << 1;
+        QTest::newRow("late: given up") << Chunks{{kBeginByUs + 1 * kMs, good}} << RequestOutcome::NoReply << 1;
         // clang-format on
     }
     void repliesInASweep()
     {
         QFETCH(Chunks, chunks);
-        QFETCH(RtuOutcome, outcome);
+        QFETCH(RequestOutcome, outcome);
         QFETCH(int, attempts);
         Bench b([&](int, const QByteArray&) { return chunks; });
         const RtuReply reply = b.master.Transact(ReadRequest(1, 0x21, 1), RtuPatience::Sweep);
@@ -140,7 +140,7 @@ private slots:
         Bench b([&](int, const QByteArray& request) {
             return request[0] == 1 ? Chunks{{lateUs, IdReply(1)}} : Chunks{{20 * kMs, IdReply(2)}};
         });
-        QCOMPARE(b.master.Transact(ReadRequest(1, 0x21, 1), RtuPatience::Sweep).outcome, RtuOutcome::NoReply);
+        QCOMPARE(b.master.Transact(ReadRequest(1, 0x21, 1), RtuPatience::Sweep).outcome, RequestOutcome::NoReply);
         const RtuReply next = b.master.Transact(ReadRequest(2, 0x21, 1), RtuPatience::Sweep);
         QVERIFY(next.ok());
         QCOMPARE(next.frame, IdReply(2));
@@ -156,7 +156,7 @@ private slots:
     {
         Bench b([](int, const QByteArray&) { return Chunks{}; });
         const RtuReply reply = b.master.Transact(ReadRequest(1, 0x21, 1));
-        QCOMPARE(reply.outcome, RtuOutcome::NoReply);
+        QCOMPARE(reply.outcome, RequestOutcome::NoReply);
         QCOMPARE(reply.attempts, 2);
         QVERIFY(b.wire->NowUs() > 2000 * kMs);
     }

@@ -11,7 +11,7 @@
 using Chunk = ScriptedRtuWire::Chunk;
 using Chunks = std::vector<Chunk>;
 Q_DECLARE_METATYPE(Chunks)
-Q_DECLARE_METATYPE(RtuOutcome)
+Q_DECLARE_METATYPE(RequestOutcome)
 Q_DECLARE_METATYPE(ReplyVerdict)
 
 namespace {
@@ -79,31 +79,31 @@ private slots:
     {
         QTest::addColumn<Chunks>("chunks");
         QTest::addColumn<int64_t>("hangUpUs"); // -1: never
-        QTest::addColumn<RtuOutcome>("outcome");
+        QTest::addColumn<RequestOutcome>("outcome");
         QTest::addColumn<ReplyVerdict>("verdict");
         const QByteArray good = Frame("01030200FB");
-        using O = RtuOutcome;
+        using O = RequestOutcome;
         using V = ReplyVerdict;
         // clang-format off
-        QTest::newRow("whole") << Chunks{{5 * kMs, good}} << int64_t(-1) << O::Ok << V::Ok;
-        QTest::newRow("byte by byte") << Split(good, {1, 1, 1, 1, 1, 1}, 5 * kMs, 1042) << int64_t(-1) << O::Ok << V::Ok;
+        QTest::newRow("whole") << Chunks{{5 * kMs, good}} << int64_t(-1) << O::Accepted << V::Ok;
+        QTest::newRow("byte by byte") << Split(good, {1, 1, 1, 1, 1, 1}, 5 * kMs, 1042) << int64_t(-1) << O::Accepted << V::Ok;
         QTest::newRow("two packets, adapter latency apart")
-            << Split(good, {3}, 16 * kMs, 16 * kMs) << int64_t(-1) << O::Ok << V::Ok;
+            << Split(good, {3}, 16 * kMs, 16 * kMs) << int64_t(-1) << O::Accepted << V::Ok;
         QTest::newRow("pause past the silence cuts it")
-            << Split(good, {3}, 5 * kMs, 40 * kMs) << int64_t(-1) << O::BadFrame << V::CutShort;
-        QTest::newRow("noise after the reply") << Chunks{{5 * kMs, good + "\x55\x55"}} << int64_t(-1) << O::Ok << V::Ok;
+            << Split(good, {3}, 5 * kMs, 40 * kMs) << int64_t(-1) << O::Dropped << V::CutShort;
+        QTest::newRow("noise after the reply") << Chunks{{5 * kMs, good + "\x55\x55"}} << int64_t(-1) << O::Accepted << V::Ok;
         QTest::newRow("exception") << Chunks{{5 * kMs, Frame("018302")}} << int64_t(-1) << O::Exception << V::Exception;
         QTest::newRow("bad CRC") << Chunks{{5 * kMs, QByteArray::fromHex("01030200FB0000")}} << int64_t(-1)
-                                 << O::BadFrame << V::BadCrc;
-        QTest::newRow("another station") << Chunks{{5 * kMs, Frame("02030200FB")}} << int64_t(-1) << O::BadFrame
+                                 << O::Dropped << V::BadCrc;
+        QTest::newRow("another station") << Chunks{{5 * kMs, Frame("02030200FB")}} << int64_t(-1) << O::Dropped
                                          << V::WrongStation;
-        QTest::newRow("another count") << Chunks{{5 * kMs, Frame("010304000000FB")}} << int64_t(-1) << O::BadFrame
+        QTest::newRow("another count") << Chunks{{5 * kMs, Frame("010304000000FB")}} << int64_t(-1) << O::Dropped
                                        << V::WrongCount;
-        QTest::newRow("another function") << Chunks{{5 * kMs, Frame("010600280001")}} << int64_t(-1) << O::BadFrame
+        QTest::newRow("another function") << Chunks{{5 * kMs, Frame("010600280001")}} << int64_t(-1) << O::Dropped
                                           << V::WrongFunction;
         QTest::newRow("silent") << Chunks{} << int64_t(-1) << O::NoReply << V::CutShort;
-        QTest::newRow("hang-up, nothing came") << Chunks{} << 2 * kMs << O::LineFailure << V::CutShort;
-        QTest::newRow("hang-up inside the reply") << Split(good, {3}, 5 * kMs, 10 * kMs) << 8 * kMs << O::LineFailure
+        QTest::newRow("hang-up, nothing came") << Chunks{} << 2 * kMs << O::LineGone << V::CutShort;
+        QTest::newRow("hang-up inside the reply") << Split(good, {3}, 5 * kMs, 10 * kMs) << 8 * kMs << O::LineGone
                                                   << V::CutShort;
         // clang-format on
     }
@@ -111,7 +111,7 @@ private slots:
     {
         QFETCH(Chunks, chunks);
         QFETCH(int64_t, hangUpUs);
-        QFETCH(RtuOutcome, outcome);
+        QFETCH(RequestOutcome, outcome);
         QFETCH(ReplyVerdict, verdict);
         Bench b([&](int, const QByteArray&) { return chunks; }, Line(5000));
         QVERIFY(b.ok);
@@ -120,9 +120,9 @@ private slots:
         const RtuReply reply = b.master.Transact(ReadRequest(1, 0x28, 1));
         QCOMPARE(reply.outcome, outcome);
         QCOMPARE(reply.verdict, verdict);
-        if (outcome == RtuOutcome::Ok)
+        if (outcome == RequestOutcome::Accepted)
             QCOMPARE(reply.Registers(), QList<uint16_t>{0x00FB});
-        if (outcome == RtuOutcome::LineFailure) {
+        if (outcome == RequestOutcome::LineGone) {
             QVERIFY(reply.hungUp);
             QVERIFY(RtuOutcomeText(reply).startsWith(QLatin1String("the device went away")));
             // The wait ended when the line hung up, not at the 5 s time-out.
@@ -137,7 +137,7 @@ private slots:
         Bench b([](int, const QByteArray&) { return Chunks{}; }, Line(5000, 3));
         b.wire->HangUpAt(0);
         const RtuReply reply = b.master.Transact(ReadRequest(1, 0x28, 1));
-        QCOMPARE(reply.outcome, RtuOutcome::LineFailure);
+        QCOMPARE(reply.outcome, RequestOutcome::LineGone);
         QVERIFY(reply.hungUp);
         QCOMPARE(reply.attempts, 1);
         QVERIFY(b.wire->sent.empty());
@@ -151,7 +151,7 @@ private slots:
         b.wire->HangUpAt(b.wire->NowUs() + 1);
         b.wire->Advance(10 * kMs);
         const RtuReply reply = b.master.Transact(ReadRequest(1, 0x28, 1));
-        QCOMPARE(reply.outcome, RtuOutcome::LineFailure);
+        QCOMPARE(reply.outcome, RequestOutcome::LineGone);
         QVERIFY(reply.hungUp);
         QCOMPARE(b.wire->sent.size(), size_t(1));
     }
@@ -160,32 +160,32 @@ private slots:
     {
         QTest::addColumn<int64_t>("lateByUs");  // when the first request's reply comes
         QTest::addColumn<int>("secondCount");   // registers the second request reads
-        QTest::addColumn<RtuOutcome>("second"); // the second request's outcome
-        QTest::newRow("same request, reply 1.5 s late") << 1500 * kMs << 1 << RtuOutcome::Ok;
-        QTest::newRow("same request, reply 2 s late") << 2000 * kMs << 1 << RtuOutcome::Ok;
+        QTest::addColumn<RequestOutcome>("second"); // the second request's outcome
+        QTest::newRow("same request, reply 1.5 s late") << 1500 * kMs << 1 << RequestOutcome::Accepted;
+        QTest::newRow("same request, reply 2 s late") << 2000 * kMs << 1 << RequestOutcome::Accepted;
         // Later than the wait after a time-out: the check refuses it by its count.
-        QTest::newRow("other count, reply 2.5 s late") << 2500 * kMs << 2 << RtuOutcome::BadFrame;
+        QTest::newRow("other count, reply 2.5 s late") << 2500 * kMs << 2 << RequestOutcome::Dropped;
     }
     void lateRepliesAreNotTakenLater()
     {
         QFETCH(int64_t, lateByUs);
         QFETCH(int, secondCount);
-        QFETCH(RtuOutcome, second);
+        QFETCH(RequestOutcome, second);
         Bench b([&](int n, const QByteArray&) {
             if (n == 0)
                 return Chunks{{lateByUs, Frame("0103021111")}};
             const QByteArray own = secondCount == 1 ? Frame("0103022222") : Frame("01030422223333");
-            return Chunks{{second == RtuOutcome::Ok ? 5 * kMs : 900 * kMs, own}};
+            return Chunks{{second == RequestOutcome::Accepted ? 5 * kMs : 900 * kMs, own}};
         });
         const RtuReply first = b.master.Transact(ReadRequest(1, 0x28, 1));
-        QCOMPARE(first.outcome, RtuOutcome::NoReply);
+        QCOMPARE(first.outcome, RequestOutcome::NoReply);
         const RtuReply next = b.master.Transact(ReadRequest(1, 0x28, uint16_t(secondCount)));
         QCOMPARE(next.outcome, second);
         if (next.ok())
             QVERIFY(!next.Registers().contains(0x1111));
         else
             QCOMPARE(next.verdict, ReplyVerdict::WrongCount);
-        if (second == RtuOutcome::Ok) {
+        if (second == RequestOutcome::Accepted) {
             QCOMPARE(next.Registers().value(0), uint16_t(0x2222));
             QCOMPARE(b.Dropped(), Frame("0103021111"));
             // The second request went out only once the late reply had come and the line was silent again.
@@ -214,22 +214,22 @@ private slots:
     {
         QTest::addColumn<bool>("adapterEcho");
         QTest::addColumn<QByteArray>("answer"); // after the echo, when there is one
-        QTest::addColumn<RtuOutcome>("outcome");
+        QTest::addColumn<RequestOutcome>("outcome");
         QTest::addColumn<ReplyVerdict>("verdict");
         const QByteArray request = WithCRC(WriteSingleRequest(1, 0x01F4, 0x0014));
-        QTest::newRow("write echoed") << false << request << RtuOutcome::Ok << ReplyVerdict::Ok;
-        QTest::newRow("adapter echo, then the module's") << true << request << RtuOutcome::Ok << ReplyVerdict::Ok;
+        QTest::newRow("write echoed") << false << request << RequestOutcome::Accepted << ReplyVerdict::Ok;
+        QTest::newRow("adapter echo, then the module's") << true << request << RequestOutcome::Accepted << ReplyVerdict::Ok;
         // The module names the register written and holds another value: an answer, told as such.
         QTest::newRow("echo of another value")
-            << false << Frame("010601F4FFE2") << RtuOutcome::Ok << ReplyVerdict::WrongEcho;
+            << false << Frame("010601F4FFE2") << RequestOutcome::Accepted << ReplyVerdict::WrongEcho;
         QTest::newRow("echo of another register")
-            << false << Frame("010601F50014") << RtuOutcome::BadFrame << ReplyVerdict::WrongEcho;
+            << false << Frame("010601F50014") << RequestOutcome::Dropped << ReplyVerdict::WrongEcho;
     }
     void echoesAndWriteEchoes()
     {
         QFETCH(bool, adapterEcho);
         QFETCH(QByteArray, answer);
-        QFETCH(RtuOutcome, outcome);
+        QFETCH(RequestOutcome, outcome);
         QFETCH(ReplyVerdict, verdict);
         RtuLine line = Line();
         line.echo = adapterEcho;
@@ -245,7 +245,7 @@ private slots:
         const RtuReply reply = b.master.Transact(WriteSingleRequest(1, 0x01F4, 0x0014));
         QCOMPARE(reply.outcome, outcome);
         QCOMPARE(reply.verdict, verdict);
-        if (outcome == RtuOutcome::BadFrame)
+        if (outcome == RequestOutcome::Dropped)
             QVERIFY(RtuOutcomeText(reply).startsWith(QLatin1String("a reply to another request")));
     }
 
@@ -270,11 +270,11 @@ private slots:
         line.echo = true;
         Bench b([](int, const QByteArray&) { return Chunks{{12 * kMs, QByteArray::fromHex("01030200FB0000")}}; }, line);
         const RtuReply reply = b.master.Transact(ReadRequest(1, 0x28, 1));
-        QCOMPARE(reply.outcome, RtuOutcome::BadFrame);
+        QCOMPARE(reply.outcome, RequestOutcome::Dropped);
         QVERIFY(reply.echoMissing);
         Bench silent([](int, const QByteArray&) { return Chunks{}; }, line);
         const RtuReply none = silent.master.Transact(ReadRequest(1, 0x28, 1));
-        QCOMPARE(none.outcome, RtuOutcome::NoReply);
+        QCOMPARE(none.outcome, RequestOutcome::NoReply);
         QVERIFY(none.echoMissing);
     }
 };
