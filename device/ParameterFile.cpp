@@ -158,7 +158,9 @@ ValueForm BaudForm()
 {
     return {QStringLiteral("a rate in bit/s from the module's list"),
             [](const QJsonValue& v) -> std::optional<int> {
-                const uint16_t code = v.isDouble() ? LineCode::CodeOfBaud(static_cast<int>(v.toDouble())) : 0;
+                // Only a number that can be a rate is converted: a huge one is none.
+                const double rate = v.isDouble() ? v.toDouble() : 0;
+                const uint16_t code = rate > 0 && rate <= 1e7 ? LineCode::CodeOfBaud(static_cast<int>(rate)) : 0;
                 if (code == LineCode::kNoBaud || double(*LineCode::BaudOfCode(code)) != v.toDouble())
                     return std::nullopt;
                 return code;

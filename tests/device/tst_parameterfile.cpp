@@ -212,6 +212,8 @@ private slots:
                                    << "\"baud\" and \"baud-code\" both give";
         QTest::newRow("no such rate") << QByteArray(R"("baud": 9601, "stop": 1, "parity": "none")")
                                       << "\"baud\" holds 9601; it must be a rate in bit/s";
+        QTest::newRow("a number past every rate")
+            << QByteArray(R"("baud": 65555555555555555529017, "stop": 1, "parity": "none")") << "it must be a rate in bit/s";
         QTest::newRow("a rate this tool cannot set")
             << QByteArray(R"("baud": 43000, "stop": 1, "parity": "none")") << "may hold but this tool cannot set";
         QTest::newRow("parity by code only") << QByteArray(R"("baud": 9600, "stop": 1, "parity": 1)")
