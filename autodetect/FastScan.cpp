@@ -77,6 +77,7 @@ void FastScan::Start(const ScanOptions& options)
             emit ModuleFound(module);
         });
         connect(scanner.get(), &LineScanner::LineFailed, this, &FastScan::PortFailed);
+        connect(scanner.get(), &LineScanner::LineSettingsFixed, this, &FastScan::LineSettingsFixed);
         connect(scanner.get(), &LineScanner::BytesHeard, this, &FastScan::BytesHeard);
         connect(scanner.get(), &LineScanner::RepliesCollided, this, &FastScan::RepliesCollided);
         connect(scanner.get(), &LineScanner::Done, this, &FastScan::LineDone);

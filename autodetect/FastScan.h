@@ -69,6 +69,8 @@ signals:
     void ModuleFound(const FoundModule& module);
     // A port would not open, or went away during the scan; the others go on.
     void PortFailed(const ScanTarget& target, const SerialError& error);
+    // The port's line settings are its server's: only the stations are tried on it.
+    void LineSettingsFixed(const ScanTarget& target);
     void BytesHeard(const ScanTarget& target, const LineSetting& setting);
     // Damaged replies at setting, each a whole reply's frame: several modules answered at once.
     void RepliesCollided(const ScanTarget& target, const LineSetting& setting);

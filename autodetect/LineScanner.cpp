@@ -80,6 +80,15 @@ void LineScanner::Start()
         Finish();
         return;
     }
+    // A line whose settings are its server's (a device server in raw mode, a
+    // Modbus TCP gateway) answers at whatever setting is tried: only the stations
+    // are tried, at the first setting, and the module's own registers tell its line.
+    if (!line->Adapter().setsLine && pending.size() > 1) {
+        const int dropped = static_cast<int>((pending.size() - 1) * plan.stations.size());
+        pending = {pending.first()};
+        emit LineSettingsFixed(target);
+        emit AttemptsDone(dropped);
+    }
     NextSetting();
 }
 

@@ -98,6 +98,8 @@ signals:
     void RepliesCollided(const ScanTarget& target, const LineSetting& setting);
     // The line would not open, or went away during the scan: its remaining tries are dropped.
     void LineFailed(const ScanTarget& target, const SerialError& error);
+    // The line's settings are its server's: only the stations are tried on it.
+    void LineSettingsFixed(const ScanTarget& target);
     void Done();
 
 private:

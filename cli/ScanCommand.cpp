@@ -274,6 +274,12 @@ int RunScan(const CommandLine& line, OutputWriter& out)
         clearProgress();
         PrintError(ScanCli::OpenFailureSentence(target, e));
     });
+    QObject::connect(&scan, &FastScan::LineSettingsFixed, [&](const ScanTarget& target) {
+        clearProgress();
+        PrintError(QStringLiteral("%1 keeps the line's settings itself: only the stations are tried there, and the "
+                                  "module's own registers (module-baud, module-parity, module-stop) tell its line.")
+                       .arg(target.device));
+    });
     if (progress)
         QObject::connect(&scan, &FastScan::Progress,
                          [&](int done, int total, const ScanTarget& t, const LineSetting& s, int station) {

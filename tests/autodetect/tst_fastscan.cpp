@@ -264,6 +264,24 @@ private slots:
         QCOMPARE(GetHEXString(ReadReply::Request(0, 0, 5)), GetHEXString(WithCRC(QByteArray::fromHex("000300000005"))));
     }
 
+    // A line whose settings are its server's answers at whatever is tried: only
+    // the stations are tried, at the first setting, and the scan says so.
+    void aLineWhoseServerKeepsTheSettingsIsTriedByStationOnly()
+    {
+        Rig rig;
+        ScriptedDevice& device = rig.lines.devices[kA];
+        device.setsLine = false;
+        device.modules = {ScriptedModule{S(9600, N), 4, 0x3A7F, 0}};
+        QSignalSpy fixed(rig.scan.get(), &FastScan::LineSettingsFixed);
+        ScanOptions options;
+        options.targets = {{1, kA}};
+        QVERIFY(rig.Run(options));
+        QCOMPARE(fixed.size(), 1);
+        QCOMPARE(rig.found.size(), 1);
+        QCOMPARE(rig.TriedOn(kA), QStringList{ScanPlan::SettingText(S(9600, N))});
+        QCOMPARE(rig.scan->Done(), rig.scan->Total());
+    }
+
     // The adapter holds each reply back before handing it over: the try waits for it,
     // and no reply is taken for noise at the next try.
     void aReplyHeldByTheAdapterIsThatTrysReply_data()

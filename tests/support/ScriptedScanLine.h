@@ -34,6 +34,7 @@ struct ScriptedDevice
     int vanishAtWrite = 0;     // > 0: the device goes away on that write
     bool talksForever = false; // after the first write, noise every millisecond at every setting
     bool echo = false;         // the line gives back every request before the reply (a two-wire adapter)
+    bool setsLine = true;      // false: the line's settings are its server's (a device server in raw mode)
 };
 
 struct ScriptedLines
@@ -73,6 +74,7 @@ public:
             facts.handOverMs = script->handOverMs;
             facts.handOverTold = true;
         }
+        facts.setsLine = !script || script->setsLine;
         return facts;
     }
 
