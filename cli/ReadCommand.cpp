@@ -1,5 +1,6 @@
 // read [WHAT...]: the values as the window shows them, in as few requests as the map allows.
 #include "ExitCode.h"
+#include "Global.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
 #include "ModuleSession.h"
@@ -112,6 +113,14 @@ int RunRead(const CommandLine& c, OutputWriter& out)
     }
     if (!read.values.isEmpty())
         out.Write(FixedRecord(*registers, read.values, c.line.hundredths));
+    // A rate the module holds that the PC's serial line has no code for is named as such.
+    if (read.values.contains(Reg::BaudCode)) {
+        const std::optional<int> rate = LineCode::BaudOfCode(read.values.value(Reg::BaudCode));
+        if (rate && Global::GetBaudCode(*rate) < 0)
+            PrintError(QStringLiteral("baud: the module holds %1 bit/s, a rate this tool can neither open a line at "
+                                      "nor write.")
+                           .arg(*rate));
+    }
     return read.failed.isEmpty() ? kExitOk : kExitNoReply;
 }
 

@@ -89,6 +89,17 @@ private slots:
                  qPrintable(Said(silent)));
     }
 
+    // A rate the module holds and the tool cannot set is named as such (through a
+    // device server, whose line is its own, the tool reads a module at 43000 bit/s).
+    void aRateTheToolCannotSetIsNamed()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start({"--tcp", "0", "--baud", "43000"}), qPrintable(sim.errorString()));
+        const CliRun r = Cli({QStringLiteral("-p"), sim.linkPath(), QStringLiteral("read"), QStringLiteral("baud")});
+        QVERIFY2(r.exitCode == 0 && r.out.contains(QStringLiteral("baud: 43000")), qPrintable(Said(r)));
+        QVERIFY2(r.err.contains(QStringLiteral("can neither open a line at nor write")), qPrintable(Said(r)));
+    }
+
     // The server goes mid-read: the line gone, said once, never taken for a missing reply.
     void serverDropsMidRead()
     {
