@@ -98,6 +98,19 @@ int RunWriteRegister(const CommandLine& c, OutputWriter& out)
     return kExitOk;
 }
 
+// The words checked before the port is looked at.
+QString ReadRegistersRefusal(const CommandLine& c)
+{
+    QString error;
+    return ParseRegisterRange(c.words, error) ? QString() : error;
+}
+
+QString WriteRegisterRefusal(const CommandLine& c)
+{
+    QString error;
+    return ParseRegisterWrite(c.words, c.flags.contains(QStringLiteral("--force")), error) ? QString() : error;
+}
+
 } // namespace
 
 const CommandEntry& ReadRegistersEntry()
@@ -109,7 +122,10 @@ const CommandEntry& ReadRegistersEntry()
                        "in one request and show each in decimal and hex"),
         {},
         RunReadRegisters,
-        true};
+        true,
+        false,
+        false,
+        ReadRegistersRefusal};
     return e;
 }
 
@@ -123,6 +139,8 @@ const CommandEntry& WriteRegisterEntry()
         {{}, {QStringLiteral("--force")}},
         RunWriteRegister,
         true,
-        true};
+        true,
+        false,
+        WriteRegisterRefusal};
     return e;
 }

@@ -84,6 +84,13 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
     return RecordsExit(*records, outcome.exitCode);
 }
 
+// The values checked before the port is looked at.
+QString WriteRefusal(const CommandLine& c)
+{
+    QString error;
+    return ParseWriteWords(c.words, error) ? QString() : error;
+}
+
 } // namespace
 
 const CommandEntry& WriteEntry()
@@ -94,6 +101,8 @@ const CommandEntry& WriteEntry()
                                 WithRecordOptions({}),
                                 RunWrite,
                                 true,
-                                true};
+                                true,
+                                false,
+                                WriteRefusal};
     return e;
 }

@@ -344,6 +344,10 @@ private slots:
         QTest::newRow("read word") << QStringList{"read", "tempz"} << "read tempz: there is no such value";
         QTest::newRow("watch count") << QStringList{"watch", "--count", "0"} << "--count 0";
         QTest::newRow("check tolerance") << QStringList{"check", "--reference", "25"} << "--tolerance";
+        QTest::newRow("write name") << QStringList{"write", "offsetz=1"} << "there is no value \"offsetz\"";
+        QTest::newRow("write value") << QStringList{"write", "offset1=x"} << "offset1 must be a number";
+        QTest::newRow("read-reg address") << QStringList{"read-reg", "zz"} << "the address must be";
+        QTest::newRow("write-reg value") << QStringList{"write-reg", "b1=zz"} << "the value must be";
         QTest::newRow("good words") << QStringList{"read", "temps"} << "No port given";
     }
     void argumentsBeforeThePort()
