@@ -26,6 +26,7 @@ public:
     void Pause(int64_t us) override;
     bool FramesBySilence() const override { return line->Adapter().framesBySilence; }
     int HandOverMs() const override { return line->Adapter().handOverMs; }
+    bool HandOverTold() const override { return line->Adapter().handOverTold; }
     bool AnswersForSilentStations() const override { return line->Adapter().gateway; }
 
 private:

@@ -142,6 +142,7 @@ void RtuMaster::Close()
     surplus.clear();
     // Another adapter may be behind the port when it opens again.
     echoes.reset();
+    measured.Reset();
     echoTold = false;
 }
 
@@ -264,10 +265,20 @@ QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, R
     // Once a frame has begun, a silence (3.5 characters and the adapter's latency) ends it.
     const int64_t endOfFrameUs = FrameSilenceUs(shape) + kAdapterLatencyUs;
     // By then a reply has begun, if the module answers at all.
+    const int firstGuessMs = ReplyAllowanceMs(kModuleReplyDelayMs, wire->HandOverMs());
+    AdapterFacts adapter;
+    adapter.handOverMs = wire->HandOverMs();
+    adapter.handOverTold = wire->HandOverTold();
+    // In a sweep, once this opening's replies have shown how late they come, by
+    // that (and that byte's own wire time), as the scan does; never later than the
+    // first guess, which a module slower than it already missed.
+    const bool byMeasure = patience == RtuPatience::Sweep && measured.Measured();
     const int64_t beginByUs =
-        writeUs +
-        int64_t(FirstByteDeadlineMs(request.size(), shape, ReplyAllowanceMs(kModuleReplyDelayMs, wire->HandOverMs()))) *
-            1000;
+        writeUs + int64_t(byMeasure ? std::min(FirstByteHandedOverMs(request.size(), shape,
+                                                                     measured.AllowanceMs(adapter, firstGuessMs)),
+                                               FirstByteDeadlineMs(request.size(), shape, firstGuessMs))
+                                    : FirstByteDeadlineMs(request.size(), shape, firstGuessMs)) *
+                      1000;
     const bool singleWrite = IsSingleWrite(request);
     const int64_t replyWaitUs = int64_t(ReplyWaitMs()) * 1000;
     QByteArray got;
@@ -569,8 +580,8 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
         // A single write's intact reply naming its register with another value says
         // the module holds another value than was sent: an answer (the caller tells it
         // as a read-back difference, verdict WrongEcho), not a damaged reply to send again.
-        reply.outcome =
-            IsSingleWrite(request) && reply.frame.left(4) == request.left(4) ? RequestOutcome::Accepted : RequestOutcome::Dropped;
+        reply.outcome = IsSingleWrite(request) && reply.frame.left(4) == request.left(4) ? RequestOutcome::Accepted
+                                                                                         : RequestOutcome::Dropped;
         break;
     default: reply.outcome = RequestOutcome::Dropped; break;
     }
@@ -612,5 +623,8 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
     NoticeReceived(request, got, split);
     unanswered.clear();
     LearnEcho(request, split);
+    // A reply that answers this request and no other: how late it came teaches the sweep's wait.
+    if (firstUs >= 0)
+        measured.Observe(HandOverEstimate::LateUs(writeUs, firstUs, request.size(), Shape()));
     return reply;
 }

@@ -49,11 +49,12 @@
 // Blocking calls on one line (a serial port, or a scripted line in tests), for
 // programs without an event loop of their own (the command line, a search thread).
 
+#include "HandOverEstimate.h"
 #include "LineTiming.h"
 #include "ReplyDeadline.h"
 #include "RequestEcho.h"
-#include "RtuFrame.h"
 #include "RequestOutcome.h"
+#include "RtuFrame.h"
 #include "RtuWire.h"
 #include "SerialError.h"
 #include "SerialLineCodes.h"
@@ -242,8 +243,11 @@ private:
     QByteArray surplus;                  // read past the reply: dropped before the next request
     std::optional<bool> echoes;          // see LineEchoes
     bool echoTold = false;               // a reply since the opening told whether the line echoes
-    int64_t writeUs = 0;                 // when the request began to be written
-    int64_t sentUs = -1;                 // when the request had been handed to the line (-1: none yet)
-    int64_t firstByteUs = -1;            // when the first byte came back
-    int64_t replyFirstUs = -1;           // when the first byte beyond an echo came
+    // How late this opening's replies came beyond their wire time: a sweep gives a
+    // silent station up by it (never later than the first guess).
+    HandOverEstimate measured;
+    int64_t writeUs = 0;       // when the request began to be written
+    int64_t sentUs = -1;       // when the request had been handed to the line (-1: none yet)
+    int64_t firstByteUs = -1;  // when the first byte came back
+    int64_t replyFirstUs = -1; // when the first byte beyond an echo came
 };

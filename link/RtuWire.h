@@ -44,6 +44,9 @@ public:
     // A silence on the line ends a frame. Through a network it does not: TCP
     // splits and joins bytes as it likes, so frames go by their length there.
     virtual bool FramesBySilence() const { return true; }
+    // The system told the hand-over (an FTDI adapter's latency timer): no measured
+    // figure is taken below it.
+    virtual bool HandOverTold() const { return false; }
     // A Modbus TCP gateway answers every request, with an exception of its own
     // where the station stays silent: silence before that says nothing of the station.
     virtual bool AnswersForSilentStations() const { return false; }

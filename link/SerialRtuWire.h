@@ -27,6 +27,7 @@ public:
     int64_t NowUs() override;
     void Pause(int64_t us) override;
     int HandOverMs() const override { return grant.handOverMs + kSchedulingMarginMs; }
+    bool HandOverTold() const override { return grant.handOverTold; }
 
 private:
     std::unique_ptr<QSerialPort> port;

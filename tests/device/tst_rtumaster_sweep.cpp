@@ -95,6 +95,27 @@ private slots:
         QCOMPARE(b.wire->sentAtUs.at(1), kBeginByUs + RtuMaster::kSweepListenOutMs * kMs);
     }
 
+    // Once a station has answered, the opening's replies show how late they come:
+    // a silent station after it is given up by that, sooner than by the first
+    // guess, and never before a reply as late as the one seen could have begun.
+    void aSilentStationAfterAnAnswerCostsWhatTheRepliesShowed()
+    {
+        Bench b([&](int, const QByteArray& request) {
+            Chunks c;
+            if (request[0] == 1)
+                c.push_back({20 * kMs, IdReply(1)});
+            return c;
+        });
+        QVERIFY(b.master.Transact(ReadRequest(1, 0x21, 1), RtuPatience::Sweep).ok());
+        const RtuReply silent = b.master.Transact(ReadRequest(2, 0x21, 1), RtuPatience::Sweep);
+        QCOMPARE(silent.outcome, RequestOutcome::NoReply);
+        const int64_t costUs = b.wire->NowUs() - b.wire->sentAtUs.at(1);
+        QVERIFY2(costUs < kBeginByUs && costUs > 20 * kMs, qPrintable(QString::number(costUs)));
+        // A module as slow as the first guess allows is still heard the first time.
+        Bench slow([&](int, const QByteArray&) { return Chunks{{kBeginByUs - 1 * kMs, IdReply(1)}}; });
+        QVERIFY(slow.master.Transact(ReadRequest(1, 0x21, 1), RtuPatience::Sweep).ok());
+    }
+
     void repliesInASweep_data()
     {
         QTest::addColumn<Chunks>("chunks");
