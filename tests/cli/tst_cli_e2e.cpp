@@ -3,6 +3,7 @@
 // module's frame log proves it), the open-failure message, watch across an
 // unplugged and replugged module, provisioning three modules in a row, and
 // mbpoll agreeing with read.
+#include "CliRun.h"
 #include "Module1.h"
 #include "PseudoTerminal.h"
 #include "RegisterMap.h"
@@ -29,29 +30,11 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out, err;
-};
+using Run = CliRun;
 
 Run RunCli(const QStringList& args, int timeoutMs = 20000, const QString& folder = {})
 {
-    QProcess p;
-    if (!folder.isEmpty())
-        p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(ZRV_CLI), args);
-    Run r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return RunCliProgram(QStringLiteral(ZRV_CLI), args, timeoutMs, folder);
 }
 
 QByteArray FileBytes(const QString& path)
