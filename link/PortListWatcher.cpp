@@ -1,17 +1,14 @@
 #include "PortListWatcher.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
+#include "IPortWatch.h"
 
 PortListWatcher::PortListWatcher(std::unique_ptr<ITimer> settleTimer, Snapshot s, QObject* parent)
-    : QObject(parent), settle(std::move(settleTimer)), snapshot(std::move(s)),
-      watcher(std::make_unique<QFileSystemWatcher>())
+    : QObject(parent), settle(std::move(settleTimer)), snapshot(std::move(s)), watcher(NewPortWatch())
 {
     last = snapshot();
     settle->setInterval(SettleMs);
     connect(settle.get(), &ITimer::Timer, this, &PortListWatcher::Look);
-    connect(watcher.get(), &QFileSystemWatcher::directoryChanged, this, &PortListWatcher::Poke);
+    watcher->SetChanged([this] { Poke(); });
 }
 
 PortListWatcher::~PortListWatcher() = default;
@@ -19,21 +16,7 @@ PortListWatcher::~PortListWatcher() = default;
 void PortListWatcher::Watch(const QStringList& folders)
 {
     wanted = folders;
-    QStringList existing;
-    for (const QString& folder : folders) {
-        QString f = QDir::cleanPath(folder);
-        while (!QFileInfo(f).isDir() && f != QLatin1String("/") && !f.isEmpty())
-            f = QFileInfo(f).path();
-        if (!f.isEmpty() && !existing.contains(f))
-            existing.append(f);
-    }
-    const QStringList now = watcher->directories();
-    for (const QString& f : now)
-        if (!existing.contains(f))
-            watcher->removePath(f);
-    for (const QString& f : existing)
-        if (!now.contains(f))
-            watcher->addPath(f);
+    watcher->Watch(folders);
 }
 
 void PortListWatcher::SetRecheck(std::unique_ptr<ITimer> timer, StillRefused again)
@@ -72,7 +55,7 @@ void PortListWatcher::LookAtRefused()
     emit RefusedPortsOpen(opened);
 }
 
-QStringList PortListWatcher::Watched() const { return watcher->directories(); }
+QStringList PortListWatcher::Watched() const { return watcher->Watched(); }
 
 void PortListWatcher::Poke()
 {
@@ -94,26 +77,7 @@ void PortListWatcher::Look()
 
 QStringList PortListWatcher::DeviceSnapshot(const QStringList& namedDevices)
 {
-    QStringList seen;
-    const QDir dev(QStringLiteral("/dev"));
-    for (const QString& name : dev.entryList({QStringLiteral("tty*")}, QDir::System | QDir::NoDotAndDotDot))
-        seen.append(name);
-    const QDir byId(QStringLiteral("/dev/serial/by-id"));
-    for (const QString& name : byId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        seen.append(QStringLiteral("by-id/") + name);
-    for (const QString& device : namedDevices)
-        seen.append(device +
-                    (QFileInfo(device).canonicalFilePath().isEmpty() ? QStringLiteral(" -") : QStringLiteral(" +")));
-    return seen;
+    return IPortWatch::Snapshot(namedDevices);
 }
 
-QStringList PortListWatcher::DeviceFolders(const QStringList& namedDevices)
-{
-    QStringList folders{QStringLiteral("/dev"), QStringLiteral("/dev/serial/by-id")};
-    for (const QString& device : namedDevices) {
-        const QString folder = QFileInfo(device).absolutePath();
-        if (!folders.contains(folder))
-            folders.append(folder);
-    }
-    return folders;
-}
+QStringList PortListWatcher::DeviceFolders(const QStringList& namedDevices) { return IPortWatch::Places(namedDevices); }

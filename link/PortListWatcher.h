@@ -1,10 +1,11 @@
 #pragma once
-// Tells when serial devices may have appeared or vanished: watches the device
-// folders (/dev, /dev/serial/by-id and the folders of the devices the port map
-// names, which is where a virtual module's link appears) and, once they have been
-// quiet for a moment, compares what is there with what was there before. Only a
-// real change is reported. Costs nothing while nothing changes: the kernel wakes
-// the program only when a folder changes.
+// Tells when serial devices may have appeared or vanished: hears from the
+// system's port watch (IPortWatch: on Linux the device folders /dev,
+// /dev/serial/by-id and the folders of the devices the port map names, which is
+// where a virtual module's link appears) and, once it has been quiet for a
+// moment, compares what is there with what was there before. Only a real change
+// is reported. Costs nothing while nothing changes: the system wakes the program
+// only when something changes.
 //
 // A port that would not open (another program holds it) frees itself without
 // any change in the folders, when that program quits: while there are such
@@ -17,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-class QFileSystemWatcher;
+class IPortWatch;
 
 class PortListWatcher : public QObject
 {
@@ -35,8 +36,8 @@ public:
     PortListWatcher(std::unique_ptr<ITimer> settleTimer, Snapshot snapshot, QObject* parent = nullptr);
     ~PortListWatcher() override;
 
-    // The folders to watch; the ones that do not exist yet are watched through
-    // the nearest folder above them that does.
+    // The places to watch (DeviceFolders); the ones that do not exist yet are
+    // watched through the nearest place above them that does.
     void Watch(const QStringList& folders);
     QStringList Watched() const;
 
@@ -50,9 +51,11 @@ public:
     void StopRecheck() { Recheck({}); }
     QList<int> Refused() const { return refused; }
 
-    // The snapshot of /dev/tty*, /dev/serial/by-id and the given device paths.
+    // The system's snapshot of the serial devices and the given device paths (on
+    // Linux /dev/tty*, /dev/serial/by-id and the paths).
     static QStringList DeviceSnapshot(const QStringList& namedDevices);
-    // /dev, /dev/serial/by-id and the folders of the named devices.
+    // What to watch for them (on Linux /dev, /dev/serial/by-id and the folders
+    // of the named devices).
     static QStringList DeviceFolders(const QStringList& namedDevices);
 
 signals:
@@ -68,7 +71,7 @@ private:
     Snapshot snapshot;
     QStringList last;
     QStringList wanted;
-    std::unique_ptr<QFileSystemWatcher> watcher;
+    std::unique_ptr<IPortWatch> watcher;
     std::unique_ptr<ITimer> recheckTimer;
     StillRefused tryAgain;
     QList<int> refused;

@@ -1,37 +1,27 @@
 #pragma once
-// The module's end of the serial line: a pseudo-terminal master. The sim also keeps
-// the terminal side open itself, so the pty survives while the tool has it closed.
+// The module's end of the serial line: one side of a pseudo-terminal, whose
+// other side the tool opens as a serial port. The module keeps that side open
+// itself too, so the line survives while the tool has it closed. Its one
+// implementation is chosen when building (PtyLinePosix.cpp).
 
 #include "LineSettings.h"
+#include "ToolLine.h"
 
 #include <QByteArray>
+#include <memory>
 #include <optional>
 #include <string>
 
-class PtyLine
+class PtyLine : public ToolLine
 {
 public:
-    PtyLine() = default;
-    PtyLine(const PtyLine&) = delete;
-    PtyLine& operator=(const PtyLine&) = delete;
-    ~PtyLine() { Close(); }
+    // A new line; none, with `error` saying why, when the system gives none.
+    static std::unique_ptr<PtyLine> Open(std::string& error);
 
-    bool Open(std::string& error);
-    void Close();
-
-    int MasterFd() const { return master; }
-    const std::string& TerminalPath() const { return terminalPath; }
-
+    // The name the tool opens.
+    virtual const std::string& TerminalPath() const = 0;
     // What the tool has sent so far; empty when nothing is waiting.
-    QByteArray ReadAvailable();
-    // The settings the tool last gave the terminal side.
-    std::optional<ObservedLine> Observe() const;
-    // Hands the bytes to the terminal side at once. Bytes it has no room for are
-    // lost, as on a line nobody listens to.
-    void Write(const QByteArray& bytes);
-
-private:
-    int master = -1;
-    int terminal = -1;
-    std::string terminalPath;
+    virtual QByteArray ReadAvailable() = 0;
+    // The settings the tool last gave its side of the line.
+    virtual std::optional<ObservedLine> Observe() const = 0;
 };

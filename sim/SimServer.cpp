@@ -1,16 +1,13 @@
 #include "SimServer.h"
 
+#include "LineWait.h"
 #include "LinkPath.h"
 #include "MonotonicClock.h"
 #include "Noise.h"
 #include "StationList.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <poll.h>
-
-volatile std::sig_atomic_t SimServer::stopRequested = 0;
 
 namespace {
 
@@ -68,11 +65,7 @@ SimServer::SimServer(const SimOptions& options)
     : options(options), bus(ModulesOf(options)),
       framer(FrameGapMs(options.line), IsNetwork() ? RequestFramer::Source::Stream : RequestFramer::Source::Line),
       toTool(options.usbLatencyMs.value_or(0) * kNsPerMs), random(std::random_device{}())
-{
-    sigprocmask(SIG_BLOCK, nullptr, &waitMask);
-    sigdelset(&waitMask, SIGINT);
-    sigdelset(&waitMask, SIGTERM);
-}
+{}
 
 int SimServer::Run()
 {
@@ -80,9 +73,10 @@ int SimServer::Run()
         return 1;
     startNs = MonotonicNs();
     Serve();
-    if (!IsNetwork())
-        RemoveLink(linkPath, line.TerminalPath());
-    line.Close();
+    if (line) {
+        RemoveLink(linkPath, line->TerminalPath());
+        line->Close();
+    }
     network.Close();
     if (log)
         std::fclose(log);
@@ -99,8 +93,8 @@ bool SimServer::SetUp()
         }
     } else {
         linkPath = options.linkPath;
-        if ((linkPath.empty() && !PrepareDefaultLinkPath(linkPath, error)) || !line.Open(error) ||
-            !InstallLink(line.TerminalPath(), linkPath, error)) {
+        if ((linkPath.empty() && !PrepareDefaultLinkPath(linkPath, error)) || !(line = PtyLine::Open(error)) ||
+            !InstallLink(line->TerminalPath(), linkPath, error)) {
             std::fprintf(stderr, "zrv7716-sim: %s\n", error.c_str());
             return false;
         }
@@ -120,7 +114,7 @@ bool SimServer::SetUp()
         pacing += ", echo";
     if (options.transport == SimTransport::ModbusTcp)
         pacing += ", gateway wait " + std::to_string(options.gatewayWaitMs) + " ms";
-    const std::string where = IsNetwork() ? NetworkUrl() + ", line" : linkPath + " -> " + line.TerminalPath() + ",";
+    const std::string where = IsNetwork() ? NetworkUrl() + ", line" : linkPath + " -> " + line->TerminalPath() + ",";
     std::fprintf(stderr, "zrv7716-sim: %s %u bit/s, %s%s\n", where.c_str(), options.line.baud,
                  StationsText(bus).c_str(), pacing.c_str());
     return true;
@@ -144,24 +138,17 @@ std::optional<int64_t> SimServer::NextDeadlineNs() const
 
 void SimServer::Serve()
 {
-    while (!stopRequested) {
-        timespec timeout{};
-        const auto deadline = NextDeadlineNs();
-        if (deadline) {
-            const int64_t left = std::max<int64_t>(0, *deadline - MonotonicNs());
-            timeout = {static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-        }
+    while (!StopRequested()) {
         // While the wire is still busy with earlier bytes, the tool's next bytes wait
         // in the terminal, as in an adapter's transmit buffer.
         const bool wireFree = !options.paced || wire.BusyUntil() <= MonotonicNs();
-        pollfd fd{PollFd(), static_cast<short>(wireFree ? POLLIN : 0), 0};
-        const int ready = ppoll(&fd, 1, deadline ? &timeout : nullptr, &waitMask);
-        if (ready < 0 && errno != EINTR)
+        const LineWake woken = WaitForLine(ActiveLine(), wireFree, NextDeadlineNs());
+        if (woken == LineWake::Failed)
             return;
         // A pty's hang-up or EIO leaves nothing to read; pause rather than spin on
         // it. A socket's hang-up or error is read: that is how a client leaves.
-        const bool readable = (fd.revents & POLLIN) || (IsNetwork() && fd.revents != 0);
-        if (ready > 0 && !(readable && Receive(MonotonicNs())) && !WaitMs(kHangupPauseMs))
+        const bool readable = woken == LineWake::Bytes || (IsNetwork() && woken == LineWake::Other);
+        if (woken != LineWake::Deadline && !(readable && Receive(MonotonicNs())) && !WaitMs(kHangupPauseMs))
             return;
         const int64_t now = MonotonicNs();
         TakeFrames(now);
@@ -215,7 +202,7 @@ bool SimServer::Receive(int64_t nowNs)
 
 void SimServer::TakeFrames(int64_t nowNs)
 {
-    while (!stopRequested) {
+    while (!StopRequested()) {
         const auto frame = options.paced ? silenceFramer.Take(nowNs) : framer.Take(nowNs / kNsPerMs);
         if (!frame)
             return;
@@ -311,13 +298,6 @@ bool SimServer::FinishedUnplugging() const
 
 bool SimServer::WaitMs(int64_t ms)
 {
-    const int64_t end = MonotonicNs() + ms * kNsPerMs;
-    while (!stopRequested) {
-        const int64_t left = end - MonotonicNs();
-        if (left <= 0)
-            return true;
-        const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-        ppoll(nullptr, 0, &timeout, &waitMask);
-    }
-    return false;
+    SleepUntil(MonotonicNs() + ms * kNsPerMs);
+    return !StopRequested();
 }

@@ -2,9 +2,9 @@
 // The virtual module's main loop: waits for bytes on the line, frames them, lets
 // the modules on the line answer, and applies the fault options. The line is a
 // pseudo-terminal or a TCP connection carrying its bytes; with Modbus TCP a
-// gateway stands between the connection and the line. Every wait is a
-// ppoll with a deadline (the end of a frame, the next byte or packet due to the
-// tool, a delayed reply), so a paced line costs no CPU between its events.
+// gateway stands between the connection and the line. Every wait is one for the
+// line's bytes with a deadline (the end of a frame, the next byte or packet due
+// to the tool, a delayed reply), see LineWait.h.
 
 #include "AdapterHandOver.h"
 #include "LinePacer.h"
@@ -16,7 +16,6 @@
 #include "SimOptions.h"
 #include "TcpLine.h"
 
-#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <random>
@@ -26,11 +25,9 @@ class SimServer
 public:
     explicit SimServer(const SimOptions& options);
 
-    // Returns the exit code. Expects SIGINT and SIGTERM blocked; they are let in
-    // only while waiting, and stop the loop.
+    // Returns the exit code. Expects the stop requests held (HoldStopRequests);
+    // they are let in only while waiting, and stop the loop.
     int Run();
-
-    static volatile std::sig_atomic_t stopRequested;
 
 private:
     struct DueReply
@@ -45,7 +42,10 @@ private:
     // Where a network line listens, as its first line tells it.
     std::string NetworkUrl() const;
     bool IsNetwork() const { return options.transport != SimTransport::Pty; }
-    int PollFd() const { return IsNetwork() ? network.PollFd() : line.MasterFd(); }
+    const ToolLine& ActiveLine() const
+    {
+        return IsNetwork() ? static_cast<const ToolLine&>(network) : static_cast<const ToolLine&>(*line);
+    }
     // The settings the tool's bytes come in at: the terminal's, or over the
     // network the ones fixed in the device server.
     std::optional<ObservedLine> ObserveTool() const;
@@ -75,7 +75,7 @@ private:
 
     SimOptions options;
     ModuleBus bus;
-    PtyLine line;
+    std::unique_ptr<PtyLine> line; // none over the network
     TcpLine network;
     MbapFramer mbap;                        // Modbus TCP: the requests in the client's byte stream
     ModbusGateway gateway{GatewayTiming{}}; // Modbus TCP: their way to the modules and back
@@ -89,6 +89,5 @@ private:
     int64_t startNs = 0;
     int replies = 0;
     std::mt19937 random;
-    sigset_t waitMask{};
     std::FILE* log = nullptr;
 };

@@ -36,7 +36,7 @@ std::string SimServer::NetworkUrl() const
 std::optional<ObservedLine> SimServer::ObserveTool() const
 {
     if (!IsNetwork())
-        return line.Observe();
+        return line->Observe();
     ObservedLine fixed;
     fixed.baud = options.line.baud;
     fixed.parityEnabled = options.line.parity != Parity::None;
@@ -49,7 +49,7 @@ std::optional<QByteArray> SimServer::ReadFromTool(bool& handled)
 {
     handled = false;
     if (!IsNetwork()) {
-        QByteArray bytes = line.ReadAvailable();
+        QByteArray bytes = line->ReadAvailable();
         handled = !bytes.isEmpty();
         return handled ? std::optional(bytes) : std::nullopt;
     }
@@ -71,7 +71,7 @@ void SimServer::WriteToTool(const QByteArray& bytes)
     if (IsNetwork())
         network.Write(bytes);
     else
-        line.Write(bytes);
+        line->Write(bytes);
 }
 
 void SimServer::ForgetConnection()

@@ -1,3 +1,5 @@
+// The line as a POSIX pseudo-terminal: the module holds the master, the tool
+// opens the terminal side.
 #include "PtyLine.h"
 
 #include "TerminalLine.h"
@@ -13,9 +15,30 @@ namespace {
 
 std::string Failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
-} // namespace
+class PosixPtyLine final : public PtyLine
+{
+public:
+    PosixPtyLine() = default;
+    PosixPtyLine(const PosixPtyLine&) = delete;
+    PosixPtyLine& operator=(const PosixPtyLine&) = delete;
+    ~PosixPtyLine() override { Close(); }
 
-bool PtyLine::Open(std::string& error)
+    bool Open(std::string& error);
+
+    LineWaitable WaitOn() const override { return {master}; }
+    void Write(const QByteArray& bytes) override;
+    void Close() override;
+    const std::string& TerminalPath() const override { return terminalPath; }
+    QByteArray ReadAvailable() override;
+    std::optional<ObservedLine> Observe() const override { return ObserveLine(master); }
+
+private:
+    int master = -1;
+    int terminal = -1;
+    std::string terminalPath;
+};
+
+bool PosixPtyLine::Open(std::string& error)
 {
     master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (master < 0) {
@@ -57,7 +80,7 @@ bool PtyLine::Open(std::string& error)
     return true;
 }
 
-void PtyLine::Close()
+void PosixPtyLine::Close()
 {
     if (terminal >= 0)
         ::close(terminal);
@@ -66,7 +89,7 @@ void PtyLine::Close()
     terminal = master = -1;
 }
 
-QByteArray PtyLine::ReadAvailable()
+QByteArray PosixPtyLine::ReadAvailable()
 {
     QByteArray received;
     char chunk[512];
@@ -78,14 +101,12 @@ QByteArray PtyLine::ReadAvailable()
         }
         if (n < 0 && errno == EINTR)
             continue;
-        // EAGAIN: all read. EIO: nobody has the terminal open; the next poll tells.
+        // EAGAIN: all read. EIO: nobody has the terminal open; the next wait tells.
         return received;
     }
 }
 
-std::optional<ObservedLine> PtyLine::Observe() const { return ObserveLine(master); }
-
-void PtyLine::Write(const QByteArray& bytes)
+void PosixPtyLine::Write(const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -97,4 +118,14 @@ void PtyLine::Write(const QByteArray& bytes)
         else
             return;
     }
+}
+
+} // namespace
+
+std::unique_ptr<PtyLine> PtyLine::Open(std::string& error)
+{
+    auto line = std::make_unique<PosixPtyLine>();
+    if (!line->Open(error))
+        return nullptr;
+    return line;
 }
