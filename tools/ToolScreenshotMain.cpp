@@ -100,6 +100,14 @@ void WaitForCalibration(const CalibrationWindow& calibration)
     RunUntil([&] { return !Named<QPushButton>(calibration, "cancelButton")->isEnabled(); }, 30000);
 }
 
+// Lets the calibration's record reach the records file, so the picture shows
+// how that ended rather than the wait for it.
+void WaitForRecord(const CalibrationWindow& calibration)
+{
+    const QString saving = CalibrationWindow::tr("正在保存记录…");
+    RunUntil([&] { return !Named<QLabel>(calibration, "statusLabel")->text().contains(saving); }, 10000);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -164,6 +172,7 @@ int main(int argc, char* argv[])
     Named<QLineEdit>(calibration, "referenceEdit")->setText(QStringLiteral("25.00"));
     Named<QPushButton>(calibration, "startButton")->click();
     RunUntil([&] { return Named<QPushButton>(calibration, "startButton")->isEnabled(); }, 30000);
+    WaitForRecord(calibration);
     ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration.png"))) && ok;
 
     // Two points: the ice bath, then the warm one, and the check after it.
@@ -179,6 +188,7 @@ int main(int argc, char* argv[])
     RunFor(500);
     Named<QPushButton>(calibration, "secondPointButton")->click();
     WaitForCalibration(calibration);
+    WaitForRecord(calibration);
     ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration-two-point.png"))) && ok;
     ok = ApplicationLanguage().Switch(Language::English) && ok;
     ok = SavePicture(&calibration, QDir(outDir).filePath(QStringLiteral("calibration-two-point-en.png"))) && ok;

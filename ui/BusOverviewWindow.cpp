@@ -101,7 +101,7 @@ void BusOverviewWindow::OnEnded(BusSweep::End end)
     switch (end) {
     case BusSweep::End::Done:
         SetStatus([=, this] {
-            return tr("扫描完成: 找到 %n 个模块。单击模块把它的站地址填入“地址”。", nullptr,
+            return tr("扫描完成：找到 %n 个模块。单击模块把它的站地址填入“地址”。", nullptr,
                       static_cast<int>(modules.Modules().size()));
         });
         ApplyRefresh();
@@ -176,9 +176,9 @@ void BusOverviewWindow::ShowNotes()
     QStringList notes;
     for (const BusModule& m : modules.Modules())
         if (modules.SuspectShared(m.station))
-            notes << tr("站 %1 的应答多次损坏: 可能有两个模块使用同一站地址 (或线路设置不符)。").arg(m.station);
+            notes << tr("站 %1 的应答多次损坏：可能有两个模块使用同一站地址（或线路设置不符）。").arg(m.station);
     if (modules.SeveralModules())
-        notes << tr("线上有多个模块: 站地址 00 的“读取所有”按钮只能在线上只有一个模块时使用。");
+        notes << tr("线上有多个模块：站地址 00 的“读取所有”按钮只能在线上只有一个模块时使用。");
     form.notesLabel->setText(notes.join(QLatin1Char('\n')));
     form.notesLabel->setVisible(!notes.isEmpty());
 }
@@ -223,7 +223,7 @@ void BusOverviewWindow::OnCellClicked(int row)
         return;
     const QString station = QString::number(item->data(Qt::UserRole).toInt());
     setStation(station);
-    SetStatus([station] { return tr("站地址 %1 已填入“地址”: 主窗口的按钮现在访问这个模块。").arg(station); });
+    SetStatus([station] { return tr("站地址 %1 已填入“地址”：主窗口的按钮现在访问这个模块。").arg(station); });
 }
 
 void BusOverviewWindow::showEvent(QShowEvent* event)

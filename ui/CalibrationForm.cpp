@@ -1,6 +1,7 @@
 #include "CalibrationForm.h"
 
 #include "CalibrationRun.h"
+#include "FittingLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +34,7 @@ W* Named(const char* name)
 
 QLabel* ValueLabel(const char* name, bool wraps = false)
 {
-    auto* label = Named<QLabel>(name);
+    QLabel* label = wraps ? Named<FittingLabel>(name) : Named<QLabel>(name);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (wraps)
         label->setWordWrap(true);

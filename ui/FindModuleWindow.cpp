@@ -87,7 +87,7 @@ FindModuleWindow::FindModuleWindow(ScanEnvironment environment, QWidget* parent)
             tr("%1：波特率 %2，%3 时收到无法识别的数据").arg(PortText(t)).arg(s.rate).arg(ParityText(s.parity)));
     });
     connect(scan.get(), &FastScan::Finished, this, [this] {
-        OnEnded([this] { return tr("查找完成: 找到 %n 个模块", nullptr, static_cast<int>(modules.size())); });
+        OnEnded([this] { return tr("查找完成：找到 %n 个模块", nullptr, static_cast<int>(modules.size())); });
     });
     connect(scan.get(), &FastScan::Cancelled, this, [this] { OnEnded([] { return tr("已取消"); }); });
     ShowRunning(false);
@@ -209,7 +209,7 @@ void FindModuleWindow::OnFound(const FoundModule& module)
     Found->insertRow(row);
     // The line it answered on; where its own registers say otherwise, theirs beside it.
     const auto withOwn = [](const QString& line, const QString& own, bool differs) {
-        return differs ? tr("%1 (模块: %2)").arg(line, own) : line;
+        return differs ? tr("%1（模块：%2）").arg(line, own) : line;
     };
     const int ownRate = ModuleRate(module);
     const QString stop = QString::number(module.setting.stopBits);

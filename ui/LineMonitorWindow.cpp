@@ -250,7 +250,7 @@ void LineMonitorWindow::Save()
         return;
     QString why;
     const bool saved = SaveShown(path, &why);
-    statusText = [saved, path, why] { return saved ? tr("已保存: %1").arg(path) : tr("保存失败: %1").arg(why); };
+    statusText = [saved, path, why] { return saved ? tr("已保存：%1").arg(path) : tr("保存失败：%1").arg(why); };
     statusLabel->setText(statusText());
 }
 

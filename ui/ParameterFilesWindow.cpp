@@ -198,7 +198,7 @@ void ParameterFilesWindow::TranslateTexts()
     keepStation->setText(tr("保留模块的站地址"));
     keepStation->setToolTip(tr("不改写模块的站地址，只写入其余的设置"));
     table->setHorizontalHeaderLabels({tr("参数"), tr("模块"), tr("文件"), tr("读回")});
-    fileLabel->setText(path.isEmpty() ? tr("文件: (未选择)") : tr("文件: %1").arg(QDir::toNativeSeparators(path)));
+    fileLabel->setText(path.isEmpty() ? tr("文件：（未选择）") : tr("文件：%1").arg(QDir::toNativeSeparators(path)));
     ShowTable();
     if (status)
         statusLabel->setText(status());

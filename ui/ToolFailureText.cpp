@@ -160,13 +160,13 @@ QString CsvNotOpenedText(const QString& why) { return TrendTexts::tr("无法记�
 
 QString CsvRowNotWrittenText(const QString& why) { return TrendTexts::tr("写入CSV文件失败，记录已停止：%1").arg(why); }
 
-QString SweepRangeRefusedText() { return OverviewTexts::tr("范围无效: 起始站地址不能大于结束站地址 (1~247)"); }
+QString SweepRangeRefusedText() { return OverviewTexts::tr("范围无效：起始站地址不能大于结束站地址（1~247）"); }
 
 QString SweepFailureText(BusSweep::End end)
 {
     switch (end) {
-    case BusSweep::End::PortClosed: return OverviewTexts::tr("串口未打开: 请先在主窗口打开串口");
-    case BusSweep::End::DeviceGone: return OverviewTexts::tr("串口设备已断开: 请检查连接");
+    case BusSweep::End::PortClosed: return OverviewTexts::tr("串口未打开：请先在主窗口打开串口");
+    case BusSweep::End::DeviceGone: return OverviewTexts::tr("串口设备已断开：请检查连接");
     case BusSweep::End::SearchRunning: return OverviewTexts::tr("自动查找进行中，请稍后再试");
     case BusSweep::End::Done:
     case BusSweep::End::Cancelled: break;

@@ -216,7 +216,7 @@ void TrendWindow::ShowFollowed()
     for (int station : list)
         stations << QString::number(station);
     form.followLabel->setText(
-        tr("跟踪 %n 个模块: 站 %1", nullptr, static_cast<int>(list.size())).arg(stations.join(tr("、"))));
+        tr("跟踪 %n 个模块：站 %1", nullptr, static_cast<int>(list.size())).arg(stations.join(tr("、"))));
 }
 
 bool TrendWindow::Follow(const QList<int>& stations)

@@ -236,7 +236,7 @@ void TestBusOverview::aSweepThatCannotRunSaysWhy_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("backward zh") << Language::Chinese << true << "范围无效";
     QTest::newRow("backward en") << Language::English << true << "Invalid range: the first station";
-    QTest::newRow("port closed zh") << Language::Chinese << false << "串口未打开: 请先在主窗口打开串口";
+    QTest::newRow("port closed zh") << Language::Chinese << false << "串口未打开：请先在主窗口打开串口";
     QTest::newRow("port closed en") << Language::English << false << "The serial port is not open: open it";
 }
 

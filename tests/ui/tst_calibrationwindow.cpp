@@ -157,6 +157,36 @@ private slots:
         }
     }
 
+    // The longest result line, the check's, wraps inside the window at its first
+    // size in every language: nothing of it runs past the result box.
+    void resultsFitTheWindow_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("zh") << Language::Chinese
+                            << "PASS：CH1 合格（60.00 ℃，偏差 +0.00）；CH2 合格（60.00 ℃，偏差 +0.00）";
+        QTest::newRow("zh_TW") << Language::TraditionalChinese
+                               << "PASS：CH1 合格（60.00 ℃，偏差 +0.00）；CH2 合格（60.00 ℃，偏差 +0.00）";
+        QTest::newRow("en") << Language::English
+                            << "PASS: CH1 passes (60.00 ℃, off by +0.00); CH2 passes (60.00 ℃, off by +0.00)";
+    }
+    void resultsFitTheWindow()
+    {
+        QFETCH(Language, language);
+        QFETCH(QString, check);
+        Bench b;
+        QVERIFY(ApplicationLanguage().Switch(language));
+        Named<QComboBox>(b.w, "modeBox")->setCurrentIndex(1);
+        QLabel* label = Named<QLabel>(b.w, "checkLabel");
+        label->setText(check);
+        b.w.show();
+        QCoreApplication::processEvents();
+        const QWidget* box = Named<QWidget>(b.w, "resultGroup");
+        const QRect inBox(label->mapTo(box, QPoint(0, 0)), label->size());
+        QVERIFY(box->contentsRect().contains(inBox));
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+    }
+
     void twoPointModeWritesBThenTheOffset()
     {
         Bench b;

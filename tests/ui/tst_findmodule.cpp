@@ -120,7 +120,7 @@ private slots:
         QSignalSpy chosen(rig.window.get(), &FindModuleWindow::ModuleChosen);
         rig.window->Start();
         QVERIFY(rig.clock.AdvanceUntil([&] { return !rig.window->Running(); }, 10000));
-        QCOMPARE(rig.window->Current->text(), QStringLiteral("查找完成: 找到 1 个模块"));
+        QCOMPARE(rig.window->Current->text(), QStringLiteral("查找完成：找到 1 个模块"));
         QCOMPARE(rig.window->Progress->value(), rig.window->Progress->maximum());
         QCOMPARE(rig.window->Notes->toPlainText(), QStringLiteral("COM1 (/dev/a): 设备不存在"));
         QCOMPARE(rig.window->Found->rowCount(), 1);
@@ -161,7 +161,7 @@ private slots:
         QStringList cells;
         for (int c = 0; c < rig.window->Found->columnCount(); ++c)
             cells << rig.window->Found->item(0, c)->text();
-        QCOMPARE(cells, (QStringList{"COM2", "/dev/b", "38400 (模块: 9600)", "奇校验", "2 (模块: 1.5)", "3", "7"}));
+        QCOMPARE(cells, (QStringList{"COM2", "/dev/b", "38400（模块：9600）", "奇校验", "2（模块：1.5）", "3", "7"}));
     }
 
     // What the operator would set by hand: port, rate, stop bits, parity and "地址".

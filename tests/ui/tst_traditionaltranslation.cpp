@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -71,6 +72,7 @@ private slots:
     void toolFailsWithoutOutput();
     void builtTranslationCoversEveryText();
     void builtTranslationTakesTheTerms();
+    void chineseTextsTakeChinesePunctuation();
 };
 
 void TraditionalTranslationTest::parseOverrides_data()
@@ -328,6 +330,29 @@ void TraditionalTranslationTest::builtTranslationTakesTheTerms()
     for (const QString& text : translations)
         for (const char* unwanted : {"串列埠", "引數", "許可權", "程式碼"})
             QVERIFY2(!text.contains(QString::fromUtf8(unwanted)), qPrintable(text));
+}
+
+// A colon or comma after Chinese words is the full-width one (："9600，无校验"),
+// except in the main window's monitor and search lines, which are written as the
+// window has always written them, and in an address's or an ID's own notation.
+void TraditionalTranslationTest::chineseTextsTakeChinesePunctuation()
+{
+    const TsReading english = ReadTs(QStringLiteral(ZRV_ENGLISH_TS));
+    QCOMPARE(english.error, QString());
+    const QStringList kept{"发送: ", "接收: ", "开始检测: ", "完成检测: ", "收到: "};
+    // 主机:端口 is tcp://HOST:PORT, 厂商:产品 is a USB VID:PID.
+    static const QRegularExpression notation(QStringLiteral("主机:端口|厂商:产品"));
+    static const QRegularExpression asciiAfterChinese(
+        QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}\\x{201c}\\x{201d}][:,]"));
+    QVERIFY(asciiAfterChinese.isValid());
+    QStringList offending;
+    for (const TsMessage& m : english.messages) {
+        if (kept.contains(m.source))
+            continue;
+        if (QString(m.source).remove(notation).contains(asciiAfterChinese))
+            offending << m.source;
+    }
+    QCOMPARE(offending, QStringList());
 }
 
 QTEST_MAIN(TraditionalTranslationTest)

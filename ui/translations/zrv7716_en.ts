@@ -46,7 +46,7 @@
 <context>
     <name>BusOverviewWindow</name>
     <message>
-        <source>范围无效: 起始站地址不能大于结束站地址 (1~247)</source>
+        <source>范围无效：起始站地址不能大于结束站地址（1~247）</source>
         <translation>Invalid range: the first station may not be above the last (1 to 247)</translation>
     </message>
     <message>
@@ -54,7 +54,7 @@
         <translation>Sweeping…</translation>
     </message>
     <message numerus="yes">
-        <source>扫描完成: 找到 %n 个模块。单击模块把它的站地址填入“地址”。</source>
+        <source>扫描完成：找到 %n 个模块。单击模块把它的站地址填入“地址”。</source>
         <translation>
             <numerusform>Sweep done: %n module found. Click a module to type its station into &quot;Address&quot;.</numerusform>
             <numerusform>Sweep done: %n modules found. Click a module to type its station into &quot;Address&quot;.</numerusform>
@@ -65,7 +65,7 @@
         <translation>Cancelled</translation>
     </message>
     <message>
-        <source>串口未打开: 请先在主窗口打开串口</source>
+        <source>串口未打开：请先在主窗口打开串口</source>
         <translation>The serial port is not open: open it in the main window first</translation>
     </message>
     <message>
@@ -97,11 +97,11 @@
         <translation>refuses requests</translation>
     </message>
     <message>
-        <source>站 %1 的应答多次损坏: 可能有两个模块使用同一站地址 (或线路设置不符)。</source>
+        <source>站 %1 的应答多次损坏：可能有两个模块使用同一站地址（或线路设置不符）。</source>
         <translation>The replies of station %1 came back damaged more than once: two modules may share this station address (or the line settings do not match).</translation>
     </message>
     <message>
-        <source>线上有多个模块: 站地址 00 的“读取所有”按钮只能在线上只有一个模块时使用。</source>
+        <source>线上有多个模块：站地址 00 的“读取所有”按钮只能在线上只有一个模块时使用。</source>
         <translation>There are several modules on the line: the &quot;Read all&quot; buttons of station 00 work only with one module alone on the line.</translation>
     </message>
     <message>
@@ -109,7 +109,7 @@
         <translation>parity</translation>
     </message>
     <message>
-        <source>站地址 %1 已填入“地址”: 主窗口的按钮现在访问这个模块。</source>
+        <source>站地址 %1 已填入“地址”：主窗口的按钮现在访问这个模块。</source>
         <translation>Station %1 is typed into &quot;Address&quot;: the main window&apos;s buttons now talk to this module.</translation>
     </message>
     <message>
@@ -181,7 +181,7 @@
         <translation>Click a module to type its station into the main window&apos;s &quot;Address&quot;</translation>
     </message>
     <message>
-        <source>串口设备已断开: 请检查连接</source>
+        <source>串口设备已断开：请检查连接</source>
         <translation>The serial device has gone away: check the connection</translation>
     </message>
     <message>
@@ -599,7 +599,7 @@
         <translation>%1: data that is not a reply at %2 baud, %3</translation>
     </message>
     <message numerus="yes">
-        <source>查找完成: 找到 %n 个模块</source>
+        <source>查找完成：找到 %n 个模块</source>
         <translation>
             <numerusform>Search done: %n module found</numerusform>
             <numerusform>Search done: %n modules found</numerusform>
@@ -670,7 +670,7 @@
         <translation>Looks for modules on every serial port at every baud rate, parity and stop bits. Click a module found to select the port, baud rate, stop bits and parity it answered on in the main window, and to fill in its address.</translation>
     </message>
     <message>
-        <source>%1 (模块: %2)</source>
+        <source>%1（模块：%2）</source>
         <translation>%1 (module: %2)</translation>
     </message>
     <message>
@@ -918,11 +918,11 @@
         <translation>no reply from station %1</translation>
     </message>
     <message>
-        <source>已保存: %1</source>
+        <source>已保存：%1</source>
         <translation>Saved: %1</translation>
     </message>
     <message>
-        <source>保存失败: %1</source>
+        <source>保存失败：%1</source>
         <translation>Could not save: %1</translation>
     </message>
     <message>
@@ -1346,11 +1346,11 @@ modbus-tcp://host[:port]  a Modbus TCP gateway (port 502 by default)</translatio
         <translation>Read back</translation>
     </message>
     <message>
-        <source>文件: (未选择)</source>
+        <source>文件：（未选择）</source>
         <translation>File: (none chosen)</translation>
     </message>
     <message>
-        <source>文件: %1</source>
+        <source>文件：%1</source>
         <translation>File: %1</translation>
     </message>
     <message>
@@ -2092,7 +2092,7 @@ modbus-tcp://host[:port]  a Modbus TCP gateway (port 502 by default)</translatio
         <translation>Stop following these modules and follow the station in the main window&apos;s &quot;Address&quot; again</translation>
     </message>
     <message numerus="yes">
-        <source>跟踪 %n 个模块: 站 %1</source>
+        <source>跟踪 %n 个模块：站 %1</source>
         <translation>
             <numerusform>Following %n module: station %1</numerusform>
             <numerusform>Following %n modules: stations %1</numerusform>
