@@ -140,6 +140,7 @@ private slots:
     {
         QTest::addColumn<Language>("language");
         QTest::newRow("zh") << Language::Chinese;
+        QTest::newRow("zh_TW") << Language::TraditionalChinese;
         QTest::newRow("en") << Language::English;
     }
     void buttonsAreSizedToTheirCaptions()
