@@ -41,7 +41,7 @@ void RequestTurn::Take(const RequestPlan& plan, std::optional<EarlyEnd> early)
         return;
     }
     ourCode = plan.pendingCmd.value_or(0);
-    ourFrame = WithCRC(GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray()));
+    ourFrame = WithCRC(plan.request);
     received.clear();
     sending = true;
     line.Send(ourCode, plan.request);

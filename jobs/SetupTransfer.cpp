@@ -1,6 +1,5 @@
 #include "SetupTransfer.h"
 
-#include "Module1.h"
 #include "RegisterMap.h"
 #include "RtuFrame.h"
 #include "ScaledText.h"
@@ -164,7 +163,7 @@ void SetupTransfer::SendNext()
     }
     emit Progress((reading ? int(plan.size()) : 0) + int(next), Total());
     expectedCode = *request.pendingCmd;
-    sentRequest = GetByteArrForHexString(request.request, QStringLiteral(" ")).value_or(QByteArray());
+    sentRequest = request.request;
     turn.Take(request);
 }
 
