@@ -252,6 +252,21 @@ private slots:
         QCOMPARE(free.size(), 1);
         QVERIFY(!turn.Busy());
     }
+
+    // A plan without a request puts nothing on the line, and the turn does not
+    // wait for a reply that cannot come: it ends at once, as on the master.
+    void aPlanWithoutARequestEndsAtOnce()
+    {
+        Fixture f;
+        RequestPlan plan;
+        plan.pendingCmd = 9100;
+        f.turn->Take(plan);
+        f.clock.Advance(1);
+        QCOMPARE(f.results.size(), 1);
+        QCOMPARE(f.results[0].outcome, RequestOutcome::NoReply);
+        QVERIFY(f.port.written.isEmpty());
+        QVERIFY(!f.cycle.ReplyAwaited());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_requestturn_echo)
