@@ -1,9 +1,10 @@
 #pragma once
 // The request cycle: a request (its bytes; SendCommand takes them as hex text)
-// becomes a frame with its CRC and goes out through oComm; the reply is taken 300 ms after the port object reports it,
-// accepted by length and CRC and handed on, by signals, under the code in
-// PendingCmd. No widget: the window's parameter frames decode what is accepted
-// and its monitor log shows the MonitorLine texts; a command line can listen alike.
+// becomes a frame with its CRC and goes out through oComm; the reply is taken
+// 300 ms after the port object reports it, accepted by length and CRC and
+// handed on, by signals, under the code in PendingCmd. No widget: the window's
+// parameter frames decode what is accepted and its monitor log shows the
+// MonitorLine texts; a command line can listen alike.
 //
 // Around that cycle, one rule for every sender: at most one request on the line
 // awaits its reply. A request awaits from its frame going out until a reply is
