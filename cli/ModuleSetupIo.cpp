@@ -104,7 +104,7 @@ SetupWriteOutcome WriteModuleSetup(JobLine& line, const ModuleSetup& current, co
         written << plan[i].key;
         // The transfer followed the module to its new station; so does the line.
         if (plan[i].address == Reg::Station)
-            line.SetStation(StationAfterWrite(plan[i].value).toInt());
+            line.SetStation(StationAfterWrite(plan[i].value));
     }
     if (!t.failure) {
         line.SetStation(t.station.toInt());

@@ -17,9 +17,17 @@ QString HexPair(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16
 
 QString RegisterPairs(int value) { return HexPair(value >> 8) + QLatin1Char(' ') + HexPair(value); }
 
-std::optional<QString> AddressPair(const QString& text)
+std::optional<uint8_t> StationAddress(const QString& text)
 {
     const std::optional<int> station = InRange(WholeDecimal(text), 0, 255);
+    if (!station)
+        return std::nullopt;
+    return static_cast<uint8_t>(*station);
+}
+
+std::optional<QString> AddressPair(const QString& text)
+{
+    const std::optional<uint8_t> station = StationAddress(text);
     if (!station)
         return std::nullopt;
     return HexPair(*station);

@@ -1,13 +1,14 @@
 #pragma once
 // What each parameter button asks of the module: the code it leaves in
 // PendingCmd, the fields it clears (or, for the two Reset buttons, refills) and
-// the request text it hands to SendCommand, worked out from the field texts
-// alone. A field that does not encode gives a message instead, and then
-// nothing at all changes: no code, no cleared field, no frame.
+// the request it sends, as the frame's bytes without CRC, worked out from the
+// field texts alone. A field that does not encode gives a message instead, and
+// then nothing at all changes: no code, no cleared field, no frame.
 
 #include "FieldUpdate.h"
 #include "Prompt.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -107,8 +108,11 @@ struct RequestPlan
 {
     std::optional<int32_t> pendingCmd; // none: PendingCmd keeps its code
     QList<FieldUpdate> fieldUpdates;   // applied before the request is sent
-    QString request;                   // hex text without CRC; empty: nothing is sent
+    QByteArray request;                // the frame without its CRC; empty: nothing is sent
     std::optional<OperatorMessage> message;
 };
 
+// The button's request at the station typed in texts.Slaveaddr.
 RequestPlan PlanRequest(RequestButton button, const FieldTexts& texts);
+// The same request at a station a tool names by number; texts.Slaveaddr is not read.
+RequestPlan PlanRequestAt(RequestButton button, uint8_t station, const FieldTexts& texts);

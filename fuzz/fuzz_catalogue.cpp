@@ -1,9 +1,9 @@
 // Arbitrary field texts for every button: never a crash; a plan either sends a
-// request or shows a message, never both; every request is a well-formed frame
-// body whose values are what the encoding rules make of the texts, checked
-// here against an independent reading of the numbers.
-#include "Module1.h"
+// request or shows a message, never both; every request is a whole frame body
+// whose values are what the encoding rules make of the texts, checked here
+// against an independent reading of the numbers.
 #include "RequestCatalogue.h"
+#include "RtuFrame.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -62,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail();
     if (plan.request.isEmpty())
         return 0;
-    const auto body = GetByteArrForHexString(plan.request, QStringLiteral(" "));
-    if (!body || body->size() < 6)
+    const QByteArray* body = &plan.request;
+    // Whole: as long as its function and byte count say, CRC aside.
+    if (body->size() < 6 || RequestLength(*body) != body->size() + 2)
         fail();
     const int station = static_cast<uint8_t>((*body)[0]);
     const bool stationZeroRead = button == RequestButton::Command22 || button == RequestButton::Command54;

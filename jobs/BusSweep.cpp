@@ -25,7 +25,7 @@ BusStep StepFor(int station, BusItem item)
     case BusItem::Stop: first = Reg::StopCode; break;
     case BusItem::Parity: first = Reg::ParityCode; break;
     }
-    return {station, item, GetHEXString(ReadRequest(static_cast<uint8_t>(station), first, count))};
+    return {station, item, ReadRequest(static_cast<uint8_t>(station), first, count)};
 }
 
 BusItem TemperatureItem(bool hundredths) { return hundredths ? BusItem::FineTemperatures : BusItem::Temperatures; }
@@ -171,7 +171,7 @@ void BusSweep::Next()
     received.clear();
     sentTick = seams.GetTickCount();
     writtenTick.reset();
-    sentFrame = WithCRC(GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray()));
+    sentFrame = WithCRC(plan.request);
     std::optional<EarlyEnd> early;
     if (state == State::Sweeping && steps.first().item == BusItem::Id && !wholeWait) {
         const int ms = ProbeSilentAfterMs(sentFrame.size(), lineShape ? lineShape() : LineShape{}, handOver);

@@ -27,12 +27,12 @@
 #include <functional>
 #include <memory>
 
-// One read of the sweep: what it asks, of which station, as request text (no CRC).
+// One read of the sweep: what it asks, of which station, as the frame without its CRC.
 struct BusStep
 {
     int station = 0;
     BusItem item = BusItem::Id;
-    QString request;
+    QByteArray request;
     bool operator==(const BusStep&) const = default;
 };
 

@@ -2,7 +2,6 @@
 
 #include "DecimalText.h"
 #include "FieldEncoding.h"
-#include "Module1.h"
 #include "ReplyDecoder.h"
 #include "RtuFrame.h"
 
@@ -67,7 +66,7 @@ void CalibrationRun::Issue(RequestButton button, const QString& offsetText)
 
 void CalibrationRun::Send(const RequestPlan& plan)
 {
-    sentRequest = GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray());
+    sentRequest = plan.request;
     turn.Take(plan);
 }
 

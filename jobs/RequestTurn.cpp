@@ -40,8 +40,13 @@ void RequestTurn::Take(const RequestPlan& plan, std::optional<EarlyEnd> early)
         Report({RequestOutcome::SearchRunning, 0, {}});
         return;
     }
+    if (plan.request.isEmpty()) {
+        // Nothing to send: no reply will come (the line would not even say so).
+        Report({RequestOutcome::NoReply, 0, {}});
+        return;
+    }
     ourCode = plan.pendingCmd.value_or(0);
-    ourFrame = WithCRC(GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray()));
+    ourFrame = WithCRC(plan.request);
     received.clear();
     sending = true;
     line.Send(ourCode, plan.request);

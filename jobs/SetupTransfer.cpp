@@ -1,22 +1,20 @@
 #include "SetupTransfer.h"
 
-#include "Module1.h"
+#include "FieldEncoding.h"
 #include "RegisterMap.h"
 #include "RtuFrame.h"
 #include "ScaledText.h"
 
 namespace {
 
-TransferStep Read(RequestButton button, const QString& station, uint16_t address, int registers)
+TransferStep Read(RequestButton button, uint8_t station, uint16_t address, int registers)
 {
-    TransferStep step{button, {}, address, registers, {}, 0};
-    step.texts.Slaveaddr = station;
-    return step;
+    return TransferStep{button, station, {}, address, registers, {}, 0};
 }
 
 } // namespace
 
-QList<TransferStep> SetupReadSteps(const QString& station, SetupReads reads)
+QList<TransferStep> SetupReadSteps(uint8_t station, SetupReads reads)
 {
     QList<TransferStep> steps = {
         Read(ModuleRequest::kReadStation, station, Reg::Station, 1),
@@ -34,11 +32,10 @@ QList<TransferStep> SetupReadSteps(const QString& station, SetupReads reads)
                  << Read(ModuleRequest::kReadBothBValues, station, Reg::BValue1, 2);
 }
 
-TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
+TransferStep SetupWriteStep(const SetupWrite& write, uint8_t station)
 {
-    TransferStep step{ModuleRequest::kWriteStation, {}, write.address, 0, write.key, write.value};
+    TransferStep step{ModuleRequest::kWriteStation, station, {}, write.address, 0, write.key, write.value};
     FieldTexts& t = step.texts;
-    t.Slaveaddr = station;
     switch (write.address) {
     case Reg::Offset1:
         step.button = ModuleRequest::kWriteChannel1Offset;
@@ -76,7 +73,7 @@ TransferStep SetupWriteStep(const SetupWrite& write, const QString& station)
     return step;
 }
 
-QString StationAfterWrite(int value) { return QString::number(value >= 1 && value <= 255 ? value : 0); }
+uint8_t StationAfterWrite(int value) { return static_cast<uint8_t>(value >= 1 && value <= 255 ? value : 0); }
 
 SetupTransfer::SetupTransfer(const ToolSources& sources, QObject* parent)
     : QObject(parent), followLine(sources.followLine), turn(*sources.line, sources.seams)
@@ -94,7 +91,7 @@ void SetupTransfer::Read(const QString& at)
 {
     writing = false;
     plan.clear();
-    station = at;
+    station = StationAddress(at);
     Start();
 }
 
@@ -103,7 +100,7 @@ void SetupTransfer::Write(const ModuleSetup& current, const ModuleSetup& wanted,
 {
     writing = true;
     plan = SetupWritePlan(current, wanted, keepStation);
-    station = at;
+    station = StationAddress(at);
     line = now;
     Start();
 }
@@ -126,13 +123,13 @@ void SetupTransfer::Start()
     retries = 0;
     reading = !writing || plan.isEmpty();
     if (reading)
-        steps = SetupReadSteps(station, reads);
+        steps = SetupReadSteps(station.value_or(0), reads);
     gathered = ModuleSetup{};
     gathered.id.reset();
     SendNext();
 }
 
-int SetupTransfer::Total() const { return int(plan.size()) + int(SetupReadSteps(station, reads).size()); }
+int SetupTransfer::Total() const { return int(plan.size()) + int(SetupReadSteps(0, reads).size()); }
 
 void SetupTransfer::SendNext()
 {
@@ -142,7 +139,7 @@ void SetupTransfer::SendNext()
     if (!reading && next >= plan.size()) {
         // Every write done: read the whole set-up back where the module now is.
         reading = true;
-        steps = SetupReadSteps(station, reads);
+        steps = SetupReadSteps(station.value_or(0), reads);
         next = 0;
     }
     if (reading && next >= steps.size()) {
@@ -153,8 +150,14 @@ void SetupTransfer::SendNext()
         waitingForLine = true; // another sender's reply is due: the line is its until then
         return;
     }
-    current = reading ? steps[next] : SetupWriteStep(plan[next], station);
-    const RequestPlan request = PlanRequest(current.button, current.texts);
+    current = reading ? steps[next] : SetupWriteStep(plan[next], station.value_or(0));
+    if (!station) {
+        // Refused as the buttons refuse a station text that does not encode: nothing goes out.
+        Fail(SetupFailure{SetupFailure::Kind::Refused, current.address, 0,
+                          OperatorMessage{RefusalKind::BadField, PromptIcon::Warning, Field::Slaveaddr}});
+        return;
+    }
+    const RequestPlan request = PlanRequestAt(current.button, current.station, current.texts);
     if (request.message || !request.pendingCmd || request.request.isEmpty()) {
         if (request.message)
             Fail(SetupFailure{SetupFailure::Kind::Refused, current.address, 0, request.message});
@@ -164,7 +167,7 @@ void SetupTransfer::SendNext()
     }
     emit Progress((reading ? int(plan.size()) : 0) + int(next), Total());
     expectedCode = *request.pendingCmd;
-    sentRequest = GetByteArrForHexString(request.request, QStringLiteral(" ")).value_or(QByteArray());
+    sentRequest = request.request;
     turn.Take(request);
 }
 
@@ -248,7 +251,7 @@ void SetupTransfer::Finish()
     running = false;
     emit Progress(Total(), Total());
     if (writing)
-        emit Written(gathered, station);
+        emit Written(gathered, QString::number(station.value_or(0)));
     else
         emit SetupRead(gathered);
 }

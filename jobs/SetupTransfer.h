@@ -21,10 +21,12 @@
 #include <memory>
 #include <optional>
 
-// One request of a transfer: the button whose request it is and the texts it reads.
+// One request of a transfer: the button whose request it is, the station it
+// goes to (a button of station 0 goes there whatever this says) and the texts it reads.
 struct TransferStep
 {
     RequestButton button;
+    uint8_t station = 0;
     FieldTexts texts;
     uint16_t address = 0; // the first register it reads or the register it writes
     int registers = 1;    // registers read; 0 for a write
@@ -40,12 +42,12 @@ enum class SetupReads {
 
 // The reads that make up a whole set-up, at the given station: station, rate,
 // stop bits, parity, ID, both offsets and both B values.
-QList<TransferStep> SetupReadSteps(const QString& station, SetupReads reads = SetupReads::AsTheButtons);
+QList<TransferStep> SetupReadSteps(uint8_t station, SetupReads reads = SetupReads::AsTheButtons);
 // The write of one register as its button makes it, at the given station.
-TransferStep SetupWriteStep(const SetupWrite& write, const QString& station);
+TransferStep SetupWriteStep(const SetupWrite& write, uint8_t station);
 // The station a module answers at after a write of its station register: the
 // new one while it fits the address byte, 0 (which it always answers) otherwise.
-QString StationAfterWrite(int value);
+uint8_t StationAfterWrite(int value);
 
 // Why a transfer stopped, and at which step.
 struct SetupFailure
@@ -136,6 +138,6 @@ private:
     bool writing = false;
     bool reading = false;
     ModuleSetup gathered;
-    QString station;
+    std::optional<uint8_t> station; // none: the station text given does not encode
     LineCodes line;
 };

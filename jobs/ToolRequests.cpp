@@ -1,7 +1,6 @@
 #include "ToolRequests.h"
 
 #include "FieldEncoding.h"
-#include "Module1.h"
 #include "ReplyDecoder.h"
 #include "RtuFrame.h"
 
@@ -39,7 +38,7 @@ void ToolRequests::Abandon()
 
 void ToolRequests::Send(const RequestPlan& plan)
 {
-    sentRequest = GetByteArrForHexString(plan.request, QStringLiteral(" ")).value_or(QByteArray());
+    sentRequest = plan.request;
     turn.Take(plan);
 }
 

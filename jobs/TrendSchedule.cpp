@@ -215,9 +215,14 @@ void TrendSchedule::NextStep()
         return;
     }
     FieldTexts texts;
-    texts.Slaveaddr = sample.station ? QString::number(*sample.station) : sources.stationText();
     texts.temp_High = sources.hundredths();
-    RequestPlan plan = PlanRequest(steps.first(), texts);
+    RequestPlan plan;
+    if (sample.station) {
+        plan = PlanRequestAt(steps.first(), static_cast<uint8_t>(*sample.station), texts);
+    } else {
+        texts.Slaveaddr = sources.stationText();
+        plan = PlanRequest(steps.first(), texts);
+    }
     if (plan.message) {
         roundActive = false;
         steps.clear();

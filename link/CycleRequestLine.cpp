@@ -29,6 +29,9 @@ bool CycleRequestLine::DeviceGone() const { return PortOpen() && cycle.oComm()->
 
 bool CycleRequestLine::ReplyAwaited() const { return cycle.ReplyAwaited(); }
 
-void CycleRequestLine::Send(int32_t code, const QString& request) { cycle.SendToolRequest(code, request); }
+void CycleRequestLine::Send(int32_t code, const QByteArray& requestWithoutCrc)
+{
+    cycle.SendToolRequest(code, requestWithoutCrc);
+}
 
 bool CycleRequestLine::GiveUpReply(int listenOutMs) { return cycle.GiveUpToolReply(listenOutMs); }

@@ -16,7 +16,7 @@ public:
     bool SearchRunning() const override;
     bool ReplyAwaited() const override;
     bool DeviceGone() const override;
-    void Send(int32_t code, const QString& request) override;
+    void Send(int32_t code, const QByteArray& requestWithoutCrc) override;
     bool GiveUpReply(int listenOutMs) override;
 
 private:

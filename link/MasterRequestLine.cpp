@@ -11,13 +11,12 @@ MasterRequestLine::MasterRequestLine(RtuMaster& m, QObject* parent) : RequestLin
     NoteLineEchoes(false);
 }
 
-void MasterRequestLine::Send(int32_t code, const QString& request)
+void MasterRequestLine::Send(int32_t code, const QByteArray& requestWithoutCrc)
 {
-    const QByteArray frame = GetByteArrForHexString(request, QStringLiteral(" ")).value_or(QByteArray());
-    awaiting = Awaiting{code, frame};
+    awaiting = Awaiting{code, requestWithoutCrc};
     // Announced at once, as the cycle announces the frame it writes: the sender
     // takes what it hears inside its own Send as its own request.
-    emit FrameSent(frame.isEmpty() ? QByteArray() : WithCRC(frame));
+    emit FrameSent(requestWithoutCrc.isEmpty() ? QByteArray() : WithCRC(requestWithoutCrc));
     QMetaObject::invokeMethod(this, &MasterRequestLine::Transact, Qt::QueuedConnection);
 }
 

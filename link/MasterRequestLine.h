@@ -28,7 +28,7 @@ public:
     bool SearchRunning() const override { return false; }
     bool DeviceGone() const override { return gone; }
     bool ReplyAwaited() const override { return awaiting.has_value(); }
-    void Send(int32_t code, const QString& request) override;
+    void Send(int32_t code, const QByteArray& requestWithoutCrc) override;
 
     // The last transaction as the master ended it: outcome, tries, the system's words.
     const RtuReply& LastReply() const { return last; }
@@ -39,7 +39,7 @@ private:
     struct Awaiting
     {
         int32_t code = 0;
-        QByteArray request; // without CRC; empty when the text named no frame
+        QByteArray request; // without CRC; empty: nothing is sent
     };
     void Transact();
 

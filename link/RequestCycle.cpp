@@ -53,7 +53,7 @@ void RequestCycle::SetPendingCmd(int32_t code)
         }
     } else if (ToolReplyAwaited()) {
         // The tool's reply is still decoded under the tool's code.
-        held = HeldRequest{code, held ? held->text : std::nullopt};
+        held = HeldRequest{code, held ? held->request : std::nullopt};
         return;
     }
     pendingCmd = code;
@@ -61,17 +61,23 @@ void RequestCycle::SetPendingCmd(int32_t code)
 
 void RequestCycle::SendCommand(const QString& text)
 {
-    if (ToolReplyAwaited()) {
-        held = HeldRequest{held ? held->code : std::nullopt, text};
-        return;
-    }
-    Transmit(text);
+    // The one place a request text becomes bytes; one that does not convert is no request.
+    SendRequest(GetByteArrForHexString(text, QStringLiteral(" ")).value_or(QByteArray()));
 }
 
-void RequestCycle::SendToolRequest(int32_t code, const QString& text)
+void RequestCycle::SendRequest(const QByteArray& requestWithoutCrc)
+{
+    if (ToolReplyAwaited()) {
+        held = HeldRequest{held ? held->code : std::nullopt, requestWithoutCrc};
+        return;
+    }
+    Transmit(requestWithoutCrc);
+}
+
+void RequestCycle::SendToolRequest(int32_t code, const QByteArray& requestWithoutCrc)
 {
     pendingCmd = code;
-    if (Transmit(text))
+    if (Transmit(requestWithoutCrc))
         state = RequestState::AwaitingTool;
 }
 
@@ -152,12 +158,11 @@ int RequestCycle::ReplyWaitMs(qsizetype requestBytes) const
     return LineCounters::ReplyWaitMs(open ? port->LineRate() : 0, requestBytes, delays);
 }
 
-bool RequestCycle::Transmit(const QString& text)
+bool RequestCycle::Transmit(const QByteArray& requestWithoutCrc)
 {
-    const std::optional<QByteArray> body = GetByteArrForHexString(text, QStringLiteral(" "));
-    if (!body)
-        return false; // the request builders check their fields; a text that does not convert sends nothing
-    const QByteArray frame = WithCRC(*body);
+    if (requestWithoutCrc.isEmpty())
+        return false; // the request builders check their fields; no request sends nothing
+    const QByteArray frame = WithCRC(requestWithoutCrc);
     if (port && port->PortOpen()) {
         FollowPortOpening();
         port->SendData(frame);
@@ -224,8 +229,8 @@ void RequestCycle::EndWait()
         return;
     if (button->code)
         pendingCmd = *button->code;
-    if (button->text)
-        Transmit(*button->text);
+    if (button->request)
+        Transmit(*button->request);
 }
 
 void RequestCycle::oComm_OnComm()

@@ -1,9 +1,10 @@
 #pragma once
-// The request cycle: a request text becomes a frame with its CRC and goes out
-// through oComm; the reply is taken 300 ms after the port object reports it,
-// accepted by length and CRC and handed on, by signals, under the code in
-// PendingCmd. No widget: the window's parameter frames decode what is accepted
-// and its monitor log shows the MonitorLine texts; a command line can listen alike.
+// The request cycle: a request (its bytes; SendCommand takes them as hex text)
+// becomes a frame with its CRC and goes out through oComm; the reply is taken
+// 300 ms after the port object reports it, accepted by length and CRC and
+// handed on, by signals, under the code in PendingCmd. No widget: the window's
+// parameter frames decode what is accepted and its monitor log shows the
+// MonitorLine texts; a command line can listen alike.
 //
 // Around that cycle, one rule for every sender: at most one request on the line
 // awaits its reply. A request awaits from its frame going out until a reply is
@@ -52,8 +53,13 @@ public:
     void CreatePortObject();
     void ReleasePortObject();
 
-    // Frames and sends the request text, or tells the operator that the port is closed.
+    // Frames and sends the request text, or tells the operator that the port is
+    // closed: the text's bytes go the way of SendRequest. A text that does not
+    // convert sends nothing.
     void SendCommand(const QString& text);
+    // A button's request, the frame without its CRC: framed and sent, or held
+    // while a tool's reply is awaited. Empty sends nothing.
+    void SendRequest(const QByteArray& requestWithoutCrc);
     void oComm_OnComm();
     void Timer1_Timer();
     void ParseReply();
@@ -72,9 +78,9 @@ public:
     // A button's code; held with its request while a tool's reply is awaited.
     void SetPendingCmd(int32_t code);
 
-    // A tool window's request: the code into PendingCmd and the text out, as a
-    // button does, marked as a tool's so that buttons wait for its reply.
-    void SendToolRequest(int32_t code, const QString& text);
+    // A tool window's request: the code into PendingCmd and the request (without
+    // CRC) out, as a button does, marked as a tool's so that buttons wait for its reply.
+    void SendToolRequest(int32_t code, const QByteArray& requestWithoutCrc);
     // A reply is awaited, whoever sent the request.
     bool ReplyAwaited() const { return replyWait->isActive(); }
     // A tool's request awaits its reply: buttons are held until it is in.
@@ -93,7 +99,7 @@ public:
     // The tool's reply has been given up: the line listens out.
     bool ListeningOut() const { return state == RequestState::ListeningOut; }
     // A button's request waits for a tool's reply.
-    bool ButtonHeld() const { return held && held->text; }
+    bool ButtonHeld() const { return held && held->request; }
     // An auto-search holds the line (its owner says so from its start to its end).
     bool SearchRunning() const { return searchRunning; }
     void SetSearchRunning(bool running) { searchRunning = running; }
@@ -157,13 +163,13 @@ private:
     struct HeldRequest
     {
         std::optional<int32_t> code;
-        std::optional<QString> text;
+        std::optional<QByteArray> request; // without CRC
     };
 
     QString sentLabel = SentLabel, receivedLabel = ReceivedLabel;
     void OnTimer1Tick();
-    // Frames and writes the text; false when nothing went out.
-    bool Transmit(const QString& text);
+    // Frames and writes the request; false when nothing went out.
+    bool Transmit(const QByteArray& requestWithoutCrc);
     // The awaited reply is in or will not come: a held button's request goes out.
     void EndWait();
     // A tool's reply that was being given up ends otherwise: no longer given up.

@@ -24,9 +24,9 @@ public:
     virtual bool DeviceGone() const { return false; }
     // A request awaits its reply (ours or another sender's): nothing else may send.
     virtual bool ReplyAwaited() const = 0;
-    // Leaves the code in PendingCmd and sends the request text (hex, no CRC) as a
-    // tool's request: buttons pressed meanwhile wait for its reply.
-    virtual void Send(int32_t code, const QString& request) = 0;
+    // Leaves the code in PendingCmd and sends the request (the frame without its
+    // CRC) as a tool's request: buttons pressed meanwhile wait for its reply.
+    virtual void Send(int32_t code, const QByteArray& requestWithoutCrc) = 0;
     // Gives the reply of the tool's request up when no byte of it has come: the
     // line stays held for listenOutMs more, a reply that comes meanwhile is dropped
     // (LateReplyDropped), and else the line is free again with ReplyOverdue. False,

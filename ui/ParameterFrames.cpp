@@ -246,8 +246,9 @@ void ParameterFrames::Press(RequestButton button)
         cycle.SetPendingCmd(*plan.pendingCmd);
     for (const FieldUpdate& update : plan.fieldUpdates)
         Apply(update);
+    // The button's frame goes the way SendCommand sends its text's bytes.
     if (!plan.request.isEmpty())
-        cycle.SendCommand(plan.request);
+        cycle.SendRequest(plan.request);
 }
 
 void ParameterFrames::Apply(const FieldUpdate& update)

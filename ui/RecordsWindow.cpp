@@ -1,6 +1,5 @@
 #include "RecordsWindow.h"
 
-#include "Module1.h"
 #include "RtuFrame.h"
 #include "WindowRecords.h"
 
@@ -195,6 +194,7 @@ void RecordsWindow::ReadModuleId()
     }
     readIdButton->setEnabled(false);
     SetStatus([] { return tr("正在读取模块的 ID…"); }, false);
+    requestAsked = plan.request;
     turn.Take(plan);
 }
 
@@ -217,10 +217,8 @@ void RecordsWindow::OnIdRead(const TurnResult& result)
     case RequestOutcome::Interrupted: SetStatus([] { return tr("模块的回答不完整，请再读一次。"); }, true); return;
     }
     // Only the answer to this read: the station asked, one register (an exception reply is none).
-    const QByteArray request =
-        GetByteArrForHexString(IdRead(station).request, QStringLiteral(" ")).value_or(QByteArray());
     const QList<uint16_t> values = ReplyRegisters(result.reply);
-    if (!CheckReply(request, result.reply).ok() || values.size() != 1) {
+    if (!CheckReply(requestAsked, result.reply).ok() || values.size() != 1) {
         SetStatus([] { return tr("模块的回答不是一个 ID，请再读一次。"); }, true);
         return;
     }

@@ -58,6 +58,7 @@ private:
     WindowRecords& records;
     RequestTurn turn;
     QString stationAsked;
+    QByteArray requestAsked; // the ID read under way, without its CRC: only its answer is taken
     RecordsTableModel* model = nullptr;
     QSortFilterProxyModel* sorted = nullptr;
     std::function<QString()> status;

@@ -189,7 +189,7 @@ void TestBusSweep::steps()
     QFETCH(int, station);
     QFETCH(int, item);
     QFETCH(QString, request);
-    QCOMPARE(StepFor(station, static_cast<BusItem>(item)).request, request);
+    QCOMPARE(StepFor(station, static_cast<BusItem>(item)).request, HexBody(request));
 }
 
 void TestBusSweep::sweep_data()
@@ -286,7 +286,7 @@ void TestBusSweep::waitsForAButtonsReply()
     f.line.Reply("01030203E9");
     f.clock.Advance(1);
     QCOMPARE(f.line.sent.size(), 1);
-    QCOMPARE(f.line.sent[0].request, QStringLiteral("01 03 00 21 00 01"));
+    QCOMPARE(f.line.sent[0].request, HexBody("01 03 00 21 00 01"));
 }
 
 void TestBusSweep::aButtonOverOursAsksAgain()
@@ -300,7 +300,7 @@ void TestBusSweep::aButtonOverOursAsksAgain()
     f.line.Reply("0103020001");
     QVERIFY(f.bus.RunUntilIdle());
     QCOMPARE(f.line.sent.size(), 1 + 1 + 4);
-    QCOMPARE(f.line.sent[1].request, QStringLiteral("01 03 00 21 00 01"));
+    QCOMPARE(f.line.sent[1].request, HexBody("01 03 00 21 00 01"));
     QCOMPARE(f.modules.Modules().size(), 1);
 }
 
@@ -338,8 +338,8 @@ void TestBusSweep::refreshReadsOneModuleAfterAnother()
     f.sweep.SetRefreshInterval(1000);
     for (int t = 0; t < 1200; ++t)
         f.bus.Step();
-    const QStringList reads{f.line.sent.value(afterSweep).request, f.line.sent.value(afterSweep + 1).request};
-    QCOMPARE(reads, (QStringList{"03 03 00 28 00 02", "07 03 00 28 00 02"}));
+    const QList<QByteArray> reads{f.line.sent.value(afterSweep).request, f.line.sent.value(afterSweep + 1).request};
+    QCOMPARE(reads, (QList<QByteArray>{HexBody("03 03 00 28 00 02"), HexBody("07 03 00 28 00 02")}));
     QCOMPARE(f.line.sent.size(), afterSweep + 2);
     QCOMPARE(f.modules.At(3)->ch1, std::optional<int16_t>(300));
     QCOMPARE(f.modules.At(7)->ch2, std::optional<int16_t>(-50));

@@ -134,7 +134,7 @@ private slots:
         run.Start(channel, channel == 1 ? QStringLiteral("25.0") : QStringLiteral("25.01"), 3);
         for (qsizetype i = 0; i < replies.size(); ++i) {
             QCOMPARE(line.sent.size(), i + 1);
-            QCOMPARE(line.sent[i].request, requests[i]);
+            QCOMPARE(line.sent[i].request, HexBody(requests[i]));
             line.Reply(replies[i].toLatin1().constData());
             clock.Advance(1);
         }
@@ -223,7 +223,7 @@ private slots:
                                      "010601F4FFE2", "010302FFE2", "01030200FA"};
         for (qsizetype i = 0; i < replies.size(); ++i) {
             QCOMPARE(line.sent.size(), i + 1);
-            QCOMPARE(line.sent[i].request, requests[i]);
+            QCOMPARE(line.sent[i].request, HexBody(requests[i]));
             line.Reply(replies[i].toLatin1().constData());
             clock.Advance(1);
         }
@@ -253,7 +253,7 @@ private slots:
         line.Reply("01030200FA");
         clock.Advance(1);
         QCOMPARE(line.sent.size(), 1);
-        QCOMPARE(line.sent[0].request, QStringLiteral("01 03 01 F4 00 01"));
+        QCOMPARE(line.sent[0].request, HexBody("01 03 01 F4 00 01"));
     }
 };
 

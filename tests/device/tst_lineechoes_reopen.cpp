@@ -70,7 +70,7 @@ struct Fixture
     {
         RequestPlan plan;
         plan.pendingCmd = 9100;
-        plan.request = GetHEXString(frame.left(frame.size() - 2));
+        plan.request = frame.left(frame.size() - 2);
         const qsizetype before = results.size();
         turn->Take(plan);
         for (int ms = 0; ms < 5000 && results.size() == before; ++ms) {

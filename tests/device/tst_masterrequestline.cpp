@@ -49,7 +49,7 @@ RtuLine Line(int retries)
     return line;
 }
 
-const QString kReadTemp1 = QStringLiteral("01 03 00 28 00 01");
+const QByteArray kReadTemp1 = QByteArray::fromHex("010300280001");
 
 } // namespace
 
@@ -125,8 +125,8 @@ private slots:
         }
     }
 
-    // A text that names no frame sends nothing, and its sender is not left waiting.
-    void textWithoutFrame()
+    // No request sends nothing, and its sender is not left waiting.
+    void emptyRequest()
     {
         auto wire = std::make_unique<ScriptedRtuWire>(
             [](int, const QByteArray&) { return std::vector<ScriptedRtuWire::Chunk>{}; });
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(master.Attach(std::move(wire), Line(0)).kind, SerialErrorKind::None);
         MasterRequestLine line(master);
         QSignalSpy overdue(&line, &RequestLine::ReplyOverdue);
-        line.Send(1, QStringLiteral("zz"));
+        line.Send(1, QByteArray());
         QTRY_COMPARE(overdue.size(), 1);
         QVERIFY(played.sent.empty());
     }

@@ -1,5 +1,6 @@
 // Every parameter button: the field texts go in, the code, the cleared fields,
-// the request text and the frame on the line (CRC included) come out.
+// the request's bytes (written here as the request text) and the frame on the
+// line (CRC included) come out.
 
 #include "FieldUpdate.h"
 #include "RequestMessages.h"
@@ -47,11 +48,15 @@ struct Texts : FieldTexts
     }
 };
 
-QString Framed(const QString& request)
+// The bytes of a request text; none for no text.
+QByteArray Bytes(const QString& request)
 {
-    const std::optional<QByteArray> body = GetByteArrForHexString(request, QStringLiteral(" "));
-    return body ? GetHEXString(WithCRC(*body)) : QStringLiteral("<not hex>");
+    if (request.isEmpty())
+        return {};
+    return GetByteArrForHexString(request, QStringLiteral(" ")).value_or(QByteArrayLiteral("<not hex>"));
 }
+
+QString Framed(const QByteArray& request) { return GetHEXString(WithCRC(request)); }
 
 } // namespace
 
@@ -192,9 +197,45 @@ private slots:
         QVERIFY(!plan.message);
         QCOMPARE(plan.pendingCmd.value_or(kUnchanged), pendingCmd);
         QCOMPARE(Describe(plan.fieldUpdates), updates);
-        QCOMPARE(plan.request, request);
+        QCOMPARE(plan.request, Bytes(request));
         if (!request.isEmpty())
             QCOMPARE(Framed(plan.request), frame);
+    }
+
+    // A tool names the station by number: Slaveaddr is not read, the rest as the button.
+    void requestsAtAStationByNumber_data()
+    {
+        QTest::addColumn<RequestButton>("button");
+        QTest::addColumn<int>("station");
+        QTest::addColumn<FieldTexts>("texts");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("refusedField"); // -1: sent
+
+        const auto row = [](const char* name, B button, int station, const Texts& texts, const char* request,
+                            int refused = -1) {
+            QTest::newRow(name) << button << station << FieldTexts(texts) << QString::fromLatin1(request) << refused;
+        };
+        row("read whatever Slaveaddr holds", B::Command8, 7, Texts().set(&FieldTexts::Slaveaddr, "abc"),
+            "07 03 00 28 00 01");
+        row("0.01 degree read", B::Command12, 247, Texts().high(), "F7 03 00 3c 00 02");
+        row("typed write", B::Command3, 3, Texts().set(&FieldTexts::just1, "1.25"), "03 06 01 F4 00 7D");
+        row("two values", B::Command55, 12, Texts(), "0C 10 02 58 00 02 04 0F 6E 0F 6E");
+        row("list write", B::Command64, 4, Texts().pick(&FieldTexts::usart_stop, 2), "04 06 00 08 00 02");
+        row("the offsets read stays at station 0", B::Command22, 9, Texts(), "00 03 01 F4 00 02");
+        row("a value that does not encode", B::Command3, 3, Texts().set(&FieldTexts::just1, "x"), "",
+            int(Field::just1));
+    }
+    void requestsAtAStationByNumber()
+    {
+        QFETCH(RequestButton, button);
+        QFETCH(int, station);
+        QFETCH(FieldTexts, texts);
+        QFETCH(QString, request);
+        QFETCH(int, refusedField);
+
+        const RequestPlan plan = PlanRequestAt(button, static_cast<uint8_t>(station), texts);
+        QCOMPARE(plan.request, Bytes(request));
+        QCOMPARE(plan.message ? int(plan.message->field.value_or(Field::Slaveaddr)) : -1, refusedField);
     }
 
     // A refused button changes nothing: no code, no cleared field, no request.

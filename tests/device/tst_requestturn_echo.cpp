@@ -70,7 +70,7 @@ struct Fixture
     {
         RequestPlan plan;
         plan.pendingCmd = 9100;
-        plan.request = GetHEXString(frame.left(frame.size() - 2));
+        plan.request = frame.left(frame.size() - 2);
         turn->Take(plan, early);
     }
     // What comes back for the request, as the adapter hands it over; the clock
@@ -212,10 +212,10 @@ private slots:
             bool PortOpen() const override { return true; }
             bool SearchRunning() const override { return false; }
             bool ReplyAwaited() const override { return awaiting; }
-            void Send(int32_t, const QString& request) override
+            void Send(int32_t, const QByteArray& requestWithoutCrc) override
             {
                 awaiting = true;
-                emit FrameSent(FakeRequestLine::Frame(request));
+                emit FrameSent(WithCRC(requestWithoutCrc));
             }
             bool GiveUpReply(int) override { return ++giveUps > 0; }
         };
@@ -224,7 +224,7 @@ private slots:
         RequestTurn turn(line, clock.MakeSeams(nullptr));
         RequestPlan plan;
         plan.pendingCmd = 9100;
-        plan.request = GetHEXString(kRead.left(6));
+        plan.request = kRead.left(6);
         turn.Take(plan, EarlyEnd{40, 40});
         clock.Advance(10);
         if (QTest::currentDataTag() == QByteArrayLiteral("the echo in two pieces")) {
@@ -251,6 +251,21 @@ private slots:
         clock.Advance(1);
         QCOMPARE(free.size(), 1);
         QVERIFY(!turn.Busy());
+    }
+
+    // A plan without a request puts nothing on the line, and the turn does not
+    // wait for a reply that cannot come: it ends at once, as on the master.
+    void aPlanWithoutARequestEndsAtOnce()
+    {
+        Fixture f;
+        RequestPlan plan;
+        plan.pendingCmd = 9100;
+        f.turn->Take(plan);
+        f.clock.Advance(1);
+        QCOMPARE(f.results.size(), 1);
+        QCOMPARE(f.results[0].outcome, RequestOutcome::NoReply);
+        QVERIFY(f.port.written.isEmpty());
+        QVERIFY(!f.cycle.ReplyAwaited());
     }
 };
 

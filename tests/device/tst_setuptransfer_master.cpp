@@ -74,7 +74,8 @@ struct Outcome
     std::optional<SetupFailure> failure;
 };
 
-Outcome ReadAt7(RequestLine& line, const std::function<void(SetupTransfer&)>& tell)
+Outcome ReadAt(RequestLine& line, const std::function<void(SetupTransfer&)>& tell,
+               const QString& station = QStringLiteral("7"))
 {
     SetupTransfer transfer(SourcesOf(line));
     tell(transfer);
@@ -84,7 +85,7 @@ Outcome ReadAt7(RequestLine& line, const std::function<void(SetupTransfer&)>& te
     JobLoop loop;
     loop.EndOn(&transfer, &SetupTransfer::SetupRead);
     loop.EndOn(&transfer, &SetupTransfer::Failed);
-    transfer.Read(QStringLiteral("7"));
+    transfer.Read(station);
     loop.Run();
     return o;
 }
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(master.Attach(std::move(wire), Line(0)).kind, SerialErrorKind::None);
         MasterRequestLine line(master);
 
-        const Outcome o = ReadAt7(line, [&](SetupTransfer& t) {
+        const Outcome o = ReadAt(line, [&](SetupTransfer& t) {
             if (allAtTheStation)
                 t.SetReads(SetupReads::AllAtTheStation);
         });
@@ -166,7 +167,7 @@ private slots:
         QCOMPARE(master.Attach(std::move(wire), Line(1)).kind, SerialErrorKind::None);
         MasterRequestLine line(master);
 
-        const Outcome o = ReadAt7(line, [&](SetupTransfer& t) {
+        const Outcome o = ReadAt(line, [&](SetupTransfer& t) {
             if (resends >= 0)
                 t.SetResends(resends);
         });
@@ -174,6 +175,42 @@ private slots:
         QCOMPARE(o.failure->kind, SetupFailure::Kind::Interrupted);
         QCOMPARE(o.failure->address, Reg::Station);
         QCOMPARE(int(played.sent.size()), sent);
+    }
+
+    // A station text that does not encode is refused as the buttons refuse it,
+    // whatever the reads: not cut to eight bits, and nothing goes out.
+    void aStationThatDoesNotEncodeSendsNothing_data()
+    {
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<bool>("allAtTheStation");
+        QTest::newRow("256") << QStringLiteral("256") << false;
+        QTest::newRow("not a number") << QStringLiteral("x") << true;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void aStationThatDoesNotEncodeSendsNothing()
+    {
+        QFETCH(QString, station);
+        QFETCH(bool, allAtTheStation);
+        auto wire = std::make_unique<ScriptedRtuWire>(
+            [](int, const QByteArray& request) { return std::vector{*ModuleAt(0, 1000, 0, 1).Answer(request)}; });
+        ScriptedRtuWire& played = *wire;
+        RtuMaster master;
+        QCOMPARE(master.Attach(std::move(wire), Line(0)).kind, SerialErrorKind::None);
+        MasterRequestLine line(master);
+
+        const Outcome o = ReadAt(
+            line,
+            [&](SetupTransfer& t) {
+                if (allAtTheStation)
+                    t.SetReads(SetupReads::AllAtTheStation);
+            },
+            station);
+        QVERIFY(o.failure);
+        QCOMPARE(o.failure->kind, SetupFailure::Kind::Refused);
+        QCOMPARE(o.failure->address, Reg::Station);
+        QVERIFY(o.failure->refusal);
+        QCOMPARE(o.failure->refusal->field, std::optional<Field>(Field::Slaveaddr));
+        QVERIFY(played.sent.empty());
     }
 };
 

@@ -37,10 +37,10 @@ std::optional<Reading> ReadingOf(const QString& text)
     return Reading::Number(QString(text).remove(u'.').toInt(), divisor);
 }
 
-const QString kBoth = QStringLiteral("01 03 00 28 00 02");
-const QString kBothHundredths = QStringLiteral("01 03 00 3c 00 02");
-const QString kModule = QStringLiteral("01 03 00 20 00 01");
-const QString kResistances = QStringLiteral("01 03 00 50 00 02");
+const QByteArray kBoth = HexBody("01 03 00 28 00 02");
+const QByteArray kBothHundredths = HexBody("01 03 00 3c 00 02");
+const QByteArray kModule = HexBody("01 03 00 20 00 01");
+const QByteArray kResistances = HexBody("01 03 00 50 00 02");
 const QDateTime kStart(QDate(2026, 12, 31), QTime(10, 0), Qt::UTC);
 // CH1 25.3, CH2 24.8 in 0.1 degree.
 const char* kBothReply = "01030400FD00F8";
@@ -83,14 +83,23 @@ struct ScheduleFixture
     }
     // Moves the clock to ms after the fixture was made.
     void At(int ms) { clock.Advance(ms - static_cast<int>(clock.Now() - 1000)); }
-    QStringList Requests() const
+    QList<QByteArray> Requests() const
     {
-        QStringList r;
+        QList<QByteArray> r;
         for (const auto& s : line.sent)
             r << s.request;
         return r;
     }
 };
+
+// Requests as the tests write them, as bytes.
+QList<QByteArray> Bodies(const QStringList& texts)
+{
+    QList<QByteArray> bodies;
+    for (const QString& text : texts)
+        bodies << HexBody(text);
+    return bodies;
+}
 
 // The stations of the samples taken, in order ("7!" for a sample with a problem).
 QStringList StationsOf(const QList<TrendSample>& samples)
@@ -115,7 +124,7 @@ private slots:
     {
         ScheduleFixture f;
         f.schedule.Start();
-        QCOMPARE(f.Requests(), QStringList{kBoth});
+        QCOMPARE(f.Requests(), QList<QByteArray>{kBoth});
         QCOMPARE(f.line.sent.first().code, 6); // the code of Command12, so the main window decodes it too
         f.At(40);
         f.Reply(kBothReply);
@@ -163,7 +172,7 @@ private slots:
         ScheduleFixture f;
         f.hundredths = true;
         f.schedule.Start();
-        QCOMPARE(f.Requests(), QStringList{kBothHundredths});
+        QCOMPARE(f.Requests(), QList<QByteArray>{kBothHundredths});
         f.Reply("01030409DD09C4"); // 2525, 2500
         QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("25.25"));
         QCOMPARE(Digits(f.samples[0].ch2), QStringLiteral("25"));
@@ -175,11 +184,11 @@ private slots:
         ScheduleFixture f;
         f.schedule.SetExtras(true, true);
         f.schedule.Start();
-        QCOMPARE(f.Requests(), QStringList{kBoth});
+        QCOMPARE(f.Requests(), QList<QByteArray>{kBoth});
         f.Reply(kBothReply);
-        QCOMPARE(f.Requests(), (QStringList{kBoth, kModule}));
+        QCOMPARE(f.Requests(), (QList<QByteArray>{kBoth, kModule}));
         f.Reply("0103020136"); // 31.0
-        QCOMPARE(f.Requests(), (QStringList{kBoth, kModule, kResistances}));
+        QCOMPARE(f.Requests(), (QList<QByteArray>{kBoth, kModule, kResistances}));
         QVERIFY(f.samples.isEmpty());
         f.Reply("010304271026AC"); // 10000, 9900
         QCOMPARE(f.samples.size(), 1);
@@ -221,7 +230,7 @@ private slots:
         f.clock.Advance(1);
         QCOMPARE(f.line.sent.size(), 1);
         f.Reply("0103020000");
-        QCOMPARE(f.Requests(), (QStringList{kBoth, kModule}));
+        QCOMPARE(f.Requests(), (QList<QByteArray>{kBoth, kModule}));
         f.Reply("0103020136");
         QCOMPARE(f.samples.size(), 1);
         QCOMPARE(f.samples[0].problem, TrendProblem::None);
@@ -351,7 +360,7 @@ private slots:
         for (int i = 0; i < 30; ++i) {
             QVERIFY(f.clock.AdvanceUntil([&] { return f.line.awaiting; }, 60000));
             f.clock.Advance(replyAfterMs);
-            const QString last = f.line.sent.last().request;
+            const QByteArray last = f.line.sent.last().request;
             f.Reply(last == kBoth ? kBothReply : last == kModule ? "0103020136" : "01030426AC26AC");
         }
         QVERIFY(!reported.isEmpty());
@@ -475,8 +484,8 @@ private slots:
         f.schedule.Start();
         QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 6; }, 10000));
         QCOMPARE(StationsOf(f.samples), (QStringList{"3", "7!", "12", "3", "7!", "12"}));
-        QCOMPARE(f.Requests().mid(0, 6), (QStringList{"03 03 00 28 00 02", "07 03 00 28 00 02", "0C 03 00 28 00 02",
-                                                      "03 03 00 28 00 02", "07 03 00 28 00 02", "0C 03 00 28 00 02"}));
+        QCOMPARE(f.Requests().mid(0, 6), Bodies({"03 03 00 28 00 02", "07 03 00 28 00 02", "0C 03 00 28 00 02",
+                                                 "03 03 00 28 00 02", "07 03 00 28 00 02", "0C 03 00 28 00 02"}));
         QCOMPARE(bus.overlaps, 0);
         // Each module its own values; the silent one a gap of its own, not a stop.
         QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("25.3"));
@@ -503,7 +512,7 @@ private slots:
         f.schedule.Start();
         QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 2; }, 10000));
         QCOMPARE(f.Requests(),
-                 (QStringList{"05 03 00 3c 00 02", "05 03 00 20 00 01", "02 03 00 3c 00 02", "02 03 00 20 00 01"}));
+                 Bodies({"05 03 00 3c 00 02", "05 03 00 20 00 01", "02 03 00 3c 00 02", "02 03 00 20 00 01"}));
         QCOMPARE(StationsOf(f.samples), (QStringList{"5", "2"}));
         QCOMPARE(Digits(f.samples[0].ch1), QStringLiteral("25.05"));
         QCOMPARE(Digits(f.samples[1].ch2), QStringLiteral("24.02"));
@@ -589,7 +598,7 @@ private slots:
         QVERIFY(f.schedule.SetStations({})); // back to the address box, in the middle of a round
         QVERIFY(f.clock.AdvanceUntil([&] { return f.samples.size() == 3; }, 10000));
         QCOMPARE(StationsOf(f.samples), (QStringList{"3", "7", "地址"}));
-        QCOMPARE(f.line.sent.last().request, QStringLiteral("04 03 00 28 00 02"));
+        QCOMPARE(f.line.sent.last().request, HexBody("04 03 00 28 00 02"));
         QCOMPARE(f.line.sent.last().code, 6); // the code of Command12 again
         QCOMPARE(Digits(f.samples[2].ch1), QStringLiteral("25.4"));
     }

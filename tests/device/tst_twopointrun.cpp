@@ -103,7 +103,7 @@ private slots:
                 b.run.TakeSecondPoint(QStringLiteral("60.00"), 2);
             }
             QCOMPARE(b.line.sent.size(), i + 1);
-            QCOMPARE(b.line.sent[i].request, requests[i]);
+            QCOMPARE(b.line.sent[i].request, HexBody(requests[i]));
             PlayReplies(b.line, b.clock, {replies[i]});
         }
         QFETCH(QString, offsetAfter);
@@ -259,9 +259,9 @@ private slots:
         QCOMPARE(failures, QList<TwoPointRun::Failure>{});
         QCOMPARE(done, (QStringList{"3950", "-0.2"}));
         // Channel 2's requests throughout.
-        QCOMPARE(b.line.sent[1].request, QStringLiteral("01 03 00 51 00 01"));
-        QCOMPARE(b.line.sent[4].request, QStringLiteral("01 06 02 59 0F 6E"));
-        QCOMPARE(b.line.sent[9].request, QStringLiteral("01 06 01 F5 FF EC"));
+        QCOMPARE(b.line.sent[1].request, HexBody("01 03 00 51 00 01"));
+        QCOMPARE(b.line.sent[4].request, HexBody("01 06 02 59 0F 6E"));
+        QCOMPARE(b.line.sent[9].request, HexBody("01 06 01 F5 FF EC"));
     }
 
     void secondBathNeedsTheFirst()
@@ -317,9 +317,8 @@ private slots:
         QTEST(checks[1].verdict, "verdict2");
         QTEST(int(checks[0].meanHundredths), "mean1");
         QCOMPARE(line.sent.size(), 4);
-        QCOMPARE(line.sent[0].request,
-                 hundredths ? QStringLiteral("01 03 00 3c 00 02") : QStringLiteral("01 03 00 28 00 02"));
-        QCOMPARE(line.sent[1].request, QStringLiteral("01 03 00 50 00 02"));
+        QCOMPARE(line.sent[0].request, HexBody(hundredths ? "01 03 00 3c 00 02" : "01 03 00 28 00 02"));
+        QCOMPARE(line.sent[1].request, HexBody("01 03 00 50 00 02"));
         QCOMPARE(WritesSent(line), 0);
         QVERIFY(!check.Running());
     }

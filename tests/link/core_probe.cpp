@@ -3,6 +3,7 @@
 // engine made over a request cycle. The test around it checks with ldd that no
 // widget or GUI library comes with them.
 #include "ManualClock.h"
+#include "Module1.h"
 #include "Prompt.h"
 #include "RecordingPrompt.h"
 #include "ReplyDecoder.h"
@@ -23,9 +24,9 @@ int main(int argc, char** argv)
     FieldTexts texts;
     texts.Slaveaddr = QStringLiteral("1");
     const RequestPlan plan = PlanRequest(RequestButton::Command8, texts);
-    cycle.SendCommand(plan.request); // no port: the closed-port message is recorded
+    cycle.SendRequest(plan.request); // no port: the closed-port message is recorded
     const QList<FieldUpdate> shown = DecodeReplyFields(2, QByteArray::fromHex("01030200FD79C5"), false);
-    std::printf("%s -> %lld update(s), %lld message(s)\n", qPrintable(plan.request),
+    std::printf("%s -> %lld update(s), %lld message(s)\n", qPrintable(GetHEXString(plan.request)),
                 static_cast<long long>(shown.size()), static_cast<long long>(prompt.messages.size()));
     return shown.size() == 1 && prompt.messages.size() == 1 ? 0 : 1;
 }

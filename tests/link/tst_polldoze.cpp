@@ -107,7 +107,7 @@ private slots:
         DozeFixture f(true);
         f.Open();
         QSignalSpy ticks(f.cycle->timerPCComm(), &ITimer::Timer);
-        f.cycle->SendToolRequest(9100, QStringLiteral("01 03 00 28 00 01"));
+        f.cycle->SendToolRequest(9100, QByteArray::fromHex("01 03 00 28 00 01"));
         f.clock.Advance(200);
         QCOMPARE(ticks.size(), 1); // asleep since the first tick
         QVERIFY(f.cycle->GiveUpToolReply(40));

@@ -65,6 +65,19 @@ private slots:
         QVERIFY(f.prompt.messages.isEmpty());
     }
 
+    // A button's bytes go out and are logged exactly as the same request given as text.
+    void requestBytesGoTheWayOfTheText()
+    {
+        CycleFixture f;
+        f.Open();
+        f.cycle->SendRequest(hex("010300280001"));
+        QCOMPARE(f.port.written, hex("0103002800010402"));
+        QCOMPARE(f.seen->log, kStart + QStringLiteral("发送: \r\n01 03 00 28 00 01 04 02\r\n"));
+        f.cycle->SendRequest(QByteArray()); // no request: nothing more goes out
+        QCOMPARE(f.port.written, hex("0103002800010402"));
+        QVERIFY(f.prompt.messages.isEmpty());
+    }
+
     void lowerCaseTextIsSentAndLoggedUpperCase()
     {
         CycleFixture f;
@@ -298,7 +311,7 @@ private slots:
         CycleFixture f;
         f.Open();
         if (tools)
-            f.cycle->SendToolRequest(9100, QStringLiteral("01 03 00 28 00 01"));
+            f.cycle->SendToolRequest(9100, QByteArray::fromHex("01 03 00 28 00 01"));
         else
             f.cycle->SendCommand(QStringLiteral("01 03 00 28 00 01"));
         if (!before.isEmpty())
@@ -325,7 +338,7 @@ private slots:
         CycleFixture f;
         f.Open();
         QSignalSpy late(f.cycle.get(), &RequestCycle::LateReplyDropped);
-        f.cycle->SendToolRequest(9100, QStringLiteral("01 03 00 28 00 01"));
+        f.cycle->SendToolRequest(9100, QByteArray::fromHex("01 03 00 28 00 01"));
         f.clock.Advance(51);
         QVERIFY(f.cycle->GiveUpToolReply(40));
         QVERIFY(f.clock.AdvanceUntil([&] { return f.cycle->ListeningOut(); }, 100));
@@ -346,14 +359,14 @@ private slots:
         CycleFixture f;
         f.Open();
         QSignalSpy overdue(f.cycle.get(), &RequestCycle::ReplyOverdue);
-        f.cycle->SendToolRequest(9100, QStringLiteral("01 03 00 28 00 01"));
+        f.cycle->SendToolRequest(9100, QByteArray::fromHex("01 03 00 28 00 01"));
         f.port.Feed(hex("0103002800010402")); // its echo
         f.clock.Advance(51);
         QVERIFY(f.cycle->GiveUpToolReply(40));
         QVERIFY(f.clock.AdvanceUntil([&] { return !f.cycle->ReplyAwaited(); }, 1000));
         QCOMPARE(overdue.size(), 1);
         const QByteArray reply = WithCRC(hex("02030204D2"));
-        f.cycle->SendToolRequest(9100, QStringLiteral("02 03 00 28 00 01"));
+        f.cycle->SendToolRequest(9100, QByteArray::fromHex("02 03 00 28 00 01"));
         f.port.Feed(reply);
         QVERIFY(f.clock.AdvanceUntil([&] { return !f.seen->decoded.isEmpty(); }, 2000));
         QCOMPARE(f.seen->decoded.size(), 1);

@@ -289,7 +289,7 @@ private slots:
         f.echo = Echo::Ahead;
         f.answers.insert(kRead, kReadReply);
         f.answers.insert(kReadBoth, kReadBothReply);
-        f.cycle->SendToolRequest(9100, QStringLiteral("01 03 00 28 00 02"));
+        f.cycle->SendToolRequest(9100, QByteArray::fromHex("01 03 00 28 00 02"));
         f.Press(2, kRead);
         QCOMPARE(f.seen->sent, (QList<QByteArray>{kReadBoth, kRead}));
         QCOMPARE(f.seen->decoded.size(), 2);

@@ -11,6 +11,13 @@
 #include <QList>
 #include <memory>
 
+// A request as a test writes it, hex text without CRC, as the bytes a sender hands the line.
+inline QByteArray HexBody(const QString& text)
+{
+    return GetByteArrForHexString(text, QStringLiteral(" ")).value_or(QByteArray());
+}
+inline QByteArray HexBody(const char* text) { return HexBody(QString::fromLatin1(text)); }
+
 class FakeRequestLine final : public RequestLine
 {
 public:
@@ -19,7 +26,7 @@ public:
     struct Sent
     {
         int32_t code;
-        QString request;
+        QByteArray request; // without CRC
     };
 
     explicit FakeRequestLine(std::unique_ptr<ITimer> waitTimer = nullptr) : wait(std::move(waitTimer))
@@ -42,11 +49,11 @@ public:
     bool PortOpen() const override { return open; }
     bool SearchRunning() const override { return searching; }
     bool ReplyAwaited() const override { return awaiting; }
-    void Send(int32_t code, const QString& request) override
+    void Send(int32_t code, const QByteArray& requestWithoutCrc) override
     {
         pendingCmd = code;
-        sent.append({code, request});
-        Out(request);
+        sent.append({code, requestWithoutCrc});
+        Out(requestWithoutCrc);
     }
 
     // A main-window button that does not wait for the tool's reply: its code
@@ -54,7 +61,7 @@ public:
     void PressButton(int32_t code, const QString& request)
     {
         pendingCmd = code;
-        Out(request);
+        Out(HexBody(request));
     }
     // The cycle accepts a reply (given without CRC) under the code PendingCmd holds.
     void Reply(const char* hexBody)
@@ -80,18 +87,15 @@ public:
         emit FrameDropped(QByteArray::fromHex("0103"));
     }
 
-    static QByteArray Frame(const QString& request)
-    {
-        return WithCRC(GetByteArrForHexString(request, QStringLiteral(" ")).value_or(QByteArray()));
-    }
+    static QByteArray Frame(const QString& request) { return WithCRC(HexBody(request)); }
 
 private:
-    void Out(const QString& request)
+    void Out(const QByteArray& requestWithoutCrc)
     {
         awaiting = true;
         if (wait)
             wait->start();
-        emit FrameSent(Frame(request));
+        emit FrameSent(WithCRC(requestWithoutCrc));
     }
     void EndWait()
     {

@@ -27,6 +27,6 @@ inline int WritesSent(const FakeRequestLine& line)
 {
     int n = 0;
     for (const FakeRequestLine::Sent& s : line.sent)
-        n += s.request.startsWith(QStringLiteral("01 06"));
+        n += s.request.startsWith(HexBody("01 06"));
     return n;
 }

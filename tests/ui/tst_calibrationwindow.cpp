@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(Named<QLabel>(w, "afterLabel")->text(), QStringLiteral("25.0"));
         QVERIFY(StatusText(w).contains(QStringLiteral("-0.2")));
         QVERIFY(Named<QPushButton>(w, "startButton")->isEnabled());
-        QCOMPARE(line.sent[3].request, QStringLiteral("01 06 01 F5 FF EC"));
+        QCOMPARE(line.sent[3].request, HexBody("01 06 01 F5 FF EC"));
     }
 
     // With "0.01度" ticked the readings come in 0.01 degree and show two decimals,
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(Named<QLabel>(b.w, "newOffsetLabel")->text(), QStringLiteral("-0.2"));
         QCOMPARE(Named<QLabel>(b.w, "afterLabel")->text(), QStringLiteral("60.0"));
         QVERIFY2(StatusText(b.w).contains(QStringLiteral("3950")), qPrintable(StatusText(b.w)));
-        QCOMPARE(b.line.sent[7].request, QStringLiteral("01 06 02 58 0F 6E"));
+        QCOMPARE(b.line.sent[7].request, HexBody("01 06 02 58 0F 6E"));
         QCOMPARE(WritesSent(b.line), 2);
         QVERIFY(!Named<QPushButton>(b.w, "secondPointButton")->isEnabled()); // used: the next starts in the first bath
         QVERIFY(Named<QComboBox>(b.w, "modeBox")->isEnabled());
@@ -456,7 +456,7 @@ private slots:
         QVERIFY(b.records.isEmpty()); // the record waits for the check
         QVERIFY(!Named<QPushButton>(b.w, "startButton")->isEnabled());
         QCOMPARE(b.line.sent.size(), 7);
-        QCOMPARE(b.line.sent[6].request, QStringLiteral("01 03 00 28 00 02"));
+        QCOMPARE(b.line.sent[6].request, HexBody("01 03 00 28 00 02"));
         PlayReplies(b.line, b.clock, checkReplies);
         QVERIFY2(Named<QLabel>(b.w, "checkLabel")->text().contains(shown),
                  qPrintable(Named<QLabel>(b.w, "checkLabel")->text()));

@@ -230,7 +230,7 @@ private slots:
         f.station = QStringLiteral("3");
         f.window.readIdButton->click();
         QCOMPARE(f.line.sent.size(), 1);
-        QCOMPARE(f.line.sent[0].request, QStringLiteral("03 03 00 21 00 01"));
+        QCOMPARE(f.line.sent[0].request, HexBody("03 03 00 21 00 01"));
         QVERIFY(!f.window.readIdButton->isEnabled());
         f.line.Reply("0303023A7F"); // 14975
         QVERIFY(f.clock.AdvanceUntil([&] { return f.window.readIdButton->isEnabled(); }, 100));

@@ -122,7 +122,7 @@ private slots:
         TrendFixture f;
         f.hundredths = true;
         Named<QPushButton>(f.window, "startButton")->click();
-        QCOMPARE(f.line.sent.last().request, QStringLiteral("01 03 00 3c 00 02"));
+        QCOMPARE(f.line.sent.last().request, HexBody("01 03 00 3c 00 02"));
         f.Read(2512, 2498);
         f.Read(2514, 2498);
         QCOMPARE(f.Summary(TrendWindow::CH1, 2), QStringLiteral("25.14"));
@@ -484,7 +484,7 @@ private slots:
         QCOMPARE(f.Chart()->legend()->markerShape(), markers); // the legend as it was
         const qsizetype before = f.line.sent.size();
         QVERIFY(f.clock.AdvanceUntil([&] { return f.line.sent.size() > before + 1; }, 5000));
-        QCOMPARE(f.line.sent.last().request, QStringLiteral("01 03 00 28 00 02"));
+        QCOMPARE(f.line.sent.last().request, HexBody("01 03 00 28 00 02"));
         QCOMPARE(f.line.sent.last().code, 6);
         QVERIFY(f.clock.AdvanceUntil([&] { return !f.window.Pieces(TrendWindow::CH1).isEmpty(); }, 5000));
         QCOMPARE(f.window.Pieces(TrendWindow::CH1).first()->name(), QStringLiteral("CH1(℃)"));
