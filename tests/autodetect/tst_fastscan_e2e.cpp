@@ -1,5 +1,6 @@
 // The fast scan in real time over pseudo-terminals against the virtual module:
 // the engine in this process, and `zrv7716-cli scan` as the user runs it.
+#include "CliRun.h"
 #include "FastScan.h"
 #include "PseudoTerminal.h"
 #include "SimProcess.h"
@@ -14,27 +15,16 @@
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out, err;
-};
-
 // configHome: a settings folder of the run's own (none: the test's), so that no
 // setting remembered by an earlier run comes first.
 CliRun RunCli(const QStringList& arguments, const QString& ports = {}, const QString& configHome = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZRV7716_PORTS"), ports);
+    CliRunOptions options;
+    options.timeoutMs = 30000;
+    options.environment.insert(QStringLiteral("ZRV7716_PORTS"), ports);
     if (!configHome.isEmpty())
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZRV_CLI_PATH), arguments);
-    if (!p.waitForFinished(30000))
-        p.kill();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+        options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    return RunCliProgram(QStringLiteral(ZRV_CLI_PATH), arguments, options);
 }
 
 double ProcessCpuMs()
