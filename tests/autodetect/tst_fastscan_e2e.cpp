@@ -99,7 +99,8 @@ private slots:
         ScanOptions options;
         options.targets = {{1, pty->path()}};
         scan.Start(options);
-        QTest::qWait(100);
+        // Gone while the scan is under way: once its first probe is on the line.
+        QTRY_VERIFY_WITH_TIMEOUT(!pty->Received().isEmpty(), 5000);
         pty.reset();
         QVERIFY(finished.wait(10000));
         QCOMPARE(failed.size(), 1);
@@ -280,7 +281,7 @@ private slots:
         const CliRun run = RunCli(QStringList{"scan", "-p", line.path()} + arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY(!run.err.isEmpty());
-        QTest::qWait(50);
+        QTest::qWait(50); // a while for anything it might have sent to show: nothing may
         QCOMPARE(line.Received(), QByteArray());
     }
 };
