@@ -17,7 +17,7 @@
 #include "ChannelMeasure.h"
 #include "ExitCode.h"
 #include "FirstPointFile.h"
-#include "JobRecords.h"
+#include "JobStart.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
 #include "TwoPointCalibration.h"
@@ -206,15 +206,12 @@ int RunCalibrate(const CommandLine& c, OutputWriter& out)
             return kExitUsage;
         }
     }
-    std::optional<JobRecords> records = OpenJobRecords(c, error);
-    if (!records) {
-        PrintError(error);
-        return kExitUsage;
-    }
-    ModuleSession session(c.line);
-    if (!session.Open())
-        return kExitNoReply;
-    const ProductionRecord job = JobRecord(QStringLiteral("calibrate"), c, records->batch);
+    StartedJob<ModuleSession> started = StartJob<ModuleSession>(c, c.line, RecordsRefusal::Plain);
+    if (!started)
+        return started.exitCode;
+    ModuleSession& session = *started.line;
+    JobRecords& records = started.records;
+    const ProductionRecord job = JobRecord(QStringLiteral("calibrate"), c, records.batch);
     CalibrationFacts facts;
     facts.tool = job.tool;
     facts.station = job.station;
@@ -232,8 +229,8 @@ int RunCalibrate(const CommandLine& c, OutputWriter& out)
     facts.passed = code == kExitOk;
     if (!facts.passed && facts.reason.isEmpty())
         facts.reason = QStringLiteral("exit code %1").arg(code);
-    KeepRecord(*records, CalibrationRecord(facts));
-    return RecordsExit(*records, code);
+    KeepRecord(records, CalibrationRecord(facts));
+    return RecordsExit(records, code);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "ChannelMeasure.h" // HundredthsText, CelsiusOption, ReadingsOption
 #include "DecimalText.h"
 #include "ExitCode.h"
-#include "JobRecords.h"
+#include "JobStart.h"
 #include "Messages.h"
 #include "ModuleCheckRun.h"
 #include "ModuleCommands.h"
@@ -169,25 +169,21 @@ int RunCheck(const CommandLine& c, OutputWriter& out)
         PrintError(QStringLiteral("check takes no words; \"%1\" is one.").arg(c.words.front()));
         return kExitUsage;
     }
-    std::optional<JobRecords> records = OpenJobRecords(c, error);
-    if (!records) {
-        PrintError(error);
-        return kExitUsage;
-    }
     // --tolerance takes hundredths of a degree: the channels are read in the 0.01 degree
     // registers (--hundredths is still taken, and says the same).
     LineOptions options = c.line;
     options.hundredths = true;
-    JobLine line(options);
-    if (!line.Open())
-        return kExitNoReply;
-    ProductionRecord record = JobRecord(QStringLiteral("check"), c, records->batch);
-    const int code = CheckModule(line, *plan, out, record);
+    StartedJob<JobLine> started = StartJob<JobLine>(c, options, RecordsRefusal::Plain);
+    if (!started)
+        return started.exitCode;
+    JobRecords& records = started.records;
+    ProductionRecord record = JobRecord(QStringLiteral("check"), c, records.batch);
+    const int code = CheckModule(*started.line, *plan, out, record);
     if (!record.passed && record.reason.isEmpty())
         record.reason = QStringLiteral("exit code %1").arg(code);
     // The verdict is out before the record: whatever becomes of it, the exit code stands.
-    KeepRecord(*records, record);
-    return RecordsExit(*records, code);
+    KeepRecord(records, record);
+    return RecordsExit(records, code);
 }
 
 QString CheckRefusal(const CommandLine& c)

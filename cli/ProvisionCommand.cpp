@@ -16,7 +16,7 @@
 #include "ApplyWrites.h" // the line settings a set-up's codes stand for
 #include "CheckCommand.h"
 #include "ExitCode.h"
-#include "JobRecords.h"
+#include "JobStart.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
 #include "ModuleSession.h" // PortAndDevice
@@ -327,11 +327,10 @@ int RunProvision(const CommandLine& c, OutputWriter&)
         PrintError(error);
         return kExitUsage;
     }
-    std::optional<JobRecords> records = OpenJobRecords(c, error);
-    if (!records) {
-        PrintError(error);
+    // The records only: each module's line is opened as the module comes.
+    std::optional<JobRecords> records = StartRecords(c, RecordsRefusal::Plain);
+    if (!records)
         return kExitUsage;
-    }
     const bool sharedBatch = !records->batch.isEmpty(); // else a batch of this run alone
     if (records->batch.isEmpty())
         records->batch = QStringLiteral("provision-%1-%2")

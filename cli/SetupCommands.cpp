@@ -1,7 +1,7 @@
 // backup FILE and restore FILE: the module's whole set-up as a parameter file,
 // read and written by the core's set-up transfer (ModuleSetupIo.h).
 #include "ExitCode.h"
-#include "JobRecords.h"
+#include "JobStart.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
 #include "ModuleSetupIo.h"
@@ -87,17 +87,13 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
         return kExitUsage;
     }
     const bool dryRun = c.flags.contains(QStringLiteral("--dry-run"));
+    StartedJob<JobLine> started = StartJob<JobLine>(c, c.line, RecordsRefusal::NothingWritten);
+    if (!started)
+        return started.exitCode;
+    JobLine& line = *started.line;
+    JobRecords& records = started.records;
     QString error;
-    std::optional<JobRecords> records = OpenJobRecords(c, error);
-    if (!records) {
-        PrintError(error + QStringLiteral(" Nothing was written."));
-        return kExitUsage;
-    }
-
-    JobLine line(c.line);
-    if (!line.Open())
-        return kExitNoReply;
-    ProductionRecord record = JobRecord(QStringLiteral("restore"), c, records->batch);
+    ProductionRecord record = JobRecord(QStringLiteral("restore"), c, records.batch);
     // The record of a restore that wrote, whatever its end; a dry run leaves none.
     const auto finish = [&](int exitCode, const std::optional<ModuleSetup>& before,
                             const std::optional<ModuleSetup>& after, const QString& reason) {
@@ -107,8 +103,8 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
         record.line = line.LineText();
         record.station = line.Station();
         if (!dryRun)
-            KeepRecord(*records, record);
-        return RecordsExit(*records, exitCode);
+            KeepRecord(records, record);
+        return RecordsExit(records, exitCode);
     };
     const std::optional<ModuleSetup> current = ReadModuleSetup(line, error);
     if (!current) {
@@ -155,8 +151,8 @@ int RunRestore(const CommandLine& c, OutputWriter& out)
     record.values = SetupValueChanges(current, planned);
     record.line = line.LineText();
     record.station = line.Station();
-    if (!BeginRecord(*records, record))
-        return RecordsExit(*records, kExitNoReply);
+    if (!BeginRecord(records, record))
+        return RecordsExit(records, kExitNoReply);
     const SetupWriteOutcome outcome = WriteModuleSetup(line, *current, wanted, keepStation);
     if (!outcome.readBack) {
         PrintError(outcome.failure);

@@ -1,7 +1,7 @@
 // write NAME=VALUE...: every value checked before anything is sent, each read back.
 #include "ApplyWrites.h"
 #include "ExitCode.h"
-#include "JobRecords.h"
+#include "JobStart.h"
 #include "Messages.h"
 #include "ModuleCommands.h"
 #include "ModuleValues.h"
@@ -16,18 +16,15 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
         PrintError(error);
         return kExitUsage;
     }
-    std::optional<JobRecords> records = OpenJobRecords(c, error);
-    if (!records) {
-        PrintError(error + QStringLiteral(" Nothing was written."));
-        return kExitUsage;
-    }
-    ModuleSession session(c.line);
-    if (!session.Open())
-        return kExitNoReply;
+    StartedJob<ModuleSession> started = StartJob<ModuleSession>(c, c.line, RecordsRefusal::NothingWritten);
+    if (!started)
+        return started.exitCode;
+    ModuleSession& session = *started.line;
+    JobRecords& records = started.records;
     // The values before, and the module's ID, for the record; a read that fails
     // leaves them unknown and does not stop the write.
     QMap<uint16_t, uint16_t> before;
-    if (records->keeper) {
+    if (records.keeper) {
         QList<uint16_t> addresses{Reg::HardwareId};
         for (const ValueWrite& w : *writes)
             addresses << w.address;
@@ -36,7 +33,7 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
     }
     // In the queue as begun before the first write: a kill in the middle leaves
     // the values it was writing, which the next drain stores as interrupted.
-    ProductionRecord job = JobRecord(QStringLiteral("write"), c, records->batch);
+    ProductionRecord job = JobRecord(QStringLiteral("write"), c, records.batch);
     if (before.contains(Reg::HardwareId))
         job.moduleId = before.value(Reg::HardwareId);
     job.station = session.Station();
@@ -46,8 +43,8 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
     };
     for (const ValueWrite& w : *writes)
         job.values << ValueChange{w.name, beforeText(w), UserValueText(w.address, uint16_t(w.value))};
-    if (!BeginRecord(*records, job))
-        return RecordsExit(*records, kExitNoReply);
+    if (!BeginRecord(records, job))
+        return RecordsExit(records, kExitNoReply);
     const ApplyOutcome outcome = ApplyWrites(session, *writes);
     for (const QString& note : outcome.notes)
         PrintError(note);
@@ -63,9 +60,9 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
     job.reason = outcome.failure;
     job.station = session.Station();
     job.line = LineSummary(session.Line().baud, session.Line().parity, session.Line().stopBits);
-    KeepRecord(*records, job);
+    KeepRecord(records, job);
     if (outcome.exitCode == kExitNoReply)
-        return RecordsExit(*records, outcome.exitCode);
+        return RecordsExit(records, outcome.exitCode);
     QList<const RegisterInfo*> registers;
     for (const ValueWrite& w : *writes)
         registers << FindRegister(w.address);
@@ -81,7 +78,7 @@ int RunWrite(const CommandLine& c, OutputWriter& out)
                               false};
     }
     out.Write(record);
-    return RecordsExit(*records, outcome.exitCode);
+    return RecordsExit(records, outcome.exitCode);
 }
 
 // The values checked before the port is looked at.

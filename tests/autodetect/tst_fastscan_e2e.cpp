@@ -1,5 +1,6 @@
 // The fast scan in real time over pseudo-terminals against the virtual module:
 // the engine in this process, and `zrv7716-cli scan` as the user runs it.
+#include "CliRun.h"
 #include "FastScan.h"
 #include "PseudoTerminal.h"
 #include "SimProcess.h"
@@ -14,27 +15,16 @@
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out, err;
-};
-
 // configHome: a settings folder of the run's own (none: the test's), so that no
 // setting remembered by an earlier run comes first.
 CliRun RunCli(const QStringList& arguments, const QString& ports = {}, const QString& configHome = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZRV7716_PORTS"), ports);
+    CliRunOptions options;
+    options.timeoutMs = 30000;
+    options.environment.insert(QStringLiteral("ZRV7716_PORTS"), ports);
     if (!configHome.isEmpty())
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZRV_CLI_PATH), arguments);
-    if (!p.waitForFinished(30000))
-        p.kill();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+        options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    return RunCliProgram(QStringLiteral(ZRV_CLI_PATH), arguments, options);
 }
 
 double ProcessCpuMs()
@@ -109,7 +99,8 @@ private slots:
         ScanOptions options;
         options.targets = {{1, pty->path()}};
         scan.Start(options);
-        QTest::qWait(100);
+        // Gone while the scan is under way: once its first probe is on the line.
+        QTRY_VERIFY_WITH_TIMEOUT(!pty->Received().isEmpty(), 5000);
         pty.reset();
         QVERIFY(finished.wait(10000));
         QCOMPARE(failed.size(), 1);
@@ -290,7 +281,7 @@ private slots:
         const CliRun run = RunCli(QStringList{"scan", "-p", line.path()} + arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY(!run.err.isEmpty());
-        QTest::qWait(50);
+        QTest::qWait(50); // a while for anything it might have sent to show: nothing may
         QCOMPARE(line.Received(), QByteArray());
     }
 };

@@ -2,6 +2,7 @@
 // module's channel 1 sensor has a true B of 3800 while its B register holds
 // 3950, so it reads right only at 25 °C; the bath moves through the module's
 // bath file. After a two-point calibration it reads right in both baths.
+#include "CliRun.h"
 #include "SimProcess.h"
 
 #include <QDir>
@@ -15,37 +16,17 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out, err;
-};
+using Run = CliRun;
 
-Run RunProgram(const QString& program, const QStringList& args, const QString& folder, const QByteArray& input = {})
+// Runs the program in the folder (where its --state file is by default).
+Run RunProgram(const QString& program, const QStringList& args, const QString& folder)
 {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(program, args);
-    Run r;
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    CliRunOptions options;
+    options.folder = folder;
+    return RunCliProgram(program, args, options);
 }
 
-Run RunCli(const QStringList& args, const QString& folder, const QByteArray& input = {})
-{
-    return RunProgram(QStringLiteral(ZRV_CLI), args, folder, input);
-}
+Run RunCli(const QStringList& args, const QString& folder) { return RunProgram(QStringLiteral(ZRV_CLI), args, folder); }
 
 QList<QJsonObject> JsonRows(const Run& r)
 {

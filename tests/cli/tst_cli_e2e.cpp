@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -388,7 +389,7 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.startsWith("zrv7716-cli: ") && r.err.count('\n') == 1, qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
-        QTest::qWait(50);
+        QTest::qWait(50); // a while for a frame it might have sent to reach the log: none may
         QCOMPARE(FileBytes(log), QByteArray());
     }
 
@@ -774,7 +775,12 @@ private slots:
                                           "--count", "14", "--max-missed", "12", "--csv", csv});
         QVERIFY(p.waitForStarted());
         QVERIFY(sim.waitForExit(5000)); // unplugged after three replies
-        QTest::qWait(600);
+        // Back once the watch has written a row of the unplugged time (a row with its error).
+        const auto missedRow = [&] {
+            const QList<QByteArray> rows = FileBytes(csv).trimmed().split('\n').mid(1);
+            return std::any_of(rows.begin(), rows.end(), [](const QByteArray& row) { return !row.endsWith(','); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(missedRow(), 5000);
         SimProcess again;
         QVERIFY(again.start({"--link", link}));
         QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(15000));

@@ -4,6 +4,7 @@
 // database that hangs costs a job seconds, a job killed at any moment leaves
 // the record of what it wrote, and a record that cannot be kept says so in the
 // exit code.
+#include "CliRun.h"
 #include "RecordQueue.h"
 #include "SimProcess.h"
 #include "ThrowawayPostgres.h"
@@ -26,24 +27,13 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out, err;
-};
+using Run = CliRun;
 
 Run RunCli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZRV_CLI), args);
-    Run r;
-    if (!p.waitForFinished(20000))
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    CliRunOptions options;
+    options.environment = env;
+    return RunCliProgram(QStringLiteral(ZRV_CLI), args, options);
 }
 
 // Runs provision and plugs in one virtual module after another (each at station 1

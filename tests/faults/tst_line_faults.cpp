@@ -35,7 +35,7 @@ private slots:
         // The module goes away; a request now goes out on a dead line.
         QVERIFY(sim->waitForExit(5000));
         w.Command8_Click();
-        QTest::qWait(800);
+        QTest::qWait(800); // nothing may come of it, neither a value nor a message
         QCOMPARE(w.CH1->text(), QStringLiteral(" "));
         QVERIFY(tool.prompt.messages.isEmpty());
 
@@ -149,7 +149,9 @@ private slots:
             master.Write(frame.mid(i, 3));
             QTest::qWait(pauseMs);
         }
-        QTest::qWait(1000);
+        // Every byte taken from the line and judged: the request's wait is over, nothing is left to settle.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Cycle().ReplyAwaited() && w.oComm()->DataLen() == 0 && !w.Timer1()->isActive(),
+                                 5000);
         QCOMPARE(w.CH1->text(), decoded ? QStringLiteral("25.2") : QStringLiteral(" "));
         QCOMPARE(w.MonitorText().contains(QStringLiteral("接收")), decoded);
         QVERIFY(tool.prompt.messages.isEmpty());

@@ -197,7 +197,7 @@ private slots:
                 5000);
         };
         QVERIFY(QDir().mkpath(folder)); // no device yet: no change, but the folder is watched now
-        QTest::qWait(50);
+        QTest::qWait(50); // the folder's event comes from the kernel; the watcher shows no sign of it before its look
         clock.Advance(PortListWatcher::SettleMs);
         QCOMPARE(changed.count(), 0);
         QTRY_COMPARE(watcher.Watched(), QStringList{folder});

@@ -30,10 +30,7 @@ bool linkExists(const QString& path) { return QFileInfo(path).isSymLink(); }
 
 bool waitUntilGone(const QString& path, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (linkExists(path) && !deadline.hasExpired())
-        QTest::qWait(10);
-    return !linkExists(path);
+    return QTest::qWaitFor([&] { return !linkExists(path); }, timeoutMs);
 }
 
 } // namespace

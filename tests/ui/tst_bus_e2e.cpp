@@ -72,12 +72,14 @@ private slots:
         QCOMPARE(w->random_ID->text(), table->item(1, 1)->text());
 
         // The monitor saw every frame: replies of the three with reply times, counted per station.
-        QTest::qWait(300);
-        int timedReplies = 0;
-        for (const LineEntry& e : monitor.Monitor().Entries())
-            if (e.direction == LineDirection::In && e.verdict == LineVerdict::Ok && e.replyAfterMs)
-                ++timedReplies;
-        QVERIFY(timedReplies >= 3 * 5 + 1);
+        const auto timedReplies = [&] {
+            int timed = 0;
+            for (const LineEntry& e : monitor.Monitor().Entries())
+                if (e.direction == LineDirection::In && e.verdict == LineVerdict::Ok && e.replyAfterMs)
+                    ++timed;
+            return timed;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(timedReplies() >= 3 * 5 + 1, 3000);
         const QMap<int, StationStats>& stats = monitor.Monitor().Stats();
         for (const int station : {3, 7, 12}) {
             QVERIFY(stats.value(station).replies >= 5);

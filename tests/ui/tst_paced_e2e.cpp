@@ -95,7 +95,7 @@ private slots:
         qInfo("interval reached: %d ms", reachedMs);
         Named<QPushButton>(t, "stopButton")->click();
         QVERIFY(QTest::qWaitFor([&] { return !w->Cycle().ReplyAwaited(); }, 3000));
-        QTest::qWait(300);
+        QTest::qWait(300); // nothing more may go out once the trend has stopped: the counts below stay even
 
         QCOMPARE(answered, 20);
         for (const TrendSample& s : samples)

@@ -5,6 +5,8 @@
 // meanwhile (other programs open them), so only COM9 is looked at; the selection
 // following its device is shown on ports in memory (tst_windowdiagnostics).
 
+#include "PortListWatcher.h"
+#include "PortWatch.h"
 #include "Prompt.h"
 #include "QtSerialBackend.h"
 #include "RecordingPrompt.h"
@@ -12,6 +14,7 @@
 #include "frmMain.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,8 +45,10 @@ private slots:
             w.Combt->setCurrentIndex(w.Combt->findText(QStringLiteral("9600")));
             w.cmdOpenPort_Click();
             QVERIFY(w.oComm()->PortOpen());
+            // The sim has removed its link when stop() returns: the watcher's next report has seen it go.
+            QSignalSpy devicesChanged(&w.Ports().Watcher(), &PortListWatcher::DevicesChanged);
             sim->stop();
-            QTest::qWait(1500);
+            QVERIFY(devicesChanged.wait(5000));
             QVERIFY(w.ComboPort->findText(QStringLiteral("COM9")) >= 0);
             w.cmdClosePort_Click();
             QCOMPARE(w.ComboPort->findText(QStringLiteral("COM9")), -1); // caught up at the close

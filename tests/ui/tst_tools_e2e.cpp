@@ -116,7 +116,8 @@ private slots:
         }
         QCOMPARE(w->CH1->text(), QStringLiteral("25.4")); // the main window shows what the trend read
         // Requests never overlap: in the log, every request is answered before the next one goes out.
-        QTest::qWait(800);
+        // The stopped round's last request may still be answered: the log is read once it has been.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Cycle().ReplyAwaited(), 3000);
         QStringList labels;
         for (const QString& line : w->MonitorText().mid(logStart).split(QStringLiteral("\r\n")))
             if (line == RequestCycle::SentLabel || line == RequestCycle::ReceivedLabel)
