@@ -104,15 +104,16 @@ QMutex& LeftWorkersMutex()
 WindowRecords::WindowRecords()
     : WindowRecords(Places{[](QString& why) -> std::optional<RecordsTarget> {
                                // A settings file that does not read as settings is told, not taken for the defaults.
-                               const std::unique_ptr<QSettings> settings = OpenSettingsStore();
-                               if (const std::optional<QString> problem = SettingsFileProblem(settings->fileName())) {
+                               if (const std::optional<QString> problem = SettingsProblem()) {
                                    why = *problem;
                                    return std::nullopt;
                                }
-                               return RecordsTargetOfSettings(*settings, why);
+                               return RecordsTargetOfSettings(*OpenSettingsStore(), why);
                            },
                            DefaultQueueFile(), LoadSqlRecordStore})
 {}
+
+std::optional<QString> WindowRecords::SettingsProblem() { return SettingsFileProblem(OpenSettingsStore()->fileName()); }
 
 WindowRecords::WindowRecords(Places p) : places(std::move(p)), shared(std::make_shared<Shared>())
 {

@@ -96,6 +96,10 @@ public:
     // busy; true when none is left.
     static bool JoinLeftWorkers(int ms);
 
+    // Why the window's settings file cannot be read as settings; none when it
+    // can (or is not there). While it cannot, the records wait in the queue.
+    static std::optional<QString> SettingsProblem();
+
     // "zrv7716 1.0": the tool a window's record names.
     static QString ToolName();
     // A record of a job the window does now.
