@@ -2,7 +2,7 @@
 // relay in front of the test's own PostgreSQL passes nothing from the job's
 // first record statement on): the job ends within the database bound with its
 // record in the queue, and so does a job stopped by Ctrl-C or SIGTERM while it
-// waits; a later drain stores the record once.
+// waits; once the server goes on, a later drain stores the record once.
 #include "BoundedRecordStore.h"
 #include "CliRun.h"
 #include "FreezingRelay.h"
@@ -72,10 +72,10 @@ private slots:
         const RecordQueue queue(data + QStringLiteral("/zrv7716/records-queue.jsonl"));
 
         FreezingRelay relay(SocketOf(server.Url()), "INSERT INTO production_records");
-        const QString frozenUrl = QStringLiteral("postgresql://postgres@127.0.0.1:%1/postgres").arg(relay.Port());
+        const QString relayUrl = QStringLiteral("postgresql://postgres@127.0.0.1:%1/postgres").arg(relay.Port());
         SimProcess sim;
         QVERIFY2(sim.start({"--station", "5", "--id", QString::number(moduleId)}), qPrintable(sim.errorString()));
-        const QStringList write{"-p", sim.linkPath(), "-a", "5", "write", "offset1=1", "--records", frozenUrl};
+        const QStringList write{"-p", sim.linkPath(), "-a", "5", "write", "offset1=1", "--records", relayUrl};
 
         QElapsedTimer held;
         held.start();
@@ -100,9 +100,11 @@ private slots:
         QCOMPARE(waiting.first().job, QStringLiteral("write"));
         QVERIFY(waiting.first().passed);
 
-        // The next drain, with the server answering again, stores it once.
-        const CliRun history = RunCliProgram(
-            QStringLiteral(ZRV_CLI), {"--csv", "history", QString::number(moduleId), "--records", server.Url()});
+        // The server goes on, with what the job sent before it ended; the next
+        // drain stores the record once.
+        relay.Resume();
+        const CliRun history = RunCliProgram(QStringLiteral(ZRV_CLI),
+                                             {"--csv", "history", QString::number(moduleId), "--records", relayUrl});
         QCOMPARE(history.exitCode, 0);
         const QStringList rows = history.out.trimmed().split(u'\n');
         QVERIFY2(rows.size() == 2 && rows[1].contains(QStringLiteral(",write,%1,5,").arg(moduleId)),

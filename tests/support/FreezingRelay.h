@@ -1,11 +1,12 @@
 #pragma once
 // A TCP relay on 127.0.0.1 in front of a server on a Unix socket (a test's own
 // PostgreSQL), in a thread of its own, that passes bytes both ways until the
-// client sends the trigger (a statement's text): from then on it passes nothing
-// more, on any connection, while every connection stays open. To its client it
-// is a server that stopped answering after the connection was made: the kernel
-// still acknowledges what is sent, and no reply ever comes. A client that hangs
-// up has its server side closed, without what was held back.
+// client first sends the trigger (a statement's text): from then on it passes
+// nothing, on any connection, and every connection stays open, as a server
+// process that was stopped (SIGSTOP) after the connection was made: the kernel
+// still acknowledges what is sent, and no reply comes. Resume() lets the server
+// go on: it gets what was held back, then the end of a client that hung up in
+// between, as a stopped server would once woken.
 
 #include <QLocalSocket>
 #include <QSemaphore>
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class FreezingRelay
 {
@@ -35,7 +37,14 @@ public:
     ~FreezingRelay()
     {
         QMetaObject::invokeMethod(
-            &context, [this] { delete server; }, Qt::BlockingQueuedConnection);
+            &context,
+            [this] {
+                delete server;
+                for (const std::shared_ptr<Connection>& c : connections)
+                    delete c->upstream;
+                connections.clear();
+            },
+            Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
     }
@@ -49,35 +58,64 @@ public:
         froze.release();
         return true;
     }
+    // Passes again, what was held back first; the trigger freezes no more.
+    void Resume()
+    {
+        QMetaObject::invokeMethod(
+            &context,
+            [this] {
+                frozen = false;
+                for (const std::shared_ptr<Connection>& c : connections) {
+                    c->upstream->write(c->held);
+                    c->held.clear();
+                    if (c->clientGone)
+                        c->upstream->disconnectFromServer(); // after what was held is written
+                }
+            },
+            Qt::BlockingQueuedConnection);
+    }
 
 private:
+    struct Connection
+    {
+        QLocalSocket* upstream = nullptr;
+        QByteArray seen; // the client's latest bytes, for a trigger split in two
+        QByteArray held; // what the client sent while frozen
+        bool clientGone = false;
+    };
+
     void Accept()
     {
         while (QTcpSocket* client = server->nextPendingConnection()) {
-            auto* upstream = new QLocalSocket(client);
-            upstream->connectToServer(socketPath);
-            upstream->waitForConnected(2000);
-            auto seen = std::make_shared<QByteArray>(); // the client's latest bytes, for a trigger split in two
-            QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, upstream, seen] {
+            auto c = std::make_shared<Connection>();
+            connections.push_back(c);
+            c->upstream = new QLocalSocket(&context);
+            c->upstream->connectToServer(socketPath);
+            c->upstream->waitForConnected(2000);
+            QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, c] {
                 const QByteArray bytes = client->readAll();
-                if (frozen)
-                    return;
-                *seen += bytes;
-                if (seen->contains(trigger)) {
-                    frozen = true;
-                    froze.release();
-                    return;
+                if (!frozen && !triggered) {
+                    c->seen += bytes;
+                    if (c->seen.contains(trigger)) {
+                        frozen = triggered = true;
+                        froze.release();
+                    }
+                    c->seen = c->seen.right(trigger.size());
                 }
-                *seen = seen->right(trigger.size());
-                upstream->write(bytes);
+                if (frozen)
+                    c->held += bytes;
+                else
+                    c->upstream->write(bytes);
             });
-            QObject::connect(upstream, &QLocalSocket::readyRead, client, [this, client, upstream] {
-                const QByteArray bytes = upstream->readAll();
+            QObject::connect(c->upstream, &QLocalSocket::readyRead, client, [this, client, c] {
+                const QByteArray bytes = c->upstream->readAll();
                 if (!frozen)
                     client->write(bytes);
             });
-            QObject::connect(client, &QTcpSocket::disconnected, client, [client, upstream] {
-                upstream->abort();
+            QObject::connect(client, &QTcpSocket::disconnected, client, [this, client, c] {
+                c->clientGone = true;
+                if (!frozen)
+                    c->upstream->disconnectFromServer();
                 client->deleteLater();
             });
         }
@@ -89,6 +127,9 @@ private:
     const QString socketPath;
     const QByteArray trigger;
     std::atomic<int> port = 0;
-    bool frozen = false; // the relay's thread only
+    // The relay's thread only:
+    bool frozen = false;
+    bool triggered = false;
+    std::vector<std::shared_ptr<Connection>> connections;
     QSemaphore froze;
 };
