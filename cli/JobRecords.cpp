@@ -1,5 +1,6 @@
 #include "JobRecords.h"
 
+#include "BoundedRecordStore.h"
 #include "ExitCode.h"
 #include "FailingRecordStore.h"
 #include "Messages.h"
@@ -76,8 +77,12 @@ std::unique_ptr<RecordKeeper> OpenKeeper(const RecordsTarget& target, const QStr
     QString why;
     std::unique_ptr<RecordStore> store = maker(target, why);
     if (!store)
-        store = std::make_unique<FailingRecordStore>(why);
-    return std::make_unique<RecordKeeper>(std::move(store), queuePath, target.Shown());
+        return std::make_unique<RecordKeeper>(std::make_unique<FailingRecordStore>(why), queuePath, target.Shown());
+    // A server that stops answering holds the job at most the bound; what it did
+    // not take waits in the queue. A stop signal ends the wait at once.
+    auto bounded = std::make_unique<BoundedRecordStore>(std::move(store));
+    bounded->SetGiveUp(StopRequested);
+    return std::make_unique<RecordKeeper>(std::move(bounded), queuePath, target.Shown());
 }
 
 QString ToolName() { return QStringLiteral("zrv7716-cli %1").arg(QCoreApplication::applicationVersion()); }

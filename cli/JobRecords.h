@@ -37,9 +37,11 @@ std::optional<JobRecords> OpenJobRecords(const CommandLine& c, QString& error);
 // Makes the store for a target; null with why (the records module is missing).
 using StoreMaker = std::function<std::unique_ptr<RecordStore>(const RecordsTarget& target, QString& why)>;
 
-// The keeper of the target over the store the maker gives; a store that cannot
-// be made is one that takes nothing and says why, so that the records wait in
-// the queue and a listing says why it cannot read.
+// The keeper of the target over the store the maker gives, each of its calls
+// bounded (BoundedRecordStore.h): a server that stops answering holds the job
+// seconds, and the record waits in the queue. A store that cannot be made is
+// one that takes nothing and says why, so that the records wait in the queue
+// and a listing says why it cannot read.
 std::unique_ptr<RecordKeeper> OpenKeeper(const RecordsTarget& target, const QString& queuePath,
                                          const StoreMaker& maker = LoadSqlRecordStore);
 

@@ -1,5 +1,7 @@
 #include "SqlRecordStore.h"
 
+#include "BoundedRecordStore.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +12,10 @@
 namespace {
 
 QAtomicInt connectionCount;
+
+// A call that opens the connection and runs a statement, each at its time-out,
+// still ends within the bound that callers put around the store.
+static_assert(SqlRecordStore::kConnectTimeoutS * 1000 + SqlRecordStore::kDatabaseWaitMs <= kDatabaseCallBoundMs);
 
 // An empty text is stored as '' (a null QString would bind NULL).
 QString Text(const QString& s) { return s.isNull() ? QString::fromLatin1("") : s; }

@@ -7,6 +7,8 @@
 // No call waits on the database for long: a connection, a statement and a lock
 // each have their time-out (kDatabaseWaitMs and kConnectTimeoutS), so a server
 // that hangs (another connection holding a table's lock) costs a job seconds.
+// A server that stops answering altogether once connected is beyond these: the
+// tools call the store through BoundedRecordStore, which bounds each call.
 // Version 2 adds the stations a batch gave, one module each (station_claims).
 
 #include "RecordStore.h"

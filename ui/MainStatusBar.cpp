@@ -6,12 +6,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <functional>
 
 // A one-line label that shows as much of its text as fits, then "…".
 class ElidedLabel : public QLabel
 {
 public:
     using QLabel::QLabel;
+    std::function<void()> clicked;
     QSize minimumSizeHint() const override { return {0, LineHeight()}; }
     QSize sizeHint() const override { return {0, LineHeight()}; }
 
@@ -25,6 +27,12 @@ protected:
         const QFontMetrics fm = fontMetrics();
         const int baseline = area.top() + (area.height() - fm.height()) / 2 + fm.ascent();
         painter.drawText(area.left(), baseline, fm.elidedText(text(), Qt::ElideRight, area.width()));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && clicked)
+            clicked();
+        QLabel::mouseReleaseEvent(event);
     }
 
 private:
@@ -102,6 +110,7 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
     grid->setVerticalSpacing(0);
     notice = new ElidedLabel(rows);
     notice->setObjectName(QStringLiteral("statusNotice"));
+    notice->clicked = [this] { NoticeClicked(); };
     line = new QLabel(rows);
     line->setObjectName(QStringLiteral("statusLine"));
     counters = new CountersLabel(this);
@@ -153,17 +162,41 @@ void MainStatusBar::SetPassing(const QString& text)
     ShowNotice();
 }
 
+void MainStatusBar::SetSettingsProblem(const QString& why)
+{
+    settingsProblem = why;
+    ShowNotice();
+}
+
+QString MainStatusBar::SettingsProblemText(const QString& why)
+{
+    return tr("记录只在本地排队，直到设置文件修好：%1").arg(why);
+}
+
+void MainStatusBar::NoticeClicked()
+{
+    if (!ShowsSettingsProblem())
+        return;
+    settingsProblem.clear();
+    ShowNotice();
+}
+
 QString MainStatusBar::Notice() const { return notice->text(); }
 
 void MainStatusBar::ShowNotice()
 {
     // The most pressing first: what was just done, why the port is not working, then the list.
-    const QString text = !passing.isEmpty()       ? passing
+    // A settings file that cannot be read is told before all of them but why the port does
+    // not work, so that neither the survey nor a passing message hides it before it is seen.
+    const bool settings = ShowsSettingsProblem();
+    const QString text = settings                 ? SettingsProblemText(settingsProblem)
+                         : !passing.isEmpty()     ? passing
                          : !portProblem.isEmpty() ? portProblem
                          : !hint.isEmpty()        ? hint
                                                   : survey;
     notice->setText(text);
-    notice->setToolTip(text);
+    notice->setToolTip(settings ? text + u'\n' + tr("单击此处表示已看到。") : text);
+    notice->setCursor(settings ? Qt::PointingHandCursor : Qt::ArrowCursor);
     notice->update();
 }
 
@@ -189,6 +222,7 @@ void MainStatusBar::changeEvent(QEvent* event)
             line->setText(ClosedText());
         if (!hint.isEmpty())
             SetHint(NoReplyHint());
+        ShowNotice();
     }
     QStatusBar::changeEvent(event);
 }

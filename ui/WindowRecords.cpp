@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QSemaphore>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct WindowRecords::Shared
     QObject* receiver = nullptr; // null once the WindowRecords is gone
     std::atomic<bool> opened = false;
     std::atomic<bool> closing = false;
-    std::atomic<bool> databaseBarred = false; // the end's wait is half spent: queue only
+    std::atomic<bool> databaseBarred = false; // the end's wait has no room for another call: queue only
 };
 
 // Lives in the worker's thread: the keeper and its store are made and used only there.
@@ -41,7 +42,9 @@ public:
                                                     WindowRecords::tr("（设置中的记录数据库有误）"));
         } else {
             std::unique_ptr<RecordStore> store = places.store(*target, why);
-            if (!store)
+            if (store)
+                store = std::make_unique<BoundedRecordStore>(std::move(store), places.databaseBoundMs);
+            else
                 store = std::make_unique<FailingRecordStore>(why);
             keeper = std::make_unique<RecordKeeper>(std::move(store), places.queueFile, target->Shown());
         }
@@ -78,6 +81,8 @@ private:
     bool entryRefused = false; // the keeper queues only: the settings' entry was refused
 };
 
+static_assert(kDatabaseCallBoundMs < WindowRecords::kExitWaitMs, "a database call fits in the exit's wait");
+
 namespace {
 
 // Workers still busy when their WindowRecords ended: left running (a thread
@@ -99,15 +104,16 @@ QMutex& LeftWorkersMutex()
 WindowRecords::WindowRecords()
     : WindowRecords(Places{[](QString& why) -> std::optional<RecordsTarget> {
                                // A settings file that does not read as settings is told, not taken for the defaults.
-                               const std::unique_ptr<QSettings> settings = OpenSettingsStore();
-                               if (const std::optional<QString> problem = SettingsFileProblem(settings->fileName())) {
+                               if (const std::optional<QString> problem = SettingsProblem()) {
                                    why = *problem;
                                    return std::nullopt;
                                }
-                               return RecordsTargetOfSettings(*settings, why);
+                               return RecordsTargetOfSettings(*OpenSettingsStore(), why);
                            },
                            DefaultQueueFile(), LoadSqlRecordStore})
 {}
+
+std::optional<QString> WindowRecords::SettingsProblem() { return SettingsFileProblem(OpenSettingsStore()->fileName()); }
 
 WindowRecords::WindowRecords(Places p) : places(std::move(p)), shared(std::make_shared<Shared>())
 {
@@ -128,10 +134,13 @@ WindowRecords::~WindowRecords()
         w.Close();
         QThread::currentThread()->quit();
     });
-    if (!thread->wait(QDeadlineTimer(exitWaitMs / 2))) {
+    // A call begun while the database may still be tried ends, at its bound,
+    // within the exit's wait.
+    const int mayTryMs = std::max(0, exitWaitMs - places.databaseBoundMs);
+    if (!thread->wait(QDeadlineTimer(mayTryMs))) {
         // The database is slow: what is left goes to the queue file only.
         shared->databaseBarred = true;
-        if (!thread->wait(QDeadlineTimer(exitWaitMs - exitWaitMs / 2))) {
+        if (!thread->wait(QDeadlineTimer(exitWaitMs - mayTryMs))) {
             // A database call that does not return: the records handed over are
             // in the queue file; the thread is left to end by itself.
             QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);

@@ -13,11 +13,15 @@
 //
 // A record handed over is written to the queue file before the database is
 // tried, so that it outlasts a window closed while the database is slow: at
-// the end the worker finishes the jobs it was given, trying no database once
-// the exit's wait is half spent, and the window waits for it at most
-// ExitWait(); what it has not sent by then stays in the queue file, sent with
-// the next record.
+// the end the worker finishes the jobs it was given, and the window waits for
+// it at most ExitWaitMs(); what it has not sent by then stays in the queue
+// file, sent with the next record. Each database call is bounded
+// (BoundedRecordStore.h), and no call is begun once what is left of the exit's
+// wait is shorter than that bound: a server that stops answering holds the
+// worker seconds, never past the exit's wait, so the records handed over behind
+// the call it holds still reach the queue file before the window is gone.
 
+#include "BoundedRecordStore.h"
 #include "RecordKeeper.h"
 
 #include <QCoreApplication>
@@ -40,6 +44,7 @@ public:
         std::function<std::optional<RecordsTarget>(QString& why)> target;
         QString queueFile;
         std::function<std::unique_ptr<RecordStore>(const RecordsTarget&, QString& why)> store;
+        int databaseBoundMs = kDatabaseCallBoundMs; // the longest one call to the store is waited for
     };
     // A record's outcome and where the records go (without a password).
     struct Kept
@@ -84,11 +89,16 @@ public:
     bool Opened() const;
     QString QueueFile() const { return places.queueFile; }
     int ExitWaitMs() const { return exitWaitMs; }
-    // For tests: how long the end waits for the worker (10 s unless set).
+    // For tests: how long the end waits for the worker (kExitWaitMs unless set).
     void SetExitWaitMs(int ms) { exitWaitMs = ms; }
+    static constexpr int kExitWaitMs = 10000;
     // For tests: waits for workers that the end of a WindowRecords left still
     // busy; true when none is left.
     static bool JoinLeftWorkers(int ms);
+
+    // Why the window's settings file cannot be read as settings; none when it
+    // can (or is not there). While it cannot, the records wait in the queue.
+    static std::optional<QString> SettingsProblem();
 
     // "zrv7716 1.0": the tool a window's record names.
     static QString ToolName();
@@ -118,5 +128,5 @@ private:
     QObject receiver; // the window thread's end of the outcomes
     QThread* thread = nullptr;
     Worker* worker = nullptr;
-    int exitWaitMs = 10000;
+    int exitWaitMs = kExitWaitMs;
 };

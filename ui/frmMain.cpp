@@ -135,6 +135,8 @@ frmMain::frmMain(Seams s, QWidget* parent)
     tools.AddParameterFiles(*menuBar);
     tools.AddRecordsWindow(*menuBar);
     AddLanguageChoices(menuBar->Language(), ApplicationLanguage());
+    // A settings file that cannot be read is told from the start, not first with a record.
+    statusBar->SetSettingsProblem(WindowRecords::SettingsProblem().value_or(QString()));
 
     // ...and their height once every menu is in the bar: the bar's height follows its titles, and
     // "语言 / Language" is as tall as a Chinese title whatever the language. Measured

@@ -8,6 +8,7 @@
 #include "SqlStoreLoader.h"
 #include "WindowRecords.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -415,6 +416,43 @@ private slots:
             queuedIds << int(r.moduleId.value_or(0));
         QCOMPARE(storedIds, stored);
         QCOMPARE(queuedIds, queued);
+    }
+
+    // A database call that never answers holds the window's end no longer than
+    // the call's bound, well inside the exit's wait: the worker ends (none is
+    // left behind), and the records handed over behind the held call are in
+    // the queue file, never tried on the database, so none is lost.
+    void aCallThatNeverAnswersDoesNotHoldTheExit()
+    {
+        QVERIFY(WindowRecords::JoinLeftWorkers(30000)); // none left by an earlier case
+        QTemporaryDir dir;
+        const QString queueFile = dir.filePath(QStringLiteral("queue.jsonl"));
+        auto gate = std::make_shared<RecordGate>();
+        WindowRecords::Places places = HeldPlaces(gate, queueFile);
+        places.databaseBoundMs = 100;
+        QElapsedTimer exit;
+        {
+            auto records = std::make_unique<WindowRecords>(places);
+            records->SetExitWaitMs(20000); // only the bound can end the end's wait before this
+            QObject window;
+            for (int id : {1, 2, 3}) {
+                records->KeepLater(Sample(id), &window, {});
+                if (id == 1)
+                    gate->entered.acquire(); // the worker is in the call that never answers
+            }
+            exit.start();
+            records.reset();
+        }
+        qInfo("the end waited %lld ms for a database that never answers", exit.elapsed());
+        QVERIFY(WindowRecords::JoinLeftWorkers(0));
+        QList<int> queuedIds;
+        for (const ProductionRecord& r : RecordQueue(queueFile).Waiting())
+            queuedIds << int(r.moduleId.value_or(0));
+        QCOMPARE(queuedIds, (QList<int>{1, 2, 3}));
+        QCOMPARE(gate->entered.available(), 0); // the records behind it never reached the database
+
+        gate->answer.release(); // the held call ends in the thread it was left to
+        QTRY_COMPARE(gate->Stored().size(), 1);
     }
 };
 

@@ -1040,6 +1040,14 @@
 <context>
     <name>MainStatusBar</name>
     <message>
+        <source>记录只在本地排队，直到设置文件修好：%1</source>
+        <translation>Records wait in the local queue only, until the settings file is mended: %1</translation>
+    </message>
+    <message>
+        <source>单击此处表示已看到。</source>
+        <translation>Click here once you have seen it.</translation>
+    </message>
+    <message>
         <source>自打开串口以来：发送的帧、接受的应答、丢弃的帧（CRC 错误或太短）、异常应答、无应答的请求。单击清零。</source>
         <translation>Since the port was opened: frames sent, replies accepted, frames dropped (bad CRC or too short), exception replies, requests without a reply. Click to reset.</translation>
     </message>
