@@ -110,8 +110,12 @@ private slots:
         QCOMPARE(f.Summary(TrendWindow::CH1, 0), QStringLiteral("25.1"));
         QCOMPARE(f.Summary(TrendWindow::CH1, 1), QStringLiteral("25.1"));
         QCOMPARE(f.Summary(TrendWindow::CH1, 2), QStringLiteral("25.5"));
-        QCOMPARE(f.Summary(TrendWindow::CH1, 3), QStringLiteral("25.30"));
+        QCOMPARE(f.Summary(TrendWindow::CH1, 3), QStringLiteral("25.3")); // the mean in the unit's decimals too
         QCOMPARE(f.Summary(TrendWindow::CH2, 1), QStringLiteral("24.7"));
+        // Numbers right-aligned, so that their decimals line up down a column.
+        const QTableWidget* table = Named<QTableWidget>(f.window, "summaryTable");
+        for (int c = 0; c < table->columnCount(); ++c)
+            QCOMPARE(table->item(TrendWindow::CH2, c)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(f.window.History(TrendWindow::CH2).Points().size(), 3u);
         QVERIFY(!Named<QPushButton>(f.window, "startButton")->isEnabled());
         QVERIFY(Named<QPushButton>(f.window, "pauseButton")->isEnabled());
@@ -126,7 +130,7 @@ private slots:
         f.Read(2512, 2498);
         f.Read(2514, 2498);
         QCOMPARE(f.Summary(TrendWindow::CH1, 2), QStringLiteral("25.14"));
-        QCOMPARE(f.Summary(TrendWindow::CH1, 3), QStringLiteral("25.130"));
+        QCOMPARE(f.Summary(TrendWindow::CH1, 3), QStringLiteral("25.13"));
     }
 
     void aMissedReplyBreaksTheLine()
