@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
@@ -28,6 +29,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QHeaderView>
+#include <QDebug>
 #include <QValueAxis>
 #include <csignal>
 #include <sys/resource.h>
@@ -469,6 +472,38 @@ private slots:
         QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
         QCOMPARE(f.window.Pieces(TrendWindow::CH1, 0).first()->name(), QStringLiteral("站 3 CH1"));
         QVERIFY2(StatusText(f.window).contains(QStringLiteral("站 7：模块没有回复")), qPrintable(StatusText(f.window)));
+    }
+
+    // The summary's headers leave room for bold text as Qt's own headers do (a
+    // bold CJK face is not loaded for it): the table is laid out as it always was.
+    void theSummaryHeadersAreSizedAsQtsOwn_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<bool>("list");
+        QTest::newRow("Chinese, one module") << Language::Chinese << false;
+        QTest::newRow("Chinese, a list") << Language::Chinese << true;
+        QTest::newRow("English, one module") << Language::English << false;
+        QTest::newRow("English, a list") << Language::English << true;
+    }
+    void theSummaryHeadersAreSizedAsQtsOwn()
+    {
+        QFETCH(Language, language);
+        QFETCH(bool, list);
+        QVERIFY(ApplicationLanguage().Switch(language));
+        TrendFixture f;
+        Named<QCheckBox>(f.window, "moduleTemperatureBox")->setChecked(true);
+        Named<QCheckBox>(f.window, "resistanceBox")->setChecked(true);
+        if (list)
+            QVERIFY(f.window.Follow({3, 7, 12}));
+        const QTableWidget* summary = Named<QTableWidget>(f.window, "summaryTable");
+        QTableWidget plain(summary->rowCount(), summary->columnCount());
+        plain.setFont(summary->font());
+        for (int r = 0; r < summary->rowCount(); ++r)
+            plain.setVerticalHeaderItem(r, new QTableWidgetItem(summary->verticalHeaderItem(r)->text()));
+        for (int c = 0; c < summary->columnCount(); ++c)
+            plain.setHorizontalHeaderItem(c, new QTableWidgetItem(summary->horizontalHeaderItem(c)->text()));
+        QCOMPARE(summary->verticalHeader()->sizeHint(), plain.verticalHeader()->sizeHint());
+        QCOMPARE(summary->horizontalHeader()->sizeHint(), plain.horizontalHeader()->sizeHint());
     }
 
     void goesBackToTheStationInTheAddressBox()
