@@ -2,6 +2,7 @@
 
 #include "ChartScale.h"
 #include "DialogFileChoice.h"
+#include "LeanMemory.h"
 #include "RequestMessages.h"
 #include "StatusLine.h"
 #include "ToolFailureText.h"
@@ -9,6 +10,7 @@
 #include "TrendText.h"
 
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -335,6 +337,12 @@ void TrendWindow::OnSample(const TrendSample& sample)
         StopRecording(CsvRowNotWrittenText(writer->ErrorString()));
     Redraw();
     ShowSummaries();
+    // The first reading lays out and draws the curves, the legend and the axes'
+    // labels anew; what that left free is given back once it has been drawn.
+    if (!releasedAfterFirstReading) {
+        releasedAfterFirstReading = true;
+        ReleaseMemoryAfterFirstPaint(form.chartView->viewport());
+    }
 }
 
 void TrendWindow::ShowSampleStatus(const TrendSample& sample)
