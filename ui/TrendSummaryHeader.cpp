@@ -3,9 +3,9 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
-#include <QTextLayout>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -17,7 +17,7 @@ TrendSummaryHeader::TrendSummaryHeader(Qt::Orientation orientation, QWidget* par
 
 namespace {
 
-// The family of the face `font` draws the character at `at` with (its own or a fallback).
+// The family of the face the layout draws the character at `at` in (its font's own or a fallback).
 QString DrawingFamily(const QTextLayout& layout, qsizetype at, qsizetype length)
 {
     const QList<QGlyphRun> runs = layout.glyphRuns(static_cast<int>(at), static_cast<int>(length));

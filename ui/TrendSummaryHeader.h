@@ -23,5 +23,6 @@ protected:
 };
 
 // The width `text` takes in `font` made bold, as QFontMetrics(bold).size() gives
-// it, with the characters the bold primary face lacks measured in `font` itself.
+// it: what `font` draws in its Latin face measured in that face's bold, the rest
+// (drawn by fallback faces, CJK ones) measured in `font` itself.
 int BoldTextWidth(const QFont& font, const QString& text);
