@@ -4,6 +4,7 @@
 #include "SongFont.h"
 #include "StatusLine.h"
 #include "TrendSchedule.h"
+#include "TrendSummaryHeader.h"
 
 #include <QChart>
 #include <QChartView>
@@ -100,6 +101,8 @@ void BuildSummary(TrendForm& f, int rows)
 {
     f.summaryTable = new QTableWidget(rows, 4);
     f.summaryTable->setObjectName(QStringLiteral("summaryTable"));
+    f.summaryTable->setHorizontalHeader(new TrendSummaryHeader(Qt::Horizontal, f.summaryTable));
+    f.summaryTable->setVerticalHeader(new TrendSummaryHeader(Qt::Vertical, f.summaryTable));
     f.summaryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     f.summaryTable->setSelectionMode(QAbstractItemView::NoSelection);
     f.summaryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

@@ -2,13 +2,15 @@
 
 #include "ChartScale.h"
 #include "DialogFileChoice.h"
-#include "ReadingText.h"
+#include "LeanMemory.h"
 #include "RequestMessages.h"
 #include "StatusLine.h"
 #include "ToolFailureText.h"
 #include "TranslatingPrompt.h"
+#include "TrendText.h"
 
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -335,6 +337,12 @@ void TrendWindow::OnSample(const TrendSample& sample)
         StopRecording(CsvRowNotWrittenText(writer->ErrorString()));
     Redraw();
     ShowSummaries();
+    // The first reading lays out and draws the curves, the legend and the axes'
+    // labels anew; what that left free is given back once it has been drawn.
+    if (!releasedAfterFirstReading) {
+        releasedAfterFirstReading = true;
+        ReleaseMemoryAfterFirstPaint(form.chartView->viewport());
+    }
 }
 
 void TrendWindow::ShowSampleStatus(const TrendSample& sample)
@@ -471,14 +479,15 @@ void TrendWindow::ShowSummaries()
         for (int q = 0; q < QuantityCount; ++q) {
             const int row = index * QuantityCount + q;
             const std::optional<TrendHistory::Summary> s = m.histories[q].Summarise();
-            const int d = Decimals(q);
-            const std::optional<double> current = ReadNumber(m.latest[q]);
-            form.summaryTable->item(row, 0)->setText(current       ? QString::number(*current, 'f', d)
-                                                     : m.latest[q] ? ShownText(*m.latest[q])
-                                                                   : QString());
-            form.summaryTable->item(row, 1)->setText(s ? QString::number(s->min, 'f', d) : QString());
-            form.summaryTable->item(row, 2)->setText(s ? QString::number(s->max, 'f', d) : QString());
-            form.summaryTable->item(row, 3)->setText(s ? QString::number(s->mean, 'f', d + 1) : QString());
+            TrendSummaryValues values{m.latest[q], std::nullopt, std::nullopt, std::nullopt};
+            if (s) {
+                values.min = s->min;
+                values.max = s->max;
+                values.mean = s->mean;
+            }
+            const QStringList texts = TrendSummaryTexts(values, Decimals(q));
+            for (int c = 0; c < texts.size(); ++c)
+                form.summaryTable->item(row, c)->setText(texts[c]);
         }
     }
 }

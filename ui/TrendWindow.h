@@ -114,6 +114,7 @@ private:
     std::optional<qint64> chartEpochMs;      // the chart's time at the schedule's elapsed 0
     TimeRange shownRange;                    // the time axis's, once a reading has set it
     std::optional<TrendSample> statusSample; // the reading the status line tells of, if it does
+    bool releasedAfterFirstReading = false;
 
     TrendForm form;
     QLegend::MarkerShape oneModuleMarkers = QLegend::MarkerShapeRectangle; // the legend's as made, for one module

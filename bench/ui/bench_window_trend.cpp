@@ -2,7 +2,8 @@
 // main window), the port opened on the virtual module at 9600 bit/s, the trend
 // window opened from the menu ("实时曲线"), reading CH1 and CH2 every second.
 // Over the period (default 60 s): CPU share of one core, resident and private
-// dirty memory at its end, the reads, and the threads of the process; then,
+// dirty memory at its end, the reads, the threads of the process and the font
+// files it maps; then,
 // the trend stopped, 10 s with the port open and nothing sent (what holding
 // the line open costs). Run it on
 // a real display (./scripts/bench runs it under Xvfb); the platform is named.
@@ -132,6 +133,7 @@ int main(int argc, char** argv)
     const long resident = ProcFigures::ResidentKb(self);
     const long privateDirty = ProcFigures::PrivateDirtyKb(self);
     const QStringList threads = ProcFigures::ThreadNames(self);
+    const QStringList fonts = ProcFigures::MappedFonts(self);
 
     if (!window) {
         std::fprintf(stderr, "the main window went away during the run\n");
@@ -158,6 +160,8 @@ int main(int argc, char** argv)
                 reads - readsBefore, gaps);
     std::printf("| trend at 1 s in the program (%s), threads | %lld: %s |\n", qPrintable(where),
                 static_cast<long long>(threads.size()), qPrintable(ProcFigures::Summary(threads)));
+    std::printf("| trend at 1 s in the program (%s), font files mapped | %s |\n", qPrintable(where),
+                qPrintable(fonts.join(QStringLiteral(", "))));
     std::printf("| the trend stopped, the port open, nothing sent, for %d s (%s), CPU share of one core | %.2f %% |\n",
                 quietSeconds, qPrintable(where), quietShare);
     std::fflush(stdout);

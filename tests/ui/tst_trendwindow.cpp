@@ -16,7 +16,9 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
@@ -110,8 +112,12 @@ private slots:
         QCOMPARE(f.Summary(TrendWindow::CH1, 0), QStringLiteral("25.1"));
         QCOMPARE(f.Summary(TrendWindow::CH1, 1), QStringLiteral("25.1"));
         QCOMPARE(f.Summary(TrendWindow::CH1, 2), QStringLiteral("25.5"));
-        QCOMPARE(f.Summary(TrendWindow::CH1, 3), QStringLiteral("25.30"));
+        QCOMPARE(f.Summary(TrendWindow::CH1, 3), QStringLiteral("25.3")); // the mean in the unit's decimals too
         QCOMPARE(f.Summary(TrendWindow::CH2, 1), QStringLiteral("24.7"));
+        // Numbers right-aligned, so that their decimals line up down a column.
+        const QTableWidget* table = Named<QTableWidget>(f.window, "summaryTable");
+        for (int c = 0; c < table->columnCount(); ++c)
+            QCOMPARE(table->item(TrendWindow::CH2, c)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(f.window.History(TrendWindow::CH2).Points().size(), 3u);
         QVERIFY(!Named<QPushButton>(f.window, "startButton")->isEnabled());
         QVERIFY(Named<QPushButton>(f.window, "pauseButton")->isEnabled());
@@ -126,7 +132,7 @@ private slots:
         f.Read(2512, 2498);
         f.Read(2514, 2498);
         QCOMPARE(f.Summary(TrendWindow::CH1, 2), QStringLiteral("25.14"));
-        QCOMPARE(f.Summary(TrendWindow::CH1, 3), QStringLiteral("25.130"));
+        QCOMPARE(f.Summary(TrendWindow::CH1, 3), QStringLiteral("25.13"));
     }
 
     void aMissedReplyBreaksTheLine()
@@ -465,6 +471,38 @@ private slots:
         QVERIFY(ApplicationLanguage().Switch(Language::Chinese));
         QCOMPARE(f.window.Pieces(TrendWindow::CH1, 0).first()->name(), QStringLiteral("站 3 CH1"));
         QVERIFY2(StatusText(f.window).contains(QStringLiteral("站 7：模块没有回复")), qPrintable(StatusText(f.window)));
+    }
+
+    // The summary's headers leave room for bold text as Qt's own headers do (a
+    // bold CJK face is not loaded for it): the table is laid out as it always was.
+    void theSummaryHeadersAreSizedAsQtsOwn_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<bool>("list");
+        QTest::newRow("Chinese, one module") << Language::Chinese << false;
+        QTest::newRow("Chinese, a list") << Language::Chinese << true;
+        QTest::newRow("English, one module") << Language::English << false;
+        QTest::newRow("English, a list") << Language::English << true;
+    }
+    void theSummaryHeadersAreSizedAsQtsOwn()
+    {
+        QFETCH(Language, language);
+        QFETCH(bool, list);
+        QVERIFY(ApplicationLanguage().Switch(language));
+        TrendFixture f;
+        Named<QCheckBox>(f.window, "moduleTemperatureBox")->setChecked(true);
+        Named<QCheckBox>(f.window, "resistanceBox")->setChecked(true);
+        if (list)
+            QVERIFY(f.window.Follow({3, 7, 12}));
+        const QTableWidget* summary = Named<QTableWidget>(f.window, "summaryTable");
+        QTableWidget plain(summary->rowCount(), summary->columnCount());
+        plain.setFont(summary->font());
+        for (int r = 0; r < summary->rowCount(); ++r)
+            plain.setVerticalHeaderItem(r, new QTableWidgetItem(summary->verticalHeaderItem(r)->text()));
+        for (int c = 0; c < summary->columnCount(); ++c)
+            plain.setHorizontalHeaderItem(c, new QTableWidgetItem(summary->horizontalHeaderItem(c)->text()));
+        QCOMPARE(summary->verticalHeader()->sizeHint(), plain.verticalHeader()->sizeHint());
+        QCOMPARE(summary->horizontalHeader()->sizeHint(), plain.horizontalHeader()->sizeHint());
     }
 
     void goesBackToTheStationInTheAddressBox()
