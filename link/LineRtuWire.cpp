@@ -2,21 +2,27 @@
 
 #include "QtSerialLine.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 LineRtuWire::LineRtuWire(std::unique_ptr<ILine> l) : line(std::move(l))
 {
-    QObject::connect(line.get(), &ILine::BytesArrived, line.get(),
-                     [this](const QByteArray& bytes, int64_t) { received += bytes; });
+    waker.setSingleShot(true);
+    waker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&waker, &QTimer::timeout, &waker, [this] { Wake(); });
+    QObject::connect(line.get(), &ILine::BytesArrived, line.get(), [this](const QByteArray& bytes, int64_t) {
+        received += bytes;
+        Arrived();
+    });
     QObject::connect(line.get(), &ILine::Vanished, line.get(), [this](const SerialError& e) {
         vanished = true;
         vanishedText = e.text;
+        Arrived();
     });
 }
 
-LineRtuWire::~LineRtuWire() { line->Close(); }
+LineRtuWire::~LineRtuWire()
+{
+    Disarm();
+    line->Close();
+}
 
 SerialError LineRtuWire::Open(const QString& d)
 {
@@ -61,10 +67,33 @@ bool LineRtuWire::Send(const QByteArray& frame, int, QString& detail)
     return true;
 }
 
-WireArrival LineRtuWire::Wait(int64_t waitUs)
+std::optional<WireArrival> LineRtuWire::ArrivedAlready(int64_t)
 {
+    // Even a wait of no time is armed when nothing is here: the event loop's
+    // turn lets in bytes the system holds and the line has not read yet.
     if (received.isEmpty() && !vanished)
-        RunUntil(NowUs() + std::max<int64_t>(waitUs, 0), true);
+        return std::nullopt;
+    return Collect();
+}
+
+void LineRtuWire::Arm(int64_t waitUs, std::function<void()> w)
+{
+    wake = std::move(w);
+    if (!received.isEmpty() || vanished) {
+        waker.start(0);
+        return;
+    }
+    waker.start(int((std::max<int64_t>(waitUs, 0) + 999) / 1000));
+}
+
+void LineRtuWire::Disarm()
+{
+    waker.stop();
+    wake = nullptr;
+}
+
+WireArrival LineRtuWire::Collect()
+{
     WireArrival a;
     a.bytes = std::exchange(received, QByteArray());
     a.hungUp = a.bytes.isEmpty() && vanished;
@@ -75,27 +104,15 @@ WireArrival LineRtuWire::Wait(int64_t waitUs)
 
 int64_t LineRtuWire::NowUs() { return LineClockUs(); }
 
-void LineRtuWire::Pause(int64_t us) { RunUntil(NowUs() + std::max<int64_t>(us, 0), false); }
-
-void LineRtuWire::RunUntil(int64_t untilUs, bool untilBytes)
+void LineRtuWire::Arrived()
 {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QMetaObject::Connection bytes, gone;
-    if (untilBytes) {
-        bytes = QObject::connect(line.get(), &ILine::BytesArrived, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        gone = QObject::connect(line.get(), &ILine::Vanished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    }
-    const int64_t leftUs = untilUs - NowUs();
-    if (leftUs <= 0) {
-        QCoreApplication::processEvents();
-        return;
-    }
-    timer.start(int((leftUs + 999) / 1000));
-    loop.exec();
-    QObject::disconnect(bytes);
-    QObject::disconnect(gone);
+    if (wake)
+        waker.start(0);
+}
+
+void LineRtuWire::Wake()
+{
+    // The wake may arm the next wait (or end the transaction): it is taken first.
+    if (const std::function<void()> w = std::exchange(wake, nullptr))
+        w();
 }
