@@ -2,12 +2,16 @@
 // Any line of the one line interface as RtuMaster's wire: a serial port
 // (QtSerialLine) or a network line. Nothing here blocks or runs an event loop
 // of its own: a wait with nothing to bring yet is armed, and the master's
-// transaction is woken from the caller's event loop, by a single-shot precise
-// timer that bytes arriving or the line going cut short.
+// transaction is woken from the caller's event loop, by a single-shot timer
+// that bytes arriving or the line going cut short. The timer keeps
+// microseconds where the system has them (Linux: a timerfd), since the line's
+// silences are a few milliseconds and a whole millisecond more would be lost on
+// every request.
 
 #include "Line.h"
 #include "RtuWire.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 #include <memory>
 
@@ -36,6 +40,8 @@ public:
 private:
     // Bytes came or the line went: an armed wait ends at the event loop's next turn.
     void Arrived();
+    // The wake goes off at atUs on the line's clock (now or earlier: at the event loop's next turn).
+    void WakeAt(int64_t atUs);
     void Wake();
 
     std::unique_ptr<ILine> line;
@@ -46,6 +52,8 @@ private:
     // Ends an armed wait: at its time, or at once when something arrives. The
     // wake runs from this timer, never inside the line's own signal, so the line
     // may be written and drained from there.
+    int timerFd = -1; // none: the millisecond timer below
+    std::unique_ptr<QSocketNotifier> timerRang;
     QTimer waker;
     std::function<void()> wake;
 };
