@@ -174,6 +174,14 @@ bool RtuMaster::Cancel()
 
 bool RtuMaster::IsOpen() const { return wire != nullptr; }
 
+int64_t RtuMaster::SweepListenOutUs() const
+{
+    const int64_t flatUs = int64_t(kSweepListenOutMs) * 1000;
+    // The station was given up by what this opening's replies showed: a reply
+    // begun up to twice as late as the latest of them is heard by then.
+    return measured.Measured() ? std::min(flatUs, measured.LongestUs()) : flatUs;
+}
+
 LineShape RtuMaster::Shape() const { return ShapeOf(line.baud, line.parity, line.stopBits); }
 
 int RtuMaster::ReplyWaitMs() const
@@ -637,7 +645,7 @@ EngineTask<RtuReply> RtuMaster::Once(const QByteArray& request, RtuPatience pati
         // station of several: the next request waits a short while. The one module:
         // the line is listened out now, and a reply heard then is late.
         if (patience == RtuPatience::Sweep) {
-            lateUntilUs = wire->NowUs() + int64_t(kSweepListenOutMs) * 1000;
+            lateUntilUs = wire->NowUs() + SweepListenOutUs();
             unanswered.push_back({request, sentUs});
             co_return reply;
         }

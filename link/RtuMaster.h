@@ -200,7 +200,11 @@ public:
     std::optional<bool> LineEchoes() const { return echoes; }
     // After a sweep's station was given up, how long the line listens out for its
     // late reply before the next request: a reply the module began up to twice its
-    // allowed delay late is heard to its end and dropped.
+    // allowed delay late is heard to its end and dropped. Once the opening's
+    // replies have shown how late they come, as long as the latest of them came
+    // late, when that is shorter: the station was given up by that measure, so a
+    // reply begun up to twice as late is heard. A reply later still meets the
+    // next station's try, which refuses it (another station) and asks again.
     static constexpr int kSweepListenOutMs = kModuleReplyDelayMs;
 
 private:
@@ -233,6 +237,8 @@ private:
     const Unanswered* EarliestFor(const QByteArray& frame) const;
     // A late reply's first byte came at firstUs, after the request that ended at fromUs: the wait grows.
     void Late(int64_t firstUs, int64_t fromUs, RtuReply& reply);
+    // How long the line listens out after a sweep's station was given up, in microseconds.
+    int64_t SweepListenOutUs() const;
     // Forgets requests too long ago for any reply to come now.
     void ForgetOldUnanswered();
     // Drops what is waiting and keeps the line's silence; false when the line hung up.
