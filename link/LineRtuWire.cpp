@@ -2,21 +2,49 @@
 
 #include "QtSerialLine.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
+#ifdef Q_OS_LINUX
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
 
 LineRtuWire::LineRtuWire(std::unique_ptr<ILine> l) : line(std::move(l))
 {
-    QObject::connect(line.get(), &ILine::BytesArrived, line.get(),
-                     [this](const QByteArray& bytes, int64_t) { received += bytes; });
+#ifdef Q_OS_LINUX
+    // On the clock LineClockUs reads.
+    timerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timerFd >= 0) {
+        timerRang = std::make_unique<QSocketNotifier>(timerFd, QSocketNotifier::Read);
+        QObject::connect(timerRang.get(), &QSocketNotifier::activated, timerRang.get(), [this] {
+            uint64_t expirations = 0;
+            if (::read(timerFd, &expirations, sizeof expirations) == sizeof expirations)
+                Wake();
+        });
+    }
+#endif
+    waker.setSingleShot(true);
+    waker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&waker, &QTimer::timeout, &waker, [this] { Wake(); });
+    QObject::connect(line.get(), &ILine::BytesArrived, line.get(), [this](const QByteArray& bytes, int64_t) {
+        received += bytes;
+        Arrived();
+    });
     QObject::connect(line.get(), &ILine::Vanished, line.get(), [this](const SerialError& e) {
         vanished = true;
         vanishedText = e.text;
+        Arrived();
     });
 }
 
-LineRtuWire::~LineRtuWire() { line->Close(); }
+LineRtuWire::~LineRtuWire()
+{
+    Disarm();
+    line->Close();
+    timerRang.reset();
+#ifdef Q_OS_LINUX
+    if (timerFd >= 0)
+        ::close(timerFd);
+#endif
+}
 
 SerialError LineRtuWire::Open(const QString& d)
 {
@@ -61,10 +89,55 @@ bool LineRtuWire::Send(const QByteArray& frame, int, QString& detail)
     return true;
 }
 
-WireArrival LineRtuWire::Wait(int64_t waitUs)
+std::optional<WireArrival> LineRtuWire::ArrivedAlready(int64_t)
 {
+    // Even a wait of no time is armed when nothing is here: the event loop's
+    // turn lets in bytes the system holds and the line has not read yet.
     if (received.isEmpty() && !vanished)
-        RunUntil(NowUs() + std::max<int64_t>(waitUs, 0), true);
+        return std::nullopt;
+    return Collect();
+}
+
+void LineRtuWire::Arm(int64_t waitUs, std::function<void()> w)
+{
+    wake = std::move(w);
+    const int64_t nowUs = NowUs();
+    WakeAt(!received.isEmpty() || vanished ? nowUs : nowUs + std::max<int64_t>(waitUs, 0));
+}
+
+void LineRtuWire::WakeAt(int64_t atUs)
+{
+#ifdef Q_OS_LINUX
+    if (timerFd >= 0) {
+        // An absolute time already past goes off at once; zero would disarm instead.
+        const int64_t at = std::max<int64_t>(atUs, 0);
+        itimerspec when{};
+        when.it_value.tv_sec = at / 1000000;
+        when.it_value.tv_nsec = (at % 1000000) * 1000 + 1;
+        ::timerfd_settime(timerFd, TFD_TIMER_ABSTIME, &when, nullptr);
+        return;
+    }
+#endif
+    waker.start(int((std::max<int64_t>(atUs - NowUs(), 0) + 999) / 1000));
+}
+
+void LineRtuWire::Disarm()
+{
+#ifdef Q_OS_LINUX
+    if (timerFd >= 0) {
+        const itimerspec off{};
+        ::timerfd_settime(timerFd, TFD_TIMER_ABSTIME, &off, nullptr);
+        // An expiry not yet read would ring for the next wait.
+        uint64_t expirations = 0;
+        [[maybe_unused]] const ssize_t n = ::read(timerFd, &expirations, sizeof expirations);
+    }
+#endif
+    waker.stop();
+    wake = nullptr;
+}
+
+WireArrival LineRtuWire::Collect()
+{
     WireArrival a;
     a.bytes = std::exchange(received, QByteArray());
     a.hungUp = a.bytes.isEmpty() && vanished;
@@ -75,27 +148,15 @@ WireArrival LineRtuWire::Wait(int64_t waitUs)
 
 int64_t LineRtuWire::NowUs() { return LineClockUs(); }
 
-void LineRtuWire::Pause(int64_t us) { RunUntil(NowUs() + std::max<int64_t>(us, 0), false); }
-
-void LineRtuWire::RunUntil(int64_t untilUs, bool untilBytes)
+void LineRtuWire::Arrived()
 {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QMetaObject::Connection bytes, gone;
-    if (untilBytes) {
-        bytes = QObject::connect(line.get(), &ILine::BytesArrived, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        gone = QObject::connect(line.get(), &ILine::Vanished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    }
-    const int64_t leftUs = untilUs - NowUs();
-    if (leftUs <= 0) {
-        QCoreApplication::processEvents();
-        return;
-    }
-    timer.start(int((leftUs + 999) / 1000));
-    loop.exec();
-    QObject::disconnect(bytes);
-    QObject::disconnect(gone);
+    if (wake)
+        WakeAt(NowUs());
+}
+
+void LineRtuWire::Wake()
+{
+    // The wake may arm the next wait (or end the transaction): it is taken first.
+    if (const std::function<void()> w = std::exchange(wake, nullptr))
+        w();
 }

@@ -4,6 +4,7 @@
 #include "RtuFrame.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 MasterRequestLine::MasterRequestLine(RtuMaster& m, QObject* parent) : RequestLine(parent), master(m)
 {
@@ -22,7 +23,8 @@ void MasterRequestLine::Send(int32_t code, const QByteArray& requestWithoutCrc)
 
 void MasterRequestLine::Transact()
 {
-    if (!awaiting)
+    // One transaction on the line at a time: the request waiting goes when the one under way ends.
+    if (!awaiting || running)
         return;
     const Awaiting sent = *std::exchange(awaiting, std::nullopt);
     // A text that named no frame, a line already gone or closed: nothing goes out, and no reply comes.
@@ -32,10 +34,23 @@ void MasterRequestLine::Transact()
         return;
     }
     ++transactions;
-    last = master.Transact(sent.request);
+    running = true;
+    // The master waits on the line from the event loop; its end comes back here,
+    // unless this line has gone by then.
+    master.Start(sent.request, RtuPatience::Full,
+                 [self = QPointer<MasterRequestLine>(this), code = sent.code](const RtuReply& reply) {
+                     if (self)
+                         self->Answered(code, reply);
+                 });
+}
+
+void MasterRequestLine::Answered(int32_t code, const RtuReply& reply)
+{
+    running = false;
+    last = reply;
     switch (last.outcome) {
     case RequestOutcome::Accepted:
-    case RequestOutcome::Exception: emit ReplyAccepted(sent.code, last.frame); break;
+    case RequestOutcome::Exception: emit ReplyAccepted(code, last.frame); break;
     case RequestOutcome::Dropped: emit FrameDropped(last.frame); break;
     case RequestOutcome::LineGone:
         gone = gone || last.hungUp;
@@ -47,4 +62,6 @@ void MasterRequestLine::Transact()
     case RequestOutcome::PortClosed:
     case RequestOutcome::SearchRunning: emit ReplyOverdue(); break;
     }
+    if (awaiting)
+        QMetaObject::invokeMethod(this, &MasterRequestLine::Transact, Qt::QueuedConnection);
 }

@@ -4,8 +4,9 @@
 // window's request cycle.
 //
 // Send announces the frame at once (the sender hears it as its own, inside its
-// own call), and the transaction with its retries runs at the next turn of the
-// event loop. Its outcome comes as the cycle's does: a reply accepted under the
+// own call), and the transaction with its retries starts at the next turn of the
+// event loop and runs on it, never blocking it: timers and other lines go on
+// while it waits for the reply. Its outcome comes as the cycle's does: a reply accepted under the
 // request's code (an exception reply too: it passes length and CRC, and the job
 // reads it as a refusal), a frame dropped, or no reply. The master has taken a
 // leading echo off before a sender sees the reply, so to its senders this line
@@ -27,7 +28,7 @@ public:
     bool PortOpen() const override { return master.IsOpen(); }
     bool SearchRunning() const override { return false; }
     bool DeviceGone() const override { return gone; }
-    bool ReplyAwaited() const override { return awaiting.has_value(); }
+    bool ReplyAwaited() const override { return awaiting.has_value() || running; }
     void Send(int32_t code, const QByteArray& requestWithoutCrc) override;
 
     // The last transaction as the master ended it: outcome, tries, the system's words.
@@ -42,11 +43,13 @@ private:
         QByteArray request; // without CRC; empty: nothing is sent
     };
     void Transact();
+    void Answered(int32_t code, const RtuReply& reply);
 
     RtuMaster& master;
     std::optional<Awaiting> awaiting;
     RtuReply last;
     bool gone = false;
+    bool running = false; // a transaction is on the line
     int transactions = 0;
 };
 

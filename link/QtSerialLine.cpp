@@ -71,10 +71,16 @@ SerialError QtSerialLine::Open(const QString& device)
 
 bool QtSerialLine::Configure(const LineSettings& settings)
 {
-    const bool ok = port.setBaudRate(settings.baud) && port.setDataBits(QSerialPort::Data8) &&
-                    port.setParity(SerialParity(settings.parity)) &&
-                    port.setStopBits(SerialStopBits(settings.stopBits)) &&
-                    port.setFlowControl(QSerialPort::NoFlowControl);
+    // Only what differs is set: Qt refuses to set a pseudo-terminal's parity to
+    // the one it has (the terminal does not keep the parity-enable flag it reads back).
+    const QSerialPort::Parity parity = SerialParity(settings.parity);
+    const QSerialPort::StopBits stopBits = SerialStopBits(settings.stopBits);
+    const bool ok =
+        (port.baudRate() == settings.baud || port.setBaudRate(settings.baud)) &&
+        (port.dataBits() == QSerialPort::Data8 || port.setDataBits(QSerialPort::Data8)) &&
+        (port.parity() == parity || port.setParity(parity)) &&
+        (port.stopBits() == stopBits || port.setStopBits(stopBits)) &&
+        (port.flowControl() == QSerialPort::NoFlowControl || port.setFlowControl(QSerialPort::NoFlowControl));
     if (!ok) {
         port.clearError();
         return false;

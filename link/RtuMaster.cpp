@@ -4,7 +4,9 @@
 #include "LineRtuWire.h"
 #include "LineUrl.h"
 #include "Module1.h"
-#include "SerialRtuWire.h"
+#include "QtSerialLine.h"
+
+#include <QEventLoop>
 
 #include <algorithm>
 #include <utility>
@@ -79,7 +81,13 @@ QString RtuOutcomeText(const RtuReply& reply)
 }
 
 RtuMaster::RtuMaster() = default;
-RtuMaster::~RtuMaster() = default;
+
+RtuMaster::~RtuMaster()
+{
+    // A transaction still waiting on the line ends here, unheard.
+    Cancel();
+    done = nullptr;
+}
 
 SerialError RtuMaster::Open(const RtuLine& wanted)
 {
@@ -94,7 +102,7 @@ SerialError RtuMaster::Open(const RtuLine& wanted)
         }
         return Attach(std::move(network), wanted);
     }
-    auto serial = std::make_unique<SerialRtuWire>();
+    auto serial = std::make_unique<LineRtuWire>(std::make_unique<QtSerialLine>());
     const SerialError e = serial->Open(wanted.device);
     if (!e.ok()) {
         line = wanted;
@@ -133,6 +141,9 @@ SerialError RtuMaster::Change(int baud, QSerialPort::Parity parity, QSerialPort:
 
 void RtuMaster::Close()
 {
+    // A transaction waiting on the line ends with it: its caller hears the port closed.
+    const bool abandoned = Cancel();
+    std::function<void(const RtuReply&)> tell = abandoned ? std::exchange(done, nullptr) : nullptr;
     // What late replies taught of the module's delay stays for the run.
     wire.reset();
     lastByteUs.reset();
@@ -144,9 +155,32 @@ void RtuMaster::Close()
     echoes.reset();
     measured.Reset();
     echoTold = false;
+    if (tell) {
+        RtuReply closed;
+        closed.outcome = RequestOutcome::PortClosed;
+        tell(closed);
+    }
+}
+
+bool RtuMaster::Cancel()
+{
+    if (!task.Valid())
+        return false;
+    if (wire)
+        wire->Disarm();
+    task = {};
+    return true;
 }
 
 bool RtuMaster::IsOpen() const { return wire != nullptr; }
+
+int64_t RtuMaster::SweepListenOutUs() const
+{
+    const int64_t flatUs = int64_t(kSweepListenOutMs) * 1000;
+    // The station was given up by what this opening's replies showed: a reply
+    // begun up to twice as late as the latest of them is heard by then.
+    return measured.Measured() ? std::min(flatUs, measured.LongestUs()) : flatUs;
+}
 
 LineShape RtuMaster::Shape() const { return ShapeOf(line.baud, line.parity, line.stopBits); }
 
@@ -167,9 +201,57 @@ void RtuMaster::Notice(const RtuFrameEvent& event)
         frameObserver(event);
 }
 
+void RtuMaster::Start(const QByteArray& requestWithoutCrc, RtuPatience patience,
+                      std::function<void(const RtuReply&)> whenDone)
+{
+    Q_ASSERT_X(!task.Valid(), "RtuMaster::Start", "a transaction is running already");
+    if (task.Valid()) {
+        RtuReply refused;
+        refused.outcome = RequestOutcome::Interrupted;
+        whenDone(refused);
+        return;
+    }
+    done = std::move(whenDone);
+    task = Transaction(WithCRC(requestWithoutCrc), patience);
+    task.Resume();
+    Resumed();
+}
+
 RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc, RtuPatience patience)
 {
-    const QByteArray request = WithCRC(requestWithoutCrc);
+    std::optional<RtuReply> result;
+    QEventLoop* waiting = nullptr;
+    Start(requestWithoutCrc, patience, [&](const RtuReply& reply) {
+        result = reply;
+        if (waiting)
+            waiting->quit();
+    });
+    if (!result) {
+        QEventLoop loop;
+        waiting = &loop;
+        loop.exec();
+    }
+    return *result;
+}
+
+void RtuMaster::Resumed()
+{
+    if (!task.Done())
+        return;
+    const RtuReply reply = task.Take();
+    task = {};
+    // Taken out first: the caller may start the next transaction, or close, from here.
+    if (const std::function<void(const RtuReply&)> tell = std::exchange(done, nullptr))
+        tell(reply);
+}
+
+RtuWire::Wait RtuMaster::WaitOnLine(int64_t waitUs)
+{
+    return wire->Waiting(waitUs, [this] { Resumed(); });
+}
+
+EngineTask<RtuReply> RtuMaster::Transaction(QByteArray request, RtuPatience patience)
+{
     // A gateway answers for a silent station itself, after its own wait: its answer is awaited.
     if (wire && wire->AnswersForSilentStations())
         patience = RtuPatience::Full;
@@ -177,7 +259,7 @@ RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc, RtuPatience pa
     int lateMs = 0, lateWaitMs = 0;
     for (int attempt = 0; attempt <= line.retries; ++attempt) {
         longestWaitMs = std::max(longestWaitMs, ReplyWaitMs());
-        reply = Once(request, patience);
+        reply = co_await Once(request, patience);
         reply.attempts = attempt + 1;
         if (reply.lateMs > lateMs) {
             lateMs = reply.lateMs;
@@ -194,10 +276,10 @@ RtuReply RtuMaster::Transact(const QByteArray& requestWithoutCrc, RtuPatience pa
     }
     reply.lateMs = lateMs;
     reply.waitMs = lateWaitMs;
-    return reply;
+    co_return reply;
 }
 
-bool RtuMaster::PrepareLine(RtuReply& reply)
+EngineTask<bool> RtuMaster::PrepareLine(RtuReply& reply)
 {
     QByteArray dropped = std::exchange(surplus, QByteArray());
     int64_t droppedFirstUs = dropped.isEmpty() ? -1 : lastByteUs.value_or(-1);
@@ -223,7 +305,7 @@ bool RtuMaster::PrepareLine(RtuReply& reply)
             quietUntilUs = std::max(quietUntilUs, *lateUntilUs);
         // What is waiting already is read even when the silence has passed.
         const int64_t waitUs = std::min(quietUntilUs, giveUpUs) - nowUs;
-        const WireArrival a = wire->Wait(std::max<int64_t>(waitUs, 0));
+        const WireArrival a = co_await WaitOnLine(std::max<int64_t>(waitUs, 0));
         if (!a.bytes.isEmpty()) {
             lastByteUs = wire->NowUs();
             lastOnWireUs.reset();
@@ -252,13 +334,13 @@ bool RtuMaster::PrepareLine(RtuReply& reply)
     if (hungUp) {
         reply.outcome = RequestOutcome::LineGone;
         reply.hungUp = true;
-        return false;
+        co_return false;
     }
     wire->DropInput();
-    return true;
+    co_return true;
 }
 
-QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, RtuReply& reply)
+EngineTask<QByteArray> RtuMaster::Receive(const QByteArray& request, RtuPatience patience, RtuReply& reply)
 {
     const LineShape shape = Shape();
     const qsizetype normal = NormalReplyLength(request);
@@ -291,7 +373,7 @@ QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, R
         // reply, or a single write's reply (on a line known not to echo, at once).
         const bool copyAlone = echoed && beyond == 0;
         if (copyAlone && singleWrite && echoes == false)
-            return got;
+            co_return got;
         if (!echoComing && !copyAlone) {
             const QByteArray replyPart = got.right(beyond);
             const std::optional<qsizetype> expected = ExpectedReplyLength(request, replyPart);
@@ -307,7 +389,7 @@ QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, R
                         writeUs + CharactersUs(request.size() + *expected, shape) + FrameSilenceUs(shape);
                     lastOnWireUs = std::min(*lastByteUs, std::max(*lastByteUs - handOverUs, wireEndUs));
                 }
-                return got.left(end);
+                co_return got.left(end);
             }
         }
         const int64_t nowUs = wire->NowUs();
@@ -333,8 +415,8 @@ QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, R
             untilUs = std::min(*lastByteUs + endOfFrameUs, untilUs + replyWaitUs);
         const int64_t waitUs = untilUs - nowUs;
         if (waitUs <= 0)
-            return got;
-        const WireArrival a = wire->Wait(waitUs);
+            co_return got;
+        const WireArrival a = co_await WaitOnLine(waitUs);
         if (!a.bytes.isEmpty()) {
             lastByteUs = wire->NowUs();
             lastOnWireUs.reset();
@@ -347,7 +429,7 @@ QByteArray RtuMaster::Receive(const QByteArray& request, RtuPatience patience, R
         if (a.hungUp) {
             reply.hungUp = true;
             reply.detail = a.detail;
-            return got;
+            co_return got;
         }
     }
 }
@@ -433,7 +515,7 @@ void RtuMaster::ForgetOldUnanswered()
                      unanswered.end());
 }
 
-bool RtuMaster::ListenOut(const QByteArray& request, bool knownLate, RtuReply& reply)
+EngineTask<bool> RtuMaster::ListenOut(const QByteArray& request, bool knownLate, RtuReply& reply)
 {
     QByteArray heard;
     int64_t firstUs = -1;
@@ -444,7 +526,7 @@ bool RtuMaster::ListenOut(const QByteArray& request, bool knownLate, RtuReply& r
         const int64_t waitUs = quietFromUs + int64_t(LongestWaitMs()) * 1000 - wire->NowUs();
         if (waitUs <= 0)
             break;
-        const WireArrival a = wire->Wait(waitUs);
+        const WireArrival a = co_await WaitOnLine(waitUs);
         if (!a.bytes.isEmpty()) {
             quietFromUs = wire->NowUs();
             lastByteUs = quietFromUs;
@@ -479,23 +561,24 @@ bool RtuMaster::ListenOut(const QByteArray& request, bool knownLate, RtuReply& r
     if (hungUp) {
         reply.outcome = RequestOutcome::LineGone;
         reply.hungUp = true;
-        return false;
+        co_return false;
     }
     // Every request before has had the longest wait and more to be answered.
     if (heard.isEmpty() && !knownLate)
         unanswered.push_back({request, sentUs});
     else
         unanswered.clear();
-    return true;
+    co_return true;
 }
 
-std::optional<int64_t> RtuMaster::AnswersAnEarlierRequest(const QByteArray& request, const QByteArray& frame,
-                                                          int64_t firstUs, QByteArray& after)
+EngineTask<std::optional<int64_t>> RtuMaster::AnswersAnEarlierRequest(const QByteArray& request,
+                                                                      const QByteArray& frame, int64_t firstUs,
+                                                                      QByteArray& after)
 {
     ForgetOldUnanswered();
     const Unanswered* earlier = EarliestFor(frame);
     if (!earlier || firstUs < 0)
-        return std::nullopt;
+        co_return std::nullopt;
     const int64_t earlierSentUs = earlier->sentUs;
     // Were the frame the earlier request's reply, this one's would follow it by as
     // much as this request followed that one: listen that long, and a little more.
@@ -510,7 +593,7 @@ std::optional<int64_t> RtuMaster::AnswersAnEarlierRequest(const QByteArray& requ
         const int64_t waitUs = untilUs - wire->NowUs();
         if (waitUs <= 0)
             break;
-        const WireArrival a = wire->Wait(waitUs);
+        const WireArrival a = co_await WaitOnLine(waitUs);
         if (!a.bytes.isEmpty()) {
             lastByteUs = wire->NowUs();
             lastOnWireUs.reset();
@@ -520,36 +603,38 @@ std::optional<int64_t> RtuMaster::AnswersAnEarlierRequest(const QByteArray& requ
             break;
     }
     if (after.isEmpty())
-        return std::nullopt;
-    return earlierSentUs;
+        co_return std::nullopt;
+    co_return earlierSentUs;
 }
 
-RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
+EngineTask<RtuReply> RtuMaster::Once(const QByteArray& request, RtuPatience patience)
 {
     RtuReply reply;
     if (!wire) {
         reply.outcome = RequestOutcome::LineGone;
         reply.detail = QStringLiteral("the port is not open");
-        return reply;
+        co_return reply;
     }
-    if (!PrepareLine(reply))
-        return reply;
+    const bool prepared = co_await PrepareLine(reply);
+    if (!prepared)
+        co_return reply;
     const int writeMs = CeilMs(CharactersUs(request.size(), Shape())) + 500;
     writeUs = wire->NowUs();
     if (!wire->Send(request, writeMs, reply.detail)) {
         reply.outcome = RequestOutcome::LineGone;
         // A write refused because the device has just hung up is the device gone too.
-        reply.hungUp = wire->Wait(0).hungUp;
-        return reply;
+        const WireArrival gone = co_await WaitOnLine(0);
+        reply.hungUp = gone.hungUp;
+        co_return reply;
     }
     sentUs = wire->NowUs();
     Notice({true, request, -1, false});
-    const QByteArray got = Receive(request, patience, reply);
+    const QByteArray got = co_await Receive(request, patience, reply);
     const EchoedFrame split = SplitEcho(request, got, echoes);
     if (reply.hungUp) {
         NoticeReceived(request, got, split);
         reply.outcome = RequestOutcome::LineGone;
-        return reply;
+        co_return reply;
     }
     if (!split.reply || split.reply->isEmpty()) {
         NoticeReceived(request, got, split);
@@ -560,12 +645,12 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
         // station of several: the next request waits a short while. The one module:
         // the line is listened out now, and a reply heard then is late.
         if (patience == RtuPatience::Sweep) {
-            lateUntilUs = wire->NowUs() + int64_t(kSweepListenOutMs) * 1000;
+            lateUntilUs = wire->NowUs() + SweepListenOutUs();
             unanswered.push_back({request, sentUs});
-            return reply;
+            co_return reply;
         }
-        ListenOut(request, false, reply);
-        return reply;
+        co_await ListenOut(request, false, reply);
+        co_return reply;
     }
     reply.frame = *split.reply;
     const ReplyCheck check = CheckReply(request, reply.frame);
@@ -596,29 +681,31 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
                                         : nullptr;
         if (!earlier || firstUs < 0) {
             NoticeReceived(request, got, split);
-            return reply;
+            co_return reply;
         }
         const int64_t earlierSentUs = earlier->sentUs;
         NoticeReceived(request, got, split, earlierSentUs);
         Late(firstUs, earlierSentUs, reply);
-        ListenOut(request, true, reply);
-        return reply;
+        co_await ListenOut(request, true, reply);
+        co_return reply;
     }
     // An answer that an earlier, unanswered request may have asked for is taken
     // only when nothing follows it as that request's late reply would be followed.
     const int64_t firstUs = split.echoed ? replyFirstUs : firstByteUs;
     QByteArray after;
-    if (const std::optional<int64_t> earlierSentUs = AnswersAnEarlierRequest(request, reply.frame, firstUs, after)) {
+    const std::optional<int64_t> earlierSentUs = co_await AnswersAnEarlierRequest(request, reply.frame, firstUs, after);
+    if (earlierSentUs) {
         NoticeReceived(request, got, split, *earlierSentUs);
         Notice({false, after, lastByteUs ? *lastByteUs - sentUs : -1, true});
         Late(firstUs, *earlierSentUs, reply);
         reply.lateWriteDone = IsSingleWrite(request) && reply.frame == request;
         reply.outcome = RequestOutcome::NoReply;
         reply.frame.clear();
-        if (!ListenOut(request, true, reply))
-            return reply;
+        const bool listened = co_await ListenOut(request, true, reply);
+        if (!listened)
+            co_return reply;
         reply.outcome = RequestOutcome::NoReply;
-        return reply;
+        co_return reply;
     }
     NoticeReceived(request, got, split);
     unanswered.clear();
@@ -626,5 +713,5 @@ RtuReply RtuMaster::Once(const QByteArray& request, RtuPatience patience)
     // A reply that answers this request and no other: how late it came teaches the sweep's wait.
     if (firstUs >= 0)
         measured.Observe(HandOverEstimate::LateUs(writeUs, firstUs, request.size(), Shape()));
-    return reply;
+    co_return reply;
 }

@@ -46,9 +46,14 @@
 // It answers station 0 like any other: this module replies there, so the master
 // waits for the reply instead of taking 0 as a broadcast.
 //
-// Blocking calls on one line (a serial port, or a scripted line in tests), for
-// programs without an event loop of their own (the command line, a search thread).
+// One transaction at a time on one line (a serial port or a network line, or a
+// scripted line in tests). The transaction is a coroutine that waits on the
+// line without blocking: Start returns at once and the reply comes to its
+// callback from the caller's event loop (at once, inside Start, on a line whose
+// waits all end at once, as a scripted one's do). Transact is the same for
+// straight commands: it runs the event loop until the reply is there.
 
+#include "EngineTask.h"
 #include "HandOverEstimate.h"
 #include "LineTiming.h"
 #include "ReplyDeadline.h"
@@ -179,15 +184,27 @@ public:
     int LongestWaitMs() const { return std::max(longestWaitMs, ReplyWaitMs()); }
 
     // Sends a request (CRC added here) and waits for its reply, with retries
-    // (a sweep's silent station is not asked again; a damaged reply is).
+    // (a sweep's silent station is not asked again; a damaged reply is); done
+    // hears how it ended, once, from the event loop or at once. One at a time:
+    // a start while a transaction runs is refused (Interrupted). Closing the port
+    // ends a running transaction as PortClosed; destroying the master ends it
+    // unheard. done may start the next transaction or close the port.
+    void Start(const QByteArray& requestWithoutCrc, RtuPatience patience, std::function<void(const RtuReply&)> done);
+    // Start, then the event loop until its reply is there (at once when it came at once).
     RtuReply Transact(const QByteArray& requestWithoutCrc, RtuPatience patience = RtuPatience::Full);
+    // A transaction has started and not ended.
+    bool Busy() const { return task.Valid(); }
 
     // Whether the line hands requests back: as a reply since the port opened told;
     // before that true when RtuLine::echo says so, else none (not known).
     std::optional<bool> LineEchoes() const { return echoes; }
     // After a sweep's station was given up, how long the line listens out for its
     // late reply before the next request: a reply the module began up to twice its
-    // allowed delay late is heard to its end and dropped.
+    // allowed delay late is heard to its end and dropped. Once the opening's
+    // replies have shown how late they come, as long as the latest of them came
+    // late, when that is shorter: the station was given up by that measure, so a
+    // reply begun up to twice as late is heard. A reply later still meets the
+    // next station's try, which refuses it (another station) and asks again.
     static constexpr int kSweepListenOutMs = kModuleReplyDelayMs;
 
 private:
@@ -197,29 +214,38 @@ private:
         QByteArray request;
         int64_t sentUs = 0;
     };
-    RtuReply Once(const QByteArray& request, RtuPatience patience);
+    EngineTask<RtuReply> Transaction(QByteArray request, RtuPatience patience);
+    EngineTask<RtuReply> Once(const QByteArray& request, RtuPatience patience);
+    // A wait on the line that, when it ends from the event loop, lets the transaction's end be told.
+    RtuWire::Wait WaitOnLine(int64_t waitUs);
+    // After the transaction has gone on: tells its end, when it has ended.
+    void Resumed();
+    // Ends a running transaction without a word (false: none ran).
+    bool Cancel();
     // After a time-out: listens until the line has been quiet for the longest
     // wait; a reply heard is late. False when the line hung up.
     // knownLate: the late reply has been counted already (only the quiet is kept).
-    bool ListenOut(const QByteArray& request, bool knownLate, RtuReply& reply);
+    EngineTask<bool> ListenOut(const QByteArray& request, bool knownLate, RtuReply& reply);
     // Whether the reply at firstUs may answer an earlier request: listens as long
     // as that request's answer would lag this one's; bytes then (in after) say it
     // did, and the earlier request's end is returned.
-    std::optional<int64_t> AnswersAnEarlierRequest(const QByteArray& request, const QByteArray& frame, int64_t firstUs,
-                                                   QByteArray& after);
+    EngineTask<std::optional<int64_t>> AnswersAnEarlierRequest(const QByteArray& request, const QByteArray& frame,
+                                                               int64_t firstUs, QByteArray& after);
     // Whether a frame could be the reply to an earlier request (same station, function, shape).
     bool CouldAnswer(const Unanswered& earlier, const QByteArray& frame) const;
     // The earliest request still unanswered that the frame could answer (none: none).
     const Unanswered* EarliestFor(const QByteArray& frame) const;
     // A late reply's first byte came at firstUs, after the request that ended at fromUs: the wait grows.
     void Late(int64_t firstUs, int64_t fromUs, RtuReply& reply);
+    // How long the line listens out after a sweep's station was given up, in microseconds.
+    int64_t SweepListenOutUs() const;
     // Forgets requests too long ago for any reply to come now.
     void ForgetOldUnanswered();
     // Drops what is waiting and keeps the line's silence; false when the line hung up.
-    bool PrepareLine(RtuReply& reply);
+    EngineTask<bool> PrepareLine(RtuReply& reply);
     // Reads what comes back for request: an echo of it if the adapter gives one,
     // and the reply after it, ended at the reply's length or at a silence.
-    QByteArray Receive(const QByteArray& request, RtuPatience patience, RtuReply& reply);
+    EngineTask<QByteArray> Receive(const QByteArray& request, RtuPatience patience, RtuReply& reply);
     // What an answer taught of the echo (split: what came back, the echo taken off).
     void LearnEcho(const QByteArray& request, const EchoedFrame& split);
     // The echo assumed from RtuLine::echo, no reply having told otherwise.
@@ -250,4 +276,8 @@ private:
     int64_t sentUs = -1;       // when the request had been handed to the line (-1: none yet)
     int64_t firstByteUs = -1;  // when the first byte came back
     int64_t replyFirstUs = -1; // when the first byte beyond an echo came
+    // The transaction under way, and who hears its end. Declared last: it goes
+    // first, while the line it waits on is still there.
+    EngineTask<RtuReply> task;
+    std::function<void(const RtuReply&)> done;
 };

@@ -1,6 +1,9 @@
-// The command line's RTU master over network lines: a device server in raw
-// mode and a Modbus TCP gateway on 127.0.0.1 answer its transactions; a server
-// that closes mid-read is the line gone, never a missing reply.
+// The command line's RTU master over the one line interface: a device server
+// in raw mode and a Modbus TCP gateway on 127.0.0.1 answer its transactions; a
+// server that closes mid-read is the line gone, never a missing reply. Over a
+// serial port (a pseudo-terminal the test plays the module on) the settings
+// follow the module, and a transaction waiting on the line ends safely when the
+// port closes or the master goes.
 
 #include "DeviceLine.h"
 #include "LineRtuWire.h"
@@ -8,9 +11,13 @@
 #include "Mbap.h"
 #include "Module1.h"
 #include "NetworkLines.h"
+#include "PseudoTerminal.h"
 #include "RtuMaster.h"
 
 #include <QTest>
+#include <QTimer>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -23,6 +30,8 @@ RtuLine Line()
     line.retries = 0;
     return line;
 }
+
+const QByteArray kRead = QByteArray::fromHex("010300280002");
 
 } // namespace
 
@@ -75,6 +84,75 @@ private slots:
             QCOMPARE(reply.Registers(), (QList<uint16_t>{250, 251}));
         else
             QVERIFY(reply.hungUp);
+    }
+
+    // Moving to odd parity, then to another rate at odd parity (as a write of
+    // the module's parity and then its rate does): each change reaches the port.
+    void serialSettingsFollowTheModule()
+    {
+        PseudoTerminal pty;
+        QVERIFY(!pty.path().isEmpty());
+        RtuMaster master;
+        RtuLine line = Line();
+        line.device = pty.path();
+        QCOMPARE(master.Open(line).kind, SerialErrorKind::None);
+        QCOMPARE(master.Change(9600, QSerialPort::OddParity, QSerialPort::OneStop).kind, SerialErrorKind::None);
+        QCOMPARE(master.Change(115200, QSerialPort::OddParity, QSerialPort::OneStop).kind, SerialErrorKind::None);
+        QCOMPARE(master.Change(115200, QSerialPort::EvenParity, QSerialPort::TwoStop).kind, SerialErrorKind::None);
+        QCOMPARE(master.Line().baud, 115200);
+        // The port still carries a transaction at the new settings.
+        QTimer::singleShot(20, [&] { pty.Write(WithCRC(kReplyBody)); });
+        const RtuReply reply = master.Transact(kRead);
+        QVERIFY2(reply.ok(), qPrintable(RtuOutcomeText(reply)));
+        QCOMPARE(reply.Registers(), (QList<uint16_t>{250, 251}));
+    }
+
+    // A transaction waiting on the port: closing the port ends it (its caller
+    // hears so, once); destroying the master ends it unheard. Either way a reply
+    // arriving afterwards and the wait's time running out reach nothing.
+    void transactionWaitingWhenThePortGoes_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("port closed") << false;
+        QTest::newRow("master destroyed") << true;
+    }
+    void transactionWaitingWhenThePortGoes()
+    {
+        QFETCH(bool, destroy);
+        PseudoTerminal pty;
+        QVERIFY(!pty.path().isEmpty());
+        auto master = std::make_unique<RtuMaster>();
+        RtuLine line = Line();
+        line.device = pty.path();
+        line.timeoutMs = 100;
+        QCOMPARE(master->Open(line).kind, SerialErrorKind::None);
+        int calls = 0;
+        std::optional<RtuReply> ended;
+        master->Start(kRead, RtuPatience::Full, [&](const RtuReply& r) {
+            ++calls;
+            ended = r;
+        });
+        QTRY_COMPARE(pty.Received().size(), 8);
+        QVERIFY(master->Busy());
+        QCOMPARE(calls, 0);
+        if (destroy) {
+            master.reset();
+        } else {
+            master->Close();
+            QCOMPARE(calls, 1);
+            QCOMPARE(int(ended->outcome), int(RequestOutcome::PortClosed));
+            QVERIFY(!master->Busy());
+        }
+        pty.Write(WithCRC(kReplyBody));
+        QTest::qWait(250);
+        QCOMPARE(calls, destroy ? 0 : 1);
+        if (master) {
+            // The master serves again once opened.
+            QCOMPARE(master->Open(line).kind, SerialErrorKind::None);
+            pty.Forget();
+            QTimer::singleShot(20, [&] { pty.Write(WithCRC(kReplyBody)); });
+            QVERIFY(master->Transact(kRead).ok());
+        }
     }
 };
 

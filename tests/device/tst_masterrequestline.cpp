@@ -1,11 +1,13 @@
 // The command line's RTU master as a request line: each outcome of a
-// transaction reaches the sender as the window's cycle would hand it on, and a
-// core job runs on it end to end against a scripted module.
+// transaction reaches the sender as the window's cycle would hand it on, a
+// core job runs on it end to end against a scripted module, and over a serial
+// port the transaction waits for its reply on the event loop without holding it.
 
 #include "CalibrationRun.h"
 #include "ManualClock.h"
 #include "MasterRequestLine.h"
 #include "Module1.h"
+#include "PseudoTerminal.h"
 #include "RecordingPrompt.h"
 #include "RegisterMap.h"
 #include "RtuFrame.h"
@@ -15,6 +17,7 @@
 #include <QMap>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -170,6 +173,75 @@ private slots:
         // Offset, three readings, the write, the read-back, the reading after it: one try each.
         QCOMPARE(int(played.sent.size()), 7);
         QCOMPARE(line.Transactions(), 7);
+    }
+
+    // On a serial port the transaction waits for its reply on the event loop:
+    // other timers run meanwhile, and the module here is such a timer, so a
+    // wait that held the loop would hear nothing before its time-out.
+    void waitsOnTheEventLoop()
+    {
+        PseudoTerminal pty;
+        QVERIFY(!pty.path().isEmpty());
+        RtuMaster master;
+        RtuLine settings = Line(0);
+        settings.device = pty.path();
+        settings.timeoutMs = 2000;
+        QCOMPARE(master.Open(settings).kind, SerialErrorKind::None);
+        MasterRequestLine line(master);
+        QSignalSpy accepted(&line, &RequestLine::ReplyAccepted);
+        QSignalSpy overdue(&line, &RequestLine::ReplyOverdue);
+
+        const QByteArray request = WithCRC(QByteArray::fromHex("010300280001"));
+        const QByteArray reply = WithCRC(QByteArray::fromHex("01030200fd"));
+        int ticksWhileAwaited = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ticksWhileAwaited += line.ReplyAwaited() ? 1 : 0; });
+        ticker.start(5);
+        QByteArray heard;
+        QTimer module;
+        module.setSingleShot(true);
+        connect(&module, &QTimer::timeout, [&] {
+            heard = pty.Received();
+            pty.Write(reply);
+        });
+
+        line.Send(3, kReadTemp1);
+        module.start(60);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.size() + overdue.size(), 1, 5000);
+        QCOMPARE(heard, request);
+        QCOMPARE(accepted.size(), 1);
+        QCOMPARE(accepted[0][1].toByteArray(), reply);
+        QVERIFY2(ticksWhileAwaited >= 3, qPrintable(QString::number(ticksWhileAwaited)));
+        QVERIFY(!line.ReplyAwaited());
+    }
+
+    // A request sent while another is on the line waits its turn: one
+    // transaction at a time, the newest request next.
+    void requestWaitsForTheOneOnTheLine()
+    {
+        PseudoTerminal pty;
+        QVERIFY(!pty.path().isEmpty());
+        RtuMaster master;
+        RtuLine settings = Line(0);
+        settings.device = pty.path();
+        settings.timeoutMs = 2000;
+        QCOMPARE(master.Open(settings).kind, SerialErrorKind::None);
+        MasterRequestLine line(master);
+        QList<int> codes;
+        connect(&line, &RequestLine::ReplyAccepted, [&](int32_t code, const QByteArray&) { codes << int(code); });
+
+        line.Send(1, kReadTemp1);
+        QTRY_VERIFY(master.Busy());
+        line.Send(2, QByteArray::fromHex("010300290001"));
+        QTest::qWait(30);
+        // The first request alone is on the line.
+        QCOMPARE(pty.Received(), WithCRC(QByteArray::fromHex("010300280001")));
+        pty.Forget();
+        pty.Write(WithCRC(QByteArray::fromHex("01030200fd")));
+        QTRY_COMPARE_WITH_TIMEOUT(pty.Received(), WithCRC(QByteArray::fromHex("010300290001")), 3000);
+        pty.Write(WithCRC(QByteArray::fromHex("01030200fe")));
+        QTRY_COMPARE_WITH_TIMEOUT(codes, (QList<int>{1, 2}), 3000);
+        QCOMPARE(line.Transactions(), 2);
     }
 };
 

@@ -172,6 +172,58 @@ private slots:
         }
     }
 
+    // Once a station has answered, a silent station after it is listened out only
+    // as long as that reply came late (less than the flat listen-out): a late
+    // reply begun within it is heard and dropped; one after it meets the next
+    // station's try, which refuses it and asks again, never taking it.
+    void listenOutByWhatTheRepliesShowed_data()
+    {
+        QTest::addColumn<int64_t>("afterGiveUpUs"); // station 2's reply, after station 2 was given up (-1: none)
+        QTest::addColumn<int>("attemptsOfTheNext");
+        QTest::newRow("silent") << int64_t(-1) << 1;
+        QTest::newRow("in the listen-out") << 3 * kMs << 1;
+        QTest::newRow("after the listen-out") << 8 * kMs << 2;
+    }
+    void listenOutByWhatTheRepliesShowed()
+    {
+        QFETCH(int64_t, afterGiveUpUs);
+        QFETCH(int, attemptsOfTheNext);
+        // Station 1 answers 20 ms after its request: 6.6 ms later than its wire time.
+        const int64_t shownLateUs =
+            20 * kMs - (CharactersUs(8, k9600) + FrameSilenceUs(k9600) + CharactersUs(1, k9600));
+        int64_t giveUpUs = 0; // station 2 given up, after its request
+        const auto run = [&](int64_t lateUs, Bench& b) {
+            QVERIFY(b.master.Transact(ReadRequest(1, 0x21, 1), RtuPatience::Sweep).ok());
+            QCOMPARE(b.master.Transact(ReadRequest(2, 0x21, 1), RtuPatience::Sweep).outcome, RequestOutcome::NoReply);
+            if (lateUs < 0)
+                giveUpUs = b.wire->NowUs() - b.wire->sentAtUs.at(1);
+        };
+        const auto script = [&](int64_t lateUs) {
+            return [lateUs](int, const QByteArray& request) {
+                if (request[0] == 2)
+                    return lateUs < 0 ? Chunks{} : Chunks{{lateUs, IdReply(2)}};
+                return Chunks{{20 * kMs, IdReply(uint8_t(request[0]))}};
+            };
+        };
+        Bench silent(script(-1));
+        run(-1, silent);
+        QVERIFY(giveUpUs > 20 * kMs && giveUpUs < kBeginByUs);
+        const int64_t lateUs = afterGiveUpUs < 0 ? -1 : giveUpUs + afterGiveUpUs;
+        Bench b(script(lateUs));
+        run(lateUs, b);
+        const RtuReply next = b.master.Transact(ReadRequest(3, 0x21, 1), RtuPatience::Sweep);
+        QVERIFY(next.ok());
+        QCOMPARE(next.frame, IdReply(3));
+        QCOMPARE(next.attempts, attemptsOfTheNext);
+        if (afterGiveUpUs < 0) {
+            const int64_t listenOutUs = b.wire->sentAtUs.at(2) - b.wire->sentAtUs.at(1) - giveUpUs;
+            QVERIFY2(listenOutUs >= shownLateUs && listenOutUs < RtuMaster::kSweepListenOutMs * kMs,
+                     qPrintable(QString::number(listenOutUs)));
+        } else if (attemptsOfTheNext == 1) {
+            QCOMPARE(b.dropped, IdReply(2));
+        }
+    }
+
     // The one module a command talks to: the whole time-out, then its retry.
     void oneModuleKeepsItsTimeOutAndRetries()
     {

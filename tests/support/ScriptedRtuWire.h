@@ -2,7 +2,9 @@
 // A line for RtuMaster on a clock of its own: each request sent is answered by
 // the script with byte chunks at set times after it (late ones too), and the
 // line can hang up at a set time. Waiting moves the clock, never the test's
-// thread; every wait is counted, so a test can bound a loop that would spin.
+// thread, so every wait ends at once and the master's transaction runs to its
+// end inside the call that starts it; every wait is counted, so a test can
+// bound a loop that would spin.
 
 #include "RtuWire.h"
 
@@ -59,7 +61,7 @@ public:
                          [](const Due& a, const Due& b) { return a.atUs != b.atUs ? a.atUs < b.atUs : a.seq < b.seq; });
         return true;
     }
-    WireArrival Wait(int64_t waitUs) override
+    std::optional<WireArrival> ArrivedAlready(int64_t waitUs) override
     {
         ++waits;
         WireArrival a;
@@ -81,7 +83,6 @@ public:
         return a;
     }
     int64_t NowUs() override { return nowUs; }
-    void Pause(int64_t us) override { nowUs += std::max<int64_t>(us, 0); }
 
     void Advance(int64_t us) { nowUs += us; }
 
