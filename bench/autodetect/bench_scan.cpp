@@ -6,14 +6,19 @@
 // that line how soon the fast scan finds a module at the factory setting, at a
 // setting it remembers, and at 38400 odd with 2 stop bits.
 //
+// Last, where a silent line's time goes: each try's wait as planned, split into
+// the wire, the module's delay and the hand-over, against the tries as they ran.
+//
 // ZRV_BENCH_SHORT=1: one run of each fast scan, and no auto-search (it takes over a minute).
 #include "BenchMode.h"
+#include "DeviceLine.h"
 #include "FastScan.h"
 #include "LineTiming.h"
 #include "PComm.h"
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
+#include "QtSerialLine.h"
 #include "RecordingPrompt.h"
 #include "ScanMemory.h"
 #include "SimProcess.h"
@@ -167,6 +172,65 @@ void SilentPacedPortRow(int runs)
         qPrintable(figures.Summary()));
 }
 
+// One fast scan of a silent pseudo-terminal, each try stamped as it starts: the
+// sum of the planned waits split into their parts, the floor that the wire and
+// the module's delay alone set, and what the tries cost beyond their waits (the
+// timer firing late, giving up, setting the port, writing the next request).
+void SilentLineBreakdownRows()
+{
+    PseudoTerminal pty;
+    AdapterFacts facts;
+    {
+        DeviceLine probe;
+        if (!probe.Open(pty.path()).ok()) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(pty.path()));
+            return;
+        }
+        facts = probe.Adapter();
+    }
+    const int handOverMs = facts.handOverMs - ScanPlan::kSchedulingMarginMs;
+    const int allowanceMs = ScanPlan::AllowanceMs(kFirstGuessDelayMs, facts.handOverMs);
+
+    ScanEnvironment env = ScanEnvironment::Real(NewQtTimer, nullptr);
+    FastScan scan(env);
+    std::vector<std::pair<LineSetting, int64_t>> starts;
+    QObject::connect(&scan, &FastScan::Progress, [&](int, int, const ScanTarget&, const LineSetting& s, int) {
+        if (starts.empty() || !(starts.back().first == s))
+            starts.emplace_back(s, LineClockUs());
+    });
+    ScanOptions options;
+    options.targets = {ScanTarget{1, pty.path()}};
+    QElapsedTimer wall;
+    wall.start();
+    scan.Start(options);
+    while (scan.Running() && wall.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const int64_t endUs = LineClockUs();
+
+    int64_t wireUs = 0, plannedMs = 0, ranUs = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const LineShape shape = ScanPlan::ShapeOf(starts[i].first);
+        wireUs += CharactersUs(8, shape) + FrameSilenceUs(shape) + CharactersUs(1, shape);
+        plannedMs += ScanPlan::FirstByteHandedOverMs(8, starts[i].first, allowanceMs);
+        ranUs += (i + 1 < starts.size() ? starts[i + 1].second : endUs) - starts[i].second;
+    }
+    const auto tries = static_cast<int64_t>(starts.size());
+    const int64_t delayMs = tries * kFirstGuessDelayMs;
+    const int64_t handOverSumMs = tries * handOverMs;
+    const int64_t marginMs = tries * ScanPlan::kSchedulingMarginMs;
+    const double roundingMs = double(plannedMs) - wireUs / 1000.0 - double(delayMs + handOverSumMs + marginMs);
+    std::printf("| a silent port's %lld tries, the waits planned | %lld ms: %.0f ms on the wire (request, frame end, "
+                "the reply's first character), %lld ms the module's delay, %lld ms the hand-over (%d ms a try), "
+                "%lld ms the scheduling margin, %.0f ms rounding to whole ms |\n",
+                static_cast<long long>(tries), static_cast<long long>(plannedMs), wireUs / 1000.0,
+                static_cast<long long>(delayMs), static_cast<long long>(handOverSumMs), handOverMs,
+                static_cast<long long>(marginMs), roundingMs);
+    std::printf("| a silent port's tries as they ran | %.0f ms, %.2f ms a try beyond its planned wait |\n",
+                ranUs / 1000.0, tries ? (ranUs / 1000.0 - double(plannedMs)) / double(tries) : 0.0);
+    std::printf("| the floor of these tries with no hand-over at all: the wire and the module's delay | %.0f ms |\n",
+                wireUs / 1000.0 + double(delayMs));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -291,6 +355,7 @@ int main(int argc, char** argv)
 
     SweepRows(runs);
     SilentPacedPortRow(runs);
+    SilentLineBreakdownRows();
 
     if (shortMode) {
         std::printf("| window auto-search of the same 16 ports | not run in short mode |\n");
