@@ -4,7 +4,8 @@
 // window's auto-search (Command1) over the same 16 ports. Then the same behind a
 // USB adapter's 16 ms hand-over (`zrv7716-sim --paced --usb-latency 16`), and on
 // that line how soon the fast scan finds a module at the factory setting, at a
-// setting it remembers, and at 38400 odd with 2 stop bits.
+// setting it remembers, at 38400 odd with 2 stop bits, and at 1200 with 2 stop
+// bits behind a two-wire adapter that hands every request back.
 //
 // Last, where a silent line's time goes: each try's wait as planned, split into
 // the wire, the module's delay and the hand-over, against the tries as they ran.
@@ -153,23 +154,27 @@ void SweepRows(int runs)
 }
 
 // A fast scan of one paced port whose module keeps silent: every setting at 1 and
-// at 2 stop bits, each try given up at the first guess (aim under 4 s).
-void SilentPacedPortRow(int runs)
+// at 2 stop bits, each try given up at the first guess (aim under 4 s); then the
+// same behind a two-wire adapter that hands every request back, at the slow
+// rates a byte or two at a time.
+void SilentPacedPortRows(int runs)
 {
-    SimProcess module;
-    if (!module.start(SimProcess::usbAdapter(16) + QStringList{QStringLiteral("--silent")})) {
-        std::fprintf(stderr, "%s\n", qPrintable(module.errorString()));
-        return;
+    for (const SimProcess::Echo echo : {SimProcess::Echo::Off, SimProcess::Echo::On}) {
+        SimProcess module;
+        if (!module.start(SimProcess::usbAdapter(16, echo) + QStringList{QStringLiteral("--silent")})) {
+            std::fprintf(stderr, "%s\n", qPrintable(module.errorString()));
+            return;
+        }
+        Figures figures;
+        for (int i = 0; i < runs; ++i) {
+            ScanOptions options;
+            options.targets = {ScanTarget{1, module.linkPath()}};
+            figures.ms.push_back(ScanInProcess(options, module.linkPath(), ScanPlan::kFactorySetting, nullptr).ms);
+        }
+        std::printf("| behind a 16 ms USB hand-over%s: fast scan of one silent port, stop bits 1 and 2 (aim 4000 ms) | "
+                    "%s |\n",
+                    echo == SimProcess::Echo::On ? " with the request's echo" : "", qPrintable(figures.Summary()));
     }
-    Figures figures;
-    for (int i = 0; i < runs; ++i) {
-        ScanOptions options;
-        options.targets = {ScanTarget{1, module.linkPath()}};
-        figures.ms.push_back(ScanInProcess(options, module.linkPath(), ScanPlan::kFactorySetting, nullptr).ms);
-    }
-    std::printf(
-        "| behind a 16 ms USB hand-over: fast scan of one silent port, stop bits 1 and 2 (aim 4000 ms) | %s |\n",
-        qPrintable(figures.Summary()));
 }
 
 // One fast scan of a silent pseudo-terminal, each try stamped as it starts: the
@@ -325,6 +330,11 @@ int main(int argc, char** argv)
           QStringLiteral("--stop"), QStringLiteral("2")},
          LineSetting{38400, ScanParity::Odd, 2},
          false},
+        {"1200 none, 2 stop bits, behind the request's echo",
+         {QStringLiteral("--baud"), QStringLiteral("1200"), QStringLiteral("--stop"), QStringLiteral("2"),
+          QStringLiteral("--echo")},
+         LineSetting{1200, ScanParity::None, 2},
+         false},
     };
     for (const Case& c : cases) {
         SimProcess module;
@@ -354,7 +364,7 @@ int main(int argc, char** argv)
     }
 
     SweepRows(runs);
-    SilentPacedPortRow(runs);
+    SilentPacedPortRows(runs);
     SilentLineBreakdownRows();
 
     if (shortMode) {
