@@ -184,11 +184,12 @@ bool LineScanner::CertainlyEcho() const
 }
 
 // An adapter that hands the echo over a byte or two at a time (a slow rate
-// behind a USB latency timer) made its first pieces look like the reply's start.
-// Once they are plainly the echo, the reply is given no more than the deadline
-// from the write; where the echo itself came later than that deadline's
-// hand-over allowed, the reply may be as late: the rest of the request, the
-// frame end, the reply's first character and the module's delay after this piece.
+// behind a USB latency timer) makes its first pieces look like the reply's start,
+// which put the deadline off. Once they are plainly the echo, the reply is given
+// the deadline from the write; where the echo itself came later than that
+// deadline's hand-over allowed, the reply may be as late: the rest of the
+// request, the frame end, the reply's first character and the module's delay
+// after this piece.
 void LineScanner::KeepFirstByteDeadline(int64_t atUs)
 {
     std::optional<int64_t> elapsedUs;
@@ -204,7 +205,6 @@ void LineScanner::KeepFirstByteDeadline(int64_t atUs)
     const int64_t asLateAsTheEchoUs = CharactersUs(request.size() - heard.size(), shape) + FrameSilenceUs(shape) +
                                       CharactersUs(1, shape) + 1000 * int64_t(delayMs);
     const int64_t leftUs = std::max<int64_t>(1000 * int64_t(firstByteDeadlineMs) - *elapsedUs, asLateAsTheEchoUs);
-    restDeadlineSet = false;
     timer->setInterval(static_cast<int>((leftUs + 999) / 1000));
     timer->start();
 }
@@ -216,7 +216,6 @@ void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, i
     phase = next;
     expectedCount = count;
     firstByteDeadlineMs = deadlineMs;
-    restDeadlineSet = false;
     heard.clear();
     lateUs.reset();
     firstPieceAtUs.reset();
@@ -254,8 +253,7 @@ void LineScanner::OnBytes(const QByteArray& bytes, int64_t atUs)
     }
     // The echo of the request says nothing yet: the first-byte deadline stands.
     if (CertainlyEcho()) {
-        if (restDeadlineSet)
-            KeepFirstByteDeadline(atUs);
+        KeepFirstByteDeadline(atUs);
         return;
     }
     const QByteArray answer = Answer();
@@ -275,7 +273,6 @@ void LineScanner::OnBytes(const QByteArray& bytes, int64_t atUs)
     const int missing = length - static_cast<int>(replyBytes);
     timer->setInterval(ScanPlan::RestDeadlineMs(missing, setting, Allowance(phase)));
     timer->start();
-    restDeadlineSet = true;
 }
 
 // A probe's reply may be a stale one of the try before: it is measured only once
