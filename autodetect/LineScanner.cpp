@@ -173,12 +173,49 @@ bool LineScanner::DamagedReply() const
            static_cast<uint8_t>(answer[2]) == 2 * expectedCount;
 }
 
+// A reply begins with the station, 03 and twice the count; the scan's requests
+// give their first register's high byte third, so three bytes of the request
+// can no longer be the reply's start.
+bool LineScanner::CertainlyEcho() const
+{
+    if (heard.size() < 3 || heard.size() > request.size() || heard != request.first(heard.size()))
+        return false;
+    return static_cast<uint8_t>(heard[2]) != 2 * expectedCount;
+}
+
+// An adapter that hands the echo over a byte or two at a time (a slow rate
+// behind a USB latency timer) makes its first pieces look like the reply's start,
+// which put the deadline off. Once they are plainly the echo, the reply is given
+// the deadline from the write; where the echo itself came later than that
+// deadline's hand-over allowed, the reply may be as late: the rest of the
+// request, the frame end, the reply's first character and the module's delay
+// after this piece.
+void LineScanner::KeepFirstByteDeadline(int64_t atUs)
+{
+    std::optional<int64_t> elapsedUs;
+    if (atUs > 0 && sentAtUs > 0)
+        elapsedUs = atUs - sentAtUs;
+    else if (now)
+        elapsedUs = int64_t(now() - sentAt) * 1000;
+    if (!elapsedUs)
+        return; // no clock: the longer deadline stays
+    const LineShape shape = ScanPlan::ShapeOf(setting);
+    const int delayMs =
+        phase == Phase::Probe ? plan.allowanceMs.value_or(kFirstGuessDelayMs) : plan.followUpAllowanceMs;
+    const int64_t asLateAsTheEchoUs = CharactersUs(request.size() - heard.size(), shape) + FrameSilenceUs(shape) +
+                                      CharactersUs(1, shape) + 1000 * int64_t(delayMs);
+    const int64_t leftUs = std::max<int64_t>(1000 * int64_t(firstByteDeadlineMs) - *elapsedUs, asLateAsTheEchoUs);
+    timer->setInterval(static_cast<int>((leftUs + 999) / 1000));
+    timer->start();
+}
+
 void LineScanner::Send(Phase next, uint8_t to, uint16_t first, uint16_t count, int deadlineMs)
 {
     if (cancelled)
         return;
     phase = next;
     expectedCount = count;
+    firstByteDeadlineMs = deadlineMs;
     heard.clear();
     lateUs.reset();
     firstPieceAtUs.reset();
@@ -214,7 +251,11 @@ void LineScanner::OnBytes(const QByteArray& bytes, int64_t atUs)
         OnReply(*registers);
         return;
     }
-    // A whole echo of the request says nothing yet: the first-byte deadline stands.
+    // The echo of the request says nothing yet: the first-byte deadline stands.
+    if (CertainlyEcho()) {
+        KeepFirstByteDeadline(atUs);
+        return;
+    }
     const QByteArray answer = Answer();
     if (answer.isEmpty() && heard.size() >= request.size())
         return;

@@ -113,6 +113,10 @@ private:
     QByteArray Answer() const;
     // The answer is a whole reply's frame with a wrong check.
     bool DamagedReply() const;
+    // heard is the request's own beginning past where its reply could begin alike.
+    bool CertainlyEcho() const;
+    // The reply has not begun: its deadline from the write is in force, or later after a late echo.
+    void KeepFirstByteDeadline(int64_t atUs);
     void OnBytes(const QByteArray& bytes, int64_t atUs);
     int ProbeDeadlineMs() const;
     void NoteLateness();
@@ -143,6 +147,7 @@ private:
     uint16_t expectedCount = 0;
     QByteArray request;
     QByteArray heard;
+    int firstByteDeadlineMs = 0; // from the write until the reply must have begun
     std::function<uint32_t()> now;
     uint32_t sentAt = 0;
     int64_t sentAtUs = 0;                  // the line clock at the write

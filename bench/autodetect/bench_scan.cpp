@@ -4,16 +4,22 @@
 // window's auto-search (Command1) over the same 16 ports. Then the same behind a
 // USB adapter's 16 ms hand-over (`zrv7716-sim --paced --usb-latency 16`), and on
 // that line how soon the fast scan finds a module at the factory setting, at a
-// setting it remembers, and at 38400 odd with 2 stop bits.
+// setting it remembers, at 38400 odd with 2 stop bits, and at 1200 with 2 stop
+// bits behind a two-wire adapter that hands every request back.
+//
+// Last, where a silent line's time goes: each try's wait as planned, split into
+// the wire, the module's delay and the hand-over, against the tries as they ran.
 //
 // ZRV_BENCH_SHORT=1: one run of each fast scan, and no auto-search (it takes over a minute).
 #include "BenchMode.h"
+#include "DeviceLine.h"
 #include "FastScan.h"
 #include "LineTiming.h"
 #include "PComm.h"
 #include "Prompt.h"
 #include "PseudoTerminal.h"
 #include "QtSerialBackend.h"
+#include "QtSerialLine.h"
 #include "RecordingPrompt.h"
 #include "ScanMemory.h"
 #include "SimProcess.h"
@@ -148,23 +154,86 @@ void SweepRows(int runs)
 }
 
 // A fast scan of one paced port whose module keeps silent: every setting at 1 and
-// at 2 stop bits, each try given up at the first guess (aim under 4 s).
-void SilentPacedPortRow(int runs)
+// at 2 stop bits, each try given up at the first guess (aim under 4 s); then the
+// same behind a two-wire adapter that hands every request back, at the slow
+// rates a byte or two at a time.
+void SilentPacedPortRows(int runs)
 {
-    SimProcess module;
-    if (!module.start(SimProcess::usbAdapter(16) + QStringList{QStringLiteral("--silent")})) {
-        std::fprintf(stderr, "%s\n", qPrintable(module.errorString()));
-        return;
+    for (const SimProcess::Echo echo : {SimProcess::Echo::Off, SimProcess::Echo::On}) {
+        SimProcess module;
+        if (!module.start(SimProcess::usbAdapter(16, echo) + QStringList{QStringLiteral("--silent")})) {
+            std::fprintf(stderr, "%s\n", qPrintable(module.errorString()));
+            return;
+        }
+        Figures figures;
+        for (int i = 0; i < runs; ++i) {
+            ScanOptions options;
+            options.targets = {ScanTarget{1, module.linkPath()}};
+            figures.ms.push_back(ScanInProcess(options, module.linkPath(), ScanPlan::kFactorySetting, nullptr).ms);
+        }
+        std::printf("| behind a 16 ms USB hand-over%s: fast scan of one silent port, stop bits 1 and 2 (aim 4000 ms) | "
+                    "%s |\n",
+                    echo == SimProcess::Echo::On ? " with the request's echo" : "", qPrintable(figures.Summary()));
     }
-    Figures figures;
-    for (int i = 0; i < runs; ++i) {
-        ScanOptions options;
-        options.targets = {ScanTarget{1, module.linkPath()}};
-        figures.ms.push_back(ScanInProcess(options, module.linkPath(), ScanPlan::kFactorySetting, nullptr).ms);
+}
+
+// One fast scan of a silent pseudo-terminal, each try stamped as it starts: the
+// sum of the planned waits split into their parts, the floor that the wire and
+// the module's delay alone set, and what the tries cost beyond their waits (the
+// timer firing late, giving up, setting the port, writing the next request).
+void SilentLineBreakdownRows()
+{
+    PseudoTerminal pty;
+    AdapterFacts facts;
+    {
+        DeviceLine probe;
+        if (!probe.Open(pty.path()).ok()) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(pty.path()));
+            return;
+        }
+        facts = probe.Adapter();
     }
-    std::printf(
-        "| behind a 16 ms USB hand-over: fast scan of one silent port, stop bits 1 and 2 (aim 4000 ms) | %s |\n",
-        qPrintable(figures.Summary()));
+    const int handOverMs = facts.handOverMs - ScanPlan::kSchedulingMarginMs;
+    const int allowanceMs = ScanPlan::AllowanceMs(kFirstGuessDelayMs, facts.handOverMs);
+
+    ScanEnvironment env = ScanEnvironment::Real(NewQtTimer, nullptr);
+    FastScan scan(env);
+    std::vector<std::pair<LineSetting, int64_t>> starts;
+    QObject::connect(&scan, &FastScan::Progress, [&](int, int, const ScanTarget&, const LineSetting& s, int) {
+        if (starts.empty() || !(starts.back().first == s))
+            starts.emplace_back(s, LineClockUs());
+    });
+    ScanOptions options;
+    options.targets = {ScanTarget{1, pty.path()}};
+    QElapsedTimer wall;
+    wall.start();
+    scan.Start(options);
+    while (scan.Running() && wall.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const int64_t endUs = LineClockUs();
+
+    int64_t wireUs = 0, plannedMs = 0, ranUs = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const LineShape shape = ScanPlan::ShapeOf(starts[i].first);
+        wireUs += CharactersUs(8, shape) + FrameSilenceUs(shape) + CharactersUs(1, shape);
+        plannedMs += ScanPlan::FirstByteHandedOverMs(8, starts[i].first, allowanceMs);
+        ranUs += (i + 1 < starts.size() ? starts[i + 1].second : endUs) - starts[i].second;
+    }
+    const auto tries = static_cast<int64_t>(starts.size());
+    const int64_t delayMs = tries * kFirstGuessDelayMs;
+    const int64_t handOverSumMs = tries * handOverMs;
+    const int64_t marginMs = tries * ScanPlan::kSchedulingMarginMs;
+    const double roundingMs = double(plannedMs) - wireUs / 1000.0 - double(delayMs + handOverSumMs + marginMs);
+    std::printf("| a silent port's %lld tries, the waits planned | %lld ms: %.0f ms on the wire (request, frame end, "
+                "the reply's first character), %lld ms the module's delay, %lld ms the hand-over (%d ms a try), "
+                "%lld ms the scheduling margin, %.0f ms rounding to whole ms |\n",
+                static_cast<long long>(tries), static_cast<long long>(plannedMs), wireUs / 1000.0,
+                static_cast<long long>(delayMs), static_cast<long long>(handOverSumMs), handOverMs,
+                static_cast<long long>(marginMs), roundingMs);
+    std::printf("| a silent port's tries as they ran | %.0f ms, %.2f ms a try beyond its planned wait |\n",
+                ranUs / 1000.0, tries ? (ranUs / 1000.0 - double(plannedMs)) / double(tries) : 0.0);
+    std::printf("| the floor of these tries with no hand-over at all: the wire and the module's delay | %.0f ms |\n",
+                wireUs / 1000.0 + double(delayMs));
 }
 
 } // namespace
@@ -261,6 +330,11 @@ int main(int argc, char** argv)
           QStringLiteral("--stop"), QStringLiteral("2")},
          LineSetting{38400, ScanParity::Odd, 2},
          false},
+        {"1200 none, 2 stop bits, behind the request's echo",
+         {QStringLiteral("--baud"), QStringLiteral("1200"), QStringLiteral("--stop"), QStringLiteral("2"),
+          QStringLiteral("--echo")},
+         LineSetting{1200, ScanParity::None, 2},
+         false},
     };
     for (const Case& c : cases) {
         SimProcess module;
@@ -290,7 +364,8 @@ int main(int argc, char** argv)
     }
 
     SweepRows(runs);
-    SilentPacedPortRow(runs);
+    SilentPacedPortRows(runs);
+    SilentLineBreakdownRows();
 
     if (shortMode) {
         std::printf("| window auto-search of the same 16 ports | not run in short mode |\n");

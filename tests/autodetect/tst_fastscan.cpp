@@ -12,6 +12,7 @@
 Q_DECLARE_METATYPE(LineSetting)
 Q_DECLARE_METATYPE(std::optional<LineSetting>)
 Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(QList<ScriptedModule>)
 
 namespace {
 
@@ -383,6 +384,63 @@ private slots:
         QCOMPARE(rig.TriedOn(kA).size(), 27);
         QCOMPARE(rig.found.size(), 1);
         QCOMPARE(rig.found[0].setting, S(19200, E));
+    }
+
+    // A two-wire adapter behind a USB latency timer hands the echo back a byte at a
+    // time at a slow rate: its first bytes may be the reply's start (a reply to
+    // station 0 begins 00 03 as well), but once they are plainly the echo a try
+    // ends when its reply would have begun, as on a line without echo, and a
+    // module behind it is found at its own try. An echo later than the hand-over
+    // told gives the reply as much more.
+    void anEchoHandedBackByteByByteCostsNoTime_data()
+    {
+        QTest::addColumn<QList<ScriptedModule>>("modules");
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("silent") << QList<ScriptedModule>{} << 0;
+        QTest::newRow("a module at 1200 even") << QList<ScriptedModule>{ScriptedModule{S(1200, E)}} << 0;
+        QTest::newRow("a module at 600 odd, 2 stop bits")
+            << QList<ScriptedModule>{ScriptedModule{S(600, O, 2), 1, 0x3A7F, 2}} << 0;
+        QTest::newRow("a module at 2400 none, every byte 15 ms late")
+            << QList<ScriptedModule>{ScriptedModule{S(2400, N)}} << 15;
+    }
+    void anEchoHandedBackByteByByteCostsNoTime()
+    {
+        QFETCH(QList<ScriptedModule>, modules);
+        QFETCH(int, lateMs);
+        const auto run = [&](bool echo, int late) {
+            auto rig = std::make_unique<Rig>();
+            ScriptedDevice& device = rig->lines.devices[kA];
+            device.modules = modules;
+            device.handOverMs = 16;
+            device.lateMs = late;
+            device.echo = echo;
+            device.echoByteByByte = echo;
+            ScanOptions options;
+            options.targets = {{1, kA}};
+            options.rates = {600, 1200, 2400};
+            options.parities = {N, O, E};
+            rig->Run(options);
+            return rig;
+        };
+        const auto echoing = run(true, lateMs);
+        QSignalSpy heard(echoing->scan.get(), &FastScan::BytesHeard);
+        QCOMPARE(echoing->scan->Running(), false);
+        QCOMPARE(echoing->found.size(), modules.size());
+        if (!modules.isEmpty()) {
+            QCOMPARE(echoing->found[0].setting, modules[0].setting);
+            QCOMPARE(echoing->TriedOn(kA).count(ScanPlan::SettingText(modules[0].setting)), 1);
+        }
+        QCOMPARE(heard.size(), 0);
+        if (lateMs == 0) {
+            // Every probe up to the module's goes out when it would on the same line
+            // without echo (whose scripted replies take no time on the wire).
+            const auto plain = run(false, 0);
+            QCOMPARE(echoing->TriedOn(kA), plain->TriedOn(kA));
+            const qsizetype probes = echoing->TriedOn(kA).size();
+            QCOMPARE(echoing->lines.writeTimes.mid(0, probes), plain->lines.writeTimes.mid(0, probes));
+            if (modules.isEmpty())
+                QCOMPARE(echoing->lines.writeTimes, plain->lines.writeTimes);
+        }
     }
 
     // Three lines: one busy, one silent, one with a module at 115200 odd.

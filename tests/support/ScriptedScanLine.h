@@ -11,6 +11,8 @@
 
 #include <QMap>
 #include <functional>
+#include <memory>
+#include <vector>
 
 struct ScriptedModule
 {
@@ -34,7 +36,12 @@ struct ScriptedDevice
     int vanishAtWrite = 0;     // > 0: the device goes away on that write
     bool talksForever = false; // after the first write, noise every millisecond at every setting
     bool echo = false;         // the line gives back every request before the reply (a two-wire adapter)
-    bool setsLine = true;      // false: the line's settings are its server's (a device server in raw mode)
+    // With echo: each byte of the request comes back on its own, a character time
+    // after the one before, the hand-over (and lateMs) after its last bit, and a
+    // reply once its first character is in and handed over (a slow rate behind a
+    // USB adapter's latency timer).
+    bool echoByteByByte = false;
+    bool setsLine = true; // false: the line's settings are its server's (a device server in raw mode)
 };
 
 struct ScriptedLines
@@ -115,6 +122,10 @@ public:
             return;
         }
         QByteArray reply;
+        if (script->echo && script->echoByteByByte) {
+            EchoByteByByte(*script, bytes);
+            return;
+        }
         if (script->echo)
             reply = bytes;
         if (script->noisyAt.contains(setting))
@@ -136,6 +147,41 @@ public:
     }
 
 private:
+    // Each piece on a timer of its own: byte i of the echo once i + 1 characters
+    // are through, the reply once the request, its frame end and the reply's
+    // first character are, each then held for the hand-over.
+    void EchoByteByByte(const ScriptedDevice& script, const QByteArray& bytes)
+    {
+        // The pieces of an earlier request are dropped; their timers stay, as one
+        // of them may be the one whose tick led to this write.
+        for (const auto& earlier : pieces)
+            earlier->stop();
+        const LineShape shape = ScanPlan::ShapeOf(setting);
+        const int heldMs = script.handOverMs + script.lateMs;
+        // In whole milliseconds: the echo's bytes no later than they are through, the reply no sooner.
+        const auto deliver = [this, heldMs](int64_t wireMs, const QByteArray& piece) {
+            auto timer = all.clock->NewTimer();
+            timer->setInterval(static_cast<int>(wireMs) + heldMs);
+            ITimer* raw = timer.get();
+            connect(raw, &ITimer::Timer, this, [this, raw, piece] {
+                raw->stop();
+                if (isOpen)
+                    emit BytesArrived(piece, 0);
+            });
+            timer->start();
+            pieces.push_back(std::move(timer));
+        };
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            deliver(CharactersUs(i + 1, shape) / 1000, bytes.sliced(i, 1));
+        QByteArray reply;
+        for (const ScriptedModule& m : script.modules)
+            if (m.setting == setting)
+                reply += Answer(m, bytes);
+        if (!reply.isEmpty())
+            deliver((CharactersUs(bytes.size() + 1, shape) + FrameSilenceUs(shape) + 999) / 1000 + script.replyDelayMs,
+                    reply);
+    }
+
     const ScriptedDevice* Script() const
     {
         const auto it = all.devices.constFind(device);
@@ -179,6 +225,7 @@ private:
     QString device;
     LineSetting setting;
     QByteArray outgoing;
+    std::vector<std::unique_ptr<ITimer>> pieces; // the byte-by-byte echo and its reply
     bool isOpen = false;
     int writesSeen = 0;
 };
