@@ -2,28 +2,8 @@
 
 #include "QtSerialLine.h"
 
-#ifdef Q_OS_LINUX
-#include <sys/timerfd.h>
-#include <unistd.h>
-#endif
-
-LineRtuWire::LineRtuWire(std::unique_ptr<ILine> l) : line(std::move(l))
+LineRtuWire::LineRtuWire(std::unique_ptr<ILine> l) : line(std::move(l)), waker([this] { Wake(); })
 {
-#ifdef Q_OS_LINUX
-    // On the clock LineClockUs reads.
-    timerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (timerFd >= 0) {
-        timerRang = std::make_unique<QSocketNotifier>(timerFd, QSocketNotifier::Read);
-        QObject::connect(timerRang.get(), &QSocketNotifier::activated, timerRang.get(), [this] {
-            uint64_t expirations = 0;
-            if (::read(timerFd, &expirations, sizeof expirations) == sizeof expirations)
-                Wake();
-        });
-    }
-#endif
-    waker.setSingleShot(true);
-    waker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&waker, &QTimer::timeout, &waker, [this] { Wake(); });
     QObject::connect(line.get(), &ILine::BytesArrived, line.get(), [this](const QByteArray& bytes, int64_t) {
         received += bytes;
         Arrived();
@@ -39,11 +19,6 @@ LineRtuWire::~LineRtuWire()
 {
     Disarm();
     line->Close();
-    timerRang.reset();
-#ifdef Q_OS_LINUX
-    if (timerFd >= 0)
-        ::close(timerFd);
-#endif
 }
 
 SerialError LineRtuWire::Open(const QString& d)
@@ -105,34 +80,12 @@ void LineRtuWire::Arm(int64_t waitUs, std::function<void()> w)
     WakeAt(!received.isEmpty() || vanished ? nowUs : nowUs + std::max<int64_t>(waitUs, 0));
 }
 
-void LineRtuWire::WakeAt(int64_t atUs)
-{
-#ifdef Q_OS_LINUX
-    if (timerFd >= 0) {
-        // An absolute time already past goes off at once; zero would disarm instead.
-        const int64_t at = std::max<int64_t>(atUs, 0);
-        itimerspec when{};
-        when.it_value.tv_sec = at / 1000000;
-        when.it_value.tv_nsec = (at % 1000000) * 1000 + 1;
-        ::timerfd_settime(timerFd, TFD_TIMER_ABSTIME, &when, nullptr);
-        return;
-    }
-#endif
-    waker.start(int((std::max<int64_t>(atUs - NowUs(), 0) + 999) / 1000));
-}
+void LineRtuWire::WakeAt(int64_t atUs) { waker.At(atUs); }
 
 void LineRtuWire::Disarm()
 {
-#ifdef Q_OS_LINUX
-    if (timerFd >= 0) {
-        const itimerspec off{};
-        ::timerfd_settime(timerFd, TFD_TIMER_ABSTIME, &off, nullptr);
-        // An expiry not yet read would ring for the next wait.
-        uint64_t expirations = 0;
-        [[maybe_unused]] const ssize_t n = ::read(timerFd, &expirations, sizeof expirations);
-    }
-#endif
-    waker.stop();
+    // An expiry not yet delivered would ring for the next wait.
+    waker.Stop();
     wake = nullptr;
 }
 

@@ -4,15 +4,12 @@
 // of its own: a wait with nothing to bring yet is armed, and the master's
 // transaction is woken from the caller's event loop, by a single-shot timer
 // that bytes arriving or the line going cut short. The timer keeps
-// microseconds where the system has them (Linux: a timerfd), since the line's
-// silences are a few milliseconds and a whole millisecond more would be lost on
-// every request.
+// microseconds where the system has them (PreciseWake.h).
 
 #include "Line.h"
+#include "PreciseWake.h"
 #include "RtuWire.h"
 
-#include <QSocketNotifier>
-#include <QTimer>
 #include <memory>
 
 class LineRtuWire final : public RtuWire
@@ -52,8 +49,6 @@ private:
     // Ends an armed wait: at its time, or at once when something arrives. The
     // wake runs from this timer, never inside the line's own signal, so the line
     // may be written and drained from there.
-    int timerFd = -1; // none: the millisecond timer below
-    std::unique_ptr<QSocketNotifier> timerRang;
-    QTimer waker;
+    PreciseWake waker;
     std::function<void()> wake;
 };
