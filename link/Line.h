@@ -70,6 +70,11 @@ public:
     virtual void Close() = 0;
     // What is known of the adapter, as learnt when the line opened.
     virtual AdapterFacts Adapter() const { return {}; }
+    // While paused the line takes nothing more off the device than its own small
+    // buffer holds, so a reader without room lets the device hold the bytes (and
+    // their sender wait) instead of losing them; resumed, what it holds arrives.
+    // A line that cannot pause keeps delivering.
+    virtual void PauseArrivals(bool paused) { Q_UNUSED(paused) }
 
 signals:
     // A piece of bytes taken off the line, at atUs on the monotonic clock in microseconds.

@@ -2,29 +2,20 @@
 
 #include "DeviceLine.h"
 #include "Global.h"
+#include "LinePort.h"
 #include "LineUrl.h"
 
-#include <algorithm>
-#include <cstring>
-
 using namespace PComm;
-
-namespace {
-// What arrives between two polls is bounded, as a serial port's read buffer is.
-constexpr qsizetype kHeldBytes = 64 * 1024;
-} // namespace
 
 struct NetworkPortBackend::Port
 {
     QString url;
+    LinePort io; // before the line: the line goes first and signals it no more
     std::unique_ptr<ILine> line;
-    QByteArray received;
-    std::function<void()> wake;
     LineSettings settings;
     long baud = 9600;
     uint32_t writeTimeoutMs = 500;
     bool connected = false;
-    bool hungUp = false;
 };
 
 NetworkPortBackend::NetworkPortBackend(std::shared_ptr<PComm::Backend> s) : serial(std::move(s)) {}
@@ -40,22 +31,9 @@ NetworkPortBackend::Port* NetworkPortBackend::find(int port)
 bool NetworkPortBackend::IsNetwork(int port) { return find(port) || LooksLikeLineUrl(serial->DeviceName(port)); }
 
 // The line's bytes wait for the next poll; its going is kept for HungUp and Reopen.
-void NetworkPortBackend::Connect(Port& p)
+void NetworkPortBackend::Connect(int port, Port& p)
 {
-    Port* watched = &p;
-    QObject::connect(p.line.get(), &ILine::BytesArrived, p.line.get(), [watched](const QByteArray& bytes, int64_t) {
-        watched->received += bytes.first(std::min(bytes.size(), kHeldBytes - watched->received.size()));
-        if (watched->wake)
-            watched->wake();
-    });
-    QObject::connect(p.line.get(), &ILine::Vanished, p.line.get(), [this, watched](const SerialError& e) {
-        watched->hungUp = true;
-        for (auto& [number, port] : ports)
-            if (port.get() == watched)
-                errors[number] = e;
-        if (watched->wake)
-            watched->wake();
-    });
+    p.io.Listen(*p.line, [this, port](const SerialError& e) { errors[port] = e; });
 }
 
 // Opening a network port checks its URL and connects nothing yet: the port list
@@ -94,7 +72,7 @@ bool NetworkPortBackend::EnsureConnected(int port, Port& p)
         p.line.reset();
         return false;
     }
-    Connect(p);
+    Connect(port, p);
     p.connected = true;
     return true;
 }
@@ -177,12 +155,7 @@ int NetworkPortBackend::Read(int port, char* buf, int len)
     Port* p = find(port);
     if (!p)
         return serial->Read(port, buf, len);
-    const int n = int(std::min<qsizetype>(len, p->received.size()));
-    if (n > 0) {
-        std::memcpy(buf, p->received.constData(), size_t(n));
-        p->received.remove(0, n);
-    }
-    return n;
+    return p->io.Take(buf, len);
 }
 
 int NetworkPortBackend::Write(int port, const char* buf, int len)
@@ -190,7 +163,7 @@ int NetworkPortBackend::Write(int port, const char* buf, int len)
     Port* p = find(port);
     if (!p)
         return serial->Write(port, buf, len);
-    if (p->hungUp || !EnsureConnected(port, *p))
+    if (p->io.HungUp() || !EnsureConnected(port, *p))
         return SIO_BADPORT;
     p->line->Write(QByteArray(buf, len));
     return len;
@@ -213,7 +186,7 @@ void NetworkPortBackend::RefreshPorts()
 bool NetworkPortBackend::HungUp(int port)
 {
     const Port* p = find(port);
-    return p ? p->hungUp : serial->HungUp(port);
+    return p ? p->io.HungUp() : serial->HungUp(port);
 }
 
 int NetworkPortBackend::Reopen(int port)
@@ -221,16 +194,15 @@ int NetworkPortBackend::Reopen(int port)
     Port* p = find(port);
     if (!p)
         return serial->Reopen(port);
-    if (!p->hungUp || !p->connected)
+    if (!p->io.HungUp() || !p->connected)
         return SIO_OK;
     // A new connection, at the settings the port had.
     if (!p->line->Open(p->url).ok() || !p->line->Configure(p->settings))
         return SIO_OPENFAIL;
-    p->hungUp = false;
-    p->received.clear();
+    p->io.Resumed();
+    p->io.DropHeld();
     errors[port] = SerialError::Ok(p->url);
-    if (p->wake)
-        p->wake();
+    p->io.Wake();
     return SIO_OK;
 }
 
@@ -239,6 +211,6 @@ bool NetworkPortBackend::WatchActivity(int port, std::function<void()> wake)
     Port* p = find(port);
     if (!p)
         return serial->WatchActivity(port, std::move(wake));
-    p->wake = std::move(wake);
+    p->io.Watch(std::move(wake));
     return true;
 }

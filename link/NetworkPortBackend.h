@@ -40,7 +40,7 @@ private:
     struct Port;
     Port* find(int port);
     bool IsNetwork(int port);
-    void Connect(Port& p);
+    void Connect(int port, Port& p);
     // Connects the opened port's line unless it is already; false (with why kept) when it does not connect.
     bool EnsureConnected(int port, Port& p);
 

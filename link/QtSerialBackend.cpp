@@ -1,28 +1,21 @@
 #include "QtSerialBackend.h"
 
-#include "DeviceLock.h"
 #include "Global.h"
+#include "LinePort.h"
 #include "PortMap.h"
+#include "QtSerialLine.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QSerialPort>
-#include <algorithm>
-#include <cerrno>
-#include <poll.h>
 
 using namespace PComm;
 
-namespace {
-constexpr qint64 kReadBufferBytes = 64 * 1024;
-} // namespace
+static_assert(QtSerialLine::kLargestArrival <= LinePort::kRoomForAnArrival, "a paused line's bytes fit");
 
-struct QtSerialBackend::Line
+struct QtSerialBackend::Port
 {
-    QSerialPort port;
-    std::function<void()> wake; // told of bytes and errors on the port, when watched
+    LinePort io; // before the line: the line goes first and signals it no more
+    QtSerialLine line;
     uint32_t writeTimeoutMs = 500;
-    bool hungUp = false; // the device went away; port is closed, its settings kept
 };
 
 QtSerialBackend::QtSerialBackend() = default;
@@ -44,7 +37,7 @@ QList<int> QtSerialBackend::PortNumbers() { return portMap().keys(); }
 
 void QtSerialBackend::RefreshPorts()
 {
-    if (!lines.empty())
+    if (!ports.empty())
         return; // numbers must not change under an open line
     map = mapReady ? PortMap::Renumbered(map) : PortMap::Current();
     mapReady = true;
@@ -61,23 +54,16 @@ void QtSerialBackend::recordSuccess(int port)
     record(port, SerialError::Ok(DeviceName(port)));
 }
 
-bool QtSerialBackend::recordLineFailure(int port, Line& line, SerialErrorKind kindIfAlive)
+void QtSerialBackend::recordForPort(int port, SerialError error)
 {
-    const QSerialPort::SerialPortError error = line.port.error();
-    if (error == QSerialPort::NoError)
-        return false;
-    // EIO and friends: the device went away under the open port (unplugged, pty closed).
-    const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
-                      error == QSerialPort::WriteError || !QFileInfo::exists(DeviceName(port));
-    const SerialErrorKind kind = gone ? SerialErrorKind::LineVanished : kindIfAlive;
-    record(port, {kind, DeviceName(port), line.port.errorString(), {}, {}});
-    return true;
+    error.device = DeviceName(port);
+    record(port, std::move(error));
 }
 
-QtSerialBackend::Line* QtSerialBackend::find(int port)
+QtSerialBackend::Port* QtSerialBackend::find(int port)
 {
-    const auto it = lines.find(port);
-    return it == lines.end() ? nullptr : it->second.get();
+    const auto it = ports.find(port);
+    return it == ports.end() ? nullptr : it->second.get();
 }
 
 int QtSerialBackend::Open(int port)
@@ -91,41 +77,34 @@ int QtSerialBackend::Open(int port)
         record(port, SerialError::Busy(path, QStringLiteral("already open in this program")));
         return SIO_OPENFAIL;
     }
-    auto line = std::make_unique<Line>();
-    // The poll takes at most 1 KiB every 50 ms; a line that delivers faster (noise
-    // on a fast line) waits in the device instead of growing our memory.
-    line->port.setReadBufferSize(kReadBufferBytes);
-    if (!OpenDevice(port, *line, path))
+    auto p = std::make_unique<Port>();
+    // The line takes the device's advisory lock, as the command line and pyserial
+    // do, so a port held through another name (a symbolic link) is busy too.
+    if (const SerialError opened = p->line.Open(path); !opened.ok()) {
+        record(port, opened);
         return SIO_OPENFAIL;
-    Line* watched = line.get();
-    const auto tell = [watched] {
-        if (watched->wake)
-            watched->wake();
-    };
-    QObject::connect(&line->port, &QSerialPort::readyRead, tell);
-    QObject::connect(&line->port, &QSerialPort::errorOccurred, [tell](QSerialPort::SerialPortError e) {
-        if (e != QSerialPort::NoError)
-            tell();
-    });
-    lines.emplace(port, std::move(line));
+    }
+    // A hung-up line is closed by then, so that the event loop stops waking on it;
+    // the port is kept, with its settings, for Reopen.
+    p->io.Listen(p->line, [this, port](const SerialError& e) { recordForPort(port, e); });
+    ports.emplace(port, std::move(p));
     recordSuccess(port);
     return SIO_OK;
 }
 
 int QtSerialBackend::Close(int port)
 {
-    const auto it = lines.find(port);
-    if (it == lines.end())
+    const auto it = ports.find(port);
+    if (it == ports.end())
         return SIO_BADPORT;
-    it->second->port.close();
-    lines.erase(it);
+    ports.erase(it);
     return SIO_OK;
 }
 
 int QtSerialBackend::Ioctl(int port, int baudCode, int mode)
 {
-    Line* line = find(port);
-    if (!line)
+    Port* p = find(port);
+    if (!p)
         return SIO_BADPORT;
     const int32_t rate = Global::BaudRateOfCode(baudCode);
     if (rate <= 0) {
@@ -136,23 +115,19 @@ int QtSerialBackend::Ioctl(int port, int baudCode, int mode)
 
     static constexpr QSerialPort::DataBits dataBits[] = {QSerialPort::Data5, QSerialPort::Data6, QSerialPort::Data7,
                                                          QSerialPort::Data8};
-    QSerialPort::Parity parity = QSerialPort::NoParity;
+    LineSettings settings;
+    settings.baud = rate;
     switch (mode & P_EVEN) {
-    case P_NONE: parity = QSerialPort::NoParity; break;
-    case P_ODD: parity = QSerialPort::OddParity; break;
-    case P_EVEN: parity = QSerialPort::EvenParity; break;
+    case P_NONE: settings.parity = ::LineCode::Parity::None; break;
+    case P_ODD: settings.parity = ::LineCode::Parity::Odd; break;
+    case P_EVEN: settings.parity = ::LineCode::Parity::Even; break;
     default:
         record(port, SerialError::SettingsRefused(DeviceName(port), QStringLiteral("no such parity")));
         return SIO_BADPARM;
     }
-    const auto stop = (mode & STOP_2) ? QSerialPort::TwoStop : QSerialPort::OneStop;
-    QSerialPort& p = line->port;
-    p.clearError();
-    const bool ok =
-        p.setBaudRate(rate) && p.setDataBits(dataBits[mode & BIT_8]) && p.setParity(parity) && p.setStopBits(stop);
-    if (!ok) {
-        if (!recordLineFailure(port, *line, SerialErrorKind::SettingsRefused))
-            record(port, SerialError::SettingsRefused(DeviceName(port), p.errorString()));
+    settings.stopBits = (mode & STOP_2) ? ::LineCode::StopBits::Two : ::LineCode::StopBits::One;
+    if (!p->line.Configure(settings, dataBits[mode & BIT_8])) {
+        recordForPort(port, p->line.Refusal());
         return SIO_BADPARM;
     }
     recordSuccess(port);
@@ -161,204 +136,125 @@ int QtSerialBackend::Ioctl(int port, int baudCode, int mode)
 
 int QtSerialBackend::FlowCtrl(int port, int mode)
 {
-    Line* line = find(port);
-    if (!line)
+    Port* p = find(port);
+    if (!p)
         return SIO_BADPORT;
     const auto flow = (mode & F_HW)   ? QSerialPort::HardwareControl
                       : (mode & F_SW) ? QSerialPort::SoftwareControl
                                       : QSerialPort::NoFlowControl;
-    line->port.clearError();
-    if (!line->port.setFlowControl(flow)) {
-        if (!recordLineFailure(port, *line, SerialErrorKind::SettingsRefused))
-            record(port, SerialError::SettingsRefused(DeviceName(port), line->port.errorString()));
+    if (!p->line.SetFlowControl(flow)) {
+        recordForPort(port, p->line.Refusal());
         return SIO_BADPARM;
     }
     return SIO_OK;
 }
 
-namespace {
-
-// A line without modem-control lines (a pseudo-terminal) refuses DTR and RTS with
-// ENOTTY; such a line opens like a real port, so the request counts as done.
-int setModemLine(QSerialPort& port, bool (QSerialPort::*set)(bool), bool on)
-{
-    errno = 0;
-    if ((port.*set)(on))
-        return SIO_OK;
-    const bool noModemLines = errno == ENOTTY || errno == EINVAL;
-    port.clearError();
-    return noModemLines ? SIO_OK : SIO_BADPARM;
-}
-
-} // namespace
-
 int QtSerialBackend::DTR(int port, int mode)
 {
-    Line* line = find(port);
-    return line ? setModemLine(line->port, &QSerialPort::setDataTerminalReady, mode == 1) : SIO_BADPORT;
+    Port* p = find(port);
+    if (!p)
+        return SIO_BADPORT;
+    return p->line.SetDataTerminalReady(mode == 1) ? SIO_OK : SIO_BADPARM;
 }
 
 int QtSerialBackend::RTS(int port, int mode)
 {
-    Line* line = find(port);
-    return line ? setModemLine(line->port, &QSerialPort::setRequestToSend, mode == 1) : SIO_BADPORT;
+    Port* p = find(port);
+    if (!p)
+        return SIO_BADPORT;
+    return p->line.SetRequestToSend(mode == 1) ? SIO_OK : SIO_BADPARM;
 }
 
 long QtSerialBackend::GetBaud(int port)
 {
-    Line* line = find(port);
-    return line ? line->port.baudRate() : SIO_BADPORT;
+    const Port* p = find(port);
+    return p ? p->line.Baud() : SIO_BADPORT;
 }
 
 int QtSerialBackend::GetWriteTimeouts(int port, uint32_t& totalMs)
 {
-    Line* line = find(port);
-    if (!line)
+    const Port* p = find(port);
+    if (!p)
         return SIO_BADPORT;
-    totalMs = line->writeTimeoutMs;
+    totalMs = p->writeTimeoutMs;
     return SIO_OK;
 }
 
 int QtSerialBackend::SetWriteTimeouts(int port, uint32_t totalMs)
 {
-    Line* line = find(port);
-    if (!line)
+    Port* p = find(port);
+    if (!p)
         return SIO_BADPORT;
-    line->writeTimeoutMs = totalMs;
+    p->writeTimeoutMs = totalMs;
     return SIO_OK;
 }
 
 int QtSerialBackend::Read(int port, char* buf, int len)
 {
-    Line* line = find(port);
-    if (!line)
+    Port* p = find(port);
+    if (!p)
         return SIO_BADPORT;
-    if (line->hungUp)
-        return 0; // nothing to poll: the error stays as it was recorded
-    const qint64 n = line->port.read(buf, len);
     // Bytes that arrived before the line went away are still delivered.
-    if (n > 0) {
-        recordSuccess(port);
-        return static_cast<int>(n);
-    }
-    const bool failed = recordLineFailure(port, *line, SerialErrorKind::LineVanished);
-    if (DeviceHungUp(line->port) || (failed && !QFileInfo::exists(DeviceName(port))))
-        HangUp(port, *line);
-    else if (!failed)
-        recordSuccess(port);
-    return 0;
-}
-
-bool QtSerialBackend::DeviceHungUp(const QSerialPort& port)
-{
-    // One poll that does not wait: POLLHUP, POLLERR or POLLNVAL say the device is gone
-    // (an unplugged adapter, a pseudo-terminal whose other side closed).
-    if (!port.isOpen() || port.handle() < 0)
-        return true;
-    pollfd fd{static_cast<int>(port.handle()), POLLIN, 0};
-    return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
-void QtSerialBackend::HangUp(int port, Line& line)
-{
-    line.hungUp = true;
-    line.port.close();
-    const SerialError last = LastError(port);
-    if (last.kind != SerialErrorKind::LineVanished)
-        record(port, SerialError::LineVanished(DeviceName(port), QStringLiteral("the device hung up")));
+    const int n = p->io.Take(buf, len);
+    if (!p->io.HungUp())
+        recordSuccess(port); // after a hang-up the error stays as it was recorded
+    return n;
 }
 
 bool QtSerialBackend::HungUp(int port)
 {
-    const Line* line = find(port);
-    return line && line->hungUp;
-}
-
-bool QtSerialBackend::OpenDevice(int port, Line& line, const QString& path)
-{
-    line.port.setPortName(DeviceToOpen(path)); // Qt's lock file names the device, not a link to it
-    if (!line.port.open(QIODevice::ReadWrite)) {
-        record(port, DiagnoseOpenFailure(path, line.port.error(), line.port.errorString()));
-        return false;
-    }
-    // The device's advisory lock, as the command line and pyserial take it: a port
-    // held through another name (a symbolic link) is busy too.
-    if (const int busy = LockOpenDevice(static_cast<int>(line.port.handle())); busy != 0) {
-        line.port.close();
-        record(port, DiagnoseOpenErrno(path, busy));
-        return false;
-    }
-    // Bytes the device held before the open would never have reached a closed
-    // port on a real line; drop them so they are not taken for a reply.
-    line.port.clear(QSerialPort::Input);
-    return true;
+    const Port* p = find(port);
+    return p && p->io.HungUp();
 }
 
 int QtSerialBackend::Reopen(int port)
 {
-    Line* line = find(port);
-    if (!line)
+    Port* p = find(port);
+    if (!p)
         return SIO_BADPORT;
-    if (!line->hungUp)
+    if (!p->io.HungUp())
         return SIO_OK;
     const QString path = DeviceName(port);
     if (!QFileInfo::exists(path))
         return SIO_OPENFAIL;
-    // The closed port kept its rate, data bits, parity, stop bits and flow control:
-    // open applies them, on the device the path leads to now (a link may point elsewhere).
-    if (!OpenDevice(port, *line, path))
+    // The closed line kept its rate, data bits, parity, stop bits and flow control:
+    // its open applies them, on the device the path leads to now (a link may point elsewhere).
+    if (const SerialError opened = p->line.Open(path); !opened.ok()) {
+        record(port, opened);
         return SIO_OPENFAIL;
-    line->hungUp = false;
+    }
+    p->io.DropHeld();
+    p->io.Resumed();
     recordSuccess(port);
     // Bytes may have come with the device; a watcher looks at once.
-    if (line->wake)
-        line->wake();
+    p->io.Wake();
     return SIO_OK;
 }
 
 bool QtSerialBackend::WatchActivity(int port, std::function<void()> wake)
 {
-    Line* line = find(port);
-    if (!line)
+    Port* p = find(port);
+    if (!p)
         return false;
-    line->wake = std::move(wake);
+    p->io.Watch(std::move(wake));
     return true;
 }
 
 int QtSerialBackend::Write(int port, const char* buf, int len)
 {
-    Line* line = find(port);
-    if (!line)
+    Port* p = find(port);
+    if (!p)
         return SIO_BADPORT;
-    if (line->hungUp)
+    if (p->io.HungUp())
         return SIO_BADPORT; // nothing is written to a device that has gone
-    QSerialPort& p = line->port;
-    p.clearError();
-    if (p.write(buf, len) != len) {
-        if (!recordLineFailure(port, *line, SerialErrorKind::LineVanished))
-            record(port, SerialError::LineVanished(DeviceName(port), p.errorString()));
-        return SIO_BADPORT;
+    SerialError why;
+    switch (p->line.WriteAndWait(QByteArray::fromRawData(buf, len), p->writeTimeoutMs, why)) {
+    case QtSerialLine::WriteEnd::Written: recordSuccess(port); return len;
+    case QtSerialLine::WriteEnd::TimedOut: recordForPort(port, why); return SIO_WRITETIMEOUT;
+    case QtSerialLine::WriteEnd::Failed: break;
     }
-    // waitForBytesWritten returns false at once on a dead line: one failure ends the
-    // write, or a vanished adapter would hold the caller at full CPU until the time-out.
-    const QDeadlineTimer deadline(line->writeTimeoutMs);
-    while (p.bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !p.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-            if (deadline.hasExpired() || p.error() == QSerialPort::TimeoutError) {
-                record(port, SerialError::Other(DeviceName(port), QStringLiteral("write time-out")));
-                p.clearError();
-                return SIO_WRITETIMEOUT;
-            }
-            if (!recordLineFailure(port, *line, SerialErrorKind::LineVanished))
-                record(port, SerialError::LineVanished(DeviceName(port), p.errorString()));
-            // What is still queued would be retried on every wake of the event loop.
-            if (DeviceHungUp(p))
-                HangUp(port, *line);
-            return SIO_BADPORT;
-        }
-    }
-    recordSuccess(port);
-    return len;
+    recordForPort(port, why);
+    return SIO_BADPORT;
 }
 
 SerialError QtSerialBackend::LastError(int port)

@@ -1,6 +1,7 @@
 #pragma once
-// The serial library over Qt Serial Port. Port numbers go to devices through the
-// port map, read once when the backend is first asked for a port.
+// The serial library over Qt Serial Port: each open port is a serial line
+// (QtSerialLine), its bytes held for the poll. Port numbers go to devices through
+// the port map, read once when the backend is first asked for a port.
 
 #include "PComm.h"
 
@@ -8,8 +9,6 @@
 #include <QString>
 #include <map>
 #include <memory>
-
-class QSerialPort;
 
 class QtSerialBackend final : public PComm::Backend
 {
@@ -38,23 +37,16 @@ public:
     bool WatchActivity(int port, std::function<void()> wake) override;
 
 private:
-    struct Line;
-    Line* find(int port);
+    struct Port;
+    Port* find(int port);
     const QMap<int, QString>& portMap();
     void record(int port, SerialError error);
     void recordSuccess(int port);
-    // Keeps the port's error after a failed read, write or settings change; true when there was one.
-    bool recordLineFailure(int port, Line& line, SerialErrorKind kindIfAlive);
-    // A hung-up line: the device is closed so that the event loop stops waking on
-    // it, and the line is kept, with its settings, for Reopen.
-    static bool DeviceHungUp(const QSerialPort& port);
-    void HangUp(int port, Line& line);
-    // Opens the device the path leads to now, takes its advisory locks and drops what
-    // it held before; records why when it fails.
-    bool OpenDevice(int port, Line& line, const QString& path);
+    // The line's reason, about the device as the port map names it.
+    void recordForPort(int port, SerialError error);
 
     bool mapReady = false;
     QMap<int, QString> map;
-    std::map<int, std::unique_ptr<Line>> lines;
+    std::map<int, std::unique_ptr<Port>> ports;
     std::map<int, SerialError> errors;
 };

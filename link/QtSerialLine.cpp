@@ -3,14 +3,12 @@
 #include "DeviceLock.h"
 #include "SerialLineCodes.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <cerrno>
 #include <poll.h>
 #include <termios.h>
 #include <time.h>
-
-namespace {
-// Noise on a fast line must not grow memory without bound; a reply is at most 256 bytes.
-constexpr qint64 kReadBufferBytes = 4096;
-} // namespace
 
 int64_t LineClockUs()
 {
@@ -21,8 +19,9 @@ int64_t LineClockUs()
 
 QtSerialLine::QtSerialLine(QObject* parent) : ILine(parent)
 {
-    port.setReadBufferSize(kReadBufferBytes);
-    connect(&port, &QSerialPort::readyRead, this, [this] { emit BytesArrived(port.readAll(), LineClockUs()); });
+    // Noise on a fast line must not grow memory without bound; a reply is at most 256 bytes.
+    port.setReadBufferSize(kLargestArrival);
+    connect(&port, &QSerialPort::readyRead, this, &QtSerialLine::Deliver);
     connect(&port, &QSerialPort::errorOccurred, this, &QtSerialLine::OnError);
 }
 
@@ -34,7 +33,7 @@ QtSerialLine::~QtSerialLine() { Close(); }
 // so that nothing polls it again.
 void QtSerialLine::OnError(QSerialPort::SerialPortError e)
 {
-    if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || !port.isOpen())
+    if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || !port.isOpen() || waitingForWrite)
         return;
     if (e != QSerialPort::ResourceError && !HungUp()) {
         port.clearError();
@@ -54,6 +53,8 @@ bool QtSerialLine::HungUp() const
 
 SerialError QtSerialLine::Open(const QString& device)
 {
+    this->device = device;
+    refusal = {};
     port.setPortName(DeviceToOpen(device)); // Qt's lock file names the device, not a link to it
     if (!port.open(QIODevice::ReadWrite))
         return DiagnoseOpenFailure(device, port.error(), port.errorString());
@@ -69,22 +70,22 @@ SerialError QtSerialLine::Open(const QString& device)
     return {};
 }
 
-bool QtSerialLine::Configure(const LineSettings& settings)
+bool QtSerialLine::Configure(const LineSettings& settings) { return Configure(settings, QSerialPort::Data8); }
+
+bool QtSerialLine::Configure(const LineSettings& settings, QSerialPort::DataBits dataBits)
 {
     // Only what differs is set: Qt refuses to set a pseudo-terminal's parity to
     // the one it has (the terminal does not keep the parity-enable flag it reads back).
     const QSerialPort::Parity parity = SerialParity(settings.parity);
     const QSerialPort::StopBits stopBits = SerialStopBits(settings.stopBits);
-    const bool ok =
-        (port.baudRate() == settings.baud || port.setBaudRate(settings.baud)) &&
-        (port.dataBits() == QSerialPort::Data8 || port.setDataBits(QSerialPort::Data8)) &&
-        (port.parity() == parity || port.setParity(parity)) &&
-        (port.stopBits() == stopBits || port.setStopBits(stopBits)) &&
-        (port.flowControl() == QSerialPort::NoFlowControl || port.setFlowControl(QSerialPort::NoFlowControl));
-    if (!ok) {
-        port.clearError();
-        return false;
-    }
+    port.clearError();
+    const bool ok = (port.baudRate() == settings.baud || port.setBaudRate(settings.baud)) &&
+                    (port.dataBits() == dataBits || port.setDataBits(dataBits)) &&
+                    (port.parity() == parity || port.setParity(parity)) &&
+                    (port.stopBits() == stopBits || port.setStopBits(stopBits)) &&
+                    (port.flowControl() == flow || port.setFlowControl(flow));
+    if (!ok)
+        return KeepRefusal();
     // Qt leaves the odd flag set when parity goes from odd to none. A UART ignores
     // it without parity, but a pseudo-terminal shows it to the other side as odd
     // parity, so a module at none would be missed after an odd try.
@@ -94,7 +95,64 @@ bool QtSerialLine::Configure(const LineSettings& settings)
         tio.c_cflag &= ~static_cast<tcflag_t>(PARODD);
         ::tcsetattr(fd, TCSANOW, &tio);
     }
+    refusal = {};
     return true;
+}
+
+bool QtSerialLine::SetFlowControl(QSerialPort::FlowControl wanted)
+{
+    port.clearError();
+    if (!port.setFlowControl(wanted))
+        return KeepRefusal();
+    flow = wanted;
+    refusal = {};
+    return true;
+}
+
+// A refusal with the device gone from under it (unplugged, the other end closed) is the line vanishing.
+bool QtSerialLine::KeepRefusal()
+{
+    const QSerialPort::SerialPortError error = port.error();
+    const bool gone =
+        error != QSerialPort::NoError && (error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+                                          error == QSerialPort::WriteError || !QFileInfo::exists(device));
+    refusal = SerialError::Of(gone ? SerialErrorKind::LineVanished : SerialErrorKind::SettingsRefused, device,
+                              port.errorString());
+    port.clearError();
+    return false;
+}
+
+bool QtSerialLine::SetDataTerminalReady(bool on) { return SetModemLine(&QSerialPort::setDataTerminalReady, on); }
+
+bool QtSerialLine::SetRequestToSend(bool on) { return SetModemLine(&QSerialPort::setRequestToSend, on); }
+
+// A line without modem-control lines refuses them with ENOTTY (a pseudo-terminal) or EINVAL.
+bool QtSerialLine::SetModemLine(bool (QSerialPort::*set)(bool), bool on)
+{
+    errno = 0;
+    if ((port.*set)(on))
+        return true;
+    const bool noModemLines = errno == ENOTTY || errno == EINVAL;
+    port.clearError();
+    return noModemLines;
+}
+
+void QtSerialLine::Deliver()
+{
+    if (!paused && port.bytesAvailable() > 0)
+        emit BytesArrived(port.readAll(), LineClockUs());
+}
+
+// Paused, the port's buffer fills and Qt stops reading the device; reading the
+// buffer on resume starts it again. What the buffer holds arrives from the event
+// loop, not under the reader that resumed.
+void QtSerialLine::PauseArrivals(bool pause)
+{
+    if (paused == pause)
+        return;
+    paused = pause;
+    if (!paused)
+        QMetaObject::invokeMethod(this, &QtSerialLine::Deliver, Qt::QueuedConnection);
 }
 
 void QtSerialLine::Discard()
@@ -104,6 +162,45 @@ void QtSerialLine::Discard()
 }
 
 void QtSerialLine::Write(const QByteArray& bytes) { port.write(bytes); }
+
+QtSerialLine::WriteEnd QtSerialLine::WriteAndWait(const QByteArray& bytes, qint64 timeoutMs, SerialError& why)
+{
+    why = {};
+    if (!port.isOpen()) {
+        why = SerialError::LineVanished(device, QStringLiteral("the port is closed"));
+        return WriteEnd::Failed;
+    }
+    waitingForWrite = true;
+    port.clearError();
+    WriteEnd end = WriteEnd::Written;
+    if (port.write(bytes) != bytes.size()) {
+        end = WriteEnd::Failed;
+    } else {
+        // waitForBytesWritten returns false at once on a dead line: one failure ends the
+        // write, or a vanished adapter would hold the caller at full CPU until the time-out.
+        const QDeadlineTimer deadline(timeoutMs);
+        while (port.bytesToWrite() > 0) {
+            if (!deadline.hasExpired() && port.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+                continue;
+            end = deadline.hasExpired() || port.error() == QSerialPort::TimeoutError ? WriteEnd::TimedOut
+                                                                                     : WriteEnd::Failed;
+            break;
+        }
+    }
+    waitingForWrite = false;
+    if (end == WriteEnd::TimedOut) {
+        why = SerialError::Other(device, QStringLiteral("write time-out"));
+        port.clearError();
+        return end;
+    }
+    if (end == WriteEnd::Failed)
+        why = SerialError::LineVanished(device, port.errorString());
+    // What went wrong while waiting is handled now: a device gone closes the line,
+    // or what is still queued would be retried on every wake of the event loop.
+    const QSerialPort::SerialPortError error = port.error();
+    OnError(error == QSerialPort::NoError && end == WriteEnd::Failed ? QSerialPort::WriteError : error);
+    return end;
+}
 
 void QtSerialLine::Close()
 {
