@@ -389,13 +389,15 @@ QLineSeries* TrendWindow::NewPiece(const Module& module, int index, int quantity
         pen.setColor(quantity == CH1 ? colour : quantity == CH2 ? colour.lighter(140) : colour.darker(140));
         pen.setStyle(quantity == CH1 ? Qt::SolidLine : quantity == CH2 ? Qt::DashLine : Qt::DotLine);
     }
-    // CH1 wide under CH2's narrow dashes: where both read alike, both stay in sight.
+    // CH1 wide under CH2's narrow dashes and the module's dots: where they read
+    // alike, each stays in sight.
     if (quantity == CH1)
         pen.setWidthF(3.5);
     else if (quantity == CH2) {
         pen.setWidthF(1.5);
         pen.setStyle(Qt::DashLine);
-    }
+    } else if (quantity == ModuleTemperature)
+        pen.setStyle(Qt::DotLine);
     series->setPen(pen);
     form.chart->addSeries(series);
     series->attachAxis(form.timeAxis);

@@ -152,18 +152,24 @@ private slots:
         QCOMPARE(f.Summary(TrendWindow::CH1, 1), QStringLiteral("25.0")); // the gap counts for nothing
     }
 
-    // Equal channels draw one over the other: CH1 wide and solid under CH2's
-    // narrow dashes, so that both stay in sight.
+    // Equal readings draw one over the other: CH1 wide and solid under CH2's
+    // narrow dashes and the module temperature's dots, so that each stays in sight.
     void equalChannelsStayTellable()
     {
         TrendFixture f;
+        Named<QCheckBox>(f.window, "moduleTemperatureBox")->setChecked(true);
         Named<QPushButton>(f.window, "startButton")->click();
         f.Read(250, 250);
+        f.line.ReplyBody(QByteArray::fromHex("01030200FA")); // 25.0, as CH1 and CH2
+        ++f.answered;
+        f.clock.Advance(1);
         const QPen ch1 = f.window.Pieces(TrendWindow::CH1).first()->pen();
         const QPen ch2 = f.window.Pieces(TrendWindow::CH2).first()->pen();
         QVERIFY2(ch1.widthF() > 1.5 * ch2.widthF(), qPrintable(QString::number(ch1.widthF())));
         QCOMPARE(ch1.style(), Qt::SolidLine);
         QCOMPARE(ch2.style(), Qt::DashLine);
+        QCOMPARE(f.window.Pieces(TrendWindow::ModuleTemperature).size(), 1);
+        QCOMPARE(f.window.Pieces(TrendWindow::ModuleTemperature).first()->pen().style(), Qt::DotLine);
     }
 
     void aNewReadingRedrawsOnlyWhatChanged()
