@@ -148,7 +148,7 @@ void FindModuleWindow::Start()
         return;
     }
     ShowRunning(true);
-    ShowCurrent([] { return tr("正在查找..."); });
+    ShowCurrent([] { return tr("正在查找…"); });
     scan->Start(options);
 }
 

@@ -614,8 +614,8 @@
         <translation>No serial port to search</translation>
     </message>
     <message>
-        <source>正在查找...</source>
-        <translation>Searching...</translation>
+        <source>正在查找…</source>
+        <translation>Searching…</translation>
     </message>
     <message>
         <source>无校验</source>
