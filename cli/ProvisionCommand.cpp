@@ -131,7 +131,7 @@ bool WaitForModule(JobLine& line)
             if (reply.outcome == RequestOutcome::LineGone)
                 line.Close();
         }
-        SleepUnlessStopped(kProbeIntervalMs);
+        WaitUnlessStopped(kProbeIntervalMs);
     }
     return false;
 }
@@ -148,7 +148,7 @@ bool WaitForUnplug(JobLine& line)
                 line.Close();
             return true;
         }
-        SleepUnlessStopped(kProbeIntervalMs);
+        WaitUnlessStopped(kProbeIntervalMs);
     }
     return false;
 }

@@ -1,7 +1,7 @@
 #include "StopSignal.h"
 
-#include <QElapsedTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 #include <csignal>
 
 namespace {
@@ -24,10 +24,22 @@ void CatchStopSignals()
 
 bool StopRequested() { return stop != 0; }
 
-void SleepUnlessStopped(int ms)
+void WaitUnlessStopped(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!stop && t.elapsed() < ms)
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(20, ms - t.elapsed())));
+    if (stop || ms <= 0)
+        return;
+    QEventLoop loop;
+    QTimer end;
+    end.setSingleShot(true);
+    end.setTimerType(Qt::PreciseTimer); // a watch's rows keep their interval to the millisecond
+    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // A signal handler may only set the flag: it is looked at every 20 ms.
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&loop] {
+        if (stop)
+            loop.quit();
+    });
+    end.start(ms);
+    look.start(20);
+    loop.exec();
 }

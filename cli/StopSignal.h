@@ -6,5 +6,6 @@
 // Installs the handlers; call once before the loop.
 void CatchStopSignals();
 bool StopRequested();
-// Waits up to ms milliseconds, less when a stop signal comes.
-void SleepUnlessStopped(int ms);
+// Waits up to ms milliseconds on the event loop, less when a stop signal comes:
+// the line's bytes and hang-ups are taken meanwhile, as during a transaction.
+void WaitUnlessStopped(int ms);

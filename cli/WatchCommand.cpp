@@ -184,7 +184,7 @@ int RunWatch(const CommandLine& c, OutputWriter& out)
             break;
         // Rows keep to the interval's grid, however long a read took.
         slot = NextWatchSlot(slot, clock.elapsed(), plan->intervalMs);
-        SleepUnlessStopped(static_cast<int>(std::max<qint64>(0, slot * plan->intervalMs - clock.elapsed())));
+        WaitUnlessStopped(static_cast<int>(std::max<qint64>(0, slot * plan->intervalMs - clock.elapsed())));
     }
     PrintError(QStringLiteral("watch: %1 rows, %2 without a reading.").arg(rows).arg(missed));
     if (missed > plan->maxMissed) {
