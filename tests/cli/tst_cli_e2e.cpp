@@ -24,6 +24,8 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <thread>
@@ -56,128 +58,102 @@ QJsonObject Json(const Run& r) { return QJsonDocument::fromJson(r.out.toUtf8()).
 const QByteArray kGoodSetup = R"({"format": "zrv7716-parameters", "version": 1, "station": 7, "baud-code": 11,
     "stop-code": 0, "parity-code": 1, "offset1": -1.25, "offset2": 0.5, "b1": 3800, "b2": 4100})";
 
+// A module played on a pseudo-terminal by a thread of its own: each request of
+// 8 bytes is answered with what the answer gives (none: no reply).
+class PtyModule
+{
+public:
+    using Answer = std::function<std::optional<QByteArray>(const QByteArray& request)>;
+    explicit PtyModule(Answer answer)
+        : thread([this, answer = std::move(answer)] {
+              while (!done) {
+                  const QByteArray got = pty.WaitFor(8, 50, [] { QThread::usleep(200); });
+                  if (got.size() < 8)
+                      continue;
+                  const QByteArray request = got.left(8);
+                  pty.Forget();
+                  if (const std::optional<QByteArray> reply = answer(request))
+                      pty.Write(*reply);
+              }
+          })
+    {}
+    ~PtyModule()
+    {
+        done = true;
+        thread.join();
+    }
+    QString path() const { return pty.path(); }
+
+private:
+    PseudoTerminal pty;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+uint16_t Word(const QByteArray& request, int at)
+{
+    return static_cast<uint16_t>((uint8_t(request[at]) << 8) | uint8_t(request[at + 1]));
+}
+
+// The reply to a read with 7 in every register asked for.
+QByteArray SevensReply(const QByteArray& request)
+{
+    const int count = uint8_t(request[5]);
+    QByteArray body = request.left(2) + QByteArray(1, char(2 * count));
+    for (int i = 0; i < count; ++i)
+        body.append('\0').append('\7');
+    return WithCRC(body);
+}
+
 // A module that takes every write and then reads back one more than was written;
 // a stubborn one also says so in its reply to the write.
 class ForgetfulModule
 {
 public:
     explicit ForgetfulModule(bool stubborn = false)
-        : thread([this, stubborn] {
-              while (!done) {
-                  const QByteArray got = pty.WaitFor(8, 50, [] { QThread::usleep(200); });
-                  if (got.size() < 8)
-                      continue;
-                  const QByteArray request = got.left(8);
-                  pty.Forget();
-                  if (request[1] == 0x06) {
-                      ++writes;
-                      last = static_cast<uint16_t>((uint8_t(request[4]) << 8) | uint8_t(request[5]));
-                      const uint16_t held = last + 1;
-                      pty.Write(stubborn ? WithCRC(request.left(4)
-                                                       .append(static_cast<char>(held >> 8))
-                                                       .append(static_cast<char>(held & 0xFF)))
-                                         : request);
-                  } else {
-                      QByteArray body = request.left(2) + QByteArray(1, 2);
-                      const uint16_t v = last + 1;
-                      body.append(static_cast<char>(v >> 8)).append(static_cast<char>(v & 0xFF));
-                      pty.Write(WithCRC(body));
-                  }
+        : module([this, stubborn](const QByteArray& request) -> std::optional<QByteArray> {
+              const uint16_t held = last + 1;
+              if (request[1] == 0x06) {
+                  ++writes;
+                  last = Word(request, 4);
+                  const uint16_t now = last + 1;
+                  return stubborn ? WithCRC(request.left(4)
+                                                .append(static_cast<char>(now >> 8))
+                                                .append(static_cast<char>(now & 0xFF)))
+                                  : request;
               }
+              return WithCRC(request.left(2) + QByteArray(1, 2) + QByteArray(1, char(held >> 8)) +
+                             QByteArray(1, char(held & 0xFF)));
           })
     {}
-    ~ForgetfulModule()
-    {
-        done = true;
-        thread.join();
-    }
-    QString path() const { return pty.path(); }
+    QString path() const { return module.path(); }
     int writesSeen() const { return writes; }
 
 private:
-    PseudoTerminal pty;
     std::atomic<int> writes{0};
-    std::atomic<bool> done{false};
     std::atomic<uint16_t> last{0};
-    std::thread thread;
+    PtyModule module; // last: its thread counts on the two above
 };
 
 // A module that answers every request at one register address with exception 2
 // (illegal data address), takes every other write, and holds 7 in every register.
-class RefusingModule
+PtyModule::Answer RefusingAt(uint16_t refused)
 {
-public:
-    explicit RefusingModule(uint16_t refused)
-        : thread([this, refused] {
-              while (!done) {
-                  const QByteArray got = pty.WaitFor(8, 50, [] { QThread::usleep(200); });
-                  if (got.size() < 8)
-                      continue;
-                  const QByteArray request = got.left(8);
-                  pty.Forget();
-                  const uint16_t address = static_cast<uint16_t>((uint8_t(request[2]) << 8) | uint8_t(request[3]));
-                  if (address == refused) {
-                      pty.Write(WithCRC(request.left(1) + QByteArray(1, char(request[1] | 0x80)) + QByteArray(1, 2)));
-                  } else if (request[1] == 0x06) {
-                      pty.Write(request);
-                  } else {
-                      const int count = uint8_t(request[5]);
-                      QByteArray body = request.left(2) + QByteArray(1, char(2 * count));
-                      for (int i = 0; i < count; ++i)
-                          body.append('\0').append('\7');
-                      pty.Write(WithCRC(body));
-                  }
-              }
-          })
-    {}
-    ~RefusingModule()
-    {
-        done = true;
-        thread.join();
-    }
-    QString path() const { return pty.path(); }
-
-private:
-    PseudoTerminal pty;
-    std::atomic<bool> done{false};
-    std::thread thread;
-};
+    return [refused](const QByteArray& request) -> std::optional<QByteArray> {
+        if (Word(request, 2) == refused)
+            return WithCRC(request.left(1) + QByteArray(1, char(request[1] | 0x80)) + QByteArray(1, 2));
+        return request[1] == 0x06 ? request : SevensReply(request);
+    };
+}
 
 // A module that answers reads (every register holds 7) and takes no write: it
 // neither answers one nor applies it.
-class DeafToWritesModule
+std::optional<QByteArray> DeafToWrites(const QByteArray& request)
 {
-public:
-    DeafToWritesModule()
-        : thread([this] {
-              while (!done) {
-                  const QByteArray got = pty.WaitFor(8, 50, [] { QThread::usleep(200); });
-                  if (got.size() < 8)
-                      continue;
-                  const QByteArray request = got.left(8);
-                  pty.Forget();
-                  if (request[1] != 0x03)
-                      continue;
-                  const int count = uint8_t(request[5]);
-                  QByteArray body = request.left(2) + QByteArray(1, char(2 * count));
-                  for (int i = 0; i < count; ++i)
-                      body.append('\0').append('\7');
-                  pty.Write(WithCRC(body));
-              }
-          })
-    {}
-    ~DeafToWritesModule()
-    {
-        done = true;
-        thread.join();
-    }
-    QString path() const { return pty.path(); }
-
-private:
-    PseudoTerminal pty;
-    std::atomic<bool> done{false};
-    std::thread thread;
-};
+    if (request[1] != 0x03)
+        return std::nullopt;
+    return SevensReply(request);
+}
 
 // What the virtual module holds with --fixed-temp 25.04 and nothing written: a
 // value printed under a name must be this one (the resistances move a little).
@@ -698,7 +674,7 @@ private slots:
         QCOMPARE(Json(line).value("failed").toString(),
                  QStringLiteral("set-up: stop is 1, the file says 2; set-up: parity is none, the file says odd"));
 
-        RefusingModule module(Reg::BValue2);
+        PtyModule module(RefusingAt(Reg::BValue2));
         const Run refused = RunCli({"-p", module.path(), "backup", file});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.err.contains("Reading the set-up at " + module.path() +
@@ -915,7 +891,7 @@ private slots:
     // read all prints what came and names what did not, with the exception's name.
     void aPartlyFailedReadPrintsWhatCame()
     {
-        RefusingModule module(Reg::Offset1);
+        PtyModule module(RefusingAt(Reg::Offset1));
         const Run r = RunCli({"-p", module.path(), "read"});
         QCOMPARE(r.exitCode, 1);
         // The failed values keep their lines, empty, so that every read prints the same lines.
@@ -949,7 +925,7 @@ private slots:
         QFETCH(uint16_t, refused);
         QFETCH(QStringList, args);
         QFETCH(QString, out);
-        RefusingModule module(refused);
+        PtyModule module(RefusingAt(refused));
         const Run r = RunCli(QStringList{"-p", module.path()} + args);
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, out);
@@ -959,7 +935,7 @@ private slots:
     // A write of several values that fails half way says which were written already.
     void aHalfDoneWriteSaysWhatWasWritten()
     {
-        RefusingModule module(Reg::BValue1);
+        PtyModule module(RefusingAt(Reg::BValue1));
         const Run r = RunCli({"-p", module.path(), "write", "station=5", "b1=3900", "offset1=1"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("Writing b1 at ") && r.err.contains("Modbus exception 2 (illegal data address). "
@@ -1241,12 +1217,12 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QFETCH(QString, said);
-        std::unique_ptr<DeafToWritesModule> deaf;
+        std::unique_ptr<PtyModule> deaf;
         QString port = sim.linkPath();
         sim.stop();
         QFile::remove(log);
         if (module == QLatin1String("deaf")) {
-            deaf = std::make_unique<DeafToWritesModule>();
+            deaf = std::make_unique<PtyModule>(DeafToWrites);
             port = deaf->path();
         } else {
             QVERIFY2(sim.start(module == QLatin1String("late")

@@ -54,6 +54,21 @@ RtuLine Line(int retries)
 
 const QByteArray kReadTemp1 = QByteArray::fromHex("010300280001");
 
+// A master on a pseudo-terminal whose other end the test plays: a serial port
+// with real waits, 2 s for a reply.
+struct MasterOnPty
+{
+    PseudoTerminal pty;
+    RtuMaster master;
+    bool Open()
+    {
+        RtuLine settings = Line(0);
+        settings.device = pty.path();
+        settings.timeoutMs = 2000;
+        return !pty.path().isEmpty() && master.Open(settings).kind == SerialErrorKind::None;
+    }
+};
+
 } // namespace
 
 class tst_masterrequestline : public QObject
@@ -180,13 +195,10 @@ private slots:
     // wait that held the loop would hear nothing before its time-out.
     void waitsOnTheEventLoop()
     {
-        PseudoTerminal pty;
-        QVERIFY(!pty.path().isEmpty());
-        RtuMaster master;
-        RtuLine settings = Line(0);
-        settings.device = pty.path();
-        settings.timeoutMs = 2000;
-        QCOMPARE(master.Open(settings).kind, SerialErrorKind::None);
+        MasterOnPty on;
+        QVERIFY(on.Open());
+        PseudoTerminal& pty = on.pty;
+        RtuMaster& master = on.master;
         MasterRequestLine line(master);
         QSignalSpy accepted(&line, &RequestLine::ReplyAccepted);
         QSignalSpy overdue(&line, &RequestLine::ReplyOverdue);
@@ -219,13 +231,10 @@ private slots:
     // transaction at a time, the newest request next.
     void requestWaitsForTheOneOnTheLine()
     {
-        PseudoTerminal pty;
-        QVERIFY(!pty.path().isEmpty());
-        RtuMaster master;
-        RtuLine settings = Line(0);
-        settings.device = pty.path();
-        settings.timeoutMs = 2000;
-        QCOMPARE(master.Open(settings).kind, SerialErrorKind::None);
+        MasterOnPty on;
+        QVERIFY(on.Open());
+        PseudoTerminal& pty = on.pty;
+        RtuMaster& master = on.master;
         MasterRequestLine line(master);
         QList<int> codes;
         connect(&line, &RequestLine::ReplyAccepted, [&](int32_t code, const QByteArray&) { codes << int(code); });
