@@ -68,7 +68,7 @@ public:
     virtual void Discard() = 0;
     virtual void Write(const QByteArray& bytes) = 0;
     virtual void Close() = 0;
-    // What is known of the adapter, as learnt when the line opened.
+    // What is known of the adapter, as learnt since the line opened.
     virtual AdapterFacts Adapter() const { return {}; }
     // While paused the line takes nothing more off the device than its own small
     // buffer holds, so a reader without room lets the device hold the bytes (and

@@ -66,7 +66,6 @@ SerialError QtSerialLine::Open(const QString& device)
     }
     // Bytes held from before the open never reached a closed port on a real line.
     port.clear(QSerialPort::Input);
-    grant = LowLatency::Ask(static_cast<int>(port.handle()), device);
     return {};
 }
 
@@ -78,6 +77,10 @@ bool QtSerialLine::Configure(const LineSettings& settings, QSerialPort::DataBits
     // the one it has (the terminal does not keep the parity-enable flag it reads back).
     const QSerialPort::Parity parity = SerialParity(settings.parity);
     const QSerialPort::StopBits stopBits = SerialStopBits(settings.stopBits);
+    // Low latency is asked for once the port is set up for use, not at the open:
+    // a port list that only opens and closes each port leaves its adapter alone.
+    if (!grant && port.isOpen())
+        grant = LowLatency::Ask(static_cast<int>(port.handle()), device);
     port.clearError();
     const bool ok = (port.baudRate() == settings.baud || port.setBaudRate(settings.baud)) &&
                     (port.dataBits() == dataBits || port.setDataBits(dataBits)) &&
@@ -206,16 +209,19 @@ void QtSerialLine::Close()
 {
     if (!port.isOpen())
         return;
-    LowLatency::Restore(static_cast<int>(port.handle()), grant);
-    grant = {};
+    if (grant)
+        LowLatency::Restore(static_cast<int>(port.handle()), *grant);
+    grant.reset();
     port.close();
 }
 
 AdapterFacts QtSerialLine::Adapter() const
 {
+    // Until the port is set up, the worst hand-over is assumed.
+    const LowLatency::Grant known = grant.value_or(LowLatency::Grant{});
     AdapterFacts facts;
-    facts.handOverMs = grant.handOverMs + LowLatency::kSchedulingMarginMs;
-    facts.handOverTold = grant.handOverTold;
-    facts.lowLatency = grant.flagOn;
+    facts.handOverMs = known.handOverMs + LowLatency::kSchedulingMarginMs;
+    facts.handOverTold = known.handOverTold;
+    facts.lowLatency = known.flagOn;
     return facts;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A serial port as a line, on Qt Serial Port: opened through its device (a
 // symbolic link and its target are one device, for locks too), held against
-// other programs while open, asked for low latency where the driver has it, and
-// closed at once when it hangs up.
+// other programs while open, asked for low latency where the driver has it once set up for use (not by a mere open),
+// and closed at once when it hangs up.
 //
 // Beyond the line every sender drives, it does what only a serial port has: data
 // bits other than 8, flow control, the modem-control lines, and a write that
@@ -11,6 +11,7 @@
 #include "Line.h"
 
 #include <QSerialPort>
+#include <optional>
 
 class QtSerialLine final : public ILine
 {
@@ -55,8 +56,8 @@ private:
     void Deliver();
 
     QSerialPort port;
-    LowLatency::Grant grant;
-    QString device; // as the caller named it, for the reasons kept
+    std::optional<LowLatency::Grant> grant; // asked for at the first Configure
+    QString device;                         // as the caller named it, for the reasons kept
     QSerialPort::FlowControl flow = QSerialPort::NoFlowControl;
     SerialError refusal;
     // Errors told while a write waits are handled once it returns, not under it.
